@@ -1,0 +1,32 @@
+#pragma once
+
+#include <iosfwd>
+
+namespace CLI
+{
+class App;
+}
+
+namespace qx::cli
+{
+
+// Exit statuses of the tool.
+inline constexpr int kOk = 0;
+inline constexpr int kInputFailure = 1;
+inline constexpr int kUsage = 2;
+
+// Where a command writes, and the status it leaves.
+struct Context
+{
+    std::ostream& out;
+    std::ostream& err;
+    int status = kOk;
+};
+
+// Runs the tool in-process: parses argv, runs the command, returns the exit status.
+int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+// Each command adds itself to the application.
+void addTextsCommand(CLI::App& app, Context& ctx);
+
+} // namespace qx::cli

@@ -1,0 +1,59 @@
+#include "app/Projects.h"
+
+#include "common/Path.h"
+#include "common/Strings.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace qx
+{
+
+namespace fs = std::filesystem;
+
+CreateProjectResult createProject(const std::string& projectsFolder, const std::string& name)
+{
+    if (name.empty())
+        return CreateProjectResult::EmptyName;
+    const bool onlyDots = name.find_first_not_of('.') == std::string::npos;
+    if (onlyDots || name.find('/') != std::string::npos || name.find(pathSeparator()) != std::string::npos ||
+        name.find('\0') != std::string::npos)
+        return CreateProjectResult::CannotCreate;
+    const std::string folder = joinPath(projectsFolder, name);
+    if (directoryExists(folder) || searchOpenConf(listProjects(projectsFolder), name) >= 0)
+        return CreateProjectResult::AlreadyExists;
+    std::error_code ec;
+    if (!fs::create_directory(utf8Path(folder), ec) || ec)
+        return CreateProjectResult::CannotCreate;
+    fs::create_directories(utf8Path(joinPath(folder, "bin")), ec); // a failure here shows later
+    return CreateProjectResult::Created;
+}
+
+std::vector<std::string> listProjects(const std::string& projectsFolder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(utf8Path(projectsFolder), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code dec;
+        if (it->is_directory(dec))
+            names.push_back(pathToUtf8(it->path().filename()));
+    }
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        if (lessIgnoreCaseAscii(a, b))
+            return true;
+        if (lessIgnoreCaseAscii(b, a))
+            return false;
+        return a < b;
+    });
+    return names;
+}
+
+int searchOpenConf(const std::vector<std::string>& names, const std::string& name)
+{
+    for (size_t i = 0; i < names.size(); ++i)
+        if (equalsIgnoreCaseAscii(names[i], name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace qx

@@ -1,0 +1,79 @@
+#include "app/Settings.h"
+
+#include "common/AtomicSave.h"
+#include "common/Path.h"
+#include "common/TextDecode.h"
+#include "common/Xml.h"
+
+namespace qx
+{
+
+namespace
+{
+
+std::optional<std::string> value(pugi::xml_node root, const char* group, const char* name)
+{
+    return elementText(firstChildElement(firstChildElement(root, group), name));
+}
+
+bool flag(pugi::xml_node root, const char* name)
+{
+    return value(root, "lastinternet", name).value_or("") == "1";
+}
+
+Settings fromDocument(const pugi::xml_document& doc)
+{
+    Settings s;
+    const pugi::xml_node root = firstNode(doc);
+    if (auto v = value(root, "lastproj", "projectname"))
+        s.Project_Name = *v;
+    if (auto v = value(root, "lastipadd", "ipaddress"))
+        s.Last_IP_Address = *v;
+    if (auto v = value(root, "lastlang", "language"))
+        s.Current_Language = *v;
+    s.Enable_Internet = flag(root, "enable_internet");
+    s.Enable_Update = flag(root, "enable_update");
+    s.Enable_Jump_Field_Tables = flag(root, "enable_jump_field_tables");
+    s.Double_Click_Auto_Size = flag(root, "Double_Click_Auto_Size");
+    return s;
+}
+
+} // namespace
+
+Settings parseSettings(const std::string& xmlText)
+{
+    pugi::xml_document doc;
+    loadXmlText(doc, xmlText, "Atelier.xml");
+    return fromDocument(doc);
+}
+
+Settings readSettingsFile(const std::string& path)
+{
+    if (!fileExists(path))
+        return Settings{};
+    pugi::xml_document doc;
+    loadXmlFile(doc, path);
+    return fromDocument(doc);
+}
+
+std::string settingsXml(const Settings& s)
+{
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("Conf_Settings");
+    appendTextElement(root.append_child("lastproj"), "projectname", s.Project_Name);
+    appendTextElement(root.append_child("lastipadd"), "ipaddress", s.Last_IP_Address);
+    appendTextElement(root.append_child("lastlang"), "language", s.Current_Language);
+    pugi::xml_node net = root.append_child("lastinternet");
+    appendTextElement(net, "enable_internet", s.Enable_Internet ? "1" : "0");
+    appendTextElement(net, "enable_update", s.Enable_Update ? "1" : "0");
+    appendTextElement(net, "enable_jump_field_tables", s.Enable_Jump_Field_Tables ? "1" : "0");
+    appendTextElement(net, "Double_Click_Auto_Size", s.Double_Click_Auto_Size ? "1" : "0");
+    return xmlToString(doc);
+}
+
+void writeSettingsFile(const std::string& path, const Settings& settings)
+{
+    saveFileAtomic(path, settingsXml(settings));
+}
+
+} // namespace qx

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace qx
+{
+
+// The values remembered in Atelier.xml between two runs.
+struct Settings
+{
+    std::string Project_Name;
+    std::string Last_IP_Address = "192.168.2.205";
+    std::string Current_Language = "English";
+    bool Enable_Internet = false;
+    bool Enable_Update = false;
+    bool Enable_Jump_Field_Tables = false;
+    bool Double_Click_Auto_Size = false;
+};
+
+// Reads the settings file. A missing file gives the defaults; a file that is not well-formed
+// throws XmlError (the caller reports it and goes on with the defaults); every value that is
+// missing or not plain text takes its own default.
+Settings readSettingsFile(const std::string& path);
+Settings parseSettings(const std::string& xmlText);
+
+// The document Save_Setting writes, and the write itself (atomic; FileError on failure).
+std::string settingsXml(const Settings& settings);
+void writeSettingsFile(const std::string& path, const Settings& settings);
+
+} // namespace qx

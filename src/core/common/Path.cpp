@@ -1,0 +1,44 @@
+#include "common/Path.h"
+
+#include <filesystem>
+
+namespace qx
+{
+
+char pathSeparator()
+{
+    return static_cast<char>(std::filesystem::path::preferred_separator);
+}
+
+std::string joinPath(std::string_view a, std::string_view b)
+{
+    std::string r(a);
+    r += pathSeparator();
+    r += b;
+    return r;
+}
+
+std::filesystem::path utf8Path(std::string_view text)
+{
+    return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(text.data()), text.size()));
+}
+
+std::string pathToUtf8(const std::filesystem::path& path)
+{
+    const std::u8string s = path.u8string();
+    return std::string(reinterpret_cast<const char*>(s.data()), s.size());
+}
+
+bool fileExists(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(utf8Path(path), ec);
+}
+
+bool directoryExists(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_directory(utf8Path(path), ec);
+}
+
+} // namespace qx

@@ -1,0 +1,129 @@
+#include "common/Strings.h"
+
+namespace qx
+{
+
+namespace
+{
+bool isBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
+char upper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+} // namespace
+
+std::string trim(std::string_view text)
+{
+    size_t b = 0, e = text.size();
+    while (b < e && isBlank(text[b]))
+        ++b;
+    while (e > b && isBlank(text[e - 1]))
+        --e;
+    return std::string(text.substr(b, e - b));
+}
+
+std::string trimLeft(std::string_view text)
+{
+    size_t b = 0;
+    while (b < text.size() && isBlank(text[b]))
+        ++b;
+    return std::string(text.substr(b));
+}
+
+std::string trimRight(std::string_view text)
+{
+    size_t e = text.size();
+    while (e > 0 && isBlank(text[e - 1]))
+        --e;
+    return std::string(text.substr(0, e));
+}
+
+std::string upperAscii(std::string_view text)
+{
+    std::string r(text);
+    for (char& c : r)
+        c = upper(c);
+    return r;
+}
+
+std::string lowerAscii(std::string_view text)
+{
+    std::string r(text);
+    for (char& c : r)
+        c = lower(c);
+    return r;
+}
+
+bool equalsIgnoreCaseAscii(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i]))
+            return false;
+    return true;
+}
+
+bool lessIgnoreCaseAscii(std::string_view a, std::string_view b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const auto ca = static_cast<unsigned char>(upper(a[i]));
+        const auto cb = static_cast<unsigned char>(upper(b[i]));
+        if (ca != cb)
+            return ca < cb;
+    }
+    return a.size() < b.size();
+}
+
+bool startsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+bool endsWith(std::string_view text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+bool contains(std::string_view text, std::string_view part)
+{
+    return text.find(part) != std::string_view::npos;
+}
+
+std::vector<std::string> splitLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            lines.emplace_back(text.substr(start, i - start));
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < text.size())
+        lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::string join(const std::vector<std::string>& parts, std::string_view separator)
+{
+    std::string r;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i)
+            r += separator;
+        r += parts[i];
+    }
+    return r;
+}
+
+} // namespace qx

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qx
+{
+
+// One entry of a member's enumeration.
+struct TTC_EnumObj
+{
+    int32_t Value = 0;
+    std::string Description;
+};
+
+// One member of a configuration assembly, with its limits and current value.
+struct TTC_ParamObj
+{
+    std::string BitSize;
+    std::string ParamName;
+    bool Empty = false; // padding member; never stored in the rules file
+    std::string Name;
+    int32_t DataSizeByte = 0;
+    int32_t DataType = 0; // 202 REAL and 203 LREAL are the real types
+    int64_t Min = 0;
+    int64_t Max = 0;
+    int64_t Default = 0;
+    int64_t Value = 0;
+    double MinReal = 0;
+    double MaxReal = 0;
+    double DefaultReal = 0;
+    double ValueReal = 0;
+    bool Enum = false;
+    std::vector<TTC_EnumObj> ListEnum;
+    std::vector<std::string> EnumString;
+
+    bool isReal() const { return DataType == 202 || DataType == 203; }
+};
+
+// The configuration description of an EDS connection, owned by its rule.
+struct TTargetConfig
+{
+    std::string FileName;
+    std::string Size;
+    std::string Format;
+    std::string AO_Name;
+    std::string AO_SizeBit;
+    std::vector<TTC_ParamObj> ListParamObject;
+};
+
+// The 19 attributes of a rule, in the order of the file and of the editor's grid columns 1..19.
+enum RuleAttr
+{
+    Attr_Enable,
+    Attr_IP_Address,
+    Attr_Start_Input,
+    Attr_Num_Input,
+    Attr_Start_Output,
+    Attr_Num_Output,
+    Attr_Time_Poll,
+    Attr_Instance_T_O,
+    Attr_Connection_Point_T_O,
+    Attr_Instance_O_T,
+    Attr_Connection_Point_O_T,
+    Attr_Dim_Header_T_O,
+    Attr_Dim_Header_O_T,
+    Attr_EnableElectronicKey,
+    Attr_ElectronicKey,
+    Attr_EnableDataSegment,
+    Attr_DataSegment,
+    Attr_ResetData,
+    Attr_Mnemonic,
+    RuleAttrCount
+};
+
+inline constexpr std::array<const char*, RuleAttrCount> kRuleAttrNames = {
+    "Enable",         "IP_Address",          "Start_Input",    "Num_Input",       "Start_Output",
+    "Num_Output",     "Time_Poll",           "Instance_T_O",   "Connection_Point_T_O",
+    "Instance_O_T",   "Connection_Point_O_T", "Dim_Header_T_O", "Dim_Header_O_T",
+    "EnableElectronicKey", "ElectronicKey",  "EnableDataSegment", "DataSegment", "ResetData", "Mnemonic"};
+
+// What the editor's reader puts in for a missing attribute.
+inline constexpr std::array<const char*, RuleAttrCount> kRuleAttrDefaults = {
+    "N", "", "", "", "", "", "", "", "", "", "", "Default", "Default", "N", "", "N", "", "N", ""};
+
+// One connection rule: its 19 texts exactly as typed or imported, and optionally the
+// configuration description it was imported with.
+struct ConnectionRule
+{
+    std::array<std::string, RuleAttrCount> texts;
+    std::optional<TTargetConfig> config;
+
+    ConnectionRule() { texts[Attr_Enable] = "Y"; }
+    const std::string& text(RuleAttr a) const { return texts[a]; }
+};
+
+inline constexpr int kRuleCount = 10;
+using RulesTable = std::array<ConnectionRule, kRuleCount>;
+
+} // namespace qx

@@ -1,0 +1,95 @@
+#include "text/TextTable.h"
+
+#include "common/Errors.h"
+#include "common/IntText.h"
+#include "common/Path.h"
+#include "common/Strings.h"
+#include "common/TextDecode.h"
+
+namespace qx
+{
+
+namespace
+{
+const std::string kPilcrow = "\xC2\xB6"; // U+00B6 in UTF-8
+const std::string kNoText;
+} // namespace
+
+void TextTable::defaultTexts()
+{
+    m_entries.assign(kEntryCount, " ");
+    for (const auto& [n, t] : defaultEnglishTexts())
+        m_entries[static_cast<size_t>(n)] = t;
+    m_countLimit = kEntryCount;
+}
+
+const std::string& TextTable::text(int n) const
+{
+    if (n < 0 || n >= size())
+        return kNoText;
+    return m_entries[static_cast<size_t>(n)];
+}
+
+void TextTable::setText(int n, std::string text)
+{
+    if (n >= 0 && n < size())
+        m_entries[static_cast<size_t>(n)] = std::move(text);
+}
+
+void TextTable::readLngFile(const std::string& path)
+{
+    applyLngText(decodeTextFile(readFileBytes(path)));
+}
+
+void TextTable::applyLngText(std::string_view content)
+{
+    for (const std::string& raw : splitLines(content)) {
+        const std::string line = trim(raw);
+        if (!startsWith(line, "STR"))
+            continue;
+        const size_t eq = line.find('=');
+        // The one character in front of "=" is the separator and never part of the number.
+        if (eq == std::string::npos || eq < 4)
+            continue;
+        const std::string numberText = trim(std::string_view(line).substr(3, eq - 1 - 3));
+        const auto number = intText(numberText);
+        if (!number || *number < 0 || *number >= m_countLimit)
+            continue;
+        std::string text = trim(std::string_view(line).substr(eq + 1));
+        if (text.empty())
+            continue;
+        if (const size_t c = text.find("/#/"); c != std::string::npos) {
+            text = trim(std::string_view(text).substr(0, c));
+            if (text.empty())
+                continue;
+        }
+        if (startsWith(text, kPilcrow))
+            text.erase(0, kPilcrow.size());
+        if (const size_t p = text.find(kPilcrow); p != std::string::npos)
+            text.erase(p);
+        setText(*number, std::move(text));
+    }
+}
+
+void loadLanguage(TextTable& table, const std::string& languageFolder, std::string& currentLanguage)
+{
+    table.defaultTexts();
+    auto apply = [&](const std::string& path) {
+        try {
+            table.readLngFile(path);
+        } catch (const FileError&) {
+            table.defaultTexts(); // unreadable: the built-in English texts stay
+        }
+    };
+    const std::string chosen = joinPath(languageFolder, currentLanguage + ".lng");
+    if (fileExists(chosen)) {
+        apply(chosen);
+        return;
+    }
+    currentLanguage = "English";
+    const std::string english = joinPath(languageFolder, "English.lng");
+    if (fileExists(english))
+        apply(english);
+}
+
+} // namespace qx

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qx
+{
+
+// The numbered table every caption, hint and message of the interface comes from.
+class TextTable
+{
+public:
+    static constexpr int kEntryCount = 2500;
+
+    // Created empty; Default_Texts fills it.
+    TextTable() = default;
+
+    // Default_Texts: the 2500 built-in English entries; sets the count limit to 2500.
+    void defaultTexts();
+
+    // Read_Lng_File: applies a language file's entry lines to the table. Throws FileError when
+    // the file cannot be read (the caller keeps the texts it has).
+    void readLngFile(const std::string& path);
+
+    // Applies the lines of an already decoded language file.
+    void applyLngText(std::string_view text);
+
+    // Entry n, or the empty text for a number outside the table.
+    const std::string& text(int n) const;
+    std::string operator[](int n) const { return text(n); }
+    void setText(int n, std::string text);
+
+    int size() const { return static_cast<int>(m_entries.size()); }
+    int countLimit() const { return m_countLimit; }
+
+private:
+    std::vector<std::string> m_entries;
+    int m_countLimit = 0;
+};
+
+// Entry number and built-in English text of every entry that has one.
+const std::vector<std::pair<int, const char*>>& defaultEnglishTexts();
+
+// Load_Language: Default_Texts, then the file of currentLanguage in languageFolder; when that
+// file is missing, currentLanguage becomes "English" and English.lng is applied if it exists.
+// A file that exists but cannot be read leaves the built-in texts.
+void loadLanguage(TextTable& table, const std::string& languageFolder, std::string& currentLanguage);
+
+} // namespace qx

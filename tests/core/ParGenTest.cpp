@@ -1,0 +1,69 @@
+#include "comm/ParGen.h"
+
+#include "common/Errors.h"
+
+#include "TestUtil.h"
+
+#include <gtest/gtest.h>
+
+using namespace qx;
+
+namespace
+{
+ParGenValues defaults()
+{
+    ParGenValues v;
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = kParGenDialogDefaults[i];
+    return v;
+}
+} // namespace
+
+TEST(ParGen, WritesTheSeventeenKeysAndTheComment)
+{
+    EXPECT_EQ(parGenXml(defaults()),
+              "<Par_Gen><EtherNetIP_Master_IP1>192</EtherNetIP_Master_IP1><EtherNetIP_Master_IP2>168"
+              "</EtherNetIP_Master_IP2><EtherNetIP_Master_IP3>0</EtherNetIP_Master_IP3><EtherNetIP_Master_IP4>5"
+              "</EtherNetIP_Master_IP4><EtherNetIP_Master_SM1>255</EtherNetIP_Master_SM1><EtherNetIP_Master_SM2>255"
+              "</EtherNetIP_Master_SM2><EtherNetIP_Master_SM3>255</EtherNetIP_Master_SM3><EtherNetIP_Master_SM4>0"
+              "</EtherNetIP_Master_SM4><EtherNetIP_Master_GAT1>192</EtherNetIP_Master_GAT1><EtherNetIP_Master_GAT2>168"
+              "</EtherNetIP_Master_GAT2><EtherNetIP_Master_GAT3>0</EtherNetIP_Master_GAT3><EtherNetIP_Master_GAT4>1"
+              "</EtherNetIP_Master_GAT4><EtherNetIP_Master_EN_GAT>0</EtherNetIP_Master_EN_GAT><EtherNetIP_Master_Port>"
+              "44818</EtherNetIP_Master_Port><PROFIBUS_ID_Device>10</PROFIBUS_ID_Device><PROFINET_NB_IN>244"
+              "</PROFINET_NB_IN><PROFINET_NB_OUT>244</PROFINET_NB_OUT></Par_Gen><!--SW_VERSION = 1.003-->");
+}
+
+TEST(ParGen, ReadingRules)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("ParGen.xml");
+    EXPECT_FALSE(loadParGen(path).has_value());
+
+    test::writeFile(path, "<Other>\n  <PROFINET_NB_IN>  12</PROFINET_NB_IN>\n <PROFINET_NB_OUT>0x0A</PROFINET_NB_OUT>"
+                          "<PROFIBUS_ID_Device/><EtherNetIP_Master_EN_GAT> 1</EtherNetIP_Master_EN_GAT>"
+                          "<PROFINET_NB_IN>99</PROFINET_NB_IN><profinet_nb_out>1</profinet_nb_out></Other>");
+    const auto doc = loadParGen(path);
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_EQ(doc->number("PROFINET_NB_IN", 0), 12);  // the first of two counts
+    EXPECT_EQ(doc->number("PROFINET_NB_OUT", 0), 10); // names are case-sensitive
+    EXPECT_EQ(doc->text("PROFIBUS_ID_Device"), std::optional<std::string>(""));
+    EXPECT_EQ(doc->number("PROFIBUS_ID_Device", 10), 10);
+    EXPECT_FALSE(doc->text("EtherNetIP_Master_IP1").has_value());
+    EXPECT_FALSE(doc->gatewayEnabled());
+}
+
+TEST(ParGen, MalformedThrowsAndSaveDropsForeignElements)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("ParGen.xml");
+    test::writeFile(path, "<Par_Gen><PROFINET_NB_IN>1</Par_Gen>");
+    EXPECT_THROW(loadParGen(path), XmlError);
+
+    ParGenValues v = defaults();
+    v[0] = " 7";
+    saveParGen(path, v);
+    const auto doc = loadParGen(path);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->text("EtherNetIP_Master_IP1"), std::optional<std::string>(" 7"));
+    EXPECT_EQ(test::readFile(path), parGenXml(v));
+}

@@ -1,0 +1,103 @@
+#include "app/Settings.h"
+
+#include "common/AtomicSave.h"
+#include "common/Errors.h"
+
+#include "TestUtil.h"
+
+#include <gtest/gtest.h>
+
+using namespace qx;
+
+TEST(Settings, MissingFileGivesDefaults)
+{
+    test::TempDir dir;
+    const Settings s = readSettingsFile(dir.file("Atelier.xml"));
+    EXPECT_EQ(s.Project_Name, "");
+    EXPECT_EQ(s.Last_IP_Address, "192.168.2.205");
+    EXPECT_EQ(s.Current_Language, "English");
+    EXPECT_FALSE(s.Enable_Internet || s.Enable_Update || s.Enable_Jump_Field_Tables || s.Double_Click_Auto_Size);
+}
+
+TEST(Settings, WritesExactlyTheDocumentShape)
+{
+    Settings s;
+    s.Enable_Update = true;
+    EXPECT_EQ(settingsXml(s), "<Conf_Settings><lastproj><projectname/></lastproj><lastipadd><ipaddress>192.168.2.205"
+                              "</ipaddress></lastipadd><lastlang><language>English</language></lastlang><lastinternet>"
+                              "<enable_internet>0</enable_internet><enable_update>1</enable_update>"
+                              "<enable_jump_field_tables>0</enable_jump_field_tables><Double_Click_Auto_Size>0"
+                              "</Double_Click_Auto_Size></lastinternet></Conf_Settings>");
+}
+
+TEST(Settings, RoundTrip)
+{
+    test::TempDir dir;
+    Settings s;
+    s.Project_Name = " Plant A & B <1> ";
+    s.Last_IP_Address = "10.0.0.7";
+    s.Current_Language = "Italiano";
+    s.Enable_Internet = s.Double_Click_Auto_Size = true;
+    writeSettingsFile(dir.file("Atelier.xml"), s);
+    const Settings r = readSettingsFile(dir.file("Atelier.xml"));
+    EXPECT_EQ(r.Project_Name, s.Project_Name);
+    EXPECT_EQ(r.Last_IP_Address, s.Last_IP_Address);
+    EXPECT_EQ(r.Current_Language, s.Current_Language);
+    EXPECT_TRUE(r.Enable_Internet);
+    EXPECT_FALSE(r.Enable_Update);
+    EXPECT_TRUE(r.Double_Click_Auto_Size);
+}
+
+TEST(Settings, ReadingRules)
+{
+    // Only the language group, under another root name.
+    Settings s = parseSettings("<Other><lastlang><language>Deutsch</language></lastlang></Other>");
+    EXPECT_EQ(s.Project_Name, "");
+    EXPECT_EQ(s.Last_IP_Address, "192.168.2.205");
+    EXPECT_EQ(s.Current_Language, "Deutsch");
+
+    // Preferences are on only for exactly "1"; elements in another order are found.
+    s = parseSettings("<C><lastinternet><enable_update>1</enable_update><enable_internet>true</enable_internet>"
+                      "<enable_jump_field_tables> 1</enable_jump_field_tables><Double_Click_Auto_Size>01"
+                      "</Double_Click_Auto_Size></lastinternet><lastproj><projectname> P </projectname></lastproj></C>");
+    EXPECT_TRUE(s.Enable_Update);
+    EXPECT_FALSE(s.Enable_Internet);
+    EXPECT_FALSE(s.Enable_Jump_Field_Tables);
+    EXPECT_FALSE(s.Double_Click_Auto_Size);
+    EXPECT_EQ(s.Project_Name, " P ");
+
+    // The first element of a name counts; an element holding elements takes the default.
+    s = parseSettings("<C><lastipadd><ipaddress>1.2.3.4</ipaddress><ipaddress>5.6.7.8</ipaddress></lastipadd>"
+                      "<lastlang><language><x/></language></lastlang></C>");
+    EXPECT_EQ(s.Last_IP_Address, "1.2.3.4");
+    EXPECT_EQ(s.Current_Language, "English");
+
+    // A declaration is the first node, so nothing is found.
+    s = parseSettings("<?xml version=\"1.0\"?><Conf_Settings><lastproj><projectname>P</projectname></lastproj>"
+                      "</Conf_Settings>");
+    EXPECT_EQ(s.Project_Name, "");
+}
+
+TEST(Settings, MalformedFileThrowsWithPosition)
+{
+    test::TempDir dir;
+    test::writeFile(dir.file("Atelier.xml"), "<Conf_Settings>\n<lastproj></Conf_Settings>");
+    try {
+        readSettingsFile(dir.file("Atelier.xml"));
+        FAIL() << "no error";
+    } catch (const XmlError& e) {
+        EXPECT_EQ(e.line(), 2);
+        EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos);
+    }
+}
+
+TEST(Settings, FailedWriteKeepsTheOldFile)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("Atelier.xml");
+    test::writeFile(path, "old");
+    ScopedSaveFault fault([] { throw std::runtime_error("No space left on device"); });
+    EXPECT_THROW(writeSettingsFile(path, Settings{}), FileError);
+    EXPECT_EQ(test::readFile(path), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1); // no temporary left
+}
