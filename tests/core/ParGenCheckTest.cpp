@@ -8,7 +8,8 @@
 
 using namespace qx;
 
-namespace {
+namespace
+{
 
 ParGenFields defaultFields()
 {

@@ -2,9 +2,11 @@
 
 #include "common/IntText.h"
 
-namespace qx {
+namespace qx
+{
 
-namespace {
+namespace
+{
 
 // Indices into kParGenKeys of the keys that are not octets.
 constexpr size_t kGatewayFlagKey = 12;

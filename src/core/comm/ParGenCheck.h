@@ -6,7 +6,8 @@
 #include <optional>
 #include <string>
 
-namespace qx {
+namespace qx
+{
 
 // The texts of the communication settings dialog's fields, as typed. The dialog fills its edits
 // from this and collects them back into it; the check and the file writer work on it alone.
