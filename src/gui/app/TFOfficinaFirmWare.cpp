@@ -7,6 +7,8 @@
 #include "common/RealText.h"
 #include "gui/app/TFNew_Project.h"
 #include "gui/app/TFOpenConf.h"
+#include "gui/comm/CreateGsdFile.h"
+#include "gui/comm/TFParGen.h"
 #include "gui/common/ErrorHandler.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/Prompt.h"
@@ -47,7 +49,8 @@ TFOfficinaFirmWare::TFOfficinaFirmWare(const QString& programFolder, Prompt& pro
     // The other windows, once each and in this order; each applies the text table itself.
     m_newProject = new TFNew_Project(m_state, m_prompt, this);
     m_openConf = new TFOpenConf(m_state, m_prompt, this);
-    m_windows = {this, m_newProject, m_openConf};
+    m_parGen = new TFParGen(m_state, m_prompt, this);
+    m_windows = {this, m_newProject, m_openConf, m_parGen};
 }
 
 TFOfficinaFirmWare::~TFOfficinaFirmWare() = default;
@@ -312,7 +315,7 @@ void TFOfficinaFirmWare::stepNotBuilt()
 
 void TFOfficinaFirmWare::stepSetCommunication()
 {
-    stepNotBuilt();
+    m_parGen->exec();
 }
 
 void TFOfficinaFirmWare::stepEtherNetIPAccess()
@@ -322,7 +325,7 @@ void TFOfficinaFirmWare::stepEtherNetIPAccess()
 
 void TFOfficinaFirmWare::stepProfibusGsd()
 {
-    stepNotBuilt();
+    Create_GSD_File(m_state, m_prompt, this);
 }
 
 void TFOfficinaFirmWare::stepUpdateDevice()

@@ -19,6 +19,7 @@ class Prompt;
 class FlatButton;
 class TFNew_Project;
 class TFOpenConf;
+class TFParGen;
 
 // The configurator's main window: the numbered steps of a configuration and the owner of the
 // program-wide state that every other window shares.
@@ -84,6 +85,7 @@ private:
 
     TFNew_Project* m_newProject = nullptr;
     TFOpenConf* m_openConf = nullptr;
+    TFParGen* m_parGen = nullptr;
 };
 
 } // namespace qx::gui
