@@ -11,12 +11,14 @@
 #include "gui/common/Prompt.h"
 #include "gui/common/Style.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -265,8 +267,17 @@ void TFParGen::showEvent(QShowEvent* event)
             move(frame.topLeft());
         }
         FormShow();
+        // The wheel is the window's before it is any control's: see FormMouseWheel.
+        qApp->installEventFilter(this);
     }
     QDialog::showEvent(event);
+}
+
+void TFParGen::hideEvent(QHideEvent* event)
+{
+    if (!event->spontaneous())
+        qApp->removeEventFilter(this);
+    QDialog::hideEvent(event);
 }
 
 void TFParGen::FormShow()
@@ -318,8 +329,24 @@ bool TFParGen::KeyPress(QLineEdit* edit, const QString& typed)
     return true;
 }
 
+bool TFParGen::FormMouseWheel(QWheelEvent* event)
+{
+    // Anywhere over the group, over a field or a disabled control too, the wheel scrolls the
+    // group; elsewhere it is left to the control under the pointer.
+    QWidget* viewport = m_group->viewport();
+    if (!viewport->rect().contains(viewport->mapFromGlobal(event->globalPosition().toPoint())))
+        return false;
+    m_group->wheelScroll(event);
+    return true;
+}
+
 bool TFParGen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Wheel) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this && FormMouseWheel(static_cast<QWheelEvent*>(event)))
+            return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* edit = qobject_cast<QLineEdit*>(watched);
         if (edit && std::find(m_octets.begin(), m_octets.end(), edit) != m_octets.end() &&

@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QWheelEvent;
 
 namespace qx::gui
 {
@@ -42,6 +43,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -51,6 +53,7 @@ private:
     void Btn_OKClick();
     bool Controllo_Dati();
     bool KeyPress(QLineEdit* edit, const QString& typed);
+    bool FormMouseWheel(QWheelEvent* event);
     void Order_TAB_Panels();
     void Move_GroupBoxs();
     void RePosition_Objects_40917();

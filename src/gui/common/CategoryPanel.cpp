@@ -59,13 +59,12 @@ void CategoryPanelHeader::paintEvent(QPaintEvent*)
     const double cx = glyphLeft + kGlyphSize / 2.0;
     const double cy = r.height() / 2.0;
     const double half = kGlyphSize / 2.0;
-    for (double offset : {-3.0, 2.0}) {
-        const double y = cy + offset;
-        const double tip = m_expanded ? -2.5 : 2.5;
+    const double rise = m_expanded ? -2.5 : 2.5; // the tip's offset from the arms' ends
+    for (double y : {cy - 2.5, cy + 2.5}) {
         QPainterPath chevron;
-        chevron.moveTo(cx - half, y - tip / 2);
-        chevron.lineTo(cx, y + tip / 2 - tip);
-        chevron.lineTo(cx + half, y - tip / 2);
+        chevron.moveTo(cx - half, y - rise / 2);
+        chevron.lineTo(cx, y + rise / 2);
+        chevron.lineTo(cx + half, y - rise / 2);
         p.drawPath(chevron);
     }
 }

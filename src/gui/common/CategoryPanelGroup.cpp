@@ -43,15 +43,26 @@ void CategoryPanelGroup::addPanel(CategoryPanel* panel)
 
 void CategoryPanelGroup::wheelEvent(QWheelEvent* event)
 {
+    wheelScroll(event);
+}
+
+int CategoryPanelGroup::wheelLineSteps(int& remainder, int angleDelta, int scrollLines)
+{
+    remainder += angleDelta;
+    const int notches = remainder / kNotch;
+    remainder -= notches * kNotch;
+    if (scrollLines < 1)
+        return 0;
+    // A positive delta (wheel turned away from the user) scrolls up.
+    return -notches * scrollLines;
+}
+
+void CategoryPanelGroup::wheelScroll(QWheelEvent* event)
+{
     event->accept();
-    m_wheelRemainder += event->angleDelta().y();
-    const int notches = m_wheelRemainder / kNotch;
-    m_wheelRemainder -= notches * kNotch;
-    const int lines = QApplication::wheelScrollLines();
-    if (notches == 0 || lines < 1)
-        return;
-    const auto action = notches > 0 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd;
-    for (int n = 0; n < std::abs(notches) * lines; ++n)
+    const int steps = wheelLineSteps(m_wheelRemainder, event->angleDelta().y(), QApplication::wheelScrollLines());
+    const auto action = steps < 0 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd;
+    for (int n = 0; n < std::abs(steps); ++n)
         verticalScrollBar()->triggerAction(action);
 }
 

@@ -19,6 +19,14 @@ public:
     explicit CategoryPanelGroup(const QString& objectName, QWidget* parent = nullptr);
     void addPanel(CategoryPanel* panel);
 
+    // Scrolls for a wheel event over the group (whole notches only; a part of a notch waits for
+    // the rest) and marks it handled.
+    void wheelScroll(QWheelEvent* event);
+
+    // The line steps for a wheel's angle delta: scrollLines per whole notch (none when the
+    // setting is below 1), negative upwards; remainder keeps the part of a notch not yet used.
+    static int wheelLineSteps(int& remainder, int angleDelta, int scrollLines);
+
 protected:
     void wheelEvent(QWheelEvent* event) override;
 
