@@ -52,8 +52,9 @@ struct Fixture
     QString project(const char* name = "") const { return qs(state.Project_Path) + QLatin1Char('/') + S(name); }
     QStringList projectFiles() const
     {
-        return QDir(qs(state.Project_Path))
-            .entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+        QStringList r = QDir(qs(state.Project_Path)).entryList(QDir::Files | QDir::NoDotAndDotDot);
+        r.sort();
+        return r;
     }
     void run() { Create_GSD_File(state, prompt, nullptr); }
 };
