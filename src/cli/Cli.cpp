@@ -15,6 +15,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     addTextsCommand(app, ctx);
     addCompileCommand(app, ctx);
     addDumpCommand(app, ctx);
+    addGsdCommand(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
