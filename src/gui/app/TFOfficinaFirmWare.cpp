@@ -21,6 +21,8 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <filesystem>
 
 namespace qx::gui
@@ -325,9 +327,27 @@ void TFOfficinaFirmWare::stepProfibusGsd()
     stepNotBuilt();
 }
 
+// Update_Device: compiles the active project into bin/bank.bin, then the update dialog hands it
+// to the updater.
 void TFOfficinaFirmWare::stepUpdateDevice()
 {
-    stepNotBuilt();
+    const bool compiled = guarded(m_prompt, this, [this] {
+        try {
+            m_image.Compile_Bin(m_state.ParGen_File, m_state.Rules_File);
+        } catch (const CompileError& e) {
+            // A refusal speaks the user's language: the entry's own text with the number.
+            throw std::runtime_error(m_state.Text_Table.text(e.entry()) + std::to_string(e.number()));
+        }
+    });
+    if (!compiled)
+        return;
+    try {
+        m_image.Save_Bin(projectBankFile(m_state.Project_Path));
+    } catch (const FileError&) {
+        // The step goes on without a message when bank.bin cannot be written; the atomic save
+        // leaves the earlier file (or none) in place, never a partial one.
+    }
+    // The update dialog opens next.
 }
 
 void TFOfficinaFirmWare::showOptions()

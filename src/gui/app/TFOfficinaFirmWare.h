@@ -2,6 +2,7 @@
 
 #include "gui/common/ProgramState.h"
 #include "gui/common/Translatable.h"
+#include "image/ConfigImage.h"
 
 #include <QUrl>
 #include <QWidget>
@@ -84,6 +85,9 @@ private:
 
     TFNew_Project* m_newProject = nullptr;
     TFOpenConf* m_openConf = nullptr;
+
+    // The image compiler's working state: the last image, kept until the next compilation.
+    qx::ConfigImage m_image;
 };
 
 } // namespace qx::gui
