@@ -43,11 +43,10 @@ std::string byteText(const std::vector<uint8_t>& bytes)
 
 bool entryIsZero(const DecodedEntry& e)
 {
-    return e.IP_Address == std::array<uint8_t, 4>{} && e.Start_Input == 0 && e.Num_Input == 0 &&
-           e.Input_Offset == 0 && e.Start_Output == 0 && e.Num_Output == 0 && e.Output_Offset == 0 &&
-           e.Instance_T_O == 0 && e.Connection_Point_T_O == 0 && e.Instance_O_T == 0 &&
-           e.Connection_Point_O_T == 0 && e.Time_Poll == 0 && e.Flags == 0 && e.ElectronicKey_Address == 0 &&
-           e.DataSegment_Address == 0;
+    return e.IP_Address == std::array<uint8_t, 4>{} && e.Start_Input == 0 && e.Num_Input == 0 && e.Input_Offset == 0 &&
+           e.Start_Output == 0 && e.Num_Output == 0 && e.Output_Offset == 0 && e.Instance_T_O == 0 &&
+           e.Connection_Point_T_O == 0 && e.Instance_O_T == 0 && e.Connection_Point_O_T == 0 && e.Time_Poll == 0 &&
+           e.Flags == 0 && e.ElectronicKey_Address == 0 && e.DataSegment_Address == 0;
 }
 
 nlohmann::ordered_json itemJson(const std::optional<DecodedItem>& item)

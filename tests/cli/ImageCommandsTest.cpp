@@ -123,10 +123,10 @@ TEST(DumpCommand, PrintsTheFieldsOfAValidImage)
 
     const Result text = runTool({"dump", bank});
     EXPECT_EQ(text.status, cli::kOk) << text.err;
-    for (const char* part : {"Checksum: 4014 (valid)", "Connection_Count: 2", "Gateway: 192.168.0.1",
-                             "Start_Input: 2\n", "Input_Offset: 10\n", "Instance_T_O: 101\n",
-                             "ElectronicKey_Address: 0x68992 (item at offset 2450", "data 01 00 0C 00 22 00 01 02",
-                             "DataSegment_Address: 0x68990 (Empty_Item)", "Problems: none"})
+    for (const char* part :
+         {"Checksum: 4014 (valid)", "Connection_Count: 2", "Gateway: 192.168.0.1", "Start_Input: 2\n",
+          "Input_Offset: 10\n", "Instance_T_O: 101\n", "ElectronicKey_Address: 0x68992 (item at offset 2450",
+          "data 01 00 0C 00 22 00 01 02", "DataSegment_Address: 0x68990 (Empty_Item)", "Problems: none"})
         EXPECT_NE(text.out.find(part), std::string::npos) << part << "\n" << text.out;
     EXPECT_EQ(text.out.find("Conn_Entry 2"), std::string::npos); // zero entries past the count are left out
 
@@ -155,7 +155,7 @@ TEST(DumpCommand, ReportsDamagedImages)
     test::TempDir dir;
     const std::string project = copyProject(dir, "worked");
     std::string bank = expectedImage(project);
-    bank[0x081] = 11;                             // breaks the checksum
+    bank[0x081] = 11;                                                       // breaks the checksum
     storeU32(reinterpret_cast<uint8_t*>(bank.data()) + 2048 + 36, 0x68995); // names no item
     const std::string path = dir.file("bad.bin");
     test::writeFile(path, bank);

@@ -88,7 +88,8 @@ TEST(ImageDecoder, EveryCompiledImageIsValid)
         {defaultParGen(), ""},
         {defaultParGen(), row(1, kKey)},
         {"", row(1, kSeg) + "<row Enable=\"N\"/>" + row(2, std::string(kKey) + " " + kSeg)},
-        {"", row(1, "EnableElectronicKey=\"Y\" ElectronicKey=\"abc\"") + row(2, "EnableDataSegment=\"Y\" DataSegment=\"\"")},
+        {"", row(1, "EnableElectronicKey=\"Y\" ElectronicKey=\"abc\"") +
+                 row(2, "EnableDataSegment=\"Y\" DataSegment=\"\"")},
         {defaultParGen(), fullRows()},
     };
     for (const auto& [parGen, rows] : projects) {
@@ -150,27 +151,54 @@ TEST(ImageDecoder, CorruptedImagesReportTheirProblems)
         {"no empty item", [](std::string& s) { s.resize(2449); }, "at least 2450"},
         {"bad checksum", [](std::string& s) { s[0x081] = 11; }, "checksum"},
         {"checksum itself", [](std::string& s) { s[kPbChecksum] ^= 1; }, "checksum"},
-        {"reserved byte", [](std::string& s) { s[0x300] = 1; fixChecksum(s); }, "reserved byte at offset 0x300"},
-        {"fixed value", [](std::string& s) { setU32(s, 0x00C, 19200); fixChecksum(s); }, "offset 0xC"},
-        {"count", [](std::string& s) { setU32(s, kPbConnCount, 11); fixChecksum(s); }, "connection count 11"},
-        {"table address", [](std::string& s) { setU32(s, kPbTableAddress, 0); fixChecksum(s); }, "table address"},
-        {"totals", [](std::string& s) { setU32(s, kPbTotalInput, 7); fixChecksum(s); }, "total input bytes 7"},
+        {"reserved byte",
+         [](std::string& s) {
+             s[0x300] = 1;
+             fixChecksum(s);
+         },
+         "reserved byte at offset 0x300"},
+        {"fixed value",
+         [](std::string& s) {
+             setU32(s, 0x00C, 19200);
+             fixChecksum(s);
+         },
+         "offset 0xC"},
+        {"count",
+         [](std::string& s) {
+             setU32(s, kPbConnCount, 11);
+             fixChecksum(s);
+         },
+         "connection count 11"},
+        {"table address",
+         [](std::string& s) {
+             setU32(s, kPbTableAddress, 0);
+             fixChecksum(s);
+         },
+         "table address"},
+        {"totals",
+         [](std::string& s) {
+             setU32(s, kPbTotalInput, 7);
+             fixChecksum(s);
+         },
+         "total input bytes 7"},
         {"input offset", [](std::string& s) { s[kConnTableOffset + 40 + 8] = 9; }, "entry 1: input offset 9"},
         {"address between items", [](std::string& s) { setU32(s, kConnTableOffset + 32, 0x68993); },
          "entry 0 electronic key: address 0x68993 names no item"},
-        {"address in the table", [](std::string& s) { setU32(s, kConnTableOffset + 36, 0x68800); },
-         "names no item"},
+        {"address in the table", [](std::string& s) { setU32(s, kConnTableOffset + 36, 0x68800); }, "names no item"},
         {"address beyond the file", [](std::string& s) { setU32(s, kConnTableOffset + 36, 0xFFFFFFFF); },
          "names no item"},
         {"zero address", [](std::string& s) { setU32(s, kConnTableOffset + 40 + 32, 0); }, "names no item"},
         {"item past the end", [](std::string& s) { s[2450 + 12] = 60; }, "runs past the end"},
         {"trailing byte", [](std::string& s) { s += "x"; }, "1 trailing byte at offset 0x9A5"},
         {"trailing garbage", [](std::string& s) { s += "xy"; }, "item at offset 0x9A5 with length 31096 runs past"},
-        {"unnamed item", [](std::string& s) { s += std::string(2, '\0'); }, "item at offset 0x9A5 is named by no entry"},
-        {"items swapped", [](std::string& s) {
+        {"unnamed item", [](std::string& s) { s += std::string(2, '\0'); },
+         "item at offset 0x9A5 is named by no entry"},
+        {"items swapped",
+         [](std::string& s) {
              setU32(s, kConnTableOffset + 32, 0x6899E);
              setU32(s, kConnTableOffset + 40 + 36, 0x68992);
-         }, "out of table order"},
+         },
+         "out of table order"},
         {"item named twice", [](std::string& s) { setU32(s, kConnTableOffset + 40 * 2 + 32, 0x68992); },
          "already named"},
         {"entry beyond the count", [](std::string& s) { s[kConnTableOffset + 40 * 7 + 3] = 1; },

@@ -42,8 +42,8 @@ void checkZero(const Reader& r, size_t from, size_t count, std::vector<std::stri
 {
     for (size_t i = from; i < from + count && i < r.size(); ++i) {
         if (r.u8(i) != 0) {
-            problems.push_back("parameter block: reserved byte at offset " + hex(static_cast<uint32_t>(i)) +
-                               " is " + hex(r.u8(i)) + ", not 0");
+            problems.push_back("parameter block: reserved byte at offset " + hex(static_cast<uint32_t>(i)) + " is " +
+                               hex(r.u8(i)) + ", not 0");
             return; // one line per reserved range is enough to find it
         }
     }
@@ -118,8 +118,8 @@ ItemChain readChain(const Reader& r, std::vector<std::string>& problems)
 
 // The item an entry's address names. Items follow Empty_Item in the order of the entries, key
 // before data segment; `next` is the index in the chain the next named item must have.
-void readItem(const Reader& r, ItemChain& chain, uint32_t address, uint8_t type, const std::string& where,
-              size_t& next, bool& valid, std::optional<DecodedItem>& item, std::vector<std::string>& problems)
+void readItem(const Reader& r, ItemChain& chain, uint32_t address, uint8_t type, const std::string& where, size_t& next,
+              bool& valid, std::optional<DecodedItem>& item, std::vector<std::string>& problems)
 {
     valid = false;
     if (address == kEmptyItemAddress) {
@@ -140,8 +140,7 @@ void readItem(const Reader& r, ItemChain& chain, uint32_t address, uint8_t type,
         problems.push_back(where + ": item at offset " + hex(static_cast<uint32_t>(offset)) +
                            " is already named by an earlier entry");
     else if (index != next)
-        problems.push_back(where + ": item at offset " + hex(static_cast<uint32_t>(offset)) +
-                           " is out of table order");
+        problems.push_back(where + ": item at offset " + hex(static_cast<uint32_t>(offset)) + " is out of table order");
     chain.named[index] = true;
     next = index + 1;
 
