@@ -1,5 +1,7 @@
 #include "app/VersionCheck.h"
 
+#include "app/MakerUrls.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -62,6 +64,8 @@ TEST(VersionCheck, ReplyRules)
 
 TEST(VersionCheck, PageAddresses)
 {
+    EXPECT_EQ(versionQueryUrl("http://www.trelmo.example/", "QX40917"),
+              "http://www.trelmo.example/home/download/GetversionSW.asp?nomesw=QX40917");
     EXPECT_EQ(downloadPageUrl("http://www.trelmo.example"),
               "http://www.trelmo.example/Home/download/download.asp#QH40917");
     EXPECT_EQ(homePageUrl("http://www.trelmo.example"), "http://www.trelmo.example/HOME/default.asp?frompg=QX40917");

@@ -1,5 +1,6 @@
 #include "app/VersionCheck.h"
 
+#include "app/MakerUrls.h"
 #include "common/Strings.h"
 
 #include <curl/curl.h>
@@ -129,7 +130,7 @@ std::string queryVersionReply(const std::string& baseUrl, const std::string& swC
         code = escaped;
         curl_free(escaped);
     }
-    const std::string url = baseUrl + "/home/download/GetversionSW.asp?nomesw=" + code;
+    const std::string url = versionQueryUrl(baseUrl, code);
 
     std::unique_ptr<curl_slist, SlistDeleter> headers(
         curl_slist_append(nullptr, "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"));
@@ -164,16 +165,6 @@ std::string queryVersionReply(const std::string& baseUrl, const std::string& swC
 bool checkVersion(const std::string& baseUrl, const std::string& swCode, long timeoutMs)
 {
     return replyOffersNewerVersion(queryVersionReply(baseUrl, swCode, timeoutMs));
-}
-
-std::string downloadPageUrl(const std::string& baseUrl)
-{
-    return baseUrl + "/Home/download/download.asp#QH40917";
-}
-
-std::string homePageUrl(const std::string& baseUrl)
-{
-    return baseUrl + "/HOME/default.asp?frompg=QX40917";
 }
 
 } // namespace qx

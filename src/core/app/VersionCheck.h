@@ -23,16 +23,12 @@ int convVersion(std::string_view text);
 bool replyOffersNewerVersion(std::string_view reply);
 
 // The version query: HTTP/1.0 GET of /home/download/GetversionSW.asp?nomesw=<swCode> on the
-// maker's server at baseUrl (scheme and host, no trailing slash). Returns the response body, or
+// maker's server at baseUrl (scheme and host). Returns the response body, or
 // the empty text on every failure (no connection, time-out, error status, read error).
 std::string queryVersionReply(const std::string& baseUrl, const std::string& swCode,
                               long timeoutMs = kVersionQueryTimeoutMs);
 
 // Check_Version: the query and the decision together.
 bool checkVersion(const std::string& baseUrl, const std::string& swCode, long timeoutMs = kVersionQueryTimeoutMs);
-
-// The maker's pages that the program links to.
-std::string downloadPageUrl(const std::string& baseUrl);
-std::string homePageUrl(const std::string& baseUrl);
 
 } // namespace qx
