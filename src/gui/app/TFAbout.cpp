@@ -12,6 +12,13 @@
 #include <QPixmap>
 #include <QShowEvent>
 
+// The picture comes from a resource file compiled into the static GUI library; its
+// registration has to be pulled in by hand, or the linker drops it.
+static void initAboutResources()
+{
+    Q_INIT_RESOURCE(about);
+}
+
 namespace qx::gui
 {
 
@@ -29,6 +36,7 @@ TFAbout::TFAbout(ProgramState& state, Prompt&, QWidget* parent)
     makeFixedDialog(this, kWidth, kHeight);
     setWindowTitle(QStringLiteral("About..."));
 
+    initAboutResources();
     m_logo = new QLabel(this);
     m_logo->setObjectName(QStringLiteral("Image2"));
     m_logo->setGeometry(32, 24, 81, 81);
