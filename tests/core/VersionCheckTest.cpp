@@ -33,8 +33,12 @@ TEST(VersionCheck, ConvVersion)
         {"", -1},
         {"<html> <body>1.004</body></html>", -1},
         // Characters, not bytes: an accented letter in the place of the point is one character.
-        {"VER. 1\xC3\xA9" "234", 1234},
-        {"VER. 1\xC3\xA9" "23", -1},
+        {"VER. 1\xC3\xA9"
+         "234",
+         1234},
+        {"VER. 1\xC3\xA9"
+         "23",
+         -1},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(convVersion(text), expected) << text;
@@ -71,8 +75,7 @@ TEST(VersionCheck, PageAddresses)
     EXPECT_EQ(homePageUrl("http://www.trelmo.example"), "http://www.trelmo.example/HOME/default.asp?frompg=QX40917");
 }
 
-namespace
-{
+namespace {
 
 // A one-connection HTTP server on 127.0.0.1 with an ephemeral port. It records the request head
 // and answers with `response`, or, with silent set, holds the connection without answering.
@@ -115,8 +118,7 @@ private:
             return;
         std::string head;
         char buffer[1024];
-        while (head.find("\r\n\r\n") == std::string::npos)
-        {
+        while (head.find("\r\n\r\n") == std::string::npos) {
             const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
             if (n <= 0)
                 break;
@@ -126,15 +128,11 @@ private:
             std::lock_guard lock(m_mutex);
             m_request = head;
         }
-        if (m_silent)
-        {
+        if (m_silent) {
             // Hold the connection open until the client gives up (it closes its end).
-            while (!m_stop && ::recv(client, buffer, sizeof buffer, 0) > 0)
-            {
+            while (!m_stop && ::recv(client, buffer, sizeof buffer, 0) > 0) {
             }
-        }
-        else
-        {
+        } else {
             ::send(client, m_response.data(), m_response.size(), MSG_NOSIGNAL);
         }
         ::close(client);
@@ -152,8 +150,8 @@ private:
 
 std::string okResponse(const std::string& body)
 {
-    return "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\n\r\n" + body;
+    return "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+           body;
 }
 
 } // namespace
@@ -167,8 +165,7 @@ TEST(VersionCheck, QueryShapeAndReply)
     EXPECT_NE(request.find("\r\nAccept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"),
               std::string::npos)
         << request;
-    EXPECT_NE(request.find("\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"), std::string::npos)
-        << request;
+    EXPECT_NE(request.find("\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"), std::string::npos) << request;
     EXPECT_EQ(request.find("Cookie:"), std::string::npos) << request;
 }
 

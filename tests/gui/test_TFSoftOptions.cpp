@@ -19,8 +19,7 @@ using namespace qx::gui;
 using qx::gui::test::RecordingPrompt;
 using qx::gui::test::TestProgramFolder;
 
-namespace
-{
+namespace {
 
 const QString kDownloadPage = QStringLiteral(QX_MAKER_URL "/Home/download/download.asp#QH40917");
 
@@ -104,8 +103,8 @@ private slots:
     void sevenLanguagesGiveTwoPages()
     {
         TestProgramFolder folder;
-        for (const char* n : {"italiano.lng", "English.lng", "deutsch.lng", "Francais.lng", "Polski.lng", "czech.lng",
-                              "svenska.lng"})
+        for (const char* n :
+             {"italiano.lng", "English.lng", "deutsch.lng", "Francais.lng", "Polski.lng", "czech.lng", "svenska.lng"})
             addLanguage(folder, QString::fromLatin1(n));
         addLanguage(folder, QStringLiteral("readme.txt"));
         folder.mkpath(QStringLiteral("LANGUAGE/Old.lng"));
@@ -117,9 +116,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(d));
 
         QCOMPARE(text(d, "L_Page_Lang"), QStringLiteral("Page 1 / 2"));
-        QCOMPARE(visibleSlots(d), (QStringList{QStringLiteral("czech"), QStringLiteral("deutsch"),
-                                               QStringLiteral("English"), QStringLiteral("Francais"),
-                                               QStringLiteral("italiano"), QStringLiteral("Polski")}));
+        QCOMPARE(visibleSlots(d),
+                 (QStringList{QStringLiteral("czech"), QStringLiteral("deutsch"), QStringLiteral("English"),
+                              QStringLiteral("Francais"), QStringLiteral("italiano"), QStringLiteral("Polski")}));
         QVERIFY(!child<QWidget>(d, "Btn_Prev")->isVisible());
         QVERIFY(child<QWidget>(d, "Btn_Next")->isVisible());
         // Only English has a flag of its own, and there is no default flag.
@@ -177,35 +176,41 @@ private slots:
         auto* tabs = child<QTabWidget>(d, "PC_Options");
 
         // No: nothing changes.
-        runOptions(w, [&](QWidget* modal) {
-            prompt.answers.enqueue(false);
-            click(modal, "L_L2");
-            QCOMPARE(prompt.texts(RecordingPrompt::Kind::Question),
-                     QStringList{QStringLiteral("Do you want to change the Language from English to Italiano?")});
-            QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Begin"));
-        }, false);
+        runOptions(
+            w,
+            [&](QWidget* modal) {
+                prompt.answers.enqueue(false);
+                click(modal, "L_L2");
+                QCOMPARE(prompt.texts(RecordingPrompt::Kind::Question),
+                         QStringList{QStringLiteral("Do you want to change the Language from English to Italiano?")});
+                QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Begin"));
+            },
+            false);
 
         // Yes: every open window shows the new texts at once, the dialog included.
         prompt.clear();
-        runOptions(w, [&](QWidget* modal) {
-            prompt.answers.enqueue(true);
-            QVERIFY(child<QLabel>(modal, "I_L2")->isVisible());
-            click(modal, "I_L2"); // the flag works like the name
-            QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Inizio"));
-            QCOMPARE(tabs->tabText(0), QStringLiteral("Lingua"));
-            QCOMPARE(text(modal, "L_Sel_Lang"), QStringLiteral("Lingua scelta : Italiano"));
-            QCOMPARE(child<QToolButton>(modal, "Btn_Cancel")->text(), QStringLiteral("Annulla"));
-            QCOMPARE(w.state().Current_Language, std::string("English"));
-        }, false);
+        runOptions(
+            w,
+            [&](QWidget* modal) {
+                prompt.answers.enqueue(true);
+                QVERIFY(child<QLabel>(modal, "I_L2")->isVisible());
+                click(modal, "I_L2"); // the flag works like the name
+                QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Inizio"));
+                QCOMPARE(tabs->tabText(0), QStringLiteral("Lingua"));
+                QCOMPARE(text(modal, "L_Sel_Lang"), QStringLiteral("Lingua scelta : Italiano"));
+                QCOMPARE(child<QToolButton>(modal, "Btn_Cancel")->text(), QStringLiteral("Annulla"));
+                QCOMPARE(w.state().Current_Language, std::string("English"));
+            },
+            false);
         QCOMPARE(prompt.texts(RecordingPrompt::Kind::Question).size(), 1);
 
         // After Cancel the texts stay, the remembered language does not change.
         QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Inizio"));
         QCOMPARE(w.state().Current_Language, std::string("English"));
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("Atelier.xml"))));
-        runOptions(w, [&](QWidget* modal) {
-            QCOMPARE(text(modal, "L_Sel_Lang"), QStringLiteral("Lingua scelta : English"));
-        }, false);
+        runOptions(
+            w, [&](QWidget* modal) { QCOMPARE(text(modal, "L_Sel_Lang"), QStringLiteral("Lingua scelta : English")); },
+            false);
         QVERIFY(w.close());
         QVERIFY(test::readAll(folder.file(QStringLiteral("Atelier.xml"))).contains("<language>English</language>"));
     }
@@ -220,13 +225,16 @@ private slots:
         QVERIFY(!w.updateTimer()->isActive());
 
         prompt.answers.enqueue(true);
-        runOptions(w, [&](QWidget* modal) {
-            click(modal, "L_L2");
-            child<QCheckBox>(modal, "CB_En_Con")->setChecked(true);
-            child<QCheckBox>(modal, "CB_Update")->setChecked(true);
-            child<QCheckBox>(modal, "CB_Soft_Set_Jump_Table")->setChecked(true);
-            child<QCheckBox>(modal, "CB_DoubleClick_Auto_Size")->setChecked(true);
-        }, true);
+        runOptions(
+            w,
+            [&](QWidget* modal) {
+                click(modal, "L_L2");
+                child<QCheckBox>(modal, "CB_En_Con")->setChecked(true);
+                child<QCheckBox>(modal, "CB_Update")->setChecked(true);
+                child<QCheckBox>(modal, "CB_Soft_Set_Jump_Table")->setChecked(true);
+                child<QCheckBox>(modal, "CB_DoubleClick_Auto_Size")->setChecked(true);
+            },
+            true);
 
         const auto& s = w.state();
         QCOMPARE(s.Current_Language, std::string("Italiano"));
@@ -241,12 +249,15 @@ private slots:
                             "</Double_Click_Auto_Size></lastinternet></Conf_Settings>"));
 
         // The check boxes start from the preferences again: a cancelled change does not carry over.
-        runOptions(w, [&](QWidget* modal) { child<QCheckBox>(modal, "CB_Soft_Set_Jump_Table")->setChecked(false); },
-                   false);
-        runOptions(w, [&](QWidget* modal) {
-            QVERIFY(child<QCheckBox>(modal, "CB_Soft_Set_Jump_Table")->isChecked());
-            QCOMPARE(text(modal, "L_Sel_Lang"), QStringLiteral("Selected Language : Italiano"));
-        }, false);
+        runOptions(
+            w, [&](QWidget* modal) { child<QCheckBox>(modal, "CB_Soft_Set_Jump_Table")->setChecked(false); }, false);
+        runOptions(
+            w,
+            [&](QWidget* modal) {
+                QVERIFY(child<QCheckBox>(modal, "CB_Soft_Set_Jump_Table")->isChecked());
+                QCOMPARE(text(modal, "L_Sel_Lang"), QStringLiteral("Selected Language : Italiano"));
+            },
+            false);
     }
 
     void enabledStates()
@@ -255,23 +266,26 @@ private slots:
         writeSettings(folder, true, true);
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        runOptions(w, [&](QWidget* modal) {
-            auto* enCon = child<QCheckBox>(modal, "CB_En_Con");
-            auto* update = child<QCheckBox>(modal, "CB_Update");
-            auto* check = child<QWidget>(modal, "Btn_Check_Update");
-            QVERIFY(update->isEnabled() && check->isEnabled());
-            update->setChecked(false);
-            QVERIFY(update->isEnabled() && !check->isEnabled());
-            update->setChecked(true);
-            enCon->click();
-            QVERIFY(!enCon->isChecked());
-            // A disabled CB_Update keeps its checked state.
-            QVERIFY(!update->isEnabled() && update->isChecked() && !check->isEnabled());
-            child<QTabWidget>(modal, "PC_Options")->setCurrentIndex(1);
-            test::screenshot(modal, QStringLiteral("TFSoftOptions-Connection"));
-            child<QTabWidget>(modal, "PC_Options")->setCurrentIndex(2);
-            test::screenshot(modal, QStringLiteral("TFSoftOptions-Settings"));
-        }, true);
+        runOptions(
+            w,
+            [&](QWidget* modal) {
+                auto* enCon = child<QCheckBox>(modal, "CB_En_Con");
+                auto* update = child<QCheckBox>(modal, "CB_Update");
+                auto* check = child<QWidget>(modal, "Btn_Check_Update");
+                QVERIFY(update->isEnabled() && check->isEnabled());
+                update->setChecked(false);
+                QVERIFY(update->isEnabled() && !check->isEnabled());
+                update->setChecked(true);
+                enCon->click();
+                QVERIFY(!enCon->isChecked());
+                // A disabled CB_Update keeps its checked state.
+                QVERIFY(!update->isEnabled() && update->isChecked() && !check->isEnabled());
+                child<QTabWidget>(modal, "PC_Options")->setCurrentIndex(1);
+                test::screenshot(modal, QStringLiteral("TFSoftOptions-Connection"));
+                child<QTabWidget>(modal, "PC_Options")->setCurrentIndex(2);
+                test::screenshot(modal, QStringLiteral("TFSoftOptions-Settings"));
+            },
+            true);
         // Enable_Update is stored as checked although its box was disabled; the timer stays off.
         QVERIFY(!w.state().Enable_Internet);
         QVERIFY(w.state().Enable_Update);
@@ -373,10 +387,13 @@ private slots:
         QVERIFY(!timer->isActive());
 
         // Confirming both preferences starts the timer with the interval it has.
-        runOptions(w, [&](QWidget* modal) {
-            child<QCheckBox>(modal, "CB_En_Con")->setChecked(true);
-            child<QCheckBox>(modal, "CB_Update")->setChecked(true);
-        }, true);
+        runOptions(
+            w,
+            [&](QWidget* modal) {
+                child<QCheckBox>(modal, "CB_En_Con")->setChecked(true);
+                child<QCheckBox>(modal, "CB_Update")->setChecked(true);
+            },
+            true);
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 60000);
 
@@ -397,9 +414,11 @@ private slots:
         QCOMPARE(timer->interval(), 7200000);
 
         // Turning the checks off stops the timer; on again, it keeps its two-hour interval.
-        runOptions(w, [&](QWidget* modal) { child<QCheckBox>(modal, "CB_Update")->setChecked(false); }, true);
+        runOptions(
+            w, [&](QWidget* modal) { child<QCheckBox>(modal, "CB_Update")->setChecked(false); }, true);
         QVERIFY(!timer->isActive());
-        runOptions(w, [&](QWidget* modal) { child<QCheckBox>(modal, "CB_Update")->setChecked(true); }, true);
+        runOptions(
+            w, [&](QWidget* modal) { child<QCheckBox>(modal, "CB_Update")->setChecked(true); }, true);
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 7200000);
 
@@ -422,7 +441,8 @@ private slots:
         });
         w.Timer_UpdateTimer();
         QVERIFY(!w.updateTimer()->isActive());
-        runOptions(w, [&](QWidget* modal) { child<QCheckBox>(modal, "CB_En_Con")->setChecked(false); }, true);
+        runOptions(
+            w, [&](QWidget* modal) { child<QCheckBox>(modal, "CB_En_Con")->setChecked(false); }, true);
         release = true;
         QTest::qWait(100);
         QCOMPARE(w.updateTimer()->interval(), 7200000);

@@ -7,13 +7,11 @@
 #include <algorithm>
 #include <filesystem>
 
-namespace qx
-{
+namespace qx {
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 
 // A language file the list may offer: a plain file (not a link, not a folder) that its owner
 // may write. Windows keeps a read-only attribute; here the missing owner write permission is the
@@ -36,8 +34,7 @@ std::vector<std::string> createLangList(const std::string& languageFolder)
     fs::directory_iterator it(utf8Path(languageFolder), ec);
     if (ec)
         return names;
-    for (const fs::directory_iterator end; it != end; it.increment(ec))
-    {
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
         if (ec)
             break;
         const std::string name = pathToUtf8(it->path().filename());
@@ -73,8 +70,7 @@ LangPage langPage(const std::vector<std::string>& languages, int page)
     p.pageCount = langPageCount(count);
     p.prevVisible = page != 1;
     p.nextVisible = page != p.pageCount;
-    for (int slot = 1; slot <= kLanguagesPerPage; ++slot)
-    {
+    for (int slot = 1; slot <= kLanguagesPerPage; ++slot) {
         const int index = langSlotIndex(count, page, slot);
         if (index < 0)
             break;

@@ -3,8 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace qx
-{
+namespace qx {
 
 class TextTable;
 

@@ -9,11 +9,9 @@
 #include <mutex>
 #include <vector>
 
-namespace qx
-{
+namespace qx {
 
-namespace
-{
+namespace {
 
 // Splits UTF-8 text into characters, so that "the 3rd character" means the same as it does for
 // the user; a byte that does not start a valid sequence counts as one character.
@@ -21,8 +19,7 @@ std::vector<std::string_view> utf8Characters(std::string_view text)
 {
     std::vector<std::string_view> chars;
     std::size_t i = 0;
-    while (i < text.size())
-    {
+    while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
         std::size_t len = 1;
         if (lead >= 0xC2 && lead <= 0xDF)
@@ -33,10 +30,8 @@ std::vector<std::string_view> utf8Characters(std::string_view text)
             len = 4;
         if (i + len > text.size())
             len = 1;
-        for (std::size_t k = 1; k < len; ++k)
-        {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-            {
+        for (std::size_t k = 1; k < len; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
                 len = 1;
                 break;
             }
@@ -52,16 +47,14 @@ int decimalOrMinusOne(const std::string& text)
 {
     std::size_t i = 0;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-    {
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
         ++i;
     }
     if (i == text.size())
         return -1;
     int value = 0;
-    for (; i < text.size(); ++i)
-    {
+    for (; i < text.size(); ++i) {
         if (text[i] < '0' || text[i] > '9')
             return -1;
         value = value * 10 + (text[i] - '0'); // at most four characters: no overflow
@@ -125,8 +118,7 @@ std::string queryVersionReply(const std::string& baseUrl, const std::string& swC
     CURL* c = curl.get();
 
     std::string code = swCode;
-    if (char* escaped = curl_easy_escape(c, swCode.c_str(), static_cast<int>(swCode.size())))
-    {
+    if (char* escaped = curl_easy_escape(c, swCode.c_str(), static_cast<int>(swCode.size()))) {
         code = escaped;
         curl_free(escaped);
     }

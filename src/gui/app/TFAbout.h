@@ -7,8 +7,7 @@
 
 class QLabel;
 
-namespace qx::gui
-{
+namespace qx::gui {
 
 class Prompt;
 class FlatButton;

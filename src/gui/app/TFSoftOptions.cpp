@@ -19,11 +19,9 @@
 #include <QShowEvent>
 #include <QTabWidget>
 
-namespace qx::gui
-{
+namespace qx::gui {
 
-namespace
-{
+namespace {
 constexpr int kWidth = 509;
 constexpr int kHeight = 373;
 constexpr int kFlagSize = 48;
@@ -182,8 +180,8 @@ void TFSoftOptions::refreshLanguageLabels()
 {
     m_selLang->setText(qs(selectedLanguageText(m_state.Text_Table, Language_In_Use)));
     m_selLang->adjustSize();
-    m_pageLang->setText(qs(pageLabelText(m_state.Text_Table, Show_Page,
-                                         langPageCount(static_cast<int>(SL_Languages.size())))));
+    m_pageLang->setText(
+        qs(pageLabelText(m_state.Text_Table, Show_Page, langPageCount(static_cast<int>(SL_Languages.size())))));
     m_pageLang->adjustSize();
 }
 
@@ -250,8 +248,7 @@ void TFSoftOptions::Btn_NextClick(bool forward)
 
 bool TFSoftOptions::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         for (int k = 0; k < kSlots; ++k) {
             if (watched == m_flags[static_cast<size_t>(k)] || watched == m_names[static_cast<size_t>(k)]) {
                 LangClick(k + 1);

@@ -17,8 +17,7 @@ class QLabel;
 class QTabWidget;
 class QThread;
 
-namespace qx::gui
-{
+namespace qx::gui {
 
 class Prompt;
 class TitleBand;
@@ -103,12 +102,7 @@ private:
     FlatButton* m_cancel;
 
     // The state behind LL_Check_Update, so that a language switch can show it in the new texts.
-    enum class CheckShown
-    {
-        Nothing,
-        Newer,
-        NoUpdate
-    };
+    enum class CheckShown { Nothing, Newer, NoUpdate };
     CheckShown m_checkShown = CheckShown::Nothing;
     bool m_checkRunning = false;
     // Counts the showings: a check that ends after its showing was closed shows nothing.
