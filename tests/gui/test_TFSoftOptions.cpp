@@ -215,6 +215,24 @@ private slots:
         QVERIFY(test::readAll(folder.file(QStringLiteral("Atelier.xml"))).contains("<language>English</language>"));
     }
 
+    void choosingTheLanguageInUseStillAsksAndReloads()
+    {
+        TestProgramFolder folder;
+        addLanguage(folder, QStringLiteral("English.lng"), "STR0 = Start\n");
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Start"));
+        // A text changed behind the table's back is rebuilt by the reload.
+        w.state().Text_Table.setText(0, "stale");
+        prompt.answers.enqueue(true);
+        runOptions(
+            w, [&](QWidget* modal) { click(modal, "L_L1"); }, false);
+        QCOMPARE(prompt.texts(RecordingPrompt::Kind::Question),
+                 QStringList{QStringLiteral("Do you want to change the Language from English to English?")});
+        QCOMPARE(w.state().Text_Table.text(0), std::string("Start"));
+        QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Start"));
+    }
+
     void okStoresThePreferencesAndWritesTheSettings()
     {
         TestProgramFolder folder;
