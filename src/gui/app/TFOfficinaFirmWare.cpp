@@ -12,6 +12,7 @@
 #include "gui/common/Prompt.h"
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
+#include "gui/eip/TFEtherNetIP_Master_Access.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -23,11 +24,9 @@
 #include <algorithm>
 #include <filesystem>
 
-namespace qx::gui
-{
+namespace qx::gui {
 
-namespace
-{
+namespace {
 constexpr int kCreateBinTop = 288;
 const char* kCaption = "Trelmo - Configurator QX40917 - EtherNet/IP Master / PROFIBUS Slave ";
 
@@ -47,7 +46,9 @@ TFOfficinaFirmWare::TFOfficinaFirmWare(const QString& programFolder, Prompt& pro
     // The other windows, once each and in this order; each applies the text table itself.
     m_newProject = new TFNew_Project(m_state, m_prompt, this);
     m_openConf = new TFOpenConf(m_state, m_prompt, this);
-    m_windows = {this, m_newProject, m_openConf};
+    // TFAbout, TFSoftOptions and TFParGen come before it.
+    m_eipAccessForm = new TFEtherNetIP_Master_Access(m_state, m_prompt, this);
+    m_windows = {this, m_newProject, m_openConf, m_eipAccessForm};
 }
 
 TFOfficinaFirmWare::~TFOfficinaFirmWare() = default;
@@ -317,7 +318,7 @@ void TFOfficinaFirmWare::stepSetCommunication()
 
 void TFOfficinaFirmWare::stepEtherNetIPAccess()
 {
-    stepNotBuilt();
+    m_eipAccessForm->exec();
 }
 
 void TFOfficinaFirmWare::stepProfibusGsd()

@@ -12,13 +12,13 @@
 class QLabel;
 class QFrame;
 
-namespace qx::gui
-{
+namespace qx::gui {
 
 class Prompt;
 class FlatButton;
 class TFNew_Project;
 class TFOpenConf;
+class TFEtherNetIP_Master_Access;
 
 // The configurator's main window: the numbered steps of a configuration and the owner of the
 // program-wide state that every other window shares.
@@ -84,6 +84,7 @@ private:
 
     TFNew_Project* m_newProject = nullptr;
     TFOpenConf* m_openConf = nullptr;
+    TFEtherNetIP_Master_Access* m_eipAccessForm = nullptr;
 };
 
 } // namespace qx::gui
