@@ -71,7 +71,7 @@ QString RulesTableModel::faultMessage(int row, int column) const
 
 QVariant RulesTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!index.isValid() || !checkIndex(index))
         return {};
     const int row = index.row() + 1;
     const int column = index.column();
@@ -115,7 +115,7 @@ QVariant RulesTableModel::data(const QModelIndex& index, int role) const
 
 bool RulesTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || index.column() == 0)
+    if (!index.isValid() || !checkIndex(index) || index.column() == 0)
         return false;
     std::string& text = m_rules[static_cast<size_t>(index.row())].texts[static_cast<size_t>(index.column() - 1)];
     if (role == Qt::CheckStateRole) {
@@ -134,7 +134,7 @@ bool RulesTableModel::setData(const QModelIndex& index, const QVariant& value, i
 
 Qt::ItemFlags RulesTableModel::flags(const QModelIndex& index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!index.isValid() || !checkIndex(index))
         return Qt::NoItemFlags;
     if (index.column() == 0)
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
