@@ -26,13 +26,12 @@ using namespace qx::gui;
 using qx::gui::test::RecordingPrompt;
 using qx::gui::test::TestProgramFolder;
 
-namespace
-{
+namespace {
 
 ConnectionRule goodRule(const std::string& ip, const std::string& numIn = "10", const std::string& numOut = "8")
 {
     ConnectionRule r;
-    r.texts = {"Y",   ip,        "0",       numIn, "0", numOut, "100", "1", "100", "1",
+    r.texts = {"Y",   ip,        "0",       numIn, "0", numOut, "100", "1", "100",        "1",
                "101", "Default", "Default", "N",   "",  "N",    "",    "N", "slave " + ip};
     return r;
 }
@@ -129,8 +128,7 @@ private slots:
         QVERIFY(f.model()->flags(f.cell(1, 12)) & Qt::ItemIsEditable);
         // Titles, title hints (GridHint) and the column look.
         QCOMPARE(f.model()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("Conn. Point T > O"));
-        QCOMPARE(f.model()->headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString(),
-                 f.state.text(825));
+        QCOMPARE(f.model()->headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString(), f.state.text(825));
         QCOMPARE(f.model()->headerData(19, Qt::Horizontal, Qt::ToolTipRole).toString(), f.state.text(830));
         QVERIFY(!f.model()->headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
         QCOMPARE(f.form->grid()->columnWidth(2), 110);
@@ -206,13 +204,15 @@ private slots:
                                         << QStringLiteral("Error row 2!! Start Input must be major or equal to 0");
         QTest::newRow("poll 0") << 1 << 7 << QStringLiteral("0")
                                 << QStringLiteral("Error row 1!! Poll Time must be between 1 and 100000000");
-        QTest::newRow("empty header") << 2 << 13 << QString()
-                                      << QStringLiteral(
-                                             "Error row 2!! Dimension Header O > T must be between 0 and 7. Default Value 4");
+        QTest::newRow("empty header")
+            << 2 << 13 << QString()
+            << QStringLiteral("Error row 2!! Dimension Header O > T must be between 0 and 7. Default Value 4");
         QTest::newRow("input total") << 2 << 4 << QStringLiteral("41")
-                                     << QStringLiteral("Error!! The Total Number of Input Bytes must be between 0 and 50");
+                                     << QStringLiteral(
+                                            "Error!! The Total Number of Input Bytes must be between 0 and 50");
         QTest::newRow("output total") << 1 << 6 << QStringLiteral("93")
-                                      << QStringLiteral("Error!! The Total Number of Output Bytes must be between 0 and 100");
+                                      << QStringLiteral(
+                                             "Error!! The Total Number of Output Bytes must be between 0 and 100");
     }
     void okShowsTheFirstFailureAndWritesNothing()
     {
@@ -233,6 +233,27 @@ private slots:
         QCOMPARE(f.prompt.errors(), QStringList{message});
         QVERIFY(f.form->isVisible());
         QCOMPARE(f.rulesFile(), before);
+    }
+
+    void cancelWritesNothingAndTheNextShowingStartsAfresh()
+    {
+        Fixture f;
+        RulesTable rules;
+        rules[0] = goodRule("10.0.0.1");
+        f.writeRules(rules);
+        const QByteArray before = f.rulesFile();
+        f.show();
+        QVERIFY(f.model()->setData(f.cell(1, 2), QStringLiteral("10.9.9.9")));
+        f.select(1);
+        f.click("Btn_CopyRow");
+        f.click("Btn_Cancel");
+        QCOMPARE(f.form->result(), int(QDialog::Rejected));
+        QCOMPARE(f.rulesFile(), before);
+        f.show();
+        QCOMPARE(f.text(1, 2), QStringLiteral("10.0.0.1"));
+        f.select(2);
+        f.click("Btn_PasteRow"); // Do_Copy belongs to one showing
+        QCOMPARE(f.prompt.errors(), QStringList{QStringLiteral("Error!!! Copy a valid row before Paste it")});
     }
 
     void malformedFileAbandonsTheShowing()
@@ -353,9 +374,9 @@ private slots:
         QVERIFY(f.model()->setData(f.cell(4, 19), QStringLiteral("spare valve")));
 
         f.click("Btn_OK"); // answered No
-        QCOMPARE(f.prompt.texts(RecordingPrompt::Kind::Question),
-                 QStringList{QStringLiteral(
-                     "Row 2 has no IP Address: the rows after it will not be saved. Save anyway?")});
+        QCOMPARE(
+            f.prompt.texts(RecordingPrompt::Kind::Question),
+            QStringList{QStringLiteral("Row 2 has no IP Address: the rows after it will not be saved. Save anyway?")});
         QVERIFY(f.form->isVisible());
         QVERIFY(!f.rulesFileExists());
 
@@ -461,6 +482,24 @@ private slots:
         QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
     }
 
+    void checkBoxesToggleOnTheCentredBox()
+    {
+        Fixture f;
+        f.show();
+        QTableView* grid = f.form->grid();
+        const QRect cellRect = grid->visualRect(f.cell(2, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellRect.center());
+        QCOMPARE(f.text(2, 1), QStringLiteral("N"));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellRect.center());
+        QCOMPARE(f.text(2, 1), QStringLiteral("Y"));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellRect.topLeft() + QPoint(2, 2));
+        QCOMPARE(f.text(2, 1), QStringLiteral("Y")); // beside the box: selects only
+        grid->setCurrentIndex(f.cell(3, 16));
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Space);
+        QCOMPARE(f.text(3, 16), QStringLiteral("Y"));
+    }
+
     void titleDoubleClickAutoSizesWithThePreference()
     {
         Fixture f;
@@ -509,8 +548,10 @@ private slots:
         rules[2].texts[Attr_DataSegment] = "0x01,0x00,0x10";
         f.writeRules(rules);
         f.show();
-        f.select(2, 7);
+        f.select(4, 2);
         test::screenshot(f.form.get(), QStringLiteral("TFEtherNetIP_Master_Access"));
+        f.form->grid()->scrollTo(f.cell(1, 19));
+        test::screenshot(f.form.get(), QStringLiteral("TFEtherNetIP_Master_Access_right"));
         QCOMPARE(f.totals(), QStringLiteral("In 72 / 64 \u00B7 Out 28 / 244"));
     }
 };

@@ -8,7 +8,7 @@
 #include "gui/common/Prompt.h"
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
-#include "gui/eip/HeaderCodeDelegate.h"
+#include "gui/eip/RulesItemDelegate.h"
 #include "gui/eip/RulesTableModel.h"
 
 #include <QApplication>
@@ -67,7 +67,7 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(ProgramState& state, Prom
     }
 
     m_model = new RulesTableModel(m_rules, m_state.Text_Table, this);
-    m_delegate = new HeaderCodeDelegate(this);
+    m_delegate = new RulesItemDelegate(this);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("ACG"));
     m_grid->setFont(verdanaPx(11));

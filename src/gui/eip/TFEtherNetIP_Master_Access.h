@@ -16,7 +16,7 @@ class Prompt;
 class TitleBand;
 class FlatButton;
 class RulesTableModel;
-class HeaderCodeDelegate;
+class RulesItemDelegate;
 struct ProgramState;
 
 // The connection rules editor: the 10 cyclic EtherNet/IP connections of the project as the rows
@@ -78,7 +78,7 @@ private:
     QLabel* m_totals = nullptr;
     QTableView* m_grid = nullptr;
     RulesTableModel* m_model = nullptr;
-    HeaderCodeDelegate* m_delegate = nullptr;
+    RulesItemDelegate* m_delegate = nullptr;
     FlatButton* m_ok = nullptr;
     FlatButton* m_cancel = nullptr;
     FlatButton* m_delRow = nullptr;
