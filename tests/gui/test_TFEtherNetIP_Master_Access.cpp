@@ -507,10 +507,18 @@ private slots:
         QVERIFY(f.model()->setData(f.cell(1, 19), QStringLiteral("a rather long description of the adapter")));
         QHeaderView* header = f.form->grid()->horizontalHeader();
         emit header->sectionDoubleClicked(19);
+        emit header->sectionHandleDoubleClicked(19);
         QCOMPARE(f.form->grid()->columnWidth(19), 95);
         f.state.Double_Click_Auto_Size = true;
         emit header->sectionDoubleClicked(19);
         QVERIFY(f.form->grid()->columnWidth(19) > 150);
+        emit header->sectionHandleDoubleClicked(2);
+        QVERIFY(f.form->grid()->columnWidth(2) != 110);
+        // A double click on a data cell does not fit its column.
+        const int width = f.form->grid()->columnWidth(3);
+        QVERIFY(f.model()->setData(f.cell(1, 3), QStringLiteral("a very long start input text")));
+        emit f.form->grid()->doubleClicked(f.cell(1, 3));
+        QCOMPARE(f.form->grid()->columnWidth(3), width);
     }
 
     void stepOpensTheEditor()

@@ -115,6 +115,13 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(ProgramState& state, Prom
             [this](const QModelIndex& index) { DblClickCell(index.row() + 1, index.column()); });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
             [this](int column) { DblClickCell(0, column); });
+    // The view fits a column on a double click on its title's border by itself; that is a double
+    // click on the title too, so it obeys the preference like the rest of the title.
+    // (QTableView makes that connection by name.)
+    disconnect(m_grid->horizontalHeader(), SIGNAL(sectionHandleDoubleClicked(int)), m_grid,
+               SLOT(resizeColumnToContents(int)));
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this,
+            [this](int column) { DblClickCell(0, column); });
     // Enter inside a cell editor commits it and closes the editor; the jump then moves on as it
     // does for Enter on a cell that is not being edited.
     connect(m_delegate, &QAbstractItemDelegate::closeEditor, this,
