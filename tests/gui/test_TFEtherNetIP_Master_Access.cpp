@@ -521,6 +521,24 @@ private slots:
         QCOMPARE(f.form->grid()->columnWidth(3), width);
     }
 
+    void languageSwitchReachesTitlesHintsAndTotals()
+    {
+        Fixture f;
+        f.show();
+        f.state.Text_Table.setText(816, "Indirizzo IP");
+        f.state.Text_Table.setText(824, "Indirizzo dello slave");
+        f.state.Text_Table.setText(805, "Inserisci");
+        f.state.Text_Table.setText(879, "Ingressi ");
+        f.state.Text_Table.setText(880, "Uscite ");
+        f.form->Set_Lang();
+        QCOMPARE(f.model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Indirizzo IP"));
+        QCOMPARE(f.model()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                 QStringLiteral("Indirizzo dello slave"));
+        QCOMPARE(f.button("Btn_InsRow")->text(), QStringLiteral("Inserisci"));
+        QCOMPARE(f.button("Btn_Import_EDS")->toolTip(), f.state.text(860));
+        QCOMPARE(f.totals(), QStringLiteral("Ingressi 0 / 244 \u00B7 Uscite 0 / 244"));
+    }
+
     void stepOpensTheEditor()
     {
         TestProgramFolder folder;
