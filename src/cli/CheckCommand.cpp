@@ -13,9 +13,11 @@
 #include <memory>
 #include <ostream>
 
-namespace qx::cli {
+namespace qx::cli
+{
 
-namespace {
+namespace
+{
 
 struct CheckOptions
 {

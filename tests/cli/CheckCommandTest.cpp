@@ -9,7 +9,8 @@
 
 using namespace qx;
 
-namespace {
+namespace
+{
 
 struct Result
 {

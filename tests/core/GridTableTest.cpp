@@ -4,7 +4,8 @@
 
 using namespace qx;
 
-namespace {
+namespace
+{
 
 // A grid of 1 title row + dataRows, columns: fixed, check box, text, text, check box.
 GridTable makeGrid(int dataRows)

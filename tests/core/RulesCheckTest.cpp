@@ -11,7 +11,8 @@
 
 using namespace qx;
 
-namespace {
+namespace
+{
 
 // A rule that passes every check.
 ConnectionRule goodRule(const std::string& ip = "192.168.1.10")

@@ -6,7 +6,8 @@
 
 using namespace qx;
 
-namespace {
+namespace
+{
 
 // Rule k (1..10) carries "k" in every text and a description named "cfg k".
 RulesTable fullTable()

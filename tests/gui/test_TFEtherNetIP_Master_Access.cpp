@@ -26,7 +26,8 @@ using namespace qx::gui;
 using qx::gui::test::RecordingPrompt;
 using qx::gui::test::TestProgramFolder;
 
-namespace {
+namespace
+{
 
 ConnectionRule goodRule(const std::string& ip, const std::string& numIn = "10", const std::string& numOut = "8")
 {

@@ -6,7 +6,8 @@
 #include "text/IpAddress.h"
 #include "text/TextTable.h"
 
-namespace qx {
+namespace qx
+{
 
 RulesSizes rulesSizes(const std::optional<ParGenDoc>& parGen)
 {
@@ -23,7 +24,8 @@ RulesSizes rulesSizesFromFile(const std::string& parGenPath)
     return rulesSizes(loadParGen(parGenPath));
 }
 
-namespace {
+namespace
+{
 
 // Counts the byte values of a byte list text; -1 when all are 0..255, else 1.
 int checkByteList(std::string_view text, int& count)

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-namespace qx {
+namespace qx
+{
 
 class TextTable;
 

@@ -4,7 +4,8 @@
 
 #include <stdexcept>
 
-namespace qx {
+namespace qx
+{
 
 const std::vector<CellEditor>& rulesColumnEditors()
 {
@@ -20,7 +21,8 @@ const std::vector<CellEditor>& rulesColumnEditors()
     return editors;
 }
 
-namespace {
+namespace
+{
 
 size_t slot(int row)
 {

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace qx {
+namespace qx
+{
 
 // The connection editor's grid: column 0 the row number, columns 1..19 the rule's attributes.
 inline constexpr int kRulesGridColumns = RuleAttrCount + 1;

@@ -4,7 +4,8 @@
 
 #include <stdexcept>
 
-namespace qx {
+namespace qx
+{
 
 GridTable::GridTable(int rowCount, std::vector<CellEditor> columnEditors) : m_editors(std::move(columnEditors))
 {

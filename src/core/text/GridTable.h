@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-namespace qx {
+namespace qx
+{
 
 // What kind of editor a grid column has. Only the check-box kind changes what the row operations
 // do: a free row may still hold a check box's state, so those cells never make a row "in use".

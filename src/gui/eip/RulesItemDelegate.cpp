@@ -10,9 +10,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace qx::gui {
+namespace qx::gui
+{
 
-namespace {
+namespace
+{
 
 QStyle* styleOf(const QStyleOptionViewItem& option)
 {

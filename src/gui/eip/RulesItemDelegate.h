@@ -2,7 +2,8 @@
 
 #include <QStyledItemDelegate>
 
-namespace qx::gui {
+namespace qx::gui
+{
 
 // The cell editors of the connection grid. The two real-time header code columns get an editable
 // drop-down whose only item is "Default" (the user picks it or types a number); every change is

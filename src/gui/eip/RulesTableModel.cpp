@@ -6,9 +6,11 @@
 
 #include <array>
 
-namespace qx::gui {
+namespace qx::gui
+{
 
-namespace {
+namespace
+{
 
 struct ColumnLook
 {

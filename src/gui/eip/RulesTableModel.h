@@ -10,11 +10,13 @@
 #include <map>
 #include <utility>
 
-namespace qx {
+namespace qx
+{
 class TextTable;
 }
 
-namespace qx::gui {
+namespace qx::gui
+{
 
 // The connection editor's grid over the core's table of rules: 10 rows, 20 columns (column 0 the
 // row number, columns 1..19 the rule's texts). Check-box columns keep "Y"/"N" in the rule; the raw

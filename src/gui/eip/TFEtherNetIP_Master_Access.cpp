@@ -19,9 +19,11 @@
 
 #include <array>
 
-namespace qx::gui {
+namespace qx::gui
+{
 
-namespace {
+namespace
+{
 
 constexpr int kClientWidth = 1180;
 constexpr int kClientHeight = 337;

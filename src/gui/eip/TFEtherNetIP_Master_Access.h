@@ -10,7 +10,8 @@
 class QLabel;
 class QTableView;
 
-namespace qx::gui {
+namespace qx::gui
+{
 
 class Prompt;
 class TitleBand;
