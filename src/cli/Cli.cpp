@@ -16,6 +16,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     addCompileCommand(app, ctx);
     addDumpCommand(app, ctx);
     addGsdCommand(app, ctx);
+    addCheckCommand(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

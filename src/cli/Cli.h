@@ -31,5 +31,6 @@ void addTextsCommand(CLI::App& app, Context& ctx);
 void addCompileCommand(CLI::App& app, Context& ctx);
 void addDumpCommand(CLI::App& app, Context& ctx);
 void addGsdCommand(CLI::App& app, Context& ctx);
+void addCheckCommand(CLI::App& app, Context& ctx);
 
 } // namespace qx::cli

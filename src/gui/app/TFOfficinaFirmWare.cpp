@@ -17,6 +17,7 @@
 #include "gui/common/Prompt.h"
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
+#include "gui/eip/TFEtherNetIP_Master_Access.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -62,9 +63,10 @@ TFOfficinaFirmWare::TFOfficinaFirmWare(const QString& programFolder, Prompt& pro
     m_softOptions->setChangeLanguage([this] { Change_Language(); });
     m_softOptions->setTimerSwitch([this](bool on) { on ? m_timerUpdate->start() : m_timerUpdate->stop(); });
     m_parGen = new TFParGen(m_state, m_prompt, this);
+    m_eipAccessForm = new TFEtherNetIP_Master_Access(m_state, m_prompt, this);
     setUrlOpener(m_openUrl);
     // The about box has no texts from the table.
-    m_windows = {this, m_newProject, m_openConf, m_softOptions, m_parGen};
+    m_windows = {this, m_newProject, m_openConf, m_softOptions, m_parGen, m_eipAccessForm};
 }
 
 TFOfficinaFirmWare::~TFOfficinaFirmWare()
@@ -364,7 +366,7 @@ void TFOfficinaFirmWare::stepSetCommunication()
 
 void TFOfficinaFirmWare::stepEtherNetIPAccess()
 {
-    stepNotBuilt();
+    m_eipAccessForm->exec();
 }
 
 void TFOfficinaFirmWare::stepProfibusGsd()

@@ -26,6 +26,7 @@ class TFOpenConf;
 class TFAbout;
 class TFSoftOptions;
 class TFParGen;
+class TFEtherNetIP_Master_Access;
 
 // The configurator's main window: the numbered steps of a configuration and the owner of the
 // program-wide state that every other window shares.
@@ -111,6 +112,7 @@ private:
 
     // The image compiler's working state: the last image, kept until the next compilation.
     qx::ConfigImage m_image;
+    TFEtherNetIP_Master_Access* m_eipAccessForm = nullptr;
 };
 
 } // namespace qx::gui
