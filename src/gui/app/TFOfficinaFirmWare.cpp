@@ -5,6 +5,7 @@
 #include "common/Errors.h"
 #include "common/Path.h"
 #include "common/RealText.h"
+#include "gui/app/StartProgram.h"
 #include "gui/app/TFNew_Project.h"
 #include "gui/app/TFOpenConf.h"
 #include "gui/common/ErrorHandler.h"
@@ -12,7 +13,9 @@
 #include "gui/common/Prompt.h"
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
+#include "gui/image/TFBoot.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -23,11 +26,9 @@
 #include <algorithm>
 #include <filesystem>
 
-namespace qx::gui
-{
+namespace qx::gui {
 
-namespace
-{
+namespace {
 constexpr int kCreateBinTop = 288;
 const char* kCaption = "Trelmo - Configurator QX40917 - EtherNet/IP Master / PROFIBUS Slave ";
 
@@ -47,7 +48,12 @@ TFOfficinaFirmWare::TFOfficinaFirmWare(const QString& programFolder, Prompt& pro
     // The other windows, once each and in this order; each applies the text table itself.
     m_newProject = new TFNew_Project(m_state, m_prompt, this);
     m_openConf = new TFOpenConf(m_state, m_prompt, this);
-    m_windows = {this, m_newProject, m_openConf};
+    // (TFAbout, TFSoftOptions, TFParGen and TFEtherNetIP_Master_Access come here.)
+    m_boot = new TFBoot(m_state, m_prompt, this);
+    m_boot->setProgramStarter([this](const QString& program, const QStringList& parameter, bool tipo) {
+        Start_Program(program, parameter, tipo);
+    });
+    m_windows = {this, m_newProject, m_openConf, m_boot};
 }
 
 TFOfficinaFirmWare::~TFOfficinaFirmWare() = default;
@@ -328,6 +334,15 @@ void TFOfficinaFirmWare::stepProfibusGsd()
 void TFOfficinaFirmWare::stepUpdateDevice()
 {
     stepNotBuilt();
+    // Once Compile_Bin and Save_Bin above have written bin/bank.bin: the update over Ethernet.
+    m_boot->Form_Type = 1;
+    m_boot->exec();
+}
+
+void TFOfficinaFirmWare::Start_Program(const QString& NomeSW, const QStringList& Parameter, bool tipo)
+{
+    qx::gui::Start_Program(NomeSW, Parameter, tipo, m_state.text(1038), QApplication::activeWindow(),
+                           m_startProgramLimitMs);
 }
 
 void TFOfficinaFirmWare::showOptions()

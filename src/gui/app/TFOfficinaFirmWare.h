@@ -3,6 +3,7 @@
 #include "gui/common/ProgramState.h"
 #include "gui/common/Translatable.h"
 
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
@@ -12,13 +13,13 @@
 class QLabel;
 class QFrame;
 
-namespace qx::gui
-{
+namespace qx::gui {
 
 class Prompt;
 class FlatButton;
 class TFNew_Project;
 class TFOpenConf;
+class TFBoot;
 
 // The configurator's main window: the numbered steps of a configuration and the owner of the
 // program-wide state that every other window shares.
@@ -38,6 +39,11 @@ public:
     void Change_Language();
     void Save_Setting();
     void Btn_Click(QWidget* button);
+
+    // Starts a program and waits for its end (at most the limit, 150000 ms unless a test sets
+    // it); the update dialog starts the updater with it.
+    void Start_Program(const QString& NomeSW, const QStringList& Parameter, bool tipo);
+    void setStartProgramLimit(int ms) { m_startProgramLimitMs = ms; }
 
     // How links are opened (the web browser); tests replace it.
     void setUrlOpener(std::function<void(const QUrl&)> opener) { m_openUrl = std::move(opener); }
@@ -84,6 +90,8 @@ private:
 
     TFNew_Project* m_newProject = nullptr;
     TFOpenConf* m_openConf = nullptr;
+    TFBoot* m_boot = nullptr;
+    int m_startProgramLimitMs = 150000;
 };
 
 } // namespace qx::gui
