@@ -101,8 +101,10 @@ private slots:
         QTimer::singleShot(200, &window, [&] {
             timerRan = true;
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* l = w->findChild<QLabel*>(QStringLiteral("L_Waiting_Updater")); l && w->isVisible())
+                if (auto* l = w->findChild<QLabel*>(QStringLiteral("L_Waiting_Updater")); l && w->isVisible()) {
                     shown = l->text();
+                    test::screenshot(w, QStringLiteral("StartProgram_Waiting"));
+                }
             busyCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
             QTest::mouseClick(button, Qt::LeftButton);
             QTest::keyClick(button, Qt::Key_Space);
