@@ -13,6 +13,8 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     app.require_subcommand(1);
     Context ctx{out, err};
     addTextsCommand(app, ctx);
+    addCompileCommand(app, ctx);
+    addDumpCommand(app, ctx);
     addGsdCommand(app, ctx);
     try {
         app.parse(argc, argv);

@@ -7,7 +7,8 @@
 
 using namespace qx;
 
-namespace {
+namespace
+{
 
 // An echo client that answers from a script and lets time pass on a fake clock: a reply takes
 // 3 ms (a late one 10 ms less than the time-out), a time-out the whole reply time-out.

@@ -9,7 +9,8 @@
 
 using namespace qx;
 
-namespace {
+namespace
+{
 
 const std::string S(1, pathSeparator());
 

@@ -25,7 +25,8 @@ using namespace qx::gui;
 using qx::gui::test::RecordingPrompt;
 using qx::gui::test::TestProgramFolder;
 
-namespace {
+namespace
+{
 
 // Answers echo requests from a script on a fake clock: a reply at once, silence after the whole
 // time-out, or an error for a target that cannot be sent to.
@@ -362,6 +363,8 @@ private slots:
         test::whenModalShown([&](QWidget* dlg) {
             shown = dlg == f.boot;
             QCOMPARE(f.boot->Form_Type, 1);
+            // The image it hands over was compiled and written first.
+            QVERIFY(QFile::exists(f.folder.file(QStringLiteral("PROJECTS/Plant/bin/bank.bin"))));
             QTest::mouseClick(f.get<QToolButton>("Btn_Cancel"), Qt::LeftButton);
         });
         QTest::mouseClick(f.main->findChild<QToolButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);

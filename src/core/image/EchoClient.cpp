@@ -13,9 +13,11 @@
 #include <random>
 #include <vector>
 
-namespace qx {
+namespace qx
+{
 
-namespace {
+namespace
+{
 
 constexpr std::uint8_t kEchoReplyType = 0;
 constexpr std::uint8_t kUnreachableType = 3;

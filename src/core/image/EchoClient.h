@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-namespace qx {
+namespace qx
+{
 
 // The data every echo request of the device test carries, and how long each one waits.
 inline constexpr std::string_view kEchoData = "abcdefghijklmnopqrstuvwa";

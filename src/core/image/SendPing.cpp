@@ -2,7 +2,8 @@
 
 #include <chrono>
 
-namespace qx {
+namespace qx
+{
 
 TickClock steadyTickClock()
 {
@@ -13,7 +14,8 @@ TickClock steadyTickClock()
     };
 }
 
-namespace {
+namespace
+{
 // PingReply: the outcome of the echo client's reply event.
 int PingReply(const EchoReply& reply)
 {

@@ -6,7 +6,8 @@
 #include <functional>
 #include <string>
 
-namespace qx {
+namespace qx
+{
 
 // A millisecond tick count; only differences matter.
 using TickClock = std::function<std::int64_t()>;

@@ -4,9 +4,11 @@
 #include "common/Path.h"
 #include "common/Xml.h"
 
-namespace qx {
+namespace qx
+{
 
-namespace {
+namespace
+{
 
 // The children every operation has, up to Ope_Command_CSS; the values are the updater's own
 // vocabulary and differ between the firmware and the configuration operation.

@@ -2,7 +2,8 @@
 
 #include <string>
 
-namespace qx {
+namespace qx
+{
 
 // What the updater is asked to write, by index of the dialog's option list.
 enum class UpdateOption { FirmwareAndConfiguration = 0, Firmware = 1, Configuration = 2 };

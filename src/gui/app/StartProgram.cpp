@@ -16,9 +16,11 @@
 #include <windows.h>
 #endif
 
-namespace qx::gui {
+namespace qx::gui
+{
 
-namespace {
+namespace
+{
 
 // Swallows every user input and every request to close a window while the updater runs, so that
 // nothing the user does can start a second command or tear down a window mid-wait; paint, timer

@@ -5,7 +5,8 @@
 
 class QWidget;
 
-namespace qx::gui {
+namespace qx::gui
+{
 
 inline constexpr int kStartProgramLimitMs = 150000;
 

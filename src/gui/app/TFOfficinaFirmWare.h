@@ -2,7 +2,9 @@
 
 #include "gui/common/ProgramState.h"
 #include "gui/common/Translatable.h"
+#include "image/ConfigImage.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 #include <QWidget>
@@ -12,14 +14,19 @@
 
 class QLabel;
 class QFrame;
+class QThread;
+class QTimer;
 
-namespace qx::gui {
+namespace qx::gui
+{
 
 class Prompt;
 class FlatButton;
 class TFNew_Project;
 class TFOpenConf;
+class TFAbout;
 class TFBoot;
+class TFSoftOptions;
 
 // The configurator's main window: the numbered steps of a configuration and the owner of the
 // program-wide state that every other window shares.
@@ -45,8 +52,18 @@ public:
     void Start_Program(const QString& NomeSW, const QStringList& Parameter, bool tipo);
     void setStartProgramLimit(int ms) { m_startProgramLimitMs = ms; }
 
-    // How links are opened (the web browser); tests replace it.
-    void setUrlOpener(std::function<void(const QUrl&)> opener) { m_openUrl = std::move(opener); }
+    // How links are opened (the web browser); tests replace it. The dialogs that open links
+    // (options, about box) use the same opener.
+    void setUrlOpener(std::function<void(const QUrl&)> opener);
+
+    // Timer_Update: the periodic version check (first after 60000 ms, then every 7200000 ms).
+    QTimer* updateTimer() const { return m_timerUpdate; }
+    // Timer_UpdateTimer: what the timer does when it fires; the query runs off this thread and
+    // the timer starts again when its answer is in.
+    void Timer_UpdateTimer();
+    void LL_UpdateLinkClick(const QString& link);
+    TFSoftOptions* softOptions() const { return m_softOptions; }
+    TFAbout* about() const { return m_about; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -88,10 +105,19 @@ private:
     FlatButton* m_gsd = nullptr;
     FlatButton* m_createBin = nullptr;
 
+    QLabel* m_llUpdate = nullptr;
+    QTimer* m_timerUpdate = nullptr;
+    QPointer<QThread> m_updateCheck;
+
     TFNew_Project* m_newProject = nullptr;
     TFOpenConf* m_openConf = nullptr;
+    TFAbout* m_about = nullptr;
+    TFSoftOptions* m_softOptions = nullptr;
     TFBoot* m_boot = nullptr;
     int m_startProgramLimitMs = 150000;
+
+    // The image compiler's working state: the last image, kept until the next compilation.
+    qx::ConfigImage m_image;
 };
 
 } // namespace qx::gui

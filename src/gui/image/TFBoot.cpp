@@ -19,9 +19,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace qx::gui {
+namespace qx::gui
+{
 
-namespace {
+namespace
+{
 constexpr int kClientWidth = 449;
 constexpr int kIpPanelHeight = 49;
 constexpr int kOptionsPanelHeight = 72;

@@ -16,7 +16,8 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 
-namespace qx::gui {
+namespace qx::gui
+{
 
 class FlatButton;
 class Prompt;
