@@ -13,12 +13,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
+#include <csignal>
 #include <deque>
 
 using namespace qx::gui;
@@ -353,6 +355,30 @@ private slots:
         QVERIFY(!QFile::exists(f.marker));
         // The device had answered: the address is remembered all the same.
         QCOMPARE(f.main->state().Last_IP_Address, std::string("10.0.0.7"));
+    }
+
+    void updaterThatRunsOnIsLeftRunningAfterTheLimit()
+    {
+        Fixture f;
+        const QString pidFile = f.folder.file(QStringLiteral("pid"));
+        const QString updater = f.folder.file(QStringLiteral("Ethernet_Update.exe"));
+        test::writeAll(updater, QStringLiteral("#!/bin/sh\necho $$ > \"%1\"\nexec sleep 30\n").arg(pidFile).toUtf8());
+        f.main->setStartProgramLimit(300);
+        f.script(ScriptedEchoClient::Outcome::Reply);
+        f.show();
+        QElapsedTimer t;
+        t.start();
+        f.update();
+        QVERIFY2(t.elapsed() >= 300 && t.elapsed() < 5000, QByteArray::number(t.elapsed()));
+        QTRY_VERIFY(QFile::exists(pidFile));
+        const pid_t pid = test::readAll(pidFile).trimmed().toInt();
+        QVERIFY(pid > 0);
+        QCOMPARE(::kill(pid, 0), 0);
+        ::kill(pid, SIGTERM);
+        QTest::qWait(100);
+        // The dialog takes input again.
+        QVERIFY(f.boot->isVisible());
+        QVERIFY(f.prompt.messages.isEmpty());
     }
 
     void updateDeviceStepShowsTheDialogForEthernet()
