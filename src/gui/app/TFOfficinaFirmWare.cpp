@@ -10,6 +10,8 @@
 #include "gui/app/TFAbout.h"
 #include "gui/app/TFOpenConf.h"
 #include "gui/app/TFSoftOptions.h"
+#include "gui/comm/CreateGsdFile.h"
+#include "gui/comm/TFParGen.h"
 #include "gui/common/Background.h"
 #include "gui/common/ErrorHandler.h"
 #include "gui/common/FlatButton.h"
@@ -62,14 +64,15 @@ TFOfficinaFirmWare::TFOfficinaFirmWare(const QString& programFolder, Prompt& pro
     m_softOptions = new TFSoftOptions(m_state, m_prompt, this);
     m_softOptions->setChangeLanguage([this] { Change_Language(); });
     m_softOptions->setTimerSwitch([this](bool on) { on ? m_timerUpdate->start() : m_timerUpdate->stop(); });
+    m_parGen = new TFParGen(m_state, m_prompt, this);
     setUrlOpener(m_openUrl);
-    // (TFParGen and TFEtherNetIP_Master_Access come here.)
+    // (TFEtherNetIP_Master_Access comes here.)
     m_boot = new TFBoot(m_state, m_prompt, this);
     m_boot->setProgramStarter([this](const QString& program, const QStringList& parameter, bool tipo) {
         Start_Program(program, parameter, tipo);
     });
     // The about box has no texts from the table.
-    m_windows = {this, m_newProject, m_openConf, m_softOptions, m_boot};
+    m_windows = {this, m_newProject, m_openConf, m_softOptions, m_parGen, m_boot};
 }
 
 TFOfficinaFirmWare::~TFOfficinaFirmWare()
@@ -364,7 +367,7 @@ void TFOfficinaFirmWare::stepNotBuilt()
 
 void TFOfficinaFirmWare::stepSetCommunication()
 {
-    stepNotBuilt();
+    m_parGen->exec();
 }
 
 void TFOfficinaFirmWare::stepEtherNetIPAccess()
@@ -374,7 +377,7 @@ void TFOfficinaFirmWare::stepEtherNetIPAccess()
 
 void TFOfficinaFirmWare::stepProfibusGsd()
 {
-    stepNotBuilt();
+    Create_GSD_File(m_state, m_prompt, this);
 }
 
 // Update_Device: compiles the active project into bin/bank.bin, then the update dialog hands it

@@ -27,6 +27,7 @@ class TFOpenConf;
 class TFAbout;
 class TFBoot;
 class TFSoftOptions;
+class TFParGen;
 
 // The configurator's main window: the numbered steps of a configuration and the owner of the
 // program-wide state that every other window shares.
@@ -113,6 +114,7 @@ private:
     TFOpenConf* m_openConf = nullptr;
     TFAbout* m_about = nullptr;
     TFSoftOptions* m_softOptions = nullptr;
+    TFParGen* m_parGen = nullptr;
     TFBoot* m_boot = nullptr;
     int m_startProgramLimitMs = 150000;
 
