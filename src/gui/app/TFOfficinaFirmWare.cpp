@@ -5,6 +5,7 @@
 #include "common/Errors.h"
 #include "common/Path.h"
 #include "common/RealText.h"
+#include "gui/app/StartProgram.h"
 #include "gui/app/TFNew_Project.h"
 #include "gui/app/TFAbout.h"
 #include "gui/app/TFOpenConf.h"
@@ -18,7 +19,9 @@
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
+#include "gui/image/TFBoot.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -64,9 +67,13 @@ TFOfficinaFirmWare::TFOfficinaFirmWare(const QString& programFolder, Prompt& pro
     m_softOptions->setTimerSwitch([this](bool on) { on ? m_timerUpdate->start() : m_timerUpdate->stop(); });
     m_parGen = new TFParGen(m_state, m_prompt, this);
     m_eipAccessForm = new TFEtherNetIP_Master_Access(m_state, m_prompt, this);
+    m_boot = new TFBoot(m_state, m_prompt, this);
+    m_boot->setProgramStarter([this](const QString& program, const QStringList& parameter, bool tipo) {
+        Start_Program(program, parameter, tipo);
+    });
     setUrlOpener(m_openUrl);
-    // The about box has no texts from the table.
-    m_windows = {this, m_newProject, m_openConf, m_softOptions, m_parGen, m_eipAccessForm};
+    // A language switch reaches the windows in this order; the about box has no texts from the table.
+    m_windows = {this, m_newProject, m_openConf, m_softOptions, m_boot, m_parGen, m_eipAccessForm};
 }
 
 TFOfficinaFirmWare::~TFOfficinaFirmWare()
@@ -394,7 +401,14 @@ void TFOfficinaFirmWare::stepUpdateDevice()
         // The step goes on without a message when bank.bin cannot be written; the atomic save
         // leaves the earlier file (or none) in place, never a partial one.
     }
-    // The update dialog opens next.
+    m_boot->Form_Type = 1;
+    m_boot->exec();
+}
+
+void TFOfficinaFirmWare::Start_Program(const QString& NomeSW, const QStringList& Parameter, bool tipo)
+{
+    qx::gui::Start_Program(NomeSW, Parameter, tipo, m_state.text(1038), QApplication::activeWindow(),
+                           m_startProgramLimitMs);
 }
 
 void TFOfficinaFirmWare::showOptions()
