@@ -395,12 +395,16 @@ void TFOfficinaFirmWare::stepUpdateDevice()
     });
     if (!compiled)
         return;
-    try {
+    // A bank.bin that cannot be written is reported and ends the step: going on would hand the
+    // updater an image older than the project (or none). The atomic save leaves the earlier file
+    // as it was. A project folder copied without its bin folder gets one.
+    const bool saved = guarded(m_prompt, this, [this] {
+        std::error_code ec;
+        std::filesystem::create_directories(utf8Path(joinPath(m_state.Project_Path, "bin")), ec);
         m_image.Save_Bin(projectBankFile(m_state.Project_Path));
-    } catch (const FileError&) {
-        // The step goes on without a message when bank.bin cannot be written; the atomic save
-        // leaves the earlier file (or none) in place, never a partial one.
-    }
+    });
+    if (!saved)
+        return;
     m_boot->Form_Type = 1;
     m_boot->exec();
 }
