@@ -199,13 +199,7 @@ void TFOfficinaFirmWare::FormCreate(const QString& programFolder)
         m_prompt.error(nullptr, QString::fromUtf8(e.what()));
         settings = Settings{};
     }
-    m_state.Project_Name = settings.Project_Name;
-    m_state.Last_IP_Address = settings.Last_IP_Address;
-    m_state.Current_Language = settings.Current_Language;
-    m_state.Enable_Internet = settings.Enable_Internet;
-    m_state.Enable_Update = settings.Enable_Update;
-    m_state.Enable_Jump_Field_Tables = settings.Enable_Jump_Field_Tables;
-    m_state.Double_Click_Auto_Size = settings.Double_Click_Auto_Size;
+    m_state.applySettings(settings);
 
     // 6. The version check runs only when both preferences allow it; the interval stays 60000 ms.
     if (m_state.Enable_Internet && m_state.Enable_Update)
@@ -280,15 +274,8 @@ void TFOfficinaFirmWare::Change_Language()
 
 void TFOfficinaFirmWare::Save_Setting()
 {
-    Settings s;
-    s.Project_Name = m_state.Project_Name;
-    s.Last_IP_Address = m_state.Last_IP_Address;
-    s.Current_Language = m_state.Current_Language;
-    s.Enable_Internet = m_state.Enable_Internet;
-    s.Enable_Update = m_state.Enable_Update;
-    s.Enable_Jump_Field_Tables = m_state.Enable_Jump_Field_Tables;
-    s.Double_Click_Auto_Size = m_state.Double_Click_Auto_Size;
-    guarded(m_prompt, this, [&] { writeSettingsFile(joinPath(m_state.Program_Folder, "Atelier.xml"), s); });
+    guarded(m_prompt, this,
+            [&] { writeSettingsFile(joinPath(m_state.Program_Folder, "Atelier.xml"), m_state.settings()); });
 }
 
 void TFOfficinaFirmWare::closeEvent(QCloseEvent* event)
