@@ -13,6 +13,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     app.require_subcommand(1);
     Context ctx{out, err};
     addTextsCommand(app, ctx);
+    addEdsCommand(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
