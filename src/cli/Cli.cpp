@@ -14,6 +14,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     Context ctx{out, err};
     addTextsCommand(app, ctx);
     addEdsCommand(app, ctx);
+    addGsdCommand(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -308,6 +308,20 @@ TEST(EdsAssembly, ConfigStrData)
     }
 }
 
+TEST(EdsAssembly, ConfigStrDataOfAbsurdSizes)
+{
+    // Sizes a broken EDS may claim: the text stops at kMaxConfigBytes bytes instead of
+    // exhausting memory.
+    TTargetConfig tc;
+    tc.ListParamObject = {intMember(2147483647, 1)};
+    tc.Size = "2147483647";
+    const std::string text = GetConfigStrData(tc);
+    EXPECT_EQ(text.size(), static_cast<size_t>(kMaxConfigBytes) * 5 - 1);
+    EXPECT_EQ(text.substr(0, 9), "0x01,0x00");
+    tc.ListParamObject.clear();
+    EXPECT_EQ(GetConfigStrData(tc).size(), static_cast<size_t>(kMaxConfigBytes) * 5 - 1);
+}
+
 TEST(EdsAssembly, EnumerationLookups)
 {
     TTC_ParamObj m;

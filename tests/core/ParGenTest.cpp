@@ -1,5 +1,6 @@
 #include "comm/ParGen.h"
 
+#include "common/AtomicSave.h"
 #include "common/Errors.h"
 
 #include "TestUtil.h"
@@ -66,4 +67,26 @@ TEST(ParGen, MalformedThrowsAndSaveDropsForeignElements)
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->text("EtherNetIP_Master_IP1"), std::optional<std::string>(" 7"));
     EXPECT_EQ(test::readFile(path), parGenXml(v));
+}
+
+TEST(ParGen, FailedSaveKeepsTheOldFile)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("ParGen.xml");
+    ParGenValues v = defaults();
+    saveParGen(path, v);
+    const std::string before = test::readFile(path);
+    v[14] = "99";
+    {
+        ScopedSaveFault fault([] { throw std::runtime_error("No space left on device"); });
+        EXPECT_THROW(saveParGen(path, v), FileError);
+    }
+    EXPECT_EQ(test::readFile(path), before);
+    // A missing folder fails with the system's message.
+    try {
+        saveParGen(dir.file("missing/ParGen.xml"), v);
+        FAIL();
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos);
+    }
 }

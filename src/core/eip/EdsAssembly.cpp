@@ -395,6 +395,8 @@ std::string GetConfigStrData(const TTargetConfig& tc)
     std::string text;
     long count = 0;
     auto add = [&](uint8_t b) {
+        if (count >= kMaxConfigBytes)
+            return;
         if (count > 0)
             text += ',';
         text += "0x";
@@ -416,12 +418,12 @@ std::string GetConfigStrData(const TTargetConfig& tc)
                 add(static_cast<uint8_t>(bits >> (8 * k)));
         } else {
             const uint64_t v = static_cast<uint64_t>(m.Value);
-            for (int32_t k = 0; k < m.DataSizeByte; ++k)
+            for (int32_t k = 0; k < m.DataSizeByte && count < kMaxConfigBytes; ++k)
                 add(k < 8 ? static_cast<uint8_t>(v >> (8 * k)) : 0);
         }
     }
     const int32_t size = intTextOr(tc.Size, -1);
-    while (count < size)
+    while (count < size && count < kMaxConfigBytes)
         add(0);
     return text;
 }

@@ -59,7 +59,10 @@ void DecodeTargetConf(TTargetConfig& tc, char decimalSeparator);
 void DecodeTargetConf(TTargetConfig& tc, const std::vector<std::string>& lines, char decimalSeparator);
 
 // The data segment text of the current values: "0x" and two upper-case hex digits per byte,
-// joined by ",", padded with 0x00 up to Size.
+// joined by ",", padded with 0x00 up to Size. A broken EDS can claim sizes of gigabytes; the text
+// stops at kMaxConfigBytes bytes, far above the 510 bytes a rule may send, so the editor's check
+// still rejects such a segment while nothing runs out of memory.
+inline constexpr long kMaxConfigBytes = 65536;
 std::string GetConfigStrData(const TTargetConfig& tc);
 
 } // namespace qx

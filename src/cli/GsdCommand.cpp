@@ -1,0 +1,52 @@
+#include "cli/Cli.h"
+
+#include "comm/GsdWriter.h"
+#include "comm/ParGen.h"
+#include "common/Path.h"
+#include "text/TextTable.h"
+
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <ostream>
+
+namespace qx::cli
+{
+
+namespace
+{
+
+struct GsdOptions
+{
+    std::string projectDir;
+    std::string outFile;
+};
+
+int runGsd(const GsdOptions& o, Context& ctx)
+{
+    const auto doc = loadParGen(joinPath(o.projectDir, "ParGen.xml"));
+    if (!doc) {
+        // The same refusal the PROFIBUS GSD step shows: the sizes come from the settings file.
+        TextTable texts;
+        texts.defaultTexts();
+        ctx.err << "qx40917: " << texts.text(1104) << "\n";
+        return kInputFailure;
+    }
+    const GsdSizes sizes = gsdSizes(*doc);
+    // Written to exactly the name given: a script asks for what it wants, so no suffix is added.
+    Write_GSD_File(o.outFile, sizes.input, sizes.output);
+    return kOk;
+}
+
+} // namespace
+
+void addGsdCommand(CLI::App& app, Context& ctx)
+{
+    auto opts = std::make_shared<GsdOptions>();
+    CLI::App* cmd = app.add_subcommand("gsd", "Write the GSD file for the data sizes of the project's ParGen.xml");
+    cmd->add_option("PROJECT_DIR", opts->projectDir, "the project folder holding ParGen.xml")->required();
+    cmd->add_option("OUT_FILE", opts->outFile, "the GSD file to write (replaced when it exists)")->required();
+    cmd->callback([opts, &ctx] { ctx.status = runGsd(*opts, ctx); });
+}
+
+} // namespace qx::cli

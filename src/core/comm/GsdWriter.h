@@ -1,0 +1,49 @@
+#pragma once
+
+#include "comm/ParGen.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qx
+{
+
+// One module of the GSD file's module list: 64-byte pieces of each direction, inputs first,
+// numbered from 1 across both directions; slot i holds module i.
+struct GsdModule
+{
+    int number = 0;
+    bool input = false;
+    int length = 0; // bytes, 1..64
+};
+
+// The number of 64-byte modules for one direction: 0 for a size of 0 or less.
+int64_t gsdModuleCount(int64_t size);
+
+// The module layout for the two sizes. A module's number is written as one byte in its
+// identifier, so more than 255 modules in all cannot be described: that throws
+// std::invalid_argument (only a hand-edited ParGen.xml can hold such sizes).
+std::vector<GsdModule> gsdModules(int32_t inputSize, int32_t outputSize);
+
+// The two sizes the GSD file describes, from ParGen.xml: the input size is what the converter
+// sends to the master (PROFINET_NB_OUT), the output size what the master sends to it
+// (PROFINET_NB_IN); each 0 when missing or not a number.
+struct GsdSizes
+{
+    int32_t input = 0;
+    int32_t output = 0;
+};
+GsdSizes gsdSizes(const ParGenDoc& doc);
+
+// The complete GSD text for the two sizes: ASCII, every line ended by CR LF.
+std::string gsdText(int32_t inputSize, int32_t outputSize);
+
+// Write_GSD_File: writes gsdText to path (atomically; an existing file is replaced).
+void Write_GSD_File(const std::string& path, int32_t inputSize, int32_t outputSize);
+
+// The name the save dialog's choice is written under: unchanged when it ends in ".gsd" in any
+// case, otherwise with ".gsd" appended.
+std::string gsdFileName(const std::string& chosen);
+
+} // namespace qx

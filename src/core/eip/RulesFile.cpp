@@ -1,0 +1,190 @@
+#include "eip/RulesFile.h"
+
+#include "common/AtomicSave.h"
+#include "common/IntText.h"
+#include "common/Path.h"
+#include "common/RealText.h"
+#include "common/Strings.h"
+#include "common/Xml.h"
+
+#include <pugixml.hpp>
+
+namespace qx
+{
+
+namespace
+{
+
+const char* const kRootName = "EtherNetIP_Master_Access";
+
+std::string textAttr(pugi::xml_node e, const char* name)
+{
+    return attributeText(e, name).value_or("");
+}
+
+// Integers of a member accept every form of the integer text rule; anything else (or nothing)
+// is 0, as the editor never writes such a file and a half-read member must still be usable.
+int32_t intAttr(pugi::xml_node e, const char* name)
+{
+    const auto t = attributeText(e, name);
+    return t ? intTextOr(*t, 0) : 0;
+}
+
+int64_t int64Attr(pugi::xml_node e, const char* name)
+{
+    const auto t = attributeText(e, name);
+    return t ? intText64Or(*t, 0) : 0;
+}
+
+// Reals are read strictly in the caller's number format: a value written on a system with the
+// other separator is not a number here and reads as 0.
+double realAttr(pugi::xml_node e, const char* name, char separator)
+{
+    const auto t = attributeText(e, name);
+    if (!t)
+        return 0;
+    return parseReal(*t, separator).value_or(0);
+}
+
+TTC_ParamObj readMember(pugi::xml_node e, char separator)
+{
+    TTC_ParamObj p;
+    p.BitSize = textAttr(e, "BitSize");
+    p.ParamName = textAttr(e, "ParamName");
+    p.Name = textAttr(e, "Name");
+    p.DataSizeByte = intAttr(e, "DataSizeByte");
+    p.DataType = intAttr(e, "DataType");
+    p.Min = int64Attr(e, "Min");
+    p.Max = int64Attr(e, "Max");
+    p.Default = int64Attr(e, "Default");
+    p.Value = int64Attr(e, "Value");
+    p.MinReal = realAttr(e, "MinReal", separator);
+    p.MaxReal = realAttr(e, "MaxReal", separator);
+    p.DefaultReal = realAttr(e, "DefaultReal", separator);
+    p.ValueReal = realAttr(e, "ValueReal", separator);
+    p.Enum = attributeText(e, "Enum").value_or("") == "1";
+    p.Empty = false; // padding is not stored; a member read back is never padding
+    if (const pugi::xml_node list = firstChildElement(e, "EnumList")) {
+        for (pugi::xml_node c = list.first_child(); c; c = c.next_sibling()) {
+            TTC_EnumObj en;
+            en.Value = intAttr(c, "Value");
+            en.Description = textAttr(c, "Description");
+            p.EnumString.push_back(en.Description);
+            p.ListEnum.push_back(std::move(en));
+        }
+    }
+    return p;
+}
+
+TTargetConfig readConfig(pugi::xml_node e, char separator)
+{
+    TTargetConfig c;
+    c.FileName = textAttr(e, "FileName");
+    c.Size = textAttr(e, "Size");
+    c.Format = textAttr(e, "Format");
+    c.AO_Name = textAttr(e, "AO_Name");
+    c.AO_SizeBit = textAttr(e, "AO_SizeBit");
+    if (const pugi::xml_node objs = firstChildElement(e, "ParamObjects"))
+        for (pugi::xml_node m = objs.first_child(); m; m = m.next_sibling())
+            c.ListParamObject.push_back(readMember(m, separator));
+    return c;
+}
+
+void readDocument(const pugi::xml_document& doc, RulesTable& rules, char separator)
+{
+    const pugi::xml_node root = firstNode(doc);
+    // Every child node of the root counts as one rule, in document order, whatever its name;
+    // the table has ten rules, so further children have nowhere to go and are ignored.
+    int m = 0;
+    for (pugi::xml_node row = root.first_child(); row && m < kRuleCount; row = row.next_sibling(), ++m) {
+        ConnectionRule& rule = rules[static_cast<size_t>(m)];
+        for (size_t a = 0; a < RuleAttrCount; ++a)
+            rule.texts[a] = attributeText(row, kRuleAttrNames[a]).value_or(kRuleAttrDefaults[a]);
+        if (const pugi::xml_node tc = firstChildElement(row, "TargetCong"))
+            rule.config = readConfig(tc, separator);
+        else
+            rule.config.reset();
+    }
+}
+
+void setAttr(pugi::xml_node e, const char* name, const std::string& value)
+{
+    e.append_attribute(name).set_value(value.c_str());
+}
+
+void writeConfig(pugi::xml_node row, const TTargetConfig& c, char separator)
+{
+    pugi::xml_node tc = row.append_child("TargetCong");
+    setAttr(tc, "FileName", c.FileName);
+    setAttr(tc, "Size", c.Size);
+    setAttr(tc, "Format", c.Format);
+    setAttr(tc, "AO_Name", c.AO_Name);
+    setAttr(tc, "AO_SizeBit", c.AO_SizeBit);
+    pugi::xml_node objs = tc.append_child("ParamObjects");
+    for (const TTC_ParamObj& p : c.ListParamObject) {
+        pugi::xml_node e = objs.append_child("ParamObject");
+        setAttr(e, "BitSize", p.BitSize);
+        setAttr(e, "ParamName", p.ParamName);
+        setAttr(e, "Name", p.Name);
+        setAttr(e, "DataSizeByte", std::to_string(p.DataSizeByte));
+        setAttr(e, "DataType", std::to_string(p.DataType));
+        setAttr(e, "Min", std::to_string(p.Min));
+        setAttr(e, "Max", std::to_string(p.Max));
+        setAttr(e, "Default", std::to_string(p.Default));
+        setAttr(e, "Value", std::to_string(p.Value));
+        setAttr(e, "MinReal", formatReal(p.MinReal, separator));
+        setAttr(e, "MaxReal", formatReal(p.MaxReal, separator));
+        setAttr(e, "DefaultReal", formatReal(p.DefaultReal, separator));
+        setAttr(e, "ValueReal", formatReal(p.ValueReal, separator));
+        setAttr(e, "Enum", p.Enum ? "1" : "0");
+        pugi::xml_node list = e.append_child("EnumList");
+        for (const TTC_EnumObj& en : p.ListEnum) {
+            pugi::xml_node x = list.append_child("Enum");
+            setAttr(x, "Value", std::to_string(en.Value));
+            setAttr(x, "Description", en.Description);
+        }
+    }
+}
+
+} // namespace
+
+void parseRulesXml(const std::string& xmlText, RulesTable& rules, char decimalSeparator)
+{
+    pugi::xml_document doc;
+    loadXmlText(doc, xmlText);
+    readDocument(doc, rules, decimalSeparator);
+}
+
+void Read_Rules_File(const std::string& path, RulesTable& rules, char decimalSeparator)
+{
+    if (!fileExists(path))
+        return;
+    pugi::xml_document doc;
+    loadXmlFile(doc, path);
+    readDocument(doc, rules, decimalSeparator);
+}
+
+std::string rulesXml(const RulesTable& rules, char decimalSeparator)
+{
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child(kRootName);
+    doc.append_child(pugi::node_comment).set_value(kSwVersionComment);
+    for (const ConnectionRule& rule : rules) {
+        // The table ends at the first rule without an address; what follows it is not written.
+        if (trim(rule.texts[Attr_IP_Address]).empty())
+            break;
+        pugi::xml_node row = root.append_child("row");
+        for (size_t a = 0; a < RuleAttrCount; ++a)
+            setAttr(row, kRuleAttrNames[a], rule.texts[a]);
+        if (rule.config)
+            writeConfig(row, *rule.config, decimalSeparator);
+    }
+    return xmlToString(doc);
+}
+
+void Write_Rules_File(const std::string& path, const RulesTable& rules, char decimalSeparator)
+{
+    saveFileAtomic(path, rulesXml(rules, decimalSeparator));
+}
+
+} // namespace qx

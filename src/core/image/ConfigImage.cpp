@@ -1,0 +1,382 @@
+#include "image/ConfigImage.h"
+
+#include "comm/ParGen.h"
+#include "common/AtomicSave.h"
+#include "common/IntText.h"
+#include "common/Path.h"
+#include "common/Strings.h"
+#include "common/Xml.h"
+#include "text/TextTable.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <optional>
+
+namespace qx
+{
+
+namespace
+{
+
+std::string englishText(int entry)
+{
+    for (const auto& [n, t] : defaultEnglishTexts())
+        if (n == entry)
+            return t;
+    return {};
+}
+
+// The attribute's text, or nothing when the row has no such attribute.
+std::optional<std::string> attr(pugi::xml_node row, const char* name)
+{
+    return attributeText(row, name);
+}
+
+int32_t intAttr(pugi::xml_node row, const char* name, int32_t fallback)
+{
+    const auto t = attr(row, name);
+    return t ? intTextOr(*t, fallback) : fallback;
+}
+
+bool yesTrimmed(const std::optional<std::string>& text)
+{
+    return text && upperAscii(trim(*text)) == "Y";
+}
+
+} // namespace
+
+CompileError::CompileError(int entry, long number)
+    : std::runtime_error(englishText(entry) + std::to_string(number)), m_entry(entry), m_number(number)
+{
+}
+
+std::array<uint8_t, kConnEntrySize> ConnRecord::entryBytes() const
+{
+    std::array<uint8_t, kConnEntrySize> e{};
+    std::copy(IP_Address.begin(), IP_Address.end(), e.begin());
+    const uint16_t words[] = {Start_Input,  Num_Input,    Input_Offset,         Start_Output, Num_Output,
+                              Output_Offset, Instance_T_O, Connection_Point_T_O, Instance_O_T, Connection_Point_O_T};
+    size_t at = 4;
+    for (uint16_t w : words) {
+        storeU16(&e[at], w);
+        at += 2;
+    }
+    for (uint32_t d : {Time_Poll, Flags, Key_Address, Segment_Address}) {
+        storeU32(&e[at], d);
+        at += 4;
+    }
+    return e;
+}
+
+ConfigImage::ConfigImage() : m_imageBuffer(kImageBufferSize, 0) {}
+
+void ConfigImage::putU32(size_t offset, uint32_t value)
+{
+    storeU32(&m_paramBlock[offset], value);
+}
+
+void ConfigImage::putIp(size_t offset, const std::array<uint8_t, 4>& ip)
+{
+    std::copy(ip.begin(), ip.end(), m_paramBlock.begin() + static_cast<ptrdiff_t>(offset));
+}
+
+void ConfigImage::Init_Param_Block()
+{
+    m_paramBlock.fill(0);
+    putU32(0x000, 250000);
+    putU32(0x00C, 9600);
+    storeU16(&m_paramBlock[0x034], 10000);
+    storeU16(&m_paramBlock[0x036], 10001);
+    storeU16(&m_paramBlock[0x038], 10001);
+    putU32(0x03C, 9600);
+    putIp(kPbIpAddress, {192, 168, 2, 205});
+    putIp(kPbSubnetMask, {255, 255, 255, 0});
+    putIp(kPbGateway, {255, 255, 255, 255});
+}
+
+void ConfigImage::Clear_Conn_Records()
+{
+    m_records.fill(ConnRecord{});
+}
+
+void ConfigImage::Load_ParGen_To_Image(const std::string& parGenFile)
+{
+    const auto doc = loadParGen(parGenFile);
+    if (!doc)
+        return;
+    struct Key
+    {
+        const char* name;
+        int32_t fallback;
+        size_t first;
+        size_t second;
+    };
+    static constexpr Key keys[] = {
+        {"EtherNetIP_Master_IP1", 192, kPbIpAddress, kPbIpAddress2},
+        {"EtherNetIP_Master_IP2", 168, kPbIpAddress + 1, kPbIpAddress2 + 1},
+        {"EtherNetIP_Master_IP3", 0, kPbIpAddress + 2, kPbIpAddress2 + 2},
+        {"EtherNetIP_Master_IP4", 5, kPbIpAddress + 3, kPbIpAddress2 + 3},
+        {"EtherNetIP_Master_SM1", 255, kPbSubnetMask, kPbSubnetMask2},
+        {"EtherNetIP_Master_SM2", 255, kPbSubnetMask + 1, kPbSubnetMask2 + 1},
+        {"EtherNetIP_Master_SM3", 255, kPbSubnetMask + 2, kPbSubnetMask2 + 2},
+        {"EtherNetIP_Master_SM4", 0, kPbSubnetMask + 3, kPbSubnetMask2 + 3},
+        {"EtherNetIP_Master_GAT1", 192, kPbGateway, kPbGateway2},
+        {"EtherNetIP_Master_GAT2", 168, kPbGateway + 1, kPbGateway2 + 1},
+        {"EtherNetIP_Master_GAT3", 0, kPbGateway + 2, kPbGateway2 + 2},
+        {"EtherNetIP_Master_GAT4", 1, kPbGateway + 3, kPbGateway2 + 3},
+    };
+    const bool gateway = doc->gatewayEnabled();
+    for (const Key& k : keys) {
+        // Values are stored as their low 8 bits, without a range check.
+        uint8_t b = static_cast<uint8_t>(doc->number(k.name, k.fallback));
+        if (!gateway && k.first >= kPbGateway && k.first < kPbGateway + 4)
+            b = 255;
+        m_paramBlock[k.first] = b;
+        m_paramBlock[k.second] = b;
+    }
+    m_paramBlock[kPbStation] = static_cast<uint8_t>(doc->number("PROFIBUS_ID_Device", 10));
+}
+
+namespace
+{
+
+// Builds an item into a record's buffer; returns its size in bytes (n + 4).
+uint16_t buildItem(uint8_t* buffer, uint8_t type, const std::vector<uint8_t>& data)
+{
+    const std::vector<uint8_t> item = segmentItem(type, data);
+    std::copy(item.begin(), item.end(), buffer);
+    return static_cast<uint16_t>(item.size());
+}
+
+} // namespace
+
+void ConfigImage::Load_Rules_To_Image(const std::string& rulesFile, uint32_t tableAddress)
+{
+    uint32_t count = 0;
+    uint32_t inputSum = 0;
+    uint32_t outputSum = 0;
+    const uint32_t emptyAddress = tableAddress + 400;
+    uint32_t nextAddress = tableAddress + 402;
+
+    if (fileExists(rulesFile)) {
+        pugi::xml_document doc;
+        loadXmlFile(doc, rulesFile);
+        const pugi::xml_node root = firstNode(doc);
+
+        // The table has ten entries; a file edited by other means may enable more rows, and
+        // dropping some of them silently would give the device a different configuration than
+        // the file describes. Such a file is refused before anything is built.
+        long enabled = 0;
+        for (pugi::xml_node row = root.first_child(); row; row = row.next_sibling())
+            if (yesTrimmed(attr(row, "Enable")))
+                ++enabled;
+        if (enabled > kConnEntryCount)
+            throw CompileError(kTextTooManyConnections, enabled);
+
+        long rowNumber = 0; // the row's child number in the file, 1-based
+        for (pugi::xml_node row = root.first_child(); row; row = row.next_sibling()) {
+            ++rowNumber;
+            if (!yesTrimmed(attr(row, "Enable")))
+                continue;
+            ConnRecord& r = m_records[count];
+
+            // A missing address is "all stations"; an empty one reads as 0.0.0.0.
+            const auto ip = attr(row, "IP_Address");
+            r.IP_Address = ip ? IP_Text_To_Bytes(*ip) : std::array<uint8_t, 4>{255, 255, 255, 255};
+
+            r.Start_Input = static_cast<uint16_t>(intAttr(row, "Start_Input", 0));
+            r.Num_Input = static_cast<uint16_t>(intAttr(row, "Num_Input", 0));
+            r.Start_Output = static_cast<uint16_t>(intAttr(row, "Start_Output", 0));
+            r.Num_Output = static_cast<uint16_t>(intAttr(row, "Num_Output", 0));
+            r.Time_Poll = static_cast<uint32_t>(intAttr(row, "Time_Poll", 1000));
+            r.Instance_T_O = static_cast<uint16_t>(intAttr(row, "Instance_T_O", 1));
+            r.Connection_Point_T_O = static_cast<uint16_t>(intAttr(row, "Connection_Point_T_O", 100));
+            r.Instance_O_T = static_cast<uint16_t>(intAttr(row, "Instance_O_T", 1));
+            r.Connection_Point_O_T = static_cast<uint16_t>(intAttr(row, "Connection_Point_O_T", 101));
+
+            r.Input_Offset = static_cast<uint16_t>(inputSum);
+            inputSum += r.Num_Input;
+            r.Output_Offset = static_cast<uint16_t>(outputSum);
+            outputSum += r.Num_Output;
+
+            uint32_t flags = 0;
+            const std::string hdrTO = attr(row, "Dim_Header_T_O").value_or("Default");
+            if (upperAscii(hdrTO) != "DEFAULT")
+                flags += static_cast<uint32_t>(intTextOr(hdrTO, 0)) & 7u;
+            const std::string hdrOT = attr(row, "Dim_Header_O_T").value_or("Default");
+            if (upperAscii(hdrOT) == "DEFAULT")
+                flags += 0x20;
+            else
+                flags += (static_cast<uint32_t>(intTextOr(hdrOT, 4)) & 7u) * 8u;
+
+            const auto key = attr(row, "ElectronicKey");
+            if (yesTrimmed(attr(row, "EnableElectronicKey")) && key && !key->empty()) {
+                const std::vector<uint8_t> data = Parse_Byte_List(*key);
+                if (data.size() > kMaxKeyBytes)
+                    throw CompileError(kTextKeyTooLong, rowNumber);
+                r.Key_Address = nextAddress;
+                r.Key_Length = buildItem(r.Key_Item.data(), kElectronicKeyType, data);
+                nextAddress += r.Key_Length;
+            } else {
+                r.Key_Address = emptyAddress;
+            }
+
+            const auto seg = attr(row, "DataSegment");
+            if (yesTrimmed(attr(row, "EnableDataSegment")) && seg && !seg->empty()) {
+                const std::vector<uint8_t> data = Parse_Byte_List(*seg);
+                if (data.size() > kMaxSegmentBytes)
+                    throw CompileError(kTextSegmentTooLong, rowNumber);
+                r.Segment_Address = nextAddress;
+                r.Segment_Length = buildItem(r.Segment_Item.data(), kDataSegmentType, data);
+                nextAddress += r.Segment_Length;
+            } else {
+                r.Segment_Address = emptyAddress;
+            }
+
+            if (upperAscii(attr(row, "ResetData").value_or("N")) == "Y")
+                flags |= 0x100;
+            r.Flags = flags;
+            ++count;
+        }
+    }
+    putU32(kPbConnCount, count);
+    putU32(kPbTotalInput, inputSum);
+    putU32(kPbTotalOutput, outputSum);
+}
+
+void ConfigImage::appendBytes(size_t& position, const uint8_t* data, size_t count)
+{
+    std::copy(data, data + count, m_imageBuffer.begin() + static_cast<ptrdiff_t>(position));
+    position += count;
+}
+
+size_t ConfigImage::Pack_Param_Block(size_t position)
+{
+    putU32(kPbChecksum, paramBlockChecksum(m_paramBlock.data()));
+    appendBytes(position, m_paramBlock.data(), kParamBlockSize);
+    return position;
+}
+
+size_t ConfigImage::Pack_Conn_Table(size_t position)
+{
+    const uint32_t count = connectionCount();
+    for (uint32_t k = 0; k < static_cast<uint32_t>(kConnEntryCount); ++k) {
+        // Entries from the count on are all zero, address fields included.
+        const std::array<uint8_t, kConnEntrySize> e =
+            k < count ? m_records[k].entryBytes() : std::array<uint8_t, kConnEntrySize>{};
+        appendBytes(position, e.data(), e.size());
+    }
+    const uint8_t empty[2] = {0, 0};
+    appendBytes(position, empty, 2);
+    for (const ConnRecord& r : m_records) {
+        appendBytes(position, r.Key_Item.data(), r.Key_Length);
+        appendBytes(position, r.Segment_Item.data(), r.Segment_Length);
+    }
+    return position;
+}
+
+uint32_t ConfigImage::connectionCount() const
+{
+    return loadU32(&m_paramBlock[kPbConnCount]);
+}
+
+void ConfigImage::Compile_Bin(const std::string& parGenFile, const std::string& rulesFile)
+{
+    // Built aside and taken over only when complete, so that a refused or unreadable project
+    // leaves the last image as it was.
+    ConfigImage fresh;
+    fresh.Init_Param_Block();
+    fresh.Clear_Conn_Records();
+    fresh.Load_ParGen_To_Image(parGenFile);
+    fresh.putU32(kPbTableAddress, kTableAddress);
+    fresh.Load_Rules_To_Image(rulesFile, kTableAddress);
+    fresh.m_imageLength = 0;
+    fresh.m_imageLength = static_cast<uint32_t>(fresh.Pack_Param_Block(0));
+    fresh.m_imageLength = static_cast<uint32_t>(fresh.Pack_Conn_Table(fresh.m_imageLength));
+    *this = std::move(fresh);
+}
+
+void ConfigImage::Save_Bin(const std::string& path) const
+{
+    saveFileAtomic(path, bytes());
+}
+
+std::string ConfigImage::bytes() const
+{
+    return std::string(m_imageBuffer.begin(), m_imageBuffer.begin() + m_imageLength);
+}
+
+std::vector<uint8_t> Parse_Byte_List(std::string_view text)
+{
+    std::vector<uint8_t> out;
+    std::string remaining(text);
+    while (!remaining.empty()) {
+        std::string piece;
+        const size_t comma = remaining.find(',');
+        if (comma != std::string::npos) {
+            piece = remaining.substr(0, comma);
+            remaining = trim(std::string_view(remaining).substr(comma + 1));
+        } else {
+            piece = remaining;
+            remaining.clear();
+        }
+        const auto v = intText(trim(piece));
+        if (v && *v >= 0 && *v <= 255)
+            out.push_back(static_cast<uint8_t>(*v));
+    }
+    return out;
+}
+
+std::array<uint8_t, 4> IP_Text_To_Bytes(std::string_view text)
+{
+    std::array<uint8_t, 4> out{};
+    std::string_view remaining = text;
+    for (size_t k = 0; k < 4; ++k) {
+        const size_t dot = remaining.find('.');
+        // Without a dot the part before it is empty; only the last part takes what is left.
+        const std::string_view part =
+            k == 3 ? remaining : (dot == std::string_view::npos ? std::string_view{} : remaining.substr(0, dot));
+        if (dot != std::string_view::npos)
+            remaining = remaining.substr(dot + 1);
+        const auto v = intText(part);
+        out[k] = (v && *v >= 0 && *v <= 255) ? static_cast<uint8_t>(*v) : 0;
+    }
+    return out;
+}
+
+std::vector<uint8_t> segmentItem(uint8_t type, const std::vector<uint8_t>& data)
+{
+    const size_t n = data.size();
+    std::vector<uint8_t> item(4 + n);
+    storeU16(item.data(), static_cast<uint16_t>(n + 2));
+    item[2] = type;
+    item[3] = static_cast<uint8_t>((n + 1) / 2);
+    std::copy(data.begin(), data.end(), item.begin() + 4);
+    return item;
+}
+
+uint32_t paramBlockChecksum(const uint8_t* block)
+{
+    uint32_t sum = 0;
+    for (size_t i = 0; i < kPbChecksum; ++i)
+        sum += block[i];
+    return sum;
+}
+
+std::string projectParGenFile(const std::string& projectDir)
+{
+    return joinPath(projectDir, "ParGen.xml");
+}
+
+std::string projectRulesFile(const std::string& projectDir)
+{
+    return joinPath(projectDir, "EtherNetIP_Master_Rules.xml");
+}
+
+std::string projectBankFile(const std::string& projectDir)
+{
+    return joinPath(joinPath(projectDir, "bin"), "bank.bin");
+}
+
+} // namespace qx

@@ -1,0 +1,179 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qx
+{
+
+// Layout of bank.bin. The device holds the image at kImageBaseAddress, so the byte at file
+// offset X lies at device address kImageBaseAddress + X.
+inline constexpr uint32_t kImageBaseAddress = 0x68000;
+inline constexpr size_t kParamBlockSize = 2048;
+inline constexpr size_t kConnEntrySize = 40;
+inline constexpr int kConnEntryCount = 10;
+inline constexpr size_t kConnTableOffset = kParamBlockSize;                                 // 0x800
+inline constexpr size_t kEmptyItemOffset = kConnTableOffset + kConnEntrySize * kConnEntryCount; // 0x990
+inline constexpr size_t kFirstItemOffset = kEmptyItemOffset + 2;                            // 0x992
+inline constexpr uint32_t kTableAddress = kImageBaseAddress + static_cast<uint32_t>(kConnTableOffset);
+inline constexpr uint32_t kEmptyItemAddress = kImageBaseAddress + static_cast<uint32_t>(kEmptyItemOffset);
+inline constexpr size_t kImageBufferSize = 131072;
+
+// Places in the parameter block.
+inline constexpr size_t kPbIpAddress = 0x028;
+inline constexpr size_t kPbSubnetMask = 0x02C;
+inline constexpr size_t kPbGateway = 0x030;
+inline constexpr size_t kPbTotalInput = 0x074;
+inline constexpr size_t kPbTotalOutput = 0x078;
+inline constexpr size_t kPbStation = 0x081;
+inline constexpr size_t kPbIpAddress2 = 0x130;
+inline constexpr size_t kPbSubnetMask2 = 0x134;
+inline constexpr size_t kPbGateway2 = 0x138;
+inline constexpr size_t kPbConnCount = 0x278;
+inline constexpr size_t kPbTableAddress = 0x27C;
+inline constexpr size_t kPbChecksum = 0x7FC;
+
+// CIP segment types of the items.
+inline constexpr uint8_t kElectronicKeyType = 0x34;
+inline constexpr uint8_t kDataSegmentType = 0x80;
+
+// The most data bytes an item buffer of a record holds.
+inline constexpr size_t kMaxKeyBytes = 97;
+inline constexpr size_t kMaxSegmentBytes = 997;
+
+// Text-table entries of the refusals.
+inline constexpr int kTextTooManyConnections = 27;
+inline constexpr int kTextKeyTooLong = 28;
+inline constexpr int kTextSegmentTooLong = 29;
+
+// A rules file the image cannot hold: more than ten enabled rows, or a key or data segment
+// longer than its item buffer. The message is the English text of the entry followed by the
+// number (the count of enabled rows, or the row's 1-based child number in the file); a window
+// shows its own text of the entry with the number.
+class CompileError : public std::runtime_error
+{
+public:
+    CompileError(int entry, long number);
+    int entry() const { return m_entry; }
+    long number() const { return m_number; }
+
+private:
+    int m_entry;
+    long m_number;
+};
+
+// One entry of the connection table with its two items, as the compiler builds it.
+struct ConnRecord
+{
+    std::array<uint8_t, 4> IP_Address{};
+    uint16_t Start_Input = 0;
+    uint16_t Num_Input = 0;
+    uint16_t Input_Offset = 0;
+    uint16_t Start_Output = 0;
+    uint16_t Num_Output = 0;
+    uint16_t Output_Offset = 0;
+    uint16_t Instance_T_O = 0;
+    uint16_t Connection_Point_T_O = 0;
+    uint16_t Instance_O_T = 0;
+    uint16_t Connection_Point_O_T = 0;
+    uint32_t Time_Poll = 0;
+    uint32_t Flags = 0;
+    uint32_t Key_Address = 0;
+    uint32_t Segment_Address = 0;
+    std::array<uint8_t, 4 + kMaxKeyBytes> Key_Item{};
+    uint16_t Key_Length = 0; // 0: no key item
+    std::array<uint8_t, 4 + kMaxSegmentBytes> Segment_Item{};
+    uint16_t Segment_Length = 0; // 0: no data segment item
+
+    // The 40 bytes of the entry, little-endian.
+    std::array<uint8_t, kConnEntrySize> entryBytes() const;
+};
+
+// The image compiler (unit USaveBincc): builds bank.bin from the two project files.
+class ConfigImage
+{
+public:
+    ConfigImage();
+
+    // Compile_Bin: the image of the project whose files are given. Missing files give the
+    // defaults; XmlError for a file that is not well-formed and CompileError for rules the image
+    // cannot hold. On an error the last image stays as it was.
+    void Compile_Bin(const std::string& parGenFile, const std::string& rulesFile);
+
+    // Save_Bin: the bytes of the last image, written atomically (FileError on failure; the old
+    // file then stays untouched).
+    void Save_Bin(const std::string& path) const;
+
+    // The steps of Compile_Bin.
+    void Init_Param_Block();
+    void Clear_Conn_Records();
+    void Load_ParGen_To_Image(const std::string& parGenFile);
+    void Load_Rules_To_Image(const std::string& rulesFile, uint32_t tableAddress);
+    size_t Pack_Param_Block(size_t position);
+    size_t Pack_Conn_Table(size_t position);
+
+    const std::array<uint8_t, kParamBlockSize>& paramBlock() const { return m_paramBlock; }
+    const ConnRecord& record(int k) const { return m_records.at(static_cast<size_t>(k)); }
+    uint32_t connectionCount() const;
+
+    // The image exactly as Save_Bin writes it.
+    std::string bytes() const;
+    uint32_t imageLength() const { return m_imageLength; }
+
+private:
+    void putU32(size_t offset, uint32_t value);
+    void putIp(size_t offset, const std::array<uint8_t, 4>& ip);
+    void appendBytes(size_t& position, const uint8_t* data, size_t count);
+
+    std::array<uint8_t, kParamBlockSize> m_paramBlock{};
+    std::array<ConnRecord, kConnEntryCount> m_records{};
+    std::vector<uint8_t> m_imageBuffer;
+    uint32_t m_imageLength = 0;
+};
+
+// Parse_Byte_List: the values 0..255 of a comma-separated list; other pieces are skipped.
+std::vector<uint8_t> Parse_Byte_List(std::string_view text);
+
+// IP_Text_To_Bytes: four bytes from a dotted text; a part that is not a number 0..255 gives 0.
+std::array<uint8_t, 4> IP_Text_To_Bytes(std::string_view text);
+
+// A counted item: u16 length n + 2, the type, (n + 1) div 2, the n bytes.
+std::vector<uint8_t> segmentItem(uint8_t type, const std::vector<uint8_t>& data);
+
+// The byte sum of the parameter block's first 2044 bytes.
+uint32_t paramBlockChecksum(const uint8_t* block);
+
+// Little-endian readers and writers, independent of the host's byte order.
+inline void storeU16(uint8_t* p, uint16_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+inline void storeU32(uint8_t* p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
+}
+inline uint16_t loadU16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+inline uint32_t loadU32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// The project's file names and the image's place in it.
+std::string projectParGenFile(const std::string& projectDir);
+std::string projectRulesFile(const std::string& projectDir);
+std::string projectBankFile(const std::string& projectDir);
+
+} // namespace qx

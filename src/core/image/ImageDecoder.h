@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qx
+{
+
+// One counted item of the variable area, as found at an address of an entry.
+struct DecodedItem
+{
+    uint32_t Address = 0;
+    size_t Offset = 0;    // file offset of the item
+    uint16_t Length = 0;  // L: bytes that follow the length field
+    uint8_t Type = 0;     // 0x34 key, 0x80 data segment (absent when L < 1)
+    uint8_t Words = 0;    // (n + 1) div 2 (absent when L < 2)
+    std::vector<uint8_t> Data;
+};
+
+// One entry of the connection table, field by field.
+struct DecodedEntry
+{
+    std::array<uint8_t, 4> IP_Address{};
+    uint16_t Start_Input = 0;
+    uint16_t Num_Input = 0;
+    uint16_t Input_Offset = 0;
+    uint16_t Start_Output = 0;
+    uint16_t Num_Output = 0;
+    uint16_t Output_Offset = 0;
+    uint16_t Instance_T_O = 0;
+    uint16_t Connection_Point_T_O = 0;
+    uint16_t Instance_O_T = 0;
+    uint16_t Connection_Point_O_T = 0;
+    uint32_t Time_Poll = 0;
+    uint32_t Flags = 0;
+    uint32_t ElectronicKey_Address = 0;
+    uint32_t DataSegment_Address = 0;
+
+    // Derived from the flags word.
+    int Dim_Header_T_O() const { return static_cast<int>(Flags & 7u); }
+    int Dim_Header_O_T() const { return static_cast<int>((Flags >> 3) & 7u); }
+    bool ResetData() const { return (Flags & 0x100u) != 0; }
+
+    // Whether each address names Empty_Item or the start of an item; the item when it does.
+    bool ElectronicKey_Address_Valid = false;
+    bool DataSegment_Address_Valid = false;
+    std::optional<DecodedItem> ElectronicKey;
+    std::optional<DecodedItem> DataSegment;
+};
+
+// The fields of a bank.bin and everything that does not fit its format.
+struct DecodedImage
+{
+    size_t Image_Length = 0;
+
+    std::array<uint8_t, 4> IP_Address{};
+    std::array<uint8_t, 4> Subnet_Mask{};
+    std::array<uint8_t, 4> Gateway{};
+    std::array<uint8_t, 4> IP_Address_Copy{};
+    std::array<uint8_t, 4> Subnet_Mask_Copy{};
+    std::array<uint8_t, 4> Gateway_Copy{};
+    uint32_t Total_Input = 0;
+    uint32_t Total_Output = 0;
+    uint8_t PROFIBUS_ID_Device = 0;
+    uint32_t Connection_Count = 0;
+    uint32_t Table_Address = 0;
+    uint32_t Checksum = 0;          // as stored
+    uint32_t Checksum_Computed = 0; // the byte sum of the block
+    bool Checksum_Valid = false;
+
+    std::array<DecodedEntry, 10> Conn_Table{};
+
+    // One line per place that does not fit the format; empty for a valid image.
+    std::vector<std::string> Problems;
+    bool valid() const { return Problems.empty(); }
+};
+
+// Decodes an image. Never fails: whatever does not fit the format is listed in Problems and
+// the fields that lie outside the bytes given read as 0.
+DecodedImage decodeImage(std::string_view bytes);
+
+// A dotted address text of four bytes.
+std::string ipText(const std::array<uint8_t, 4>& ip);
+
+} // namespace qx

@@ -1,0 +1,86 @@
+#include "gui/app/TFNew_Project.h"
+
+#include "app/Projects.h"
+#include "common/Path.h"
+#include "gui/common/FlatButton.h"
+#include "gui/common/ProgramState.h"
+#include "gui/common/Prompt.h"
+#include "gui/common/Style.h"
+#include "gui/common/TitleBand.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace qx::gui
+{
+
+TFNew_Project::TFNew_Project(ProgramState& state, Prompt& prompt, QWidget* parent)
+    : QDialog(parent), m_state(state), m_prompt(prompt)
+{
+    setObjectName(QStringLiteral("TFNew_Project"));
+    applyWindowStyle(this);
+    makeFixedDialog(this, 331, 162);
+    m_title = new TitleBand(this);
+    m_title->setGeometry(0, 0, 331, TitleBand::kHeight);
+    m_title->setCode(qs(m_state.SW_Code));
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("Label1"));
+    m_label->move(16, 70);
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("E_New_Proj"));
+    m_name->setGeometry(16, 94, 297, 21);
+    auto* band = new ButtonBand(this);
+    band->setGeometry(0, 162 - ButtonBand::kHeight, 331, ButtonBand::kHeight);
+    m_ok = new FlatButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"), band);
+    m_ok->setGeometry(87, 6, 110, 28);
+    m_cancel = new FlatButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), band);
+    m_cancel->setGeometry(205, 6, 110, 28);
+    connect(m_ok, &QToolButton::clicked, this, &TFNew_Project::Btn_OKClick);
+    connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
+    connect(m_name, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);
+    Set_Lang();
+}
+
+void TFNew_Project::Set_Lang()
+{
+    setWindowTitle(m_state.text(100));
+    m_title->setDescription(m_state.text(101));
+    m_label->setText(m_state.text(102));
+    m_label->adjustSize();
+    m_ok->setText(m_state.text(103));
+    m_cancel->setText(m_state.text(104));
+    m_name->setToolTip(m_state.text(108));
+    m_ok->setToolTip(m_state.text(109));
+    m_cancel->setToolTip(m_state.text(110));
+}
+
+void TFNew_Project::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_name->clear();
+    m_name->setFocus();
+}
+
+void TFNew_Project::Btn_OKClick()
+{
+    const std::string name = m_name->text().toStdString();
+    switch (createProject(m_state.Projects_Folder, name)) {
+    case CreateProjectResult::EmptyName:
+        m_prompt.error(this, m_state.text(107));
+        return;
+    case CreateProjectResult::AlreadyExists:
+        m_prompt.error(this, m_state.text(106));
+        return;
+    case CreateProjectResult::CannotCreate:
+        m_prompt.error(this, m_state.text(105));
+        return;
+    case CreateProjectResult::Created:
+        break;
+    }
+    m_state.Project_Name = name;
+    m_state.Project_Path = joinPath(m_state.Projects_Folder, name);
+    m_state.Set_Files();
+    accept();
+}
+
+} // namespace qx::gui

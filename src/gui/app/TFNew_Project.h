@@ -1,0 +1,40 @@
+#pragma once
+
+#include "gui/common/Translatable.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+
+namespace qx::gui
+{
+
+class Prompt;
+class TitleBand;
+class FlatButton;
+struct ProgramState;
+
+// Creates a new, empty configuration project and makes it the active one.
+class TFNew_Project : public QDialog, public Translatable
+{
+    Q_OBJECT
+public:
+    TFNew_Project(ProgramState& state, Prompt& prompt, QWidget* parent = nullptr);
+    void Set_Lang() override;
+    void Btn_OKClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    ProgramState& m_state;
+    Prompt& m_prompt;
+    TitleBand* m_title;
+    QLabel* m_label;
+    QLineEdit* m_name;
+    FlatButton* m_ok;
+    FlatButton* m_cancel;
+};
+
+} // namespace qx::gui

@@ -1,0 +1,343 @@
+#include "gui/app/TFOfficinaFirmWare.h"
+
+#include "app/MakerUrls.h"
+#include "app/Settings.h"
+#include "common/Errors.h"
+#include "common/Path.h"
+#include "common/RealText.h"
+#include "gui/app/TFNew_Project.h"
+#include "gui/app/TFOpenConf.h"
+#include "gui/common/ErrorHandler.h"
+#include "gui/common/FlatButton.h"
+#include "gui/common/Prompt.h"
+#include "gui/common/Style.h"
+#include "gui/common/TitleBand.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLocale>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace qx::gui
+{
+
+namespace
+{
+constexpr int kCreateBinTop = 288;
+const char* kCaption = "Trelmo - Configurator QX40917 - EtherNet/IP Master / PROFIBUS Slave ";
+
+void greyText(QLabel* label)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, kGreyText);
+    label->setPalette(p);
+}
+} // namespace
+
+TFOfficinaFirmWare::TFOfficinaFirmWare(const QString& programFolder, Prompt& prompt, QWidget* parent)
+    : QWidget(parent), m_prompt(prompt), m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); })
+{
+    FormCreate(programFolder);
+
+    // The other windows, once each and in this order; each applies the text table itself.
+    m_newProject = new TFNew_Project(m_state, m_prompt, this);
+    m_openConf = new TFOpenConf(m_state, m_prompt, this);
+    m_windows = {this, m_newProject, m_openConf};
+}
+
+TFOfficinaFirmWare::~TFOfficinaFirmWare() = default;
+
+QLabel* TFOfficinaFirmWare::addLabel(const char* name, int left, int top, bool grey, bool bold)
+{
+    auto* l = new QLabel(this);
+    l->setObjectName(QString::fromLatin1(name));
+    l->move(left, top);
+    if (grey)
+        greyText(l);
+    if (bold)
+        l->setFont(verdanaPt(8, true));
+    return l;
+}
+
+FlatButton* TFOfficinaFirmWare::addStepButton(const char* name, const char* icon, int left, int top)
+{
+    auto* b = new FlatButton(QString::fromLatin1(name), QString::fromLatin1(icon), this);
+    b->setGeometry(left, top, 170, 36);
+    connect(b, &QToolButton::clicked, this, [this, b] { Btn_Click(b); });
+    return b;
+}
+
+void TFOfficinaFirmWare::FormCreate(const QString& programFolder)
+{
+    // 1-2. The text table starts empty; the controls of this product at their places.
+    setObjectName(QStringLiteral("TFOfficinaFirmWare"));
+    applyWindowStyle(this);
+    makeFixedDialog(this, 694, kCreateBinTop + 152);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    auto* title = new TitleBand(this);
+    title->setGeometry(0, 0, 694, TitleBand::kHeight);
+    auto* shape2 = new QFrame(this);
+    shape2->setObjectName(QStringLiteral("Shape2"));
+    shape2->setGeometry(80, 70, 348, 36);
+    shape2->setStyleSheet(QStringLiteral("QFrame#Shape2 { border: 1px solid silver; background: transparent; }"));
+    m_nameConf = addLabel("L_Name_Conf", 87, 75, true, false);
+    m_nameConfL2 = addLabel("L_Name_Conf_L2", 87, 88, true, false);
+    m_begin = addLabel("L_Begin", 16, 84, true, true);
+    const int stepTops[5] = {128, 172, 216, 260, 304};
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray name = "L_Step_" + QByteArray::number(i + 1);
+        m_steps[i] = addLabel(name.constData(), 16, stepTops[i], i == 0, i == 0);
+    }
+    m_info = new FlatButton(QStringLiteral("Btn_Info"), QStringLiteral("info"), this);
+    m_opz = new FlatButton(QStringLiteral("Btn_Opz"), QStringLiteral("options"), this);
+    m_close = new FlatButton(QStringLiteral("Btn_Close"), QStringLiteral("close"), this);
+    int left = 516;
+    for (FlatButton* b : {m_info, m_opz, m_close}) {
+        b->setGeometry(left, 8, 50, 50);
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setIconSize(QSize(34, 34));
+        connect(b, &QToolButton::clicked, this, [this, b] { Btn_Click(b); });
+        left += 58;
+    }
+    m_new = addStepButton("Btn_New", "new", 80, 112);
+    m_open = addStepButton("Btn_Open", "open", 258, 112);
+    m_prmGen = addStepButton("Btn_Prm_Gen", "communication", 80, 156);
+    m_eipAccess = addStepButton("Btn_EtherNetIP_Access", "network", 80, 200);
+    m_gsd = addStepButton("Btn_PROFIBUS_GSD", "gsd", 80, 244);
+    m_createBin = addStepButton("Btn_CreateBin", "update", 80, kCreateBinTop);
+
+    m_trelmo = addLabel("L_Trelmo", 565, stepTops[4], true, true);
+    m_trelmo->setText(QString::fromStdString(webAddressText(QX_MAKER_URL)));
+    m_trelmo->adjustSize();
+    // The address keeps its place unless it would run past the window's right edge.
+    m_trelmo->move(std::min(565, 694 - 10 - m_trelmo->width()), stepTops[4]);
+    m_trelmo->setCursor(Qt::PointingHandCursor);
+    m_trelmo->installEventFilter(this);
+    auto* shape1 = new QFrame(this);
+    shape1->setObjectName(QStringLiteral("Shape1"));
+    shape1->setGeometry(10, kCreateBinTop + 51, 674, 1);
+    shape1->setStyleSheet(QStringLiteral("background: silver;"));
+
+    // 3. The program's folders, one level each; a failure is ignored here.
+    m_state.Program_Folder = QDir::toNativeSeparators(programFolder).toStdString();
+    while (m_state.Program_Folder.size() > 1 && m_state.Program_Folder.back() == pathSeparator())
+        m_state.Program_Folder.pop_back();
+    m_state.Master_Folder = joinPath(m_state.Program_Folder, "MASTER");
+    m_state.Projects_Folder = joinPath(m_state.Program_Folder, "PROJECTS");
+    m_state.Language_Folder = joinPath(m_state.Program_Folder, "LANGUAGE");
+    for (const std::string* folder : {&m_state.Master_Folder, &m_state.Projects_Folder, &m_state.Language_Folder}) {
+        std::error_code ec;
+        if (!directoryExists(*folder))
+            std::filesystem::create_directory(utf8Path(*folder), ec);
+    }
+    m_state.decimalSeparator = systemDecimalSeparator(QLocale::system().decimalPoint().at(0).toLatin1());
+
+    // 4-5. The settings file.
+    m_state.Project_Name.clear();
+    m_state.Last_Read_Back = true;
+    Settings settings;
+    try {
+        settings = readSettingsFile(joinPath(m_state.Program_Folder, "Atelier.xml"));
+    } catch (const std::exception& e) {
+        m_prompt.error(nullptr, QString::fromUtf8(e.what()));
+        settings = Settings{};
+    }
+    m_state.Project_Name = settings.Project_Name;
+    m_state.Last_IP_Address = settings.Last_IP_Address;
+    m_state.Current_Language = settings.Current_Language;
+    m_state.Enable_Internet = settings.Enable_Internet;
+    m_state.Enable_Update = settings.Enable_Update;
+    m_state.Enable_Jump_Field_Tables = settings.Enable_Jump_Field_Tables;
+    m_state.Double_Click_Auto_Size = settings.Double_Click_Auto_Size;
+
+    // 7. The product identity.
+    setWindowTitle(QString::fromLatin1(kCaption));
+    title->setCode(qs(m_state.SW_Code));
+    title->setDescription(qs(m_state.SW_Desc));
+
+    // 8. The texts.
+    loadLanguage(m_state.Text_Table, m_state.Language_Folder, m_state.Current_Language);
+
+    // 9. The remembered project, when its folder still exists.
+    const std::string remembered = joinPath(m_state.Projects_Folder, m_state.Project_Name);
+    if (!m_state.Project_Name.empty() && directoryExists(remembered))
+        m_state.Project_Path = remembered;
+    else
+        m_state.Project_Path.clear();
+
+    // 10-12.
+    Set_Lang();
+    m_state.Set_Files();
+    m_state.Copied_Row.clear();
+}
+
+void TFOfficinaFirmWare::refreshProjectLabels()
+{
+    if (m_state.projectOpen()) {
+        m_nameConf->setText(m_state.text(11));
+        m_nameConfL2->setText(qs(m_state.Project_Name));
+    } else {
+        m_nameConf->setText(m_state.text(9));
+        m_nameConfL2->setText(m_state.text(10));
+    }
+    m_nameConf->adjustSize();
+    m_nameConfL2->adjustSize();
+}
+
+void TFOfficinaFirmWare::Set_Lang()
+{
+    m_begin->setText(m_state.text(0));
+    for (int i = 0; i < 5; ++i)
+        m_steps[i]->setText(m_state.text(1 + i));
+    for (QLabel* l : {m_begin, m_steps[0], m_steps[1], m_steps[2], m_steps[3], m_steps[4]})
+        l->adjustSize();
+    m_info->setToolTip(m_state.text(12));
+    m_opz->setToolTip(m_state.text(13));
+    m_close->setToolTip(m_state.text(14));
+    m_new->setText(m_state.text(15));
+    m_open->setText(m_state.text(16));
+    m_createBin->setText(m_state.text(17));
+    m_prmGen->setText(m_state.text(20));
+    m_eipAccess->setText(m_state.text(21));
+    m_new->setToolTip(m_state.text(22));
+    m_open->setToolTip(m_state.text(23));
+    m_prmGen->setToolTip(m_state.text(24));
+    m_eipAccess->setToolTip(m_state.text(25));
+    m_createBin->setToolTip(m_state.text(26));
+    m_gsd->setText(m_state.text(45));
+    m_gsd->setToolTip(m_state.text(46));
+    refreshProjectLabels();
+}
+
+void TFOfficinaFirmWare::Change_Language()
+{
+    for (Translatable* w : m_windows)
+        w->Set_Lang();
+}
+
+void TFOfficinaFirmWare::Save_Setting()
+{
+    Settings s;
+    s.Project_Name = m_state.Project_Name;
+    s.Last_IP_Address = m_state.Last_IP_Address;
+    s.Current_Language = m_state.Current_Language;
+    s.Enable_Internet = m_state.Enable_Internet;
+    s.Enable_Update = m_state.Enable_Update;
+    s.Enable_Jump_Field_Tables = m_state.Enable_Jump_Field_Tables;
+    s.Double_Click_Auto_Size = m_state.Double_Click_Auto_Size;
+    guarded(m_prompt, this, [&] { writeSettingsFile(joinPath(m_state.Program_Folder, "Atelier.xml"), s); });
+}
+
+void TFOfficinaFirmWare::closeEvent(QCloseEvent* event)
+{
+    // FormClose: the settings are written; the program ends even when that fails.
+    Save_Setting();
+    event->accept();
+}
+
+bool TFOfficinaFirmWare::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_trelmo && event->type() == QEvent::MouseButtonRelease) {
+        L_TrelmoClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFOfficinaFirmWare::L_TrelmoClick()
+{
+    m_openUrl(QUrl(QString::fromStdString(homePageUrl(QX_MAKER_URL))));
+}
+
+void TFOfficinaFirmWare::Btn_Click(QWidget* button)
+{
+    if (button == m_new)
+        return Create_New_Project();
+    if (button == m_open)
+        return Open_Project();
+    if (button == m_close) {
+        close();
+        return;
+    }
+    if (button == m_info)
+        return showAbout();
+    if (button == m_opz)
+        return showOptions();
+    if (!m_state.projectOpen()) {
+        m_prompt.error(this, m_state.text(18));
+        return;
+    }
+    if (button == m_prmGen)
+        return stepSetCommunication();
+    if (button == m_eipAccess)
+        return stepEtherNetIPAccess();
+    if (button == m_gsd)
+        return stepProfibusGsd();
+    if (button == m_createBin)
+        return stepUpdateDevice();
+}
+
+void TFOfficinaFirmWare::Create_New_Project()
+{
+    if (m_newProject->exec() == QDialog::Accepted)
+        refreshProjectLabels();
+}
+
+void TFOfficinaFirmWare::Open_Project()
+{
+    if (m_openConf->exec() != QDialog::Accepted)
+        return;
+    if (!m_openConf->Name_Conf.isEmpty()) {
+        m_state.Project_Name = m_openConf->Name_Conf.toStdString();
+        m_state.Project_Path = joinPath(m_state.Projects_Folder, m_state.Project_Name);
+    } else {
+        m_state.Project_Name.clear();
+        m_state.Project_Path.clear();
+    }
+    refreshProjectLabels();
+    m_state.Set_Files();
+}
+
+void TFOfficinaFirmWare::stepNotBuilt()
+{
+    m_prompt.warning(this, QStringLiteral("This step is not available in this build."));
+}
+
+void TFOfficinaFirmWare::stepSetCommunication()
+{
+    stepNotBuilt();
+}
+
+void TFOfficinaFirmWare::stepEtherNetIPAccess()
+{
+    stepNotBuilt();
+}
+
+void TFOfficinaFirmWare::stepProfibusGsd()
+{
+    stepNotBuilt();
+}
+
+void TFOfficinaFirmWare::stepUpdateDevice()
+{
+    stepNotBuilt();
+}
+
+void TFOfficinaFirmWare::showOptions()
+{
+    stepNotBuilt();
+}
+
+void TFOfficinaFirmWare::showAbout()
+{
+    stepNotBuilt();
+}
+
+} // namespace qx::gui

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "gui/common/ProgramState.h"
+#include "gui/common/Translatable.h"
+
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QFrame;
+
+namespace qx::gui
+{
+
+class Prompt;
+class FlatButton;
+class TFNew_Project;
+class TFOpenConf;
+
+// The configurator's main window: the numbered steps of a configuration and the owner of the
+// program-wide state that every other window shares.
+class TFOfficinaFirmWare : public QWidget, public Translatable
+{
+    Q_OBJECT
+public:
+    // programFolder: the folder of the program file (MASTER, PROJECTS, LANGUAGE, Atelier.xml).
+    TFOfficinaFirmWare(const QString& programFolder, Prompt& prompt, QWidget* parent = nullptr);
+    ~TFOfficinaFirmWare() override;
+
+    ProgramState& state() { return m_state; }
+    Prompt& prompt() { return m_prompt; }
+
+    void Set_Lang() override;
+    // Calls Set_Lang of every window, in the order they were created.
+    void Change_Language();
+    void Save_Setting();
+    void Btn_Click(QWidget* button);
+
+    // How links are opened (the web browser); tests replace it.
+    void setUrlOpener(std::function<void(const QUrl&)> opener) { m_openUrl = std::move(opener); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate(const QString& programFolder);
+    void Create_New_Project();
+    void Open_Project();
+    void refreshProjectLabels();
+    void stepSetCommunication();
+    void stepEtherNetIPAccess();
+    void stepProfibusGsd();
+    void stepUpdateDevice();
+    void showOptions();
+    void showAbout();
+    void L_TrelmoClick();
+    void stepNotBuilt();
+    FlatButton* addStepButton(const char* name, const char* icon, int left, int top);
+    QLabel* addLabel(const char* name, int left, int top, bool grey, bool bold);
+
+    ProgramState m_state;
+    Prompt& m_prompt;
+    std::function<void(const QUrl&)> m_openUrl;
+    std::vector<Translatable*> m_windows; // every window with texts, in creation order
+
+    QLabel* m_nameConf = nullptr;
+    QLabel* m_nameConfL2 = nullptr;
+    QLabel* m_begin = nullptr;
+    QLabel* m_steps[5] = {};
+    QLabel* m_trelmo = nullptr;
+    FlatButton* m_info = nullptr;
+    FlatButton* m_opz = nullptr;
+    FlatButton* m_close = nullptr;
+    FlatButton* m_new = nullptr;
+    FlatButton* m_open = nullptr;
+    FlatButton* m_prmGen = nullptr;
+    FlatButton* m_eipAccess = nullptr;
+    FlatButton* m_gsd = nullptr;
+    FlatButton* m_createBin = nullptr;
+
+    TFNew_Project* m_newProject = nullptr;
+    TFOpenConf* m_openConf = nullptr;
+};
+
+} // namespace qx::gui

@@ -1,0 +1,101 @@
+#include "gui/app/TFOpenConf.h"
+
+#include "app/Projects.h"
+#include "common/Path.h"
+#include "gui/common/FlatButton.h"
+#include "gui/common/ProgramState.h"
+#include "gui/common/Style.h"
+#include "gui/common/TitleBand.h"
+
+#include <QLabel>
+#include <QListWidget>
+
+namespace qx::gui
+{
+
+TFOpenConf::TFOpenConf(ProgramState& state, Prompt&, QWidget* parent) : QDialog(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("TFOpenConf"));
+    applyWindowStyle(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setMinimumSize(300, 220);
+    m_title = new TitleBand(this);
+    m_title->setCode(qs(m_state.SW_Code));
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("Label1"));
+    m_label->move(16, 70);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("ListBox1"));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_band = new ButtonBand(this);
+    m_ok = new FlatButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"), m_band);
+    m_cancel = new FlatButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), m_band);
+    connect(m_ok, &QToolButton::clicked, this, &QDialog::accept);
+    connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
+    // ListBox1Click: a click that selects an entry makes it the choice.
+    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (item)
+            Name_Conf = item->text();
+    });
+    connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (item)
+            Name_Conf = item->text();
+    });
+    resize(377, 351);
+    Set_Lang();
+}
+
+void TFOpenConf::Set_Lang()
+{
+    setWindowTitle(m_state.text(200));
+    m_title->setDescription(m_state.text(201));
+    m_label->setText(m_state.text(202));
+    m_label->adjustSize();
+    m_ok->setText(m_state.text(203));
+    m_cancel->setText(m_state.text(204));
+    m_list->setToolTip(m_state.text(205));
+    m_ok->setToolTip(m_state.text(206));
+    m_cancel->setToolTip(m_state.text(207));
+}
+
+void TFOpenConf::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    const int w = width(), h = height();
+    m_title->setGeometry(0, 0, w, TitleBand::kHeight);
+    m_band->setGeometry(0, h - ButtonBand::kHeight, w, ButtonBand::kHeight);
+    m_list->setGeometry(16, 94, w - 32, h - 94 - ButtonBand::kHeight - 8);
+    m_ok->setGeometry(w - 16 - 110 - 8 - 110, 6, 110, 28);
+    m_cancel->setGeometry(w - 16 - 110, 6, 110, 28);
+}
+
+void TFOpenConf::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFOpenConf::FormShow()
+{
+    const std::vector<std::string> names = listProjects(m_state.Projects_Folder);
+    m_list->clear();
+    for (const auto& n : names)
+        m_list->addItem(qs(n));
+    // The active project's name is what follows the projects folder in its path.
+    std::string active;
+    const std::string prefix = m_state.Projects_Folder + pathSeparator();
+    if (!m_state.Project_Path.empty() && m_state.Project_Path.rfind(prefix, 0) == 0)
+        active = m_state.Project_Path.substr(prefix.size());
+    int found = searchOpenConf(names, active);
+    if (found < 0 && !names.empty())
+        found = 0;
+    if (found >= 0) {
+        m_list->setCurrentRow(found);
+        Name_Conf = qs(names[static_cast<size_t>(found)]);
+    } else {
+        Name_Conf.clear();
+    }
+}
+
+} // namespace qx::gui

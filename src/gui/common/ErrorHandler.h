@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace qx::gui
+{
+
+class Prompt;
+
+// The general error handler at the boundary of a window's command: runs it and shows any error
+// it raises (the parser's message, the system's message) in an error box. Returns false when the
+// command was abandoned because of an error. Nothing escapes into Qt's event loop.
+bool guarded(Prompt& prompt, QWidget* parent, const std::function<void()>& command);
+
+} // namespace qx::gui

@@ -1,0 +1,27 @@
+#include "gui/common/FlatButton.h"
+
+#include "gui/common/Icons.h"
+
+namespace qx::gui
+{
+
+FlatButton::FlatButton(const QString& objectName, const QString& iconResource, QWidget* parent) : QToolButton(parent)
+{
+    setObjectName(objectName);
+    setAutoRaise(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    if (!iconResource.isEmpty()) {
+        setIcon(drawnIcon(iconResource, 32));
+        setIconSize(QSize(22, 22));
+    }
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setStyleSheet(QStringLiteral("QToolButton { border: 1px solid #c8c4b0; border-radius: 3px; background: #fdfcf6;"
+                                 " padding: 2px 6px; text-align: left; }"
+                                 "QToolButton:hover { background: #e7d8d8; border-color: #a89890; }"
+                                 "QToolButton:pressed { background: #d8c4c4; }"
+                                 "QToolButton:disabled { color: #a0a0a0; }"
+                                 "QToolButton:focus { border-color: #7090b0; }"));
+}
+
+} // namespace qx::gui

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace qx::gui
+{
+
+// Every message box, file dialog and question of the program goes through this interface, so
+// that tests can record what would be shown and answer from a script.
+class Prompt
+{
+public:
+    virtual ~Prompt() = default;
+    virtual void error(QWidget* parent, const QString& text) = 0;
+    virtual void warning(QWidget* parent, const QString& text) = 0;
+    // Yes and No; true only for Yes.
+    virtual bool question(QWidget* parent, const QString& text) = 0;
+    // The chosen file, or empty when cancelled. filter in Qt form: "Name (*.ext)".
+    virtual QString openFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) = 0;
+    virtual QString saveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) = 0;
+};
+
+// The real message boxes and file dialogs.
+class QtPrompt : public Prompt
+{
+public:
+    void error(QWidget* parent, const QString& text) override;
+    void warning(QWidget* parent, const QString& text) override;
+    bool question(QWidget* parent, const QString& text) override;
+    QString openFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override;
+    QString saveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override;
+};
+
+} // namespace qx::gui

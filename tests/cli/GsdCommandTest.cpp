@@ -1,0 +1,87 @@
+#include "cli/Cli.h"
+
+#include "comm/GsdWriter.h"
+
+#include "../core/TestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+using namespace qx;
+
+namespace
+{
+
+struct Result
+{
+    int status;
+    std::string out, err;
+};
+
+Result runTool(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "qx40917");
+    std::vector<const char*> argv;
+    for (const auto& a : args)
+        argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    const int status = cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {status, out.str(), err.str()};
+}
+
+} // namespace
+
+TEST(GsdCommand, WritesTheProjectsSizesToExactlyTheGivenFile)
+{
+    test::TempDir dir;
+    test::writeFile(dir.file("ParGen.xml"),
+                    "<Par_Gen><PROFINET_NB_IN>65</PROFINET_NB_IN>"
+                    "<PROFINET_NB_OUT>100</PROFINET_NB_OUT></Par_Gen><!--SW_VERSION = 1.003-->");
+    // No suffix is added, whatever the name.
+    for (const std::string name : {"out.txt", "noext", "conv.GSD"}) {
+        const Result r = runTool({"gsd", dir.path(), dir.file(name)});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(test::readFile(dir.file(name)), gsdText(100, 65)) << name;
+        EXPECT_FALSE(fileExists(dir.file(name) + ".gsd"));
+    }
+
+    // An existing file is replaced without a question.
+    test::writeFile(dir.file("ParGen.xml"), "<Par_Gen><PROFINET_NB_OUT>244</PROFINET_NB_OUT></Par_Gen>");
+    ASSERT_EQ(runTool({"gsd", dir.path(), dir.file("out.txt")}).status, 0);
+    EXPECT_EQ(test::readFile(dir.file("out.txt")), gsdText(244, 0));
+}
+
+TEST(GsdCommand, InputFailures)
+{
+    test::TempDir dir;
+    Result r = runTool({"gsd", dir.path(), dir.file("x.gsd")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qx40917: Error! Please set the Set Communication Parameter before to create the GSD file\n");
+    EXPECT_FALSE(fileExists(dir.file("x.gsd")));
+
+    test::writeFile(dir.file("ParGen.xml"), "<Par_Gen><PROFINET_NB_IN>1</Par_Gen>");
+    test::writeFile(dir.file("x.gsd"), "old");
+    r = runTool({"gsd", dir.path(), dir.file("x.gsd")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("ParGen.xml"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("line 1"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+    EXPECT_EQ(test::readFile(dir.file("x.gsd")), "old");
+
+    test::writeFile(dir.file("ParGen.xml"), "<Par_Gen/>");
+    r = runTool({"gsd", dir.path(), dir.file("missing-folder/x.gsd")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(r.err.empty());
+}
+
+TEST(GsdCommand, Usage)
+{
+    EXPECT_EQ(runTool({"gsd"}).status, 2);
+    EXPECT_EQ(runTool({"gsd", "only-one"}).status, 2);
+    const Result help = runTool({"gsd", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("PROJECT_DIR"), std::string::npos) << help.out;
+}

@@ -1,0 +1,167 @@
+#include "comm/ParGenCheck.h"
+
+#include "TestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace qx;
+
+namespace
+{
+
+ParGenFields defaultFields()
+{
+    return parGenFields(std::nullopt);
+}
+
+struct CheckCase
+{
+    const char* name;
+    std::function<void(ParGenFields&)> edit;
+    std::optional<int> expected;
+};
+
+} // namespace
+
+TEST(ParGenCheck, ControlloDatiReportsTheFirstFailure)
+{
+    const std::vector<CheckCase> cases = {
+        {"defaults pass", [](ParGenFields&) {}, std::nullopt},
+        {"empty address octet 1", [](ParGenFields& f) { f.octets[0] = ""; }, 450},
+        {"empty address octet 4", [](ParGenFields& f) { f.octets[3] = ""; }, 453},
+        {"blanks only", [](ParGenFields& f) { f.octets[1] = "   "; }, 451},
+        {"empty mask octet 3", [](ParGenFields& f) { f.octets[6] = ""; }, 456},
+        {"empty station address", [](ParGenFields& f) { f.stationAddress = ""; }, 537},
+        {"empty input size", [](ParGenFields& f) { f.inputSize = ""; }, 538},
+        {"empty output size", [](ParGenFields& f) { f.outputSize = ""; }, 539},
+        {"leading blank passes", [](ParGenFields& f) { f.octets[0] = " 7"; }, std::nullopt},
+        {"hex prefix passes", [](ParGenFields& f) { f.octets[0] = "0x7"; }, std::nullopt},
+        {"dollar hex passes", [](ParGenFields& f) { f.stationAddress = "$7D"; }, std::nullopt},
+        {"trailing blank fails", [](ParGenFields& f) { f.octets[2] = "7 "; }, 452},
+        {"octet 255 passes", [](ParGenFields& f) { f.octets[4] = "255"; }, std::nullopt},
+        {"octet 256 fails", [](ParGenFields& f) { f.octets[4] = "256"; }, 454},
+        {"octet -1 fails", [](ParGenFields& f) { f.octets[7] = "-1"; }, 457},
+        {"unchecked gateway is not judged",
+         [](ParGenFields& f) {
+             f.gatewayEnabled = false;
+             f.octets[8] = "abc";
+             f.octets[11] = "";
+         },
+         std::nullopt},
+        {"ticked gateway abc fails first gateway step",
+         [](ParGenFields& f) {
+             f.gatewayEnabled = true;
+             f.octets[8] = "abc";
+         },
+         458},
+        {"ticked gateway octet 4",
+         [](ParGenFields& f) {
+             f.gatewayEnabled = true;
+             f.octets[11] = "300";
+         },
+         461},
+        {"ticked gateway valid passes", [](ParGenFields& f) { f.gatewayEnabled = true; }, std::nullopt},
+        {"station 0 fails", [](ParGenFields& f) { f.stationAddress = "0"; }, 537},
+        {"station 1 passes", [](ParGenFields& f) { f.stationAddress = "1"; }, std::nullopt},
+        {"station 125 passes", [](ParGenFields& f) { f.stationAddress = "125"; }, std::nullopt},
+        {"station 126 fails", [](ParGenFields& f) { f.stationAddress = "126"; }, 537},
+        {"sizes 0 pass",
+         [](ParGenFields& f) {
+             f.inputSize = "0";
+             f.outputSize = "0";
+         },
+         std::nullopt},
+        {"input 245 fails", [](ParGenFields& f) { f.inputSize = "245"; }, 538},
+        {"input -1 fails", [](ParGenFields& f) { f.inputSize = "-1"; }, 538},
+        {"output 245 fails", [](ParGenFields& f) { f.outputSize = "245"; }, 539},
+        {"output -1 fails", [](ParGenFields& f) { f.outputSize = "-1"; }, 539},
+        {"only the first failure",
+         [](ParGenFields& f) {
+             f.octets[0] = "300";
+             f.stationAddress = "0";
+             f.outputSize = "999";
+         },
+         450},
+        {"mask before station",
+         [](ParGenFields& f) {
+             f.octets[5] = "x";
+             f.stationAddress = "0";
+         },
+         455},
+        {"station before sizes",
+         [](ParGenFields& f) {
+             f.stationAddress = "126";
+             f.inputSize = "245";
+         },
+         537},
+        {"a wrong port text is never judged", [](ParGenFields& f) { f.port = "abc"; }, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        ParGenFields f = defaultFields();
+        c.edit(f);
+        EXPECT_EQ(Controllo_Dati(f), c.expected) << c.name;
+    }
+}
+
+TEST(ParGenCheck, FieldsFromTheDefaultsAndFromAFile)
+{
+    const ParGenFields d = defaultFields();
+    const std::array<std::string, 12> defaultOctets = {"192", "168", "0",   "5",   "255", "255",
+                                                       "255", "0",   "192", "168", "0",   "1"};
+    EXPECT_EQ(d.octets, defaultOctets);
+    EXPECT_FALSE(d.gatewayEnabled);
+    EXPECT_EQ(d.port, "44818");
+    EXPECT_EQ(d.stationAddress, "10");
+    EXPECT_EQ(d.inputSize, "244");
+    EXPECT_EQ(d.outputSize, "244");
+
+    test::TempDir dir;
+    const std::string path = dir.file("ParGen.xml");
+    test::writeFile(path, "<Par_Gen><EtherNetIP_Master_IP1> 7</EtherNetIP_Master_IP1>"
+                          "<EtherNetIP_Master_GAT2>abc</EtherNetIP_Master_GAT2>"
+                          "<EtherNetIP_Master_EN_GAT>1</EtherNetIP_Master_EN_GAT>"
+                          "<EtherNetIP_Master_Port>80</EtherNetIP_Master_Port>"
+                          "<PROFIBUS_ID_Device/><PROFINET_NB_OUT>0x10</PROFINET_NB_OUT></Par_Gen>");
+    const ParGenFields f = parGenFields(loadParGen(path));
+    EXPECT_EQ(f.octets[0], " 7");
+    EXPECT_EQ(f.octets[1], "168"); // missing key: the dialog's default
+    EXPECT_EQ(f.octets[9], "abc");
+    EXPECT_TRUE(f.gatewayEnabled);
+    EXPECT_EQ(f.port, "44818");      // the stored port is never used
+    EXPECT_EQ(f.stationAddress, ""); // present but empty stays empty
+    EXPECT_EQ(f.inputSize, "244");
+    EXPECT_EQ(f.outputSize, "0x10");
+
+    for (const char* flag : {"true", " 1", "01", "0", ""}) {
+        test::writeFile(path, std::string("<Par_Gen><EtherNetIP_Master_EN_GAT>") + flag +
+                                  "</EtherNetIP_Master_EN_GAT></Par_Gen>");
+        EXPECT_FALSE(parGenFields(loadParGen(path)).gatewayEnabled) << '"' << flag << '"';
+    }
+}
+
+TEST(ParGenCheck, ValuesKeepTheTextsAsTypedAndFixThePort)
+{
+    ParGenFields f = defaultFields();
+    EXPECT_EQ(parGenXml(parGenValues(f)), parGenXml([] {
+                  ParGenValues v;
+                  for (size_t i = 0; i < v.size(); ++i)
+                      v[i] = kParGenDialogDefaults[i];
+                  return v;
+              }()));
+
+    f.octets[0] = " 7";
+    f.octets[3] = "0x7";
+    f.octets[10] = "abc";
+    f.gatewayEnabled = true;
+    f.port = "80";
+    f.stationAddress = "$0A";
+    const ParGenValues v = parGenValues(f);
+    EXPECT_EQ(v[0], " 7");
+    EXPECT_EQ(v[3], "0x7");
+    EXPECT_EQ(v[10], "abc");
+    EXPECT_EQ(v[12], "1");
+    EXPECT_EQ(v[13], "44818");
+    EXPECT_EQ(v[14], "$0A");
+}

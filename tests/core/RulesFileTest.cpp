@@ -1,0 +1,286 @@
+#include "eip/RulesFile.h"
+
+#include "common/AtomicSave.h"
+#include "common/Errors.h"
+
+#include "TestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace qx;
+
+namespace
+{
+
+ConnectionRule makeRule(const std::string& ip, const std::string& enable = "Y")
+{
+    ConnectionRule r;
+    for (size_t a = 0; a < RuleAttrCount; ++a)
+        r.texts[a] = std::string(kRuleAttrNames[a]) + "-v";
+    r.texts[Attr_Enable] = enable;
+    r.texts[Attr_IP_Address] = ip;
+    return r;
+}
+
+TTargetConfig makeConfig()
+{
+    TTargetConfig c;
+    c.FileName = "C:\\EDS\\adapter & co.eds";
+    c.Size = "[Param3]";
+    c.Format = "Assem151";
+    c.AO_Name = "Config \"A\"";
+    c.AO_SizeBit = "";
+    TTC_ParamObj p;
+    p.BitSize = "16";
+    p.ParamName = "Param4";
+    p.Name = "Mode <x>";
+    p.DataSizeByte = 2;
+    p.DataType = 0xC7;
+    p.Min = -32768;
+    p.Max = 9000000000LL;
+    p.Default = -1;
+    p.Value = 7;
+    p.Enum = true;
+    p.ListEnum = {{0, "Off"}, {-5, "Minus five"}, {1, ""}};
+    p.EnumString = {"Off", "Minus five", ""};
+    c.ListParamObject.push_back(p);
+    TTC_ParamObj r;
+    r.BitSize = "32";
+    r.ParamName = "Param5";
+    r.Name = "Gain";
+    r.DataSizeByte = 4;
+    r.DataType = 202;
+    r.MinReal = -1.5;
+    r.MaxReal = 1E20;
+    r.DefaultReal = 0.1;
+    r.ValueReal = 1.23456789012346E17;
+    c.ListParamObject.push_back(r);
+    TTC_ParamObj pad;
+    pad.Empty = true;
+    pad.BitSize = "8";
+    c.ListParamObject.push_back(pad);
+    return c;
+}
+
+RulesTable readXml(const std::string& xml, char sep = '.')
+{
+    RulesTable t;
+    parseRulesXml(xml, t, sep);
+    return t;
+}
+
+} // namespace
+
+TEST(RulesFile, WriteReadWriteIsIdenticalWithDescriptions)
+{
+    for (char sep : {'.', ','}) {
+        RulesTable t;
+        t[0] = makeRule(" 10.0.0.1 ");
+        t[0].config = makeConfig();
+        t[1] = makeRule("10.0.0.2", "N");
+        t[1].texts[Attr_Mnemonic] = "tab\there, newline\nand \xC3\xA9";
+        t[2] = makeRule("10.0.0.3");
+        t[2].config = TTargetConfig{}; // a description without members
+        test::TempDir dir;
+        const std::string path = dir.file("EtherNetIP_Master_Rules.xml");
+        Write_Rules_File(path, t, sep);
+        const std::string first = test::readFile(path);
+
+        RulesTable back;
+        Read_Rules_File(path, back, sep);
+        Write_Rules_File(path, back, sep);
+        EXPECT_EQ(test::readFile(path), first) << "separator " << sep;
+
+        // What was read is what was written, apart from the padding flag, which is not stored.
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(back[k].texts, t[k].texts) << k;
+        ASSERT_TRUE(back[0].config.has_value());
+        const auto& m = back[0].config->ListParamObject;
+        ASSERT_EQ(m.size(), 3u);
+        EXPECT_EQ(back[0].config->FileName, "C:\\EDS\\adapter & co.eds");
+        EXPECT_EQ(back[0].config->AO_Name, "Config \"A\"");
+        EXPECT_EQ(m[0].Max, 9000000000LL);
+        EXPECT_EQ(m[0].Min, -32768);
+        EXPECT_TRUE(m[0].Enum);
+        ASSERT_EQ(m[0].ListEnum.size(), 3u);
+        EXPECT_EQ(m[0].ListEnum[1].Value, -5);
+        EXPECT_EQ(m[0].EnumString, (std::vector<std::string>{"Off", "Minus five", ""}));
+        EXPECT_DOUBLE_EQ(m[1].MinReal, -1.5);
+        EXPECT_DOUBLE_EQ(m[1].MaxReal, 1E20);
+        EXPECT_DOUBLE_EQ(m[1].DefaultReal, 0.1);
+        EXPECT_FALSE(m[2].Empty);
+        ASSERT_TRUE(back[2].config.has_value());
+        EXPECT_TRUE(back[2].config->ListParamObject.empty());
+        EXPECT_FALSE(back[1].config.has_value());
+        for (int k = 3; k < kRuleCount; ++k) {
+            EXPECT_EQ(back[k].texts[Attr_Enable], "Y");
+            EXPECT_FALSE(back[k].config.has_value());
+        }
+    }
+}
+
+TEST(RulesFile, DocumentShape)
+{
+    RulesTable t;
+    t[0] = ConnectionRule();
+    t[0].texts[Attr_IP_Address] = "1.2.3.4";
+    TTargetConfig c;
+    c.FileName = "f";
+    TTC_ParamObj p;
+    p.Name = "n";
+    p.MinReal = 1.5;
+    c.ListParamObject.push_back(p);
+    t[0].config = c;
+    t[1].texts[Attr_IP_Address] = "5.6.7.8";
+    TTargetConfig empty;
+    t[1].config = empty;
+    EXPECT_EQ(rulesXml(t, ','),
+              "<EtherNetIP_Master_Access>"
+              "<row Enable=\"Y\" IP_Address=\"1.2.3.4\" Start_Input=\"\" Num_Input=\"\" Start_Output=\"\" "
+              "Num_Output=\"\" Time_Poll=\"\" Instance_T_O=\"\" Connection_Point_T_O=\"\" Instance_O_T=\"\" "
+              "Connection_Point_O_T=\"\" Dim_Header_T_O=\"\" Dim_Header_O_T=\"\" EnableElectronicKey=\"\" "
+              "ElectronicKey=\"\" EnableDataSegment=\"\" DataSegment=\"\" ResetData=\"\" Mnemonic=\"\">"
+              "<TargetCong FileName=\"f\" Size=\"\" Format=\"\" AO_Name=\"\" AO_SizeBit=\"\"><ParamObjects>"
+              "<ParamObject BitSize=\"\" ParamName=\"\" Name=\"n\" DataSizeByte=\"0\" DataType=\"0\" Min=\"0\" "
+              "Max=\"0\" Default=\"0\" Value=\"0\" MinReal=\"1,5\" MaxReal=\"0\" DefaultReal=\"0\" ValueReal=\"0\" "
+              "Enum=\"0\"><EnumList/></ParamObject></ParamObjects></TargetCong></row>"
+              "<row Enable=\"Y\" IP_Address=\"5.6.7.8\" Start_Input=\"\" Num_Input=\"\" Start_Output=\"\" "
+              "Num_Output=\"\" Time_Poll=\"\" Instance_T_O=\"\" Connection_Point_T_O=\"\" Instance_O_T=\"\" "
+              "Connection_Point_O_T=\"\" Dim_Header_T_O=\"\" Dim_Header_O_T=\"\" EnableElectronicKey=\"\" "
+              "ElectronicKey=\"\" EnableDataSegment=\"\" DataSegment=\"\" ResetData=\"\" Mnemonic=\"\">"
+              "<TargetCong FileName=\"\" Size=\"\" Format=\"\" AO_Name=\"\" AO_SizeBit=\"\"><ParamObjects/>"
+              "</TargetCong></row></EtherNetIP_Master_Access><!--SW_VERSION = 1.003-->");
+}
+
+TEST(RulesFile, WritingStopsAtTheFirstBlankAddress)
+{
+    struct Case
+    {
+        const char* blank;
+        size_t rows;
+    };
+    for (const Case c : {Case{"", 2}, Case{"  ", 2}, Case{"\t", 2}}) {
+        RulesTable t;
+        for (int k = 0; k < kRuleCount; ++k)
+            t[k] = makeRule("10.0.0." + std::to_string(k + 1));
+        t[0].texts[Attr_Enable] = "N";
+        t[2].texts[Attr_IP_Address] = c.blank;
+        const RulesTable back = readXml(rulesXml(t, '.'));
+        EXPECT_EQ(back[0].texts[Attr_Enable], "N"); // a disabled rule with an address is written
+        EXPECT_EQ(back[1].texts[Attr_IP_Address], "10.0.0.2");
+        for (int k = 2; k < kRuleCount; ++k) {
+            EXPECT_EQ(back[k].texts[Attr_IP_Address], "") << k;
+            EXPECT_EQ(back[k].texts[Attr_Enable], "Y") << k; // untouched, not read
+        }
+    }
+    RulesTable none;
+    EXPECT_EQ(rulesXml(none, '.'), "<EtherNetIP_Master_Access/><!--SW_VERSION = 1.003-->");
+}
+
+TEST(RulesFile, ReadingDefaultsAndEdgeCases)
+{
+    // A root without children leaves every rule as it was: enabled, empty.
+    for (const char* xml : {"<EtherNetIP_Master_Access/>", "<Anything></Anything><!--x-->",
+                            "<EtherNetIP_Master_Access>\n  \n</EtherNetIP_Master_Access>"}) {
+        const RulesTable t = readXml(xml);
+        for (const ConnectionRule& r : t) {
+            EXPECT_EQ(r.texts[Attr_Enable], "Y") << xml;
+            EXPECT_EQ(r.texts[Attr_Dim_Header_T_O], "") << xml;
+            EXPECT_FALSE(r.config.has_value());
+        }
+    }
+
+    const RulesTable t = readXml("<R>\n  <row IP_Address=\" 1.2.3.4 \" Dim_Header_T_O=\"\"/>\n"
+                                 "  <other Enable=\"y\"/>\n</R>");
+    struct Expect
+    {
+        int rule;
+        RuleAttr attr;
+        const char* text;
+    };
+    for (const Expect e : {Expect{0, Attr_Enable, "N"}, Expect{0, Attr_IP_Address, " 1.2.3.4 "},
+                           Expect{0, Attr_Dim_Header_T_O, ""}, Expect{0, Attr_Dim_Header_O_T, "Default"},
+                           Expect{0, Attr_EnableElectronicKey, "N"}, Expect{0, Attr_EnableDataSegment, "N"},
+                           Expect{0, Attr_ResetData, "N"}, Expect{0, Attr_Time_Poll, ""},
+                           Expect{1, Attr_Enable, "y"}, Expect{1, Attr_Dim_Header_T_O, "Default"},
+                           Expect{2, Attr_Enable, "Y"}, Expect{2, Attr_Dim_Header_O_T, ""}})
+        EXPECT_EQ(t[e.rule].texts[e.attr], e.text) << e.rule << " " << kRuleAttrNames[e.attr];
+}
+
+TEST(RulesFile, EleventhChildIsIgnored)
+{
+    std::string xml = "<R>";
+    for (int k = 1; k <= 12; ++k)
+        xml += "<row IP_Address=\"10.0.0." + std::to_string(k) + "\"/>";
+    xml += "</R>";
+    const RulesTable t = readXml(xml);
+    EXPECT_EQ(t[9].texts[Attr_IP_Address], "10.0.0.10");
+}
+
+TEST(RulesFile, MemberAttributes)
+{
+    const std::string xml =
+        "<R><row><TargetCong><ParamObjects>"
+        "<ParamObject DataSizeByte=\"0x0A\" DataType=\"$CA\" Min=\" -7\" Max=\"0x7FFFFFFFFFFFFFFF\" Default=\"abc\" "
+        "Value=\"1.5\" MinReal=\"1,5\" MaxReal=\"2.5\" DefaultReal=\" 1\" ValueReal=\"1E3\" Enum=\" 1\">"
+        "<EnumList><Enum Value=\"x3\" Description=\"three\"/><Enum/></EnumList></ParamObject>"
+        "<ParamObject Enum=\"1\"/>"
+        "<ParamObject Enum=\"yes\"/>"
+        "</ParamObjects></TargetCong></row>"
+        "<row><TargetCong FileName=\"a.eds\"/></row></R>";
+    for (char sep : {'.', ','}) {
+        const RulesTable t = readXml(xml, sep);
+        ASSERT_TRUE(t[0].config.has_value());
+        const TTargetConfig& c = *t[0].config;
+        EXPECT_EQ(c.FileName, "");
+        ASSERT_EQ(c.ListParamObject.size(), 3u);
+        const TTC_ParamObj& p = c.ListParamObject[0];
+        EXPECT_EQ(p.DataSizeByte, 10);
+        EXPECT_EQ(p.DataType, 202);
+        EXPECT_EQ(p.Min, -7);
+        EXPECT_EQ(p.Max, INT64_MAX);
+        EXPECT_EQ(p.Default, 0);
+        EXPECT_EQ(p.Value, 0);
+        EXPECT_EQ(p.BitSize, "");
+        EXPECT_DOUBLE_EQ(p.MinReal, sep == ',' ? 1.5 : 0.0);
+        EXPECT_DOUBLE_EQ(p.MaxReal, sep == '.' ? 2.5 : 0.0);
+        EXPECT_DOUBLE_EQ(p.DefaultReal, 0.0);
+        EXPECT_DOUBLE_EQ(p.ValueReal, 1000.0);
+        EXPECT_FALSE(p.Enum);
+        ASSERT_EQ(p.ListEnum.size(), 2u);
+        EXPECT_EQ(p.ListEnum[0].Value, 3);
+        EXPECT_EQ(p.ListEnum[1].Value, 0);
+        EXPECT_EQ(p.ListEnum[1].Description, "");
+        EXPECT_EQ(p.EnumString, (std::vector<std::string>{"three", ""}));
+        EXPECT_TRUE(c.ListParamObject[1].Enum);
+        EXPECT_FALSE(c.ListParamObject[2].Enum);
+        ASSERT_TRUE(t[1].config.has_value());
+        EXPECT_EQ(t[1].config->FileName, "a.eds");
+        EXPECT_TRUE(t[1].config->ListParamObject.empty());
+    }
+}
+
+TEST(RulesFile, FileAbsentMalformedAndFailedWrite)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("EtherNetIP_Master_Rules.xml");
+    RulesTable t;
+    Read_Rules_File(path, t, '.');
+    EXPECT_EQ(t[0].texts[Attr_Enable], "Y");
+
+    test::writeFile(path, "<R><row IP_Address=\"1\"></R>");
+    EXPECT_THROW(Read_Rules_File(path, t, '.'), XmlError);
+
+    RulesTable w;
+    w[0] = makeRule("10.0.0.1");
+    Write_Rules_File(path, w, '.');
+    const std::string before = test::readFile(path);
+    w[0].texts[Attr_Mnemonic] = "changed";
+    {
+        ScopedSaveFault fault([] { throw std::runtime_error("disk full"); });
+        EXPECT_THROW(Write_Rules_File(path, w, '.'), FileError);
+    }
+    EXPECT_EQ(test::readFile(path), before);
+}

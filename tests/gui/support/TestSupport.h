@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace qx::gui::test
+{
+
+// A program folder of its own for each test.
+class TestProgramFolder
+{
+public:
+    TestProgramFolder() { m_dir.setAutoRemove(true); }
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& relative) const { return m_dir.filePath(relative); }
+    bool mkpath(const QString& relative) const { return QDir(m_dir.path()).mkpath(relative); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QByteArray readAll(const QString& path);
+bool writeAll(const QString& path, const QByteArray& bytes);
+
+// Runs `action` once the next modal window is on screen (QTimer::singleShot polling for it).
+void whenModalShown(const std::function<void(QWidget*)>& action, int timeoutMs = 5000);
+
+// Saves a picture of the widget under /work/shots when that folder exists (or QX_SHOTS is set).
+void screenshot(QWidget* widget, const QString& name);
+
+} // namespace qx::gui::test

@@ -1,0 +1,136 @@
+#include "gui/app/TFOfficinaFirmWare.h"
+
+#include "support/RecordingPrompt.h"
+#include "support/TestSupport.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+using namespace qx::gui;
+using qx::gui::test::RecordingPrompt;
+using qx::gui::test::TestProgramFolder;
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QString label(QWidget& w, const char* name) { return w.findChild<QLabel*>(QLatin1String(name))->text(); }
+    static void click(QWidget& w, const char* name)
+    {
+        auto* b = w.findChild<QToolButton*>(QLatin1String(name));
+        QVERIFY(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+private slots:
+    void firstStartInAnEmptyFolder()
+    {
+        TestProgramFolder folder;
+        RecordingPrompt prompt;
+        {
+            TFOfficinaFirmWare w(folder.path(), prompt);
+            for (const char* sub : {"MASTER", "PROJECTS", "LANGUAGE"})
+                QVERIFY(QDir(folder.file(QLatin1String(sub))).exists());
+            QCOMPARE(label(w, "L_Name_Conf"), QStringLiteral("None Configuration Opened "));
+            QCOMPARE(label(w, "L_Name_Conf_L2"), QStringLiteral("Use Step1 to open or create new configuration"));
+            QCOMPARE(label(w, "L_Begin"), QStringLiteral("Begin"));
+            QCOMPARE(w.state().Last_IP_Address, std::string("192.168.2.205"));
+            QCOMPARE(w.windowTitle(),
+                     QStringLiteral("Trelmo - Configurator QX40917 - EtherNet/IP Master / PROFIBUS Slave "));
+            QCOMPARE(w.size(), QSize(694, 440));
+            QCOMPARE(w.findChild<QWidget*>(QStringLiteral("Shape1"))->y(), 339);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            test::screenshot(&w, QStringLiteral("TFOfficinaFirmWare"));
+            QVERIFY(w.close());
+        }
+        QVERIFY(prompt.messages.isEmpty());
+        QCOMPARE(test::readAll(folder.file(QStringLiteral("Atelier.xml"))),
+                 QByteArray("<Conf_Settings><lastproj><projectname/></lastproj><lastipadd><ipaddress>192.168.2.205"
+                            "</ipaddress></lastipadd><lastlang><language>English</language></lastlang><lastinternet>"
+                            "<enable_internet>0</enable_internet><enable_update>0</enable_update>"
+                            "<enable_jump_field_tables>0</enable_jump_field_tables><Double_Click_Auto_Size>0"
+                            "</Double_Click_Auto_Size></lastinternet></Conf_Settings>"));
+    }
+
+    void rememberedProjectIsReopenedWhenItsFolderExists()
+    {
+        TestProgramFolder folder;
+        folder.mkpath(QStringLiteral("PROJECTS/Plant"));
+        test::writeAll(folder.file(QStringLiteral("Atelier.xml")),
+                       "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        QVERIFY(w.state().projectOpen());
+        QCOMPARE(label(w, "L_Name_Conf"), QStringLiteral("Opened Configuration of the Converter : "));
+        QCOMPARE(label(w, "L_Name_Conf_L2"), QStringLiteral("Plant"));
+        QCOMPARE(QString::fromStdString(w.state().ParGen_File), folder.file(QStringLiteral("PROJECTS/Plant/ParGen.xml")));
+    }
+
+    void missingProjectIsNotOpenedAndItsNameIsKept()
+    {
+        TestProgramFolder folder;
+        test::writeAll(folder.file(QStringLiteral("Atelier.xml")),
+                       "<Conf_Settings><lastproj><projectname>Gone</projectname></lastproj></Conf_Settings>");
+        RecordingPrompt prompt;
+        {
+            TFOfficinaFirmWare w(folder.path(), prompt);
+            QVERIFY(!w.state().projectOpen());
+            QCOMPARE(label(w, "L_Name_Conf"), QStringLiteral("None Configuration Opened "));
+            // Every step that needs a project says that none is open.
+            for (const char* b : {"Btn_Prm_Gen", "Btn_EtherNetIP_Access", "Btn_PROFIBUS_GSD", "Btn_CreateBin"})
+                click(w, b);
+            QCOMPARE(prompt.errors(), QStringList(4, QStringLiteral("Error! Project not Valid")));
+            w.close();
+        }
+        QVERIFY(test::readAll(folder.file(QStringLiteral("Atelier.xml"))).contains("<projectname>Gone</projectname>"));
+    }
+
+    void malformedSettingsAreReportedAndDefaultsUsed()
+    {
+        TestProgramFolder folder;
+        test::writeAll(folder.file(QStringLiteral("Atelier.xml")), "<Conf_Settings><lastproj>");
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        QCOMPARE(prompt.errors().size(), 1);
+        QVERIFY(prompt.errors().first().contains(QStringLiteral("line 1")));
+        QCOMPARE(w.state().Current_Language, std::string("English"));
+    }
+
+    void languageFileIsAppliedAndMissingOneFallsBack()
+    {
+        TestProgramFolder folder;
+        folder.mkpath(QStringLiteral("LANGUAGE"));
+        test::writeAll(folder.file(QStringLiteral("LANGUAGE/Italiano.lng")), "STR0 = Inizio\r\nSTR15 = Nuova");
+        test::writeAll(folder.file(QStringLiteral("Atelier.xml")),
+                       "<C><lastlang><language>Italiano</language></lastlang></C>");
+        RecordingPrompt prompt;
+        {
+            TFOfficinaFirmWare w(folder.path(), prompt);
+            QCOMPARE(label(w, "L_Begin"), QStringLiteral("Inizio"));
+            QCOMPARE(w.findChild<QToolButton*>(QStringLiteral("Btn_New"))->text(), QStringLiteral("Nuova"));
+        }
+        QFile::remove(folder.file(QStringLiteral("LANGUAGE/Italiano.lng")));
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        QCOMPARE(label(w, "L_Begin"), QStringLiteral("Begin"));
+        QCOMPARE(w.state().Current_Language, std::string("English"));
+    }
+
+    void makerLinkOpensTheHomePage()
+    {
+        TestProgramFolder folder;
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        QList<QUrl> opened;
+        w.setUrlOpener([&](const QUrl& u) { opened << u; });
+        auto* link = w.findChild<QLabel*>(QStringLiteral("L_Trelmo"));
+        QCOMPARE(link->text(), QStringLiteral("www.trelmo.example"));
+        QTest::mouseClick(link, Qt::LeftButton);
+        QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("http://www.trelmo.example/HOME/default.asp?frompg=QX40917"))});
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_TFOfficinaFirmWare.moc"
