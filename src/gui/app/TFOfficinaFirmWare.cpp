@@ -12,6 +12,8 @@
 #include "gui/common/Prompt.h"
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
+#include "gui/eip/TFEtherNEtIP_EDS.h"
+#include "gui/eip/TFEtherNetIP_Data_Seg.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -47,7 +49,10 @@ TFOfficinaFirmWare::TFOfficinaFirmWare(const QString& programFolder, Prompt& pro
     // The other windows, once each and in this order; each applies the text table itself.
     m_newProject = new TFNew_Project(m_state, m_prompt, this);
     m_openConf = new TFOpenConf(m_state, m_prompt, this);
-    m_windows = {this, m_newProject, m_openConf};
+    // After TFBoot: the EDS chooser, then the data segment editor.
+    m_edsChooser = new TFEtherNEtIP_EDS(m_state, m_prompt, this);
+    m_dataSeg = new TFEtherNetIP_Data_Seg(m_state, m_prompt, this);
+    m_windows = {this, m_newProject, m_openConf, m_edsChooser, m_dataSeg};
 }
 
 TFOfficinaFirmWare::~TFOfficinaFirmWare() = default;

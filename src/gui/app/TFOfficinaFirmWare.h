@@ -19,6 +19,8 @@ class Prompt;
 class FlatButton;
 class TFNew_Project;
 class TFOpenConf;
+class TFEtherNEtIP_EDS;
+class TFEtherNetIP_Data_Seg;
 
 // The configurator's main window: the numbered steps of a configuration and the owner of the
 // program-wide state that every other window shares.
@@ -31,6 +33,8 @@ public:
     ~TFOfficinaFirmWare() override;
 
     ProgramState& state() { return m_state; }
+    TFEtherNEtIP_EDS* edsChooser() const { return m_edsChooser; }
+    TFEtherNetIP_Data_Seg* dataSegEditor() const { return m_dataSeg; }
     Prompt& prompt() { return m_prompt; }
 
     void Set_Lang() override;
@@ -84,6 +88,8 @@ private:
 
     TFNew_Project* m_newProject = nullptr;
     TFOpenConf* m_openConf = nullptr;
+    TFEtherNEtIP_EDS* m_edsChooser = nullptr;
+    TFEtherNetIP_Data_Seg* m_dataSeg = nullptr;
 };
 
 } // namespace qx::gui
