@@ -22,7 +22,7 @@ QWidget* EnumDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     combo->setEditable(false);
     for (const std::string& s : m_model->member(index.row())->EnumString)
         combo->addItem(QString::fromStdString(s));
-    // Each pick goes to the model at once, as the value column shows it right away.
+    // Each pick goes to the model at once, so column 8 shows the new value right away.
     connect(combo, &QComboBox::activated, this, [this, combo] {
         auto* self = const_cast<EnumDelegate*>(this);
         emit self->commitData(combo);
