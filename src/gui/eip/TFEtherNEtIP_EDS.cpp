@@ -9,6 +9,8 @@
 #include "gui/eip/EdsConnectionsModel.h"
 
 #include <QHeaderView>
+
+#include <algorithm>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -87,6 +89,15 @@ void TFEtherNEtIP_EDS::Set_Lang()
     for (int e = 2306; e <= 2314; ++e)
         titles << m_state.text(e);
     m_model->setTitles(titles);
+    fitColumns();
+}
+
+void TFEtherNEtIP_EDS::fitColumns()
+{
+    // The columns keep their widths unless a title (of any language) would be cut.
+    QHeaderView* header = m_grid->horizontalHeader();
+    for (int c = 0; c < EdsConnectionsModel::kColumns; ++c)
+        m_grid->setColumnWidth(c, std::max(kColumnWidths[c], header->sectionSizeHint(c)));
 }
 
 void TFEtherNEtIP_EDS::showEvent(QShowEvent* event)

@@ -10,6 +10,8 @@
 #include "gui/eip/EnumDelegate.h"
 
 #include <QHeaderView>
+
+#include <algorithm>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -86,8 +88,7 @@ TFEtherNetIP_Data_Seg::~TFEtherNetIP_Data_Seg() = default;
 void TFEtherNetIP_Data_Seg::Init_Table()
 {
     m_model->reset(nullptr, m_state.decimalSeparator);
-    for (int c = 0; c < DataSegModel::kColumns; ++c)
-        m_grid->setColumnWidth(c, kColumnWidths[c]);
+    fitColumns();
 }
 
 void TFEtherNetIP_Data_Seg::Set_Lang()
@@ -102,6 +103,15 @@ void TFEtherNetIP_Data_Seg::Set_Lang()
     for (int e = 2406; e <= 2414; ++e)
         titles << m_state.text(e);
     m_model->setTitles(titles);
+    fitColumns();
+}
+
+void TFEtherNetIP_Data_Seg::fitColumns()
+{
+    // The columns keep their widths unless a title (of any language) would be cut.
+    QHeaderView* header = m_grid->horizontalHeader();
+    for (int c = 0; c < DataSegModel::kColumns; ++c)
+        m_grid->setColumnWidth(c, std::max(kColumnWidths[c], header->sectionSizeHint(c)));
 }
 
 void TFEtherNetIP_Data_Seg::CopyTargetConf(const qx::TTargetConfig& d)
