@@ -14,7 +14,10 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     Context ctx{out, err};
     addTextsCommand(app, ctx);
     addEdsCommand(app, ctx);
+    addCompileCommand(app, ctx);
+    addDumpCommand(app, ctx);
     addGsdCommand(app, ctx);
+    addCheckCommand(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

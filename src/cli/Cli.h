@@ -29,6 +29,9 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 // Each command adds itself to the application.
 void addTextsCommand(CLI::App& app, Context& ctx);
 void addEdsCommand(CLI::App& app, Context& ctx);
+void addCompileCommand(CLI::App& app, Context& ctx);
+void addDumpCommand(CLI::App& app, Context& ctx);
 void addGsdCommand(CLI::App& app, Context& ctx);
+void addCheckCommand(CLI::App& app, Context& ctx);
 
 } // namespace qx::cli

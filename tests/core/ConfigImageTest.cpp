@@ -136,14 +136,14 @@ TEST(ConfigImage, ParGenValues)
 {
     struct Case
     {
-        const char* gateway;  // EN_GAT element, or nullptr for none
+        const char* gateway; // EN_GAT element, or nullptr for none
         const char* ip1;
         Bytes gatewayBytes;
         uint8_t ip1Byte;
     };
     const Case cases[] = {
         {"1", "192", {192, 168, 0, 1}, 192},
-        {"0", "300", {255, 255, 255, 255}, 44},   // low 8 bits, no range check
+        {"0", "300", {255, 255, 255, 255}, 44}, // low 8 bits, no range check
         {"true", "0x0A", {255, 255, 255, 255}, 10},
         {" 1", "-1", {255, 255, 255, 255}, 255},
         {nullptr, "ten", {255, 255, 255, 255}, 192}, // not a number: the default
@@ -188,8 +188,8 @@ TEST(ConfigImage, SegmentItems)
     EXPECT_EQ(segmentItem(0x80, {1, 2, 3}), (Bytes{0x05, 0x00, 0x80, 0x02, 0x01, 0x02, 0x03}));
     EXPECT_EQ(segmentItem(0x34, {}), (Bytes{0x02, 0x00, 0x34, 0x00}));
 
-    const std::string img = compileRules(row({{"Enable", "Y"}, {"IP_Address", "1.2.3.4"},
-                                              {"EnableDataSegment", "y"}, {"DataSegment", "1,2,3"}}));
+    const std::string img = compileRules(
+        row({{"Enable", "Y"}, {"IP_Address", "1.2.3.4"}, {"EnableDataSegment", "y"}, {"DataSegment", "1,2,3"}}));
     EXPECT_EQ(at(img, 2450, 100), (Bytes{0x05, 0x00, 0x80, 0x02, 0x01, 0x02, 0x03}));
     EXPECT_EQ(u32At(img, entry(0) + 32), kEmptyItemAddress);
     EXPECT_EQ(u32At(img, entry(0) + 36), 0x68992u);
@@ -258,14 +258,14 @@ TEST(ConfigImage, FlagsWord)
 
 TEST(ConfigImage, EnabledRowsOffsetsAndTotals)
 {
-    const std::string img = compileRules(
-        row({{"Enable", "N"}, {"IP_Address", "9.9.9.9"}, {"Num_Input", "99"}, {"Num_Output", "99"}}) +
-        row({{"Enable", " y "}, {"IP_Address", "1.0.0.1"}, {"Num_Input", "10"}, {"Num_Output", "1"}}) +
-        "<!-- a comment is a child without attributes -->" +
-        row({{"IP_Address", "9.9.9.8"}, {"Num_Input", "99"}}) + // no Enable: skipped
-        row({{"Enable", "Y"}, {"IP_Address", "1.0.0.2"}, {"Num_Input", "0x14"}, {"Num_Output", "2"}}) +
-        row({{"Enable", "YES"}, {"IP_Address", "9.9.9.7"}, {"Num_Input", "99"}}) +
-        row({{"Enable", "Y"}, {"IP_Address", "1.0.0.3"}, {"Num_Input", "30"}, {"Num_Output", "3"}}));
+    const std::string img =
+        compileRules(row({{"Enable", "N"}, {"IP_Address", "9.9.9.9"}, {"Num_Input", "99"}, {"Num_Output", "99"}}) +
+                     row({{"Enable", " y "}, {"IP_Address", "1.0.0.1"}, {"Num_Input", "10"}, {"Num_Output", "1"}}) +
+                     "<!-- a comment is a child without attributes -->" +
+                     row({{"IP_Address", "9.9.9.8"}, {"Num_Input", "99"}}) + // no Enable: skipped
+                     row({{"Enable", "Y"}, {"IP_Address", "1.0.0.2"}, {"Num_Input", "0x14"}, {"Num_Output", "2"}}) +
+                     row({{"Enable", "YES"}, {"IP_Address", "9.9.9.7"}, {"Num_Input", "99"}}) +
+                     row({{"Enable", "Y"}, {"IP_Address", "1.0.0.3"}, {"Num_Input", "30"}, {"Num_Output", "3"}}));
     EXPECT_EQ(u32At(img, 0x278), 3u);
     struct Expect
     {
@@ -286,20 +286,27 @@ TEST(ConfigImage, EnabledRowsOffsetsAndTotals)
 
 TEST(ConfigImage, IntegerAttributesAndDefaults)
 {
-    const std::string img = compileRules(
-        row({{"Enable", "Y"}}) + // every attribute missing: the compiler's own defaults
-        row({{"Enable", "Y"}, {"IP_Address", ""}, {"Start_Input", "0x0A"}, {"Num_Input", "65537"},
-             {"Start_Output", " 12"}, {"Num_Output", "12 "}, {"Time_Poll", "-1"}, {"Instance_T_O", "$FFFF1"},
-             {"Connection_Point_T_O", "abc"}, {"Instance_O_T", ""}, {"Connection_Point_O_T", "+7"}}));
+    const std::string img =
+        compileRules(row({{"Enable", "Y"}}) + // every attribute missing: the compiler's own defaults
+                     row({{"Enable", "Y"},
+                          {"IP_Address", ""},
+                          {"Start_Input", "0x0A"},
+                          {"Num_Input", "65537"},
+                          {"Start_Output", " 12"},
+                          {"Num_Output", "12 "},
+                          {"Time_Poll", "-1"},
+                          {"Instance_T_O", "$FFFF1"},
+                          {"Connection_Point_T_O", "abc"},
+                          {"Instance_O_T", ""},
+                          {"Connection_Point_O_T", "+7"}}));
     // Row 1: no address is 255.255.255.255; Time_Poll 1000, instances 1/100/1/101; no items.
     EXPECT_EQ(at(img, entry(0), 40),
-              (Bytes{255, 255, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 100, 0, 1, 0, 101, 0,
-                     0xE8, 0x03, 0, 0, 0x20, 0, 0, 0, 0x90, 0x89, 0x06, 0, 0x90, 0x89, 0x06, 0}));
+              (Bytes{255, 255, 255, 255, 0,    0,    0, 0, 0,    0, 0, 0, 0,    0,    0,    0, 1,    0,    100,  0,
+                     1,   0,   101, 0,   0xE8, 0x03, 0, 0, 0x20, 0, 0, 0, 0x90, 0x89, 0x06, 0, 0x90, 0x89, 0x06, 0}));
     // Row 2: an empty address is 0.0.0.0; hexadecimal forms; low 16 bits; text that is not a
     // number (a trailing blank included) gives the default.
-    EXPECT_EQ(at(img, entry(1), 32),
-              (Bytes{0, 0, 0, 0, 10, 0, 1, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0xF1, 0xFF, 100, 0, 1, 0, 7, 0,
-                     0xFF, 0xFF, 0xFF, 0xFF, 0x20, 0, 0, 0}));
+    EXPECT_EQ(at(img, entry(1), 32), (Bytes{0,    0,    0,   0, 10, 0, 1, 0, 0,    0,    12,   0,    0,    0, 0, 0,
+                                            0xF1, 0xFF, 100, 0, 1,  0, 7, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x20, 0, 0, 0}));
     EXPECT_EQ(u32At(img, 0x074), 1u);
 }
 
@@ -310,23 +317,31 @@ TEST(ConfigImage, ItemAddresses)
     const std::string img = compileRules(
         row({{"Enable", "Y"}, {"IP_Address", "1.1.1.1"}, {"EnableElectronicKey", "Y"}, {"ElectronicKey", ""}}) +
         row({{"Enable", "Y"}, {"IP_Address", "1.1.1.2"}, {"EnableElectronicKey", "Y"}, {"ElectronicKey", "abc"}}) +
-        row({{"Enable", "Y"}, {"IP_Address", "1.1.1.3"}, {"EnableElectronicKey", " y"},
-             {"ElectronicKey", "1,2,3,4,5,6,7,8"}, {"EnableDataSegment", "Y"}, {"DataSegment", "0x10, 0x20"}}) +
-        row({{"Enable", "Y"}, {"IP_Address", "1.1.1.4"}, {"EnableElectronicKey", "N"},
-             {"ElectronicKey", "1,2,3,4,5,6,7,8"}, {"EnableDataSegment", "Y"}}) +
-        row({{"Enable", "Y"}, {"IP_Address", "1.1.1.5"}, {"EnableElectronicKey", "Y"},
+        row({{"Enable", "Y"},
+             {"IP_Address", "1.1.1.3"},
+             {"EnableElectronicKey", " y"},
+             {"ElectronicKey", "1,2,3,4,5,6,7,8"},
+             {"EnableDataSegment", "Y"},
+             {"DataSegment", "0x10, 0x20"}}) +
+        row({{"Enable", "Y"},
+             {"IP_Address", "1.1.1.4"},
+             {"EnableElectronicKey", "N"},
+             {"ElectronicKey", "1,2,3,4,5,6,7,8"},
+             {"EnableDataSegment", "Y"}}) +
+        row({{"Enable", "Y"},
+             {"IP_Address", "1.1.1.5"},
+             {"EnableElectronicKey", "Y"},
              {"ElectronicKey", "8,7,6,5,4,3,2,1"}}));
-    const uint32_t expected[][2] = {{0x68990, 0x68990}, {0x68992, 0x68990}, {0x68996, 0x689A2},
-                                    {0x68990, 0x68990}, {0x689A8, 0x68990}};
+    const uint32_t expected[][2] = {
+        {0x68990, 0x68990}, {0x68992, 0x68990}, {0x68996, 0x689A2}, {0x68990, 0x68990}, {0x689A8, 0x68990}};
     for (int k = 0; k < 5; ++k) {
         EXPECT_EQ(u32At(img, entry(k) + 32), expected[k][0]) << k;
         EXPECT_EQ(u32At(img, entry(k) + 36), expected[k][1]) << k;
     }
-    EXPECT_EQ(at(img, 2450, 100),
-              (Bytes{0x02, 0x00, 0x34, 0x00,                                           // "abc"
-                     0x0A, 0x00, 0x34, 0x04, 1, 2, 3, 4, 5, 6, 7, 8,                   // key of row 3
-                     0x04, 0x00, 0x80, 0x01, 0x10, 0x20,                               // segment of row 3
-                     0x0A, 0x00, 0x34, 0x04, 8, 7, 6, 5, 4, 3, 2, 1}));                // key of row 5
+    EXPECT_EQ(at(img, 2450, 100), (Bytes{0x02, 0x00, 0x34, 0x00,                                  // "abc"
+                                         0x0A, 0x00, 0x34, 0x04, 1,    2,    3, 4, 5, 6, 7, 8,    // key of row 3
+                                         0x04, 0x00, 0x80, 0x01, 0x10, 0x20,                      // segment of row 3
+                                         0x0A, 0x00, 0x34, 0x04, 8,    7,    6, 5, 4, 3, 2, 1})); // key of row 5
     // Every address is the device address of the item it names.
     for (int k = 0; k < 5; ++k)
         for (size_t field : {size_t{32}, size_t{36}}) {
@@ -336,9 +351,14 @@ TEST(ConfigImage, ItemAddresses)
         }
 
     // Two connections with keys, the first without data segment: 0x68992 + 12.
-    const std::string two = compileRules(
-        row({{"Enable", "Y"}, {"IP_Address", "1.1.1.1"}, {"EnableElectronicKey", "Y"}, {"ElectronicKey", "1,2,3,4,5,6,7,8"}}) +
-        row({{"Enable", "Y"}, {"IP_Address", "1.1.1.2"}, {"EnableElectronicKey", "Y"}, {"ElectronicKey", "1,2,3,4,5,6,7,8"}}));
+    const std::string two = compileRules(row({{"Enable", "Y"},
+                                              {"IP_Address", "1.1.1.1"},
+                                              {"EnableElectronicKey", "Y"},
+                                              {"ElectronicKey", "1,2,3,4,5,6,7,8"}}) +
+                                         row({{"Enable", "Y"},
+                                              {"IP_Address", "1.1.1.2"},
+                                              {"EnableElectronicKey", "Y"},
+                                              {"ElectronicKey", "1,2,3,4,5,6,7,8"}}));
     EXPECT_EQ(u32At(two, entry(1) + 32), 0x6899Eu);
 }
 
@@ -369,10 +389,14 @@ TEST(ConfigImage, RefusalsAndLimits)
         {enabledRows(11), 27, 11},
         {disabled + enabledRows(12), 27, 12},
         {disabled + disabled +
-             row({{"Enable", "Y"}, {"IP_Address", "1.1.1.1"}, {"EnableElectronicKey", "Y"},
+             row({{"Enable", "Y"},
+                  {"IP_Address", "1.1.1.1"},
+                  {"EnableElectronicKey", "Y"},
                   {"ElectronicKey", longKey.c_str()}}),
          28, 3},
-        {row({{"Enable", "Y"}, {"IP_Address", "1.1.1.1"}, {"EnableElectronicKey", "Y"},
+        {row({{"Enable", "Y"},
+              {"IP_Address", "1.1.1.1"},
+              {"EnableElectronicKey", "Y"},
               {"ElectronicKey", okKey.c_str()}}),
          0, 0},
         {row({{"Enable", "Y"}, {"EnableElectronicKey", "N"}, {"ElectronicKey", longKey.c_str()}}), 0, 0},
@@ -402,8 +426,8 @@ TEST(ConfigImage, RefusalsAndLimits)
               "Error!! The configuration image holds at most 10 enabled connections. Rows enabled: 11");
 
     // 997 data bytes fill the record's buffer exactly: item length 999, 499 words.
-    const std::string full = compileRules(
-        row({{"Enable", "Y"}, {"EnableDataSegment", "Y"}, {"DataSegment", okSeg.c_str()}}));
+    const std::string full =
+        compileRules(row({{"Enable", "Y"}, {"EnableDataSegment", "Y"}, {"DataSegment", okSeg.c_str()}}));
     EXPECT_EQ(full.size(), 2450u + 1001u);
     EXPECT_EQ(at(full, 2450, 4), (Bytes{0xE7, 0x03, 0x80, 0xF3}));
 }

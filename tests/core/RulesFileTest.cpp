@@ -200,12 +200,12 @@ TEST(RulesFile, ReadingDefaultsAndEdgeCases)
         RuleAttr attr;
         const char* text;
     };
-    for (const Expect e : {Expect{0, Attr_Enable, "N"}, Expect{0, Attr_IP_Address, " 1.2.3.4 "},
-                           Expect{0, Attr_Dim_Header_T_O, ""}, Expect{0, Attr_Dim_Header_O_T, "Default"},
-                           Expect{0, Attr_EnableElectronicKey, "N"}, Expect{0, Attr_EnableDataSegment, "N"},
-                           Expect{0, Attr_ResetData, "N"}, Expect{0, Attr_Time_Poll, ""},
-                           Expect{1, Attr_Enable, "y"}, Expect{1, Attr_Dim_Header_T_O, "Default"},
-                           Expect{2, Attr_Enable, "Y"}, Expect{2, Attr_Dim_Header_O_T, ""}})
+    for (const Expect e :
+         {Expect{0, Attr_Enable, "N"}, Expect{0, Attr_IP_Address, " 1.2.3.4 "}, Expect{0, Attr_Dim_Header_T_O, ""},
+          Expect{0, Attr_Dim_Header_O_T, "Default"}, Expect{0, Attr_EnableElectronicKey, "N"},
+          Expect{0, Attr_EnableDataSegment, "N"}, Expect{0, Attr_ResetData, "N"}, Expect{0, Attr_Time_Poll, ""},
+          Expect{1, Attr_Enable, "y"}, Expect{1, Attr_Dim_Header_T_O, "Default"}, Expect{2, Attr_Enable, "Y"},
+          Expect{2, Attr_Dim_Header_O_T, ""}})
         EXPECT_EQ(t[e.rule].texts[e.attr], e.text) << e.rule << " " << kRuleAttrNames[e.attr];
 }
 

@@ -55,7 +55,7 @@ std::array<uint8_t, kConnEntrySize> ConnRecord::entryBytes() const
 {
     std::array<uint8_t, kConnEntrySize> e{};
     std::copy(IP_Address.begin(), IP_Address.end(), e.begin());
-    const uint16_t words[] = {Start_Input,  Num_Input,    Input_Offset,         Start_Output, Num_Output,
+    const uint16_t words[] = {Start_Input,   Num_Input,    Input_Offset,         Start_Output, Num_Output,
                               Output_Offset, Instance_T_O, Connection_Point_T_O, Instance_O_T, Connection_Point_O_T};
     size_t at = 4;
     for (uint16_t w : words) {

@@ -42,8 +42,8 @@ void checkZero(const Reader& r, size_t from, size_t count, std::vector<std::stri
 {
     for (size_t i = from; i < from + count && i < r.size(); ++i) {
         if (r.u8(i) != 0) {
-            problems.push_back("parameter block: reserved byte at offset " + hex(static_cast<uint32_t>(i)) +
-                               " is " + hex(r.u8(i)) + ", not 0");
+            problems.push_back("parameter block: reserved byte at offset " + hex(static_cast<uint32_t>(i)) + " is " +
+                               hex(r.u8(i)) + ", not 0");
             return; // one line per reserved range is enough to find it
         }
     }
@@ -84,9 +84,41 @@ DecodedEntry readEntry(const Reader& r, size_t at)
     return e;
 }
 
-// The item an entry's address names. Items follow Empty_Item one after the other, in the order
-// of the entries, key before data segment; `expected` is where the next one must start.
-void readItem(const Reader& r, uint32_t address, uint8_t type, const std::string& where, size_t& expected,
+// The items of the variable area: counted byte strings one after the other from the first
+// byte after Empty_Item to the end of the file.
+struct ItemChain
+{
+    std::vector<size_t> starts;
+    std::vector<bool> named;
+};
+
+ItemChain readChain(const Reader& r, std::vector<std::string>& problems)
+{
+    ItemChain c;
+    size_t pos = kFirstItemOffset;
+    while (pos < r.size()) {
+        if (pos + 2 > r.size()) {
+            problems.push_back(std::to_string(r.size() - pos) + " trailing byte at offset " +
+                               hex(static_cast<uint32_t>(pos)) + ", too short for an item");
+            break;
+        }
+        const size_t end = pos + 2 + r.u16(pos);
+        if (end > r.size()) {
+            problems.push_back("item at offset " + hex(static_cast<uint32_t>(pos)) + " with length " +
+                               std::to_string(r.u16(pos)) + " runs past the end of the image (" +
+                               std::to_string(r.size()) + " bytes)");
+            break;
+        }
+        c.starts.push_back(pos);
+        pos = end;
+    }
+    c.named.assign(c.starts.size(), false);
+    return c;
+}
+
+// The item an entry's address names. Items follow Empty_Item in the order of the entries, key
+// before data segment; `next` is the index in the chain the next named item must have.
+void readItem(const Reader& r, ItemChain& chain, uint32_t address, uint8_t type, const std::string& where, size_t& next,
               bool& valid, std::optional<DecodedItem>& item, std::vector<std::string>& problems)
 {
     valid = false;
@@ -95,26 +127,27 @@ void readItem(const Reader& r, uint32_t address, uint8_t type, const std::string
         return;
     }
     const uint64_t offset = address >= kImageBaseAddress ? uint64_t{address} - kImageBaseAddress : UINT64_MAX;
-    if (offset < kFirstItemOffset || offset + 2 > r.size()) {
+    size_t index = chain.starts.size();
+    for (size_t i = 0; i < chain.starts.size(); ++i)
+        if (chain.starts[i] == offset)
+            index = i;
+    if (index == chain.starts.size()) {
         problems.push_back(where + ": address " + hex(address) + " names no item");
         return;
     }
+    valid = true;
+    if (chain.named[index])
+        problems.push_back(where + ": item at offset " + hex(static_cast<uint32_t>(offset)) +
+                           " is already named by an earlier entry");
+    else if (index != next)
+        problems.push_back(where + ": item at offset " + hex(static_cast<uint32_t>(offset)) + " is out of table order");
+    chain.named[index] = true;
+    next = index + 1;
+
     DecodedItem it;
     it.Address = address;
     it.Offset = static_cast<size_t>(offset);
     it.Length = r.u16(it.Offset);
-    const size_t end = it.Offset + 2 + it.Length;
-    if (end > r.size()) {
-        problems.push_back(where + ": item at offset " + hex(static_cast<uint32_t>(it.Offset)) + " with length " +
-                           std::to_string(it.Length) + " runs past the end of the image (" +
-                           std::to_string(r.size()) + " bytes)");
-        return;
-    }
-    valid = true;
-    if (it.Offset != expected)
-        problems.push_back(where + ": item at offset " + hex(static_cast<uint32_t>(it.Offset)) +
-                           " does not follow the previous item (expected at " +
-                           hex(static_cast<uint32_t>(expected)) + ")");
     if (it.Length < 2) {
         problems.push_back(where + ": item at offset " + hex(static_cast<uint32_t>(it.Offset)) + " has length " +
                            std::to_string(it.Length) + ", less than its two type and size bytes");
@@ -132,8 +165,6 @@ void readItem(const Reader& r, uint32_t address, uint8_t type, const std::string
             problems.push_back(where + ": item size " + std::to_string(it.Words) + " words does not fit its " +
                                std::to_string(n) + " data bytes");
     }
-    if (end > expected)
-        expected = end;
     item = std::move(it);
 }
 
@@ -197,8 +228,11 @@ DecodedImage decodeImage(std::string_view bytes)
     const uint32_t count = std::min<uint32_t>(d.Connection_Count, kConnEntryCount);
     uint32_t inputSum = 0;
     uint32_t outputSum = 0;
-    size_t expectedItem = kFirstItemOffset;
     const bool itemsReadable = r.size() >= kFirstItemOffset;
+    ItemChain chain;
+    if (itemsReadable)
+        chain = readChain(r, problems);
+    size_t nextItem = 0;
     for (uint32_t k = 0; k < static_cast<uint32_t>(kConnEntryCount); ++k) {
         const size_t at = kConnTableOffset + kConnEntrySize * k;
         DecodedEntry& e = d.Conn_Table[k];
@@ -224,9 +258,9 @@ DecodedImage decodeImage(std::string_view bytes)
             problems.push_back(where + ": flags " + hex(e.Flags) + " set bits that have no meaning");
         if (!itemsReadable)
             continue;
-        readItem(r, e.ElectronicKey_Address, kElectronicKeyType, where + " electronic key", expectedItem,
+        readItem(r, chain, e.ElectronicKey_Address, kElectronicKeyType, where + " electronic key", nextItem,
                  e.ElectronicKey_Address_Valid, e.ElectronicKey, problems);
-        readItem(r, e.DataSegment_Address, kDataSegmentType, where + " data segment", expectedItem,
+        readItem(r, chain, e.DataSegment_Address, kDataSegmentType, where + " data segment", nextItem,
                  e.DataSegment_Address_Valid, e.DataSegment, problems);
     }
     if (d.Total_Input != inputSum)
@@ -239,9 +273,10 @@ DecodedImage decodeImage(std::string_view bytes)
         if (r.u8(kEmptyItemOffset) != 0 || r.u8(kEmptyItemOffset + 1) != 0)
             problems.push_back("empty item at offset " + hex(static_cast<uint32_t>(kEmptyItemOffset)) +
                                " is not two bytes 0");
-        if (expectedItem < r.size())
-            problems.push_back(std::to_string(r.size() - expectedItem) + " trailing bytes from offset " +
-                               hex(static_cast<uint32_t>(expectedItem)) + " that no entry names");
+        for (size_t i = 0; i < chain.starts.size(); ++i)
+            if (!chain.named[i])
+                problems.push_back("item at offset " + hex(static_cast<uint32_t>(chain.starts[i])) +
+                                   " is named by no entry");
     }
     return d;
 }

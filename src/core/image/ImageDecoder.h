@@ -15,10 +15,10 @@ namespace qx
 struct DecodedItem
 {
     uint32_t Address = 0;
-    size_t Offset = 0;    // file offset of the item
-    uint16_t Length = 0;  // L: bytes that follow the length field
-    uint8_t Type = 0;     // 0x34 key, 0x80 data segment (absent when L < 1)
-    uint8_t Words = 0;    // (n + 1) div 2 (absent when L < 2)
+    size_t Offset = 0;   // file offset of the item
+    uint16_t Length = 0; // L: bytes that follow the length field
+    uint8_t Type = 0;    // 0x34 key, 0x80 data segment (absent when L < 1)
+    uint8_t Words = 0;   // (n + 1) div 2 (absent when L < 2)
     std::vector<uint8_t> Data;
 };
 

@@ -6,7 +6,10 @@
 #include "common/Path.h"
 #include "common/RealText.h"
 #include "gui/app/TFNew_Project.h"
+#include "gui/app/TFAbout.h"
 #include "gui/app/TFOpenConf.h"
+#include "gui/app/TFSoftOptions.h"
+#include "gui/common/Background.h"
 #include "gui/common/ErrorHandler.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/Prompt.h"
@@ -14,6 +17,7 @@
 #include "gui/common/TitleBand.h"
 #include "gui/eip/TFEtherNEtIP_EDS.h"
 #include "gui/eip/TFEtherNetIP_Data_Seg.h"
+#include "gui/eip/TFEtherNetIP_Master_Access.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -21,8 +25,11 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
+#include <QTimer>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <filesystem>
 
 namespace qx::gui
@@ -31,6 +38,8 @@ namespace qx::gui
 namespace
 {
 constexpr int kCreateBinTop = 288;
+constexpr int kFirstCheckMs = 60000;     // the first version check, one minute after start-up
+constexpr int kLaterChecksMs = 7200000;  // then every two hours
 const char* kCaption = "Trelmo - Configurator QX40917 - EtherNet/IP Master / PROFIBUS Slave ";
 
 void greyText(QLabel* label)
@@ -49,13 +58,35 @@ TFOfficinaFirmWare::TFOfficinaFirmWare(const QString& programFolder, Prompt& pro
     // The other windows, once each and in this order; each applies the text table itself.
     m_newProject = new TFNew_Project(m_state, m_prompt, this);
     m_openConf = new TFOpenConf(m_state, m_prompt, this);
-    // After TFBoot: the EDS chooser, then the data segment editor.
+    m_about = new TFAbout(m_state, m_prompt, this);
+    m_softOptions = new TFSoftOptions(m_state, m_prompt, this);
+    m_softOptions->setChangeLanguage([this] { Change_Language(); });
+    m_softOptions->setTimerSwitch([this](bool on) { on ? m_timerUpdate->start() : m_timerUpdate->stop(); });
+    // TFParGen comes here, before the connection editor.
+    m_eipAccessForm = new TFEtherNetIP_Master_Access(m_state, m_prompt, this);
+    setUrlOpener(m_openUrl);
+    // The about box has no texts from the table.
+    // TFBoot comes here. After it: the EDS chooser, then the data segment editor.
     m_edsChooser = new TFEtherNEtIP_EDS(m_state, m_prompt, this);
     m_dataSeg = new TFEtherNetIP_Data_Seg(m_state, m_prompt, this);
-    m_windows = {this, m_newProject, m_openConf, m_edsChooser, m_dataSeg};
+    m_eipAccessForm->setEdsWindows(m_edsChooser, m_dataSeg);
+    m_windows = {this, m_newProject, m_openConf, m_softOptions, m_eipAccessForm, m_edsChooser, m_dataSeg};
 }
 
-TFOfficinaFirmWare::~TFOfficinaFirmWare() = default;
+TFOfficinaFirmWare::~TFOfficinaFirmWare()
+{
+    // A version check still under way must not outlive the window it reports to.
+    waitForBackground(m_updateCheck);
+}
+
+void TFOfficinaFirmWare::setUrlOpener(std::function<void(const QUrl&)> opener)
+{
+    m_openUrl = std::move(opener);
+    if (m_softOptions)
+        m_softOptions->setUrlOpener(m_openUrl);
+    if (m_about)
+        m_about->setUrlOpener(m_openUrl);
+}
 
 QLabel* TFOfficinaFirmWare::addLabel(const char* name, int left, int top, bool grey, bool bold)
 {
@@ -125,6 +156,17 @@ void TFOfficinaFirmWare::FormCreate(const QString& programFolder)
     m_trelmo->move(std::min(565, 694 - 10 - m_trelmo->width()), stepTops[4]);
     m_trelmo->setCursor(Qt::PointingHandCursor);
     m_trelmo->installEventFilter(this);
+    m_llUpdate = new QLabel(this);
+    m_llUpdate->setObjectName(QStringLiteral("LL_Update"));
+    m_llUpdate->setGeometry(208, 19, 294, 17);
+    m_llUpdate->setTextFormat(Qt::RichText);
+    m_llUpdate->setOpenExternalLinks(false);
+    m_llUpdate->hide();
+    connect(m_llUpdate, &QLabel::linkActivated, this, &TFOfficinaFirmWare::LL_UpdateLinkClick);
+    m_timerUpdate = new QTimer(this);
+    m_timerUpdate->setObjectName(QStringLiteral("Timer_Update"));
+    m_timerUpdate->setInterval(kFirstCheckMs);
+    connect(m_timerUpdate, &QTimer::timeout, this, &TFOfficinaFirmWare::Timer_UpdateTimer);
     auto* shape1 = new QFrame(this);
     shape1->setObjectName(QStringLiteral("Shape1"));
     shape1->setGeometry(10, kCreateBinTop + 51, 674, 1);
@@ -161,6 +203,12 @@ void TFOfficinaFirmWare::FormCreate(const QString& programFolder)
     m_state.Enable_Update = settings.Enable_Update;
     m_state.Enable_Jump_Field_Tables = settings.Enable_Jump_Field_Tables;
     m_state.Double_Click_Auto_Size = settings.Double_Click_Auto_Size;
+
+    // 6. The version check runs only when both preferences allow it; the interval stays 60000 ms.
+    if (m_state.Enable_Internet && m_state.Enable_Update)
+        m_timerUpdate->start();
+    else
+        m_timerUpdate->stop();
 
     // 7. The product identity.
     setWindowTitle(QString::fromLatin1(kCaption));
@@ -322,7 +370,7 @@ void TFOfficinaFirmWare::stepSetCommunication()
 
 void TFOfficinaFirmWare::stepEtherNetIPAccess()
 {
-    stepNotBuilt();
+    m_eipAccessForm->exec();
 }
 
 void TFOfficinaFirmWare::stepProfibusGsd()
@@ -330,19 +378,71 @@ void TFOfficinaFirmWare::stepProfibusGsd()
     stepNotBuilt();
 }
 
+// Update_Device: compiles the active project into bin/bank.bin, then the update dialog hands it
+// to the updater.
 void TFOfficinaFirmWare::stepUpdateDevice()
 {
-    stepNotBuilt();
+    const bool compiled = guarded(m_prompt, this, [this] {
+        try {
+            m_image.Compile_Bin(m_state.ParGen_File, m_state.Rules_File);
+        } catch (const CompileError& e) {
+            // A refusal speaks the user's language: the entry's own text with the number.
+            throw std::runtime_error(m_state.Text_Table.text(e.entry()) + std::to_string(e.number()));
+        }
+    });
+    if (!compiled)
+        return;
+    try {
+        m_image.Save_Bin(projectBankFile(m_state.Project_Path));
+    } catch (const FileError&) {
+        // The step goes on without a message when bank.bin cannot be written; the atomic save
+        // leaves the earlier file (or none) in place, never a partial one.
+    }
+    // The update dialog opens next.
 }
 
 void TFOfficinaFirmWare::showOptions()
 {
-    stepNotBuilt();
+    if (m_softOptions->exec() != QDialog::Accepted)
+        return;
+    Save_Setting();
+    // The interval is left as it is: 60000 ms until the first check, two hours afterwards.
+    if (m_state.Enable_Internet && m_state.Enable_Update)
+        m_timerUpdate->start();
+    else
+        m_timerUpdate->stop();
 }
 
 void TFOfficinaFirmWare::showAbout()
 {
-    stepNotBuilt();
+    m_about->exec();
+}
+
+void TFOfficinaFirmWare::Timer_UpdateTimer()
+{
+    m_timerUpdate->stop();
+    if (m_updateCheck && m_updateCheck->isRunning())
+        return; // the previous check has not answered yet; its answer starts the timer again
+    m_updateCheck = runInBackground<bool>(this, m_softOptions->versionQuery(), [this](bool newer) {
+        if (newer) {
+            const QString url = QString::fromStdString(downloadPageUrl(QX_MAKER_URL)).toHtmlEscaped();
+            m_llUpdate->setText(QStringLiteral("<a href=\"") + url + QStringLiteral("\">") +
+                                m_state.text(19).toHtmlEscaped() + QStringLiteral("</a>"));
+            m_llUpdate->show();
+        } else {
+            m_llUpdate->hide();
+        }
+        m_timerUpdate->setInterval(kLaterChecksMs);
+        // The check ran while the windows stayed usable: the options dialog may have turned the
+        // checks off meanwhile, and then they stay off.
+        if (m_state.Enable_Internet && m_state.Enable_Update)
+            m_timerUpdate->start();
+    });
+}
+
+void TFOfficinaFirmWare::LL_UpdateLinkClick(const QString& link)
+{
+    m_openUrl(QUrl(link));
 }
 
 } // namespace qx::gui

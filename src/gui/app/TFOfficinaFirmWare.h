@@ -2,7 +2,9 @@
 
 #include "gui/common/ProgramState.h"
 #include "gui/common/Translatable.h"
+#include "image/ConfigImage.h"
 
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -11,6 +13,8 @@
 
 class QLabel;
 class QFrame;
+class QThread;
+class QTimer;
 
 namespace qx::gui
 {
@@ -19,6 +23,9 @@ class Prompt;
 class FlatButton;
 class TFNew_Project;
 class TFOpenConf;
+class TFAbout;
+class TFSoftOptions;
+class TFEtherNetIP_Master_Access;
 class TFEtherNEtIP_EDS;
 class TFEtherNetIP_Data_Seg;
 
@@ -43,8 +50,18 @@ public:
     void Save_Setting();
     void Btn_Click(QWidget* button);
 
-    // How links are opened (the web browser); tests replace it.
-    void setUrlOpener(std::function<void(const QUrl&)> opener) { m_openUrl = std::move(opener); }
+    // How links are opened (the web browser); tests replace it. The dialogs that open links
+    // (options, about box) use the same opener.
+    void setUrlOpener(std::function<void(const QUrl&)> opener);
+
+    // Timer_Update: the periodic version check (first after 60000 ms, then every 7200000 ms).
+    QTimer* updateTimer() const { return m_timerUpdate; }
+    // Timer_UpdateTimer: what the timer does when it fires; the query runs off this thread and
+    // the timer starts again when its answer is in.
+    void Timer_UpdateTimer();
+    void LL_UpdateLinkClick(const QString& link);
+    TFSoftOptions* softOptions() const { return m_softOptions; }
+    TFAbout* about() const { return m_about; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -86,8 +103,18 @@ private:
     FlatButton* m_gsd = nullptr;
     FlatButton* m_createBin = nullptr;
 
+    QLabel* m_llUpdate = nullptr;
+    QTimer* m_timerUpdate = nullptr;
+    QPointer<QThread> m_updateCheck;
+
     TFNew_Project* m_newProject = nullptr;
     TFOpenConf* m_openConf = nullptr;
+    TFAbout* m_about = nullptr;
+    TFSoftOptions* m_softOptions = nullptr;
+
+    // The image compiler's working state: the last image, kept until the next compilation.
+    qx::ConfigImage m_image;
+    TFEtherNetIP_Master_Access* m_eipAccessForm = nullptr;
     TFEtherNEtIP_EDS* m_edsChooser = nullptr;
     TFEtherNetIP_Data_Seg* m_dataSeg = nullptr;
 };

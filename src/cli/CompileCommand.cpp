@@ -1,0 +1,57 @@
+#include "cli/Cli.h"
+
+#include "common/Errors.h"
+#include "common/Path.h"
+#include "image/ConfigImage.h"
+
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <ostream>
+
+namespace qx::cli
+{
+
+namespace
+{
+
+struct CompileOptions
+{
+    std::string projectDir;
+    std::string output;
+};
+
+int runCompile(const CompileOptions& o, Context& ctx)
+{
+    if (!directoryExists(o.projectDir)) {
+        ctx.err << "qx40917: no project folder \"" << o.projectDir << "\"\n";
+        return kInputFailure;
+    }
+    const std::string target = o.output.empty() ? projectBankFile(o.projectDir) : o.output;
+    try {
+        // The same two steps as "Update Device UDP". Unlike the window, the tool reports a
+        // failed write: a script must not take a missing image for a written one.
+        ConfigImage image;
+        image.Compile_Bin(projectParGenFile(o.projectDir), projectRulesFile(o.projectDir));
+        image.Save_Bin(target);
+        ctx.out << "wrote " << target << " (" << image.imageLength() << " bytes)\n";
+    } catch (const std::exception& e) {
+        ctx.err << "qx40917: " << e.what() << "\n";
+        return kInputFailure;
+    }
+    return kOk;
+}
+
+} // namespace
+
+void addCompileCommand(CLI::App& app, Context& ctx)
+{
+    auto opts = std::make_shared<CompileOptions>();
+    CLI::App* cmd = app.add_subcommand(
+        "compile", "Compile a project's ParGen.xml and EtherNetIP_Master_Rules.xml into its bin/bank.bin");
+    cmd->add_option("project", opts->projectDir, "project folder")->required();
+    cmd->add_option("-o,--output", opts->output, "write the image to FILE instead of PROJECT_DIR/bin/bank.bin");
+    cmd->callback([opts, &ctx] { ctx.status = runCompile(*opts, ctx); });
+}
+
+} // namespace qx::cli

@@ -1,0 +1,123 @@
+#include "app/LanguageList.h"
+
+#include "common/Path.h"
+#include "common/Strings.h"
+#include "text/TextTable.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace qx {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A language file the list may offer: a plain file (not a link, not a folder) that its owner
+// may write. Windows keeps a read-only attribute; here the missing owner write permission is the
+// same thing.
+bool isListableFile(const fs::directory_entry& entry)
+{
+    std::error_code ec;
+    const fs::file_status status = entry.symlink_status(ec);
+    if (ec || status.type() != fs::file_type::regular)
+        return false;
+    return (status.permissions() & fs::perms::owner_write) != fs::perms::none;
+}
+
+} // namespace
+
+std::vector<std::string> createLangList(const std::string& languageFolder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::directory_iterator it(utf8Path(languageFolder), ec);
+    if (ec)
+        return names;
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec)
+            break;
+        const std::string name = pathToUtf8(it->path().filename());
+        if (endsWith(name, ".lng") && isListableFile(*it))
+            names.push_back(name);
+    }
+    // The listing comes in no stable order; names that differ only in case keep a fixed order.
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        if (lessIgnoreCaseAscii(a, b))
+            return true;
+        if (lessIgnoreCaseAscii(b, a))
+            return false;
+        return a < b;
+    });
+    return names;
+}
+
+int langPageCount(int count)
+{
+    return count <= 0 ? 0 : (count + kLanguagesPerPage - 1) / kLanguagesPerPage;
+}
+
+std::string languageName(const std::string& fileName)
+{
+    return fileName.size() >= 4 ? fileName.substr(0, fileName.size() - 4) : std::string();
+}
+
+LangPage langPage(const std::vector<std::string>& languages, int page)
+{
+    LangPage p;
+    const int count = static_cast<int>(languages.size());
+    p.page = page;
+    p.pageCount = langPageCount(count);
+    p.prevVisible = page != 1;
+    p.nextVisible = page != p.pageCount;
+    for (int slot = 1; slot <= kLanguagesPerPage; ++slot) {
+        const int index = langSlotIndex(count, page, slot);
+        if (index < 0)
+            break;
+        p.names.push_back(languageName(languages[static_cast<std::size_t>(index)]));
+    }
+    return p;
+}
+
+int turnLangPage(int page, int pageCount, bool forward)
+{
+    if (forward)
+        return pageCount >= page + 1 ? page + 1 : page;
+    return page > 1 ? page - 1 : page;
+}
+
+int langSlotIndex(int count, int page, int slot)
+{
+    if (page < 1 || slot < 1 || slot > kLanguagesPerPage)
+        return -1;
+    const int index = (page - 1) * kLanguagesPerPage + slot - 1;
+    return index < count ? index : -1;
+}
+
+std::string flagPicture(const std::string& languageFolder, const std::string& name)
+{
+    const std::string own = joinPath(languageFolder, name + ".bmp");
+    if (fileExists(own))
+        return own;
+    const std::string fallback = joinPath(languageFolder, "DefaultFlag.bmp");
+    if (fileExists(fallback))
+        return fallback;
+    return {};
+}
+
+std::string selectedLanguageText(const TextTable& table, const std::string& languageInUse)
+{
+    return table.text(304) + languageInUse;
+}
+
+std::string pageLabelText(const TextTable& table, int page, int pageCount)
+{
+    return table.text(305) + std::to_string(page) + table.text(306) + std::to_string(pageCount);
+}
+
+std::string languageQuestionText(const TextTable& table, const std::string& from, const std::string& to)
+{
+    return table.text(316) + from + table.text(317) + to + table.text(318);
+}
+
+} // namespace qx

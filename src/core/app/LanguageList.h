@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qx {
+
+class TextTable;
+
+// Slots of the language tab: six languages per page.
+inline constexpr int kLanguagesPerPage = 6;
+
+// Create_Lang_List: the names (with ".lng") of the language files in languageFolder, sorted
+// ignoring the case of a-z. Folders, links and files the user may not write (read-only) are left
+// out, as are other special files. A missing folder gives an empty list.
+std::vector<std::string> createLangList(const std::string& languageFolder);
+
+// The number of pages for count languages: (count + 5) div 6. Zero languages give zero pages.
+int langPageCount(int count);
+
+// The language name of a list entry: the entry without its last four characters (".lng").
+std::string languageName(const std::string& fileName);
+
+// What Update_Lang_Page shows for page p (from 1).
+struct LangPage
+{
+    int page = 1;
+    int pageCount = 0;
+    bool prevVisible = false;
+    bool nextVisible = false;
+    std::vector<std::string> names; // slots 1..names.size() are visible, the rest hidden
+};
+LangPage langPage(const std::vector<std::string>& languages, int page);
+
+// Btn_NextClick: the page after a click on Next (forward = true) or Previous.
+int turnLangPage(int page, int pageCount, bool forward);
+
+// The entry of the list behind slot k (1..6) on page p, or -1 when the slot holds no language.
+int langSlotIndex(int count, int page, int slot);
+
+// The flag picture of a language: <name>.bmp in the folder, else DefaultFlag.bmp, else empty.
+std::string flagPicture(const std::string& languageFolder, const std::string& name);
+
+// Texts of the language tab built from the table: "Selected Language : English",
+// "Page 1 / 2" and the question asked before a switch (entries 316, 317, 318).
+std::string selectedLanguageText(const TextTable& table, const std::string& languageInUse);
+std::string pageLabelText(const TextTable& table, int page, int pageCount);
+std::string languageQuestionText(const TextTable& table, const std::string& from, const std::string& to);
+
+} // namespace qx

@@ -1,0 +1,162 @@
+#include "app/VersionCheck.h"
+
+#include "app/MakerUrls.h"
+#include "common/Strings.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace qx {
+
+namespace {
+
+// Splits UTF-8 text into characters, so that "the 3rd character" means the same as it does for
+// the user; a byte that does not start a valid sequence counts as one character.
+std::vector<std::string_view> utf8Characters(std::string_view text)
+{
+    std::vector<std::string_view> chars;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t len = 1;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            len = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            len = 3;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            len = 4;
+        if (i + len > text.size())
+            len = 1;
+        for (std::size_t k = 1; k < len; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                len = 1;
+                break;
+            }
+        }
+        chars.push_back(text.substr(i, len));
+        i += len;
+    }
+    return chars;
+}
+
+// Decimal digits with an optional sign, nothing else; -1 otherwise.
+int decimalOrMinusOne(const std::string& text)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i == text.size())
+        return -1;
+    int value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        value = value * 10 + (text[i] - '0'); // at most four characters: no overflow
+    }
+    return negative ? -value : value;
+}
+
+std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* userData)
+{
+    static_cast<std::string*>(userData)->append(data, size * count);
+    return size * count;
+}
+
+void globalCurlInit()
+{
+    // curl_global_init is not thread-safe; the query may run on a worker thread.
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct CurlDeleter
+{
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+struct SlistDeleter
+{
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+} // namespace
+
+int convVersion(std::string_view text)
+{
+    const std::size_t blank = text.find(' ');
+    const std::string v = trim(blank == std::string_view::npos ? text : text.substr(blank + 1));
+    const auto chars = utf8Characters(v);
+    if (chars.size() < 5)
+        return -1;
+    std::string digits;
+    for (std::size_t k : {0u, 2u, 3u, 4u})
+        digits += chars[k];
+    return decimalOrMinusOne(digits);
+}
+
+bool replyOffersNewerVersion(std::string_view reply)
+{
+    const std::string r = trim(upperAscii(reply));
+    if (r.empty() || r == "VER. 0.000")
+        return false;
+    const int own = convVersion(kOwnVersion);
+    const int offered = convVersion(trim(reply));
+    return own != -1 && offered != -1 && offered > own;
+}
+
+std::string queryVersionReply(const std::string& baseUrl, const std::string& swCode, long timeoutMs)
+{
+    globalCurlInit();
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl)
+        return {};
+    CURL* c = curl.get();
+
+    std::string code = swCode;
+    if (char* escaped = curl_easy_escape(c, swCode.c_str(), static_cast<int>(swCode.size()))) {
+        code = escaped;
+        curl_free(escaped);
+    }
+    const std::string url = versionQueryUrl(baseUrl, code);
+
+    std::unique_ptr<curl_slist, SlistDeleter> headers(
+        curl_slist_append(nullptr, "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"));
+    std::string body;
+
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(c, CURLOPT_USERAGENT, "Mozilla/3.0 (compatible; Indy Library)");
+    // An empty proxy name turns off every proxy, also one named by the environment.
+    curl_easy_setopt(c, CURLOPT_PROXY, "");
+    // No cookie engine is started (no CURLOPT_COOKIEFILE), so no cookie is sent or kept.
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    // Signals cannot interrupt a worker thread's time-out.
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+
+    if (curl_easy_perform(c) != CURLE_OK)
+        return {};
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    // Only a successful answer carries a version; redirects and errors are failures.
+    if (status < 200 || status > 299)
+        return {};
+    return body;
+}
+
+bool checkVersion(const std::string& baseUrl, const std::string& swCode, long timeoutMs)
+{
+    return replyOffersNewerVersion(queryVersionReply(baseUrl, swCode, timeoutMs));
+}
+
+} // namespace qx

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qx {
+
+// The configurator's own version, as the version service writes it.
+inline constexpr const char* kOwnVersion = "1.003";
+
+// How long the version query may take before it counts as failed.
+inline constexpr long kVersionQueryTimeoutMs = 10000;
+
+// Conv_Version: the number of a version text "WORD d.ddd" (1.003 gives 1003), or -1. The part
+// after the first blank is trimmed; its 1st, 3rd, 4th and 5th characters must form a decimal
+// integer with an optional sign.
+int convVersion(std::string_view text);
+
+// The decision of Check_Version on a reply of the version service: true only when the reply
+// names a version above our own. An empty reply and "VER. 0.000" (any letter case, any blanks or
+// line ends around it) mean no newer version; so does every reply that is not a version text.
+bool replyOffersNewerVersion(std::string_view reply);
+
+// The version query: HTTP/1.0 GET of /home/download/GetversionSW.asp?nomesw=<swCode> on the
+// maker's server at baseUrl (scheme and host). Returns the response body, or
+// the empty text on every failure (no connection, time-out, error status, read error).
+std::string queryVersionReply(const std::string& baseUrl, const std::string& swCode,
+                              long timeoutMs = kVersionQueryTimeoutMs);
+
+// Check_Version: the query and the decision together.
+bool checkVersion(const std::string& baseUrl, const std::string& swCode, long timeoutMs = kVersionQueryTimeoutMs);
+
+} // namespace qx

@@ -1,0 +1,214 @@
+#include "eip/RulesCheck.h"
+
+#include "common/IntText.h"
+#include "common/Path.h"
+#include "common/Strings.h"
+#include "text/IpAddress.h"
+#include "text/TextTable.h"
+
+namespace qx
+{
+
+RulesSizes rulesSizes(const std::optional<ParGenDoc>& parGen)
+{
+    RulesSizes sizes;
+    if (parGen) {
+        sizes.Num_Byte_Out = parGen->number("PROFINET_NB_IN", kDefaultRulesAreaSize);
+        sizes.Num_Byte_In = parGen->number("PROFINET_NB_OUT", kDefaultRulesAreaSize);
+    }
+    return sizes;
+}
+
+RulesSizes rulesSizesFromFile(const std::string& parGenPath)
+{
+    return rulesSizes(loadParGen(parGenPath));
+}
+
+namespace
+{
+
+// Counts the byte values of a byte list text; -1 when all are 0..255, else 1.
+int checkByteList(std::string_view text, int& count)
+{
+    count = 0;
+    std::string rest(text);
+    while (!rest.empty()) {
+        std::string piece;
+        const auto comma = rest.find(',');
+        if (comma != std::string::npos) {
+            piece = trim(std::string_view(rest).substr(0, comma));
+            rest = trim(std::string_view(rest).substr(comma + 1));
+        } else {
+            piece = trim(rest);
+            rest.clear();
+        }
+        const auto value = intText(piece);
+        if (!value || *value < 0 || *value > 255)
+            return 1;
+        ++count;
+    }
+    return -1;
+}
+
+// A number by the integer text rule; a text that is not one counts as -1.
+int32_t numberOrMinusOne(const std::string& text)
+{
+    return intTextOr(text, -1);
+}
+
+bool inRange(const std::string& text, int64_t low, int64_t high)
+{
+    const int32_t v = numberOrMinusOne(text);
+    return v >= low && v <= high;
+}
+
+bool headerCodeOk(const std::string& text)
+{
+    return upperAscii(trim(text)) == "DEFAULT" || inRange(text, 0, 7);
+}
+
+bool checked(const std::string& text)
+{
+    return upperAscii(text) == "Y";
+}
+
+// The checks of one row in their order; each failing cell is handed to fault(column, entry),
+// which returns false to stop at the first one.
+template <class Fault> void checkRow(const ConnectionRule& rule, Fault&& fault)
+{
+    const auto& t = rule.texts;
+    struct RangeCheck
+    {
+        RuleAttr attr;
+        int64_t low;
+        int64_t high;
+        int entry;
+    };
+    if (!Split_IP_Address(t[Attr_IP_Address]).valid && !fault(Attr_IP_Address + 1, 832))
+        return;
+    static constexpr RangeCheck ranges[] = {
+        {Attr_Start_Input, 0, 65535, 833},          {Attr_Num_Input, 0, 65535, 834},
+        {Attr_Start_Output, 0, 65535, 835},         {Attr_Num_Output, 0, 65535, 836},
+        {Attr_Time_Poll, 1, 100000000, 837},        {Attr_Instance_T_O, 0, 65535, 845},
+        {Attr_Connection_Point_T_O, 0, 65535, 851}, {Attr_Instance_O_T, 0, 65535, 846},
+        {Attr_Connection_Point_O_T, 0, 65535, 852},
+    };
+    for (const auto& r : ranges)
+        if (!inRange(t[r.attr], r.low, r.high) && !fault(r.attr + 1, r.entry))
+            return;
+    if (!headerCodeOk(t[Attr_Dim_Header_T_O]) && !fault(Attr_Dim_Header_T_O + 1, 857))
+        return;
+    if (!headerCodeOk(t[Attr_Dim_Header_O_T]) && !fault(Attr_Dim_Header_O_T + 1, 858))
+        return;
+    if (checked(t[Attr_EnableElectronicKey])) {
+        const std::string key = trim(t[Attr_ElectronicKey]);
+        const int verdict = key.empty() ? 0 : CheckBytesElectronicKey(key);
+        const int entry = key.empty() ? 871 : verdict == 1 ? 869 : verdict == 2 ? 870 : 0;
+        if (entry != 0 && !fault(Attr_ElectronicKey + 1, entry))
+            return;
+    }
+    if (checked(t[Attr_EnableDataSegment])) {
+        const std::string segment = trim(t[Attr_DataSegment]);
+        const int verdict = segment.empty() ? 0 : CheckBytesDataSegment(segment);
+        const int entry = segment.empty() ? 874 : verdict == 1 ? 872 : verdict == 2 ? 873 : 0;
+        if (entry != 0 && !fault(Attr_DataSegment + 1, entry))
+            return;
+    }
+}
+
+// Calls visit(row number, rule) for every rule the check examines.
+template <class Visit> void forExaminedRules(const RulesTable& rules, Visit&& visit)
+{
+    for (size_t k = 0; k < rules.size(); ++k) {
+        const auto& rule = rules[k];
+        if (upperAscii(rule.texts[Attr_Enable]) != "Y")
+            continue;
+        if (trim(rule.texts[Attr_IP_Address]).empty())
+            return;
+        if (!visit(static_cast<int>(k + 1), rule))
+            return;
+    }
+}
+
+} // namespace
+
+int CheckBytesElectronicKey(std::string_view text)
+{
+    int count = 0;
+    const int result = checkByteList(text, count);
+    if (result == -1 && count != 8)
+        return 2;
+    return result;
+}
+
+int CheckBytesDataSegment(std::string_view text)
+{
+    int count = 0;
+    const int result = checkByteList(text, count);
+    if (result == -1 && count > 510)
+        return 2;
+    return result;
+}
+
+std::optional<RulesFailure> Controllo_dati(const RulesTable& rules, const RulesSizes& sizes)
+{
+    std::optional<RulesFailure> failure;
+    int64_t inputSum = 0;
+    int64_t outputSum = 0;
+    forExaminedRules(rules, [&](int row, const ConnectionRule& rule) {
+        checkRow(rule, [&](int, int entry) {
+            failure = RulesFailure{entry, row, std::nullopt};
+            return false;
+        });
+        if (failure)
+            return false;
+        inputSum += numberOrMinusOne(rule.texts[Attr_Num_Input]);
+        outputSum += numberOrMinusOne(rule.texts[Attr_Num_Output]);
+        return true;
+    });
+    if (failure)
+        return failure;
+    if (sizes.Num_Byte_In < inputSum)
+        return RulesFailure{838, std::nullopt, sizes.Num_Byte_In};
+    if (sizes.Num_Byte_Out < outputSum)
+        return RulesFailure{839, std::nullopt, sizes.Num_Byte_Out};
+    return std::nullopt;
+}
+
+std::string rulesFailureMessage(const RulesFailure& failure, const TextTable& texts)
+{
+    if (failure.row)
+        return texts.text(831) + std::to_string(*failure.row) + texts.text(failure.entry);
+    std::string message = texts.text(failure.entry);
+    if (failure.size)
+        message += std::to_string(*failure.size);
+    return message;
+}
+
+std::vector<RulesCellFault> rulesCellFaults(const RulesTable& rules)
+{
+    std::vector<RulesCellFault> faults;
+    forExaminedRules(rules, [&](int row, const ConnectionRule& rule) {
+        checkRow(rule, [&](int column, int entry) {
+            faults.push_back({row, column, entry});
+            return true;
+        });
+        return true;
+    });
+    return faults;
+}
+
+RulesTotals rulesTotals(const RulesTable& rules)
+{
+    RulesTotals totals;
+    forExaminedRules(rules, [&](int, const ConnectionRule& rule) {
+        if (inRange(rule.texts[Attr_Num_Input], 0, 65535))
+            totals.input += numberOrMinusOne(rule.texts[Attr_Num_Input]);
+        if (inRange(rule.texts[Attr_Num_Output], 0, 65535))
+            totals.output += numberOrMinusOne(rule.texts[Attr_Num_Output]);
+        return true;
+    });
+    return totals;
+}
+
+} // namespace qx

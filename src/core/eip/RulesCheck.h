@@ -1,0 +1,73 @@
+#pragma once
+
+#include "comm/ParGen.h"
+#include "eip/ConnectionRule.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qx
+{
+
+class TextTable;
+
+// The sizes the sums of the rules are checked against. The data read from the adapters goes to
+// the PROFIBUS master, so the converter's input area is the master's input (PROFINET_NB_OUT) and
+// its output area is what the master sends (PROFINET_NB_IN).
+inline constexpr int kDefaultRulesAreaSize = 244;
+struct RulesSizes
+{
+    int32_t Num_Byte_In = kDefaultRulesAreaSize;
+    int32_t Num_Byte_Out = kDefaultRulesAreaSize;
+};
+RulesSizes rulesSizes(const std::optional<ParGenDoc>& parGen);
+// The sizes from the file at path; 244 each when there is no file. XmlError when not well-formed.
+RulesSizes rulesSizesFromFile(const std::string& parGenPath);
+
+// CheckBytesElectronicKey / CheckBytesDataSegment: -1 acceptable, 1 a byte is wrong, 2 the
+// number of bytes is wrong (the key needs exactly 8, the segment at most 510).
+int CheckBytesElectronicKey(std::string_view text);
+int CheckBytesDataSegment(std::string_view text);
+
+// The first failure of Controllo_dati: the entry of the check, the row (1..10) for a row check,
+// and for the totals (838, 839) the size that was exceeded.
+struct RulesFailure
+{
+    int entry = 0;
+    std::optional<int> row;
+    std::optional<int32_t> size;
+    bool operator==(const RulesFailure&) const = default;
+};
+
+// Controllo_dati: the enabled rows in order up to the first enabled one without an address, then
+// the totals. Nothing when everything passes.
+std::optional<RulesFailure> Controllo_dati(const RulesTable& rules, const RulesSizes& sizes);
+
+// The message box's text: "Error row " + row + the check's text, or the totals' text + the size.
+std::string rulesFailureMessage(const RulesFailure& failure, const TextTable& texts);
+
+// Every cell the check would refuse, for showing them while the user types: the rows the check
+// examines (enabled, up to the first enabled one without an address), all their failing cells.
+// column is the grid column (1..19).
+struct RulesCellFault
+{
+    int row = 0;
+    int column = 0;
+    int entry = 0;
+    bool operator==(const RulesCellFault&) const = default;
+};
+std::vector<RulesCellFault> rulesCellFaults(const RulesTable& rules);
+
+// The input and output sums the check compares with the sizes: Num_Input and Num_Output of the
+// rows it examines, where they are numbers 0..65535.
+struct RulesTotals
+{
+    int64_t input = 0;
+    int64_t output = 0;
+    bool operator==(const RulesTotals&) const = default;
+};
+RulesTotals rulesTotals(const RulesTable& rules);
+
+} // namespace qx

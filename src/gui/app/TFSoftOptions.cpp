@@ -1,0 +1,349 @@
+#include "gui/app/TFSoftOptions.h"
+
+#include "app/LanguageList.h"
+#include "app/MakerUrls.h"
+#include "app/VersionCheck.h"
+#include "gui/common/Background.h"
+#include "gui/common/FlatButton.h"
+#include "gui/common/ProgramState.h"
+#include "gui/common/Prompt.h"
+#include "gui/common/Style.h"
+#include "gui/common/TitleBand.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QShowEvent>
+#include <QTabWidget>
+
+namespace qx::gui {
+
+namespace {
+constexpr int kWidth = 509;
+constexpr int kHeight = 373;
+constexpr int kFlagSize = 48;
+
+// Places of the six language slots: pictures and their labels, three per column.
+constexpr int kFlagLeft[TFSoftOptions::kSlots] = {24, 26, 24, 254, 254, 254};
+constexpr int kNameLeft[TFSoftOptions::kSlots] = {80, 80, 80, 310, 310, 310};
+constexpr int kFlagTop[3] = {40, 94, 148};
+constexpr int kNameTop[3] = {56, 110, 164};
+
+// A flag picture as the language tab shows it: the colour of its bottom-left pixel is
+// transparent, and a picture larger than its slot is scaled down to fit.
+QPixmap flagPixmap(const std::string& path)
+{
+    QImage image(QString::fromStdString(path));
+    if (image.isNull())
+        return {};
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setMask(pixmap.createMaskFromColor(image.pixelColor(0, image.height() - 1), Qt::MaskInColor));
+    if (pixmap.width() > kFlagSize || pixmap.height() > kFlagSize)
+        pixmap = pixmap.scaled(kFlagSize, kFlagSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return pixmap;
+}
+
+QCheckBox* addCheckBox(QWidget* page, const char* name, int left, int top)
+{
+    auto* box = new QCheckBox(page);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(left, top, kWidth - left - 16, 19);
+    return box;
+}
+
+FlatButton* addTextButton(QWidget* parent, const char* name, int left, int top, int width)
+{
+    auto* button = new FlatButton(QString::fromLatin1(name), QString(), parent);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setGeometry(left, top, width, 25);
+    return button;
+}
+} // namespace
+
+TFSoftOptions::TFSoftOptions(ProgramState& state, Prompt& prompt, QWidget* parent)
+    : QDialog(parent), m_state(state), m_prompt(prompt),
+      m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }),
+      m_versionQuery([code = state.SW_Code] { return checkVersion(QX_MAKER_URL, code); })
+{
+    // FormCreate
+    setObjectName(QStringLiteral("TFSoftOptions"));
+    applyWindowStyle(this);
+    makeFixedDialog(this, kWidth, kHeight);
+
+    m_title = new TitleBand(this);
+    m_title->setGeometry(0, 0, kWidth, TitleBand::kHeight);
+    m_title->setCode(qs(m_state.SW_Code));
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("PC_Options"));
+    m_tabs->setGeometry(0, TitleBand::kHeight, kWidth, kHeight - TitleBand::kHeight - ButtonBand::kHeight);
+
+    // Tab 1: the language.
+    m_tabLanguage = new QWidget;
+    m_tabLanguage->setObjectName(QStringLiteral("TS_Language"));
+    m_selLang = new QLabel(m_tabLanguage);
+    m_selLang->setObjectName(QStringLiteral("L_Sel_Lang"));
+    m_selLang->move(12, 11);
+    for (int k = 0; k < kSlots; ++k) {
+        const QString n = QString::number(k + 1);
+        auto* flag = new QLabel(m_tabLanguage);
+        flag->setObjectName(QStringLiteral("I_L") + n);
+        flag->setGeometry(kFlagLeft[k], kFlagTop[k % 3], kFlagSize, kFlagSize);
+        flag->setAlignment(Qt::AlignCenter);
+        auto* name = new QLabel(m_tabLanguage);
+        name->setObjectName(QStringLiteral("L_L") + n);
+        name->setGeometry(kNameLeft[k], kNameTop[k % 3], 160, 17);
+        for (QLabel* l : {flag, name}) {
+            l->setCursor(Qt::PointingHandCursor);
+            l->installEventFilter(this);
+        }
+        m_flags[static_cast<size_t>(k)] = flag;
+        m_names[static_cast<size_t>(k)] = name;
+    }
+    m_pageLang = new QLabel(m_tabLanguage);
+    m_pageLang->setObjectName(QStringLiteral("L_Page_Lang"));
+    m_pageLang->move(220, 212);
+    m_prev = addTextButton(m_tabLanguage, "Btn_Prev", 12, 204, 110);
+    m_next = addTextButton(m_tabLanguage, "Btn_Next", 379, 205, 110);
+    connect(m_prev, &QToolButton::clicked, this, [this] { Btn_NextClick(false); });
+    connect(m_next, &QToolButton::clicked, this, [this] { Btn_NextClick(true); });
+
+    // Tab 2: the connection options.
+    m_tabConnection = new QWidget;
+    m_tabConnection->setObjectName(QStringLiteral("TS_Con_Options"));
+    m_enCon = addCheckBox(m_tabConnection, "CB_En_Con", 12, 16);
+    m_update = addCheckBox(m_tabConnection, "CB_Update", 36, 47);
+    m_checkUpdate = addTextButton(m_tabConnection, "Btn_Check_Update", 36, 78, 204);
+    connect(m_checkUpdate, &QToolButton::clicked, this, &TFSoftOptions::Btn_Check_UpdateClick);
+    m_checkResult = new QLabel(m_tabConnection);
+    m_checkResult->setObjectName(QStringLiteral("LL_Check_Update"));
+    m_checkResult->move(40, 120);
+    m_checkResult->setOpenExternalLinks(false);
+    m_checkResult->hide();
+    connect(m_checkResult, &QLabel::linkActivated, this, &TFSoftOptions::LL_Check_UpdateLinkClick);
+
+    // Tab 3: the table editing settings.
+    m_tabSettings = new QWidget;
+    m_tabSettings->setObjectName(QStringLiteral("TS_Soft_Settings"));
+    m_jumpTable = addCheckBox(m_tabSettings, "CB_Soft_Set_Jump_Table", 12, 16);
+    m_autoSize = addCheckBox(m_tabSettings, "CB_DoubleClick_Auto_Size", 12, 39);
+
+    for (QCheckBox* box : {m_enCon, m_update, m_jumpTable, m_autoSize})
+        connect(box, &QCheckBox::toggled, this, [this] { Update_CheckBox(); }); // CB_En_ConClick
+
+    m_tabs->addTab(m_tabLanguage, QString());
+    m_tabs->addTab(m_tabConnection, QString());
+    m_tabs->addTab(m_tabSettings, QString());
+
+    auto* band = new ButtonBand(this);
+    band->setGeometry(0, kHeight - ButtonBand::kHeight, kWidth, ButtonBand::kHeight);
+    m_ok = new FlatButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"), band);
+    m_ok->setGeometry(kWidth - 16 - 110 - 8 - 110, 6, 110, 28);
+    m_cancel = new FlatButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), band);
+    m_cancel->setGeometry(kWidth - 16 - 110, 6, 110, 28);
+    connect(m_ok, &QToolButton::clicked, this, &TFSoftOptions::Btn_OKClick);
+    connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
+
+    Set_Lang();
+}
+
+TFSoftOptions::~TFSoftOptions()
+{
+    waitForBackground(m_checkThread);
+}
+
+void TFSoftOptions::Set_Lang()
+{
+    setWindowTitle(m_state.text(300));
+    m_title->setDescription(m_state.text(301));
+    m_tabs->setTabText(m_tabs->indexOf(m_tabLanguage), m_state.text(302));
+    m_tabs->setTabText(m_tabs->indexOf(m_tabConnection), m_state.text(303));
+    m_tabs->setTabText(m_tabs->indexOf(m_tabSettings), m_state.text(319));
+    m_prev->setText(m_state.text(307));
+    m_next->setText(m_state.text(308));
+    m_enCon->setText(m_state.text(309));
+    m_update->setText(m_state.text(310));
+    m_checkUpdate->setText(m_state.text(311));
+    m_ok->setText(m_state.text(312));
+    m_cancel->setText(m_state.text(313));
+    m_jumpTable->setText(m_state.text(320));
+    m_autoSize->setText(m_state.text(321));
+    refreshLanguageLabels();
+    if (m_checkShown != CheckShown::Nothing)
+        showCheckResult(m_checkShown == CheckShown::Newer);
+}
+
+void TFSoftOptions::refreshLanguageLabels()
+{
+    m_selLang->setText(qs(selectedLanguageText(m_state.Text_Table, Language_In_Use)));
+    m_selLang->adjustSize();
+    m_pageLang->setText(
+        qs(pageLabelText(m_state.Text_Table, Show_Page, langPageCount(static_cast<int>(SL_Languages.size())))));
+    m_pageLang->adjustSize();
+}
+
+void TFSoftOptions::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFSoftOptions::FormShow()
+{
+    ++m_showing;
+    Language_In_Use = m_state.Current_Language;
+    Create_Lang_List();
+    Update_CheckBox();
+    m_checkShown = CheckShown::Nothing;
+    m_checkResult->hide();
+    m_tabs->setCurrentWidget(m_tabLanguage);
+    // The check boxes start from the preferences every time: a cancelled showing leaves nothing.
+    m_enCon->setChecked(m_state.Enable_Internet);
+    m_update->setChecked(m_state.Enable_Update);
+    m_jumpTable->setChecked(m_state.Enable_Jump_Field_Tables);
+    m_autoSize->setChecked(m_state.Double_Click_Auto_Size);
+    Update_CheckBox();
+}
+
+void TFSoftOptions::Create_Lang_List()
+{
+    SL_Languages = createLangList(m_state.Language_Folder);
+    Show_Page = 1;
+    Update_Lang_Page(Show_Page);
+}
+
+void TFSoftOptions::Update_Lang_Page(int page)
+{
+    const LangPage shown = langPage(SL_Languages, page);
+    refreshLanguageLabels();
+    m_prev->setVisible(shown.prevVisible);
+    m_next->setVisible(shown.nextVisible);
+    for (int k = 0; k < kSlots; ++k) {
+        QLabel* flag = m_flags[static_cast<size_t>(k)];
+        QLabel* name = m_names[static_cast<size_t>(k)];
+        if (k >= static_cast<int>(shown.names.size())) {
+            flag->hide();
+            name->hide();
+            continue;
+        }
+        const std::string& language = shown.names[static_cast<size_t>(k)];
+        name->setText(qs(language));
+        name->show();
+        const std::string picture = flagPicture(m_state.Language_Folder, language);
+        const QPixmap pixmap = picture.empty() ? QPixmap() : flagPixmap(picture);
+        flag->setPixmap(pixmap);
+        flag->setVisible(!pixmap.isNull());
+    }
+}
+
+void TFSoftOptions::Btn_NextClick(bool forward)
+{
+    Show_Page = turnLangPage(Show_Page, langPageCount(static_cast<int>(SL_Languages.size())), forward);
+    Update_Lang_Page(Show_Page);
+}
+
+bool TFSoftOptions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        for (int k = 0; k < kSlots; ++k) {
+            if (watched == m_flags[static_cast<size_t>(k)] || watched == m_names[static_cast<size_t>(k)]) {
+                LangClick(k + 1);
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFSoftOptions::LangClick(int slot)
+{
+    const int index = langSlotIndex(static_cast<int>(SL_Languages.size()), Show_Page, slot);
+    if (index < 0)
+        return;
+    const std::string chosen = languageName(SL_Languages[static_cast<size_t>(index)]);
+    if (!m_prompt.question(this, qs(languageQuestionText(m_state.Text_Table, Language_In_Use, chosen))))
+        return;
+    Language_In_Use = chosen;
+    // The new texts show at once; only OK makes the language the remembered one, so the
+    // program-wide choice is put back right after loading.
+    const std::string remembered = m_state.Current_Language;
+    m_state.Current_Language = chosen;
+    loadLanguage(m_state.Text_Table, m_state.Language_Folder, m_state.Current_Language);
+    m_state.Current_Language = remembered;
+    if (m_changeLanguage)
+        m_changeLanguage();
+    else
+        Set_Lang();
+    refreshLanguageLabels();
+}
+
+void TFSoftOptions::Update_CheckBox()
+{
+    m_update->setEnabled(m_enCon->isChecked());
+    m_checkUpdate->setEnabled(m_update->isEnabled() && m_update->isChecked() && !m_checkRunning);
+}
+
+void TFSoftOptions::Btn_Check_UpdateClick()
+{
+    if (m_checkRunning)
+        return;
+    m_checkRunning = true;
+    Update_CheckBox();
+    setCursor(Qt::BusyCursor);
+    const int showing = m_showing;
+    m_checkThread = runInBackground<bool>(this, m_versionQuery, [this, showing](bool newer) {
+        m_checkRunning = false;
+        unsetCursor();
+        Update_CheckBox();
+        // The answer belongs to a showing that has been closed meanwhile: nothing to show.
+        if (showing == m_showing && isVisible())
+            showCheckResult(newer);
+    });
+}
+
+void TFSoftOptions::showCheckResult(bool newer)
+{
+    m_checkShown = newer ? CheckShown::Newer : CheckShown::NoUpdate;
+    if (newer) {
+        const QString url = qs(downloadPageUrl(QX_MAKER_URL)).toHtmlEscaped();
+        m_checkResult->setTextFormat(Qt::RichText);
+        m_checkResult->setText(QStringLiteral("<a href=\"") + url + QStringLiteral("\">") +
+                               m_state.text(314).toHtmlEscaped() + QStringLiteral("</a>"));
+        m_checkResult->setCursor(Qt::PointingHandCursor);
+    } else {
+        m_checkResult->setTextFormat(Qt::PlainText);
+        m_checkResult->setText(m_state.text(315));
+        m_checkResult->unsetCursor();
+    }
+    m_checkResult->adjustSize();
+    m_checkResult->show();
+}
+
+void TFSoftOptions::LL_Check_UpdateLinkClick(const QString& link)
+{
+    m_openUrl(QUrl(link));
+}
+
+bool TFSoftOptions::Check_Version() const
+{
+    return m_versionQuery();
+}
+
+void TFSoftOptions::Btn_OKClick()
+{
+    m_state.Current_Language = Language_In_Use;
+    m_state.Enable_Internet = m_enCon->isChecked();
+    // Stored as checked even while the box is disabled.
+    m_state.Enable_Update = m_update->isChecked();
+    if (m_timerSwitch)
+        m_timerSwitch(m_state.Enable_Internet && m_state.Enable_Update);
+    m_state.Enable_Jump_Field_Tables = m_jumpTable->isChecked();
+    m_state.Double_Click_Auto_Size = m_autoSize->isChecked();
+    accept();
+}
+
+} // namespace qx::gui

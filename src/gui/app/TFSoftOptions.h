@@ -1,0 +1,113 @@
+#pragma once
+
+#include "gui/common/Translatable.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QTabWidget;
+class QThread;
+
+namespace qx::gui {
+
+class Prompt;
+class TitleBand;
+class FlatButton;
+struct ProgramState;
+
+// The software options: the language (from the language files present) and the four
+// preferences of the settings file, with a manual check for a newer version.
+class TFSoftOptions : public QDialog, public Translatable
+{
+    Q_OBJECT
+public:
+    static constexpr int kSlots = 6;
+
+    TFSoftOptions(ProgramState& state, Prompt& prompt, QWidget* parent = nullptr);
+    ~TFSoftOptions() override;
+
+    // Hooks into the main window and the outside world, set by the main window; tests replace the
+    // opener and the version query so that nothing leaves the machine.
+    void setChangeLanguage(std::function<void()> changeLanguage) { m_changeLanguage = std::move(changeLanguage); }
+    void setTimerSwitch(std::function<void(bool)> timerSwitch) { m_timerSwitch = std::move(timerSwitch); }
+    void setUrlOpener(std::function<void(const QUrl&)> opener) { m_openUrl = std::move(opener); }
+    void setVersionQuery(std::function<bool()> query) { m_versionQuery = std::move(query); }
+
+    void Set_Lang() override;
+    void FormShow();
+    void Create_Lang_List();
+    void Update_Lang_Page(int page);
+    void Btn_NextClick(bool forward);
+    void LangClick(int slot); // slot 1..6
+    void Update_CheckBox();
+    void Btn_Check_UpdateClick();
+    void LL_Check_UpdateLinkClick(const QString& link);
+    void Btn_OKClick();
+
+    // Check_Version: asks the maker's web service, blocking until it answers or gives up. Safe to
+    // call from any thread; the windows call it off the user-interface thread.
+    bool Check_Version() const;
+    // The same query as a self-contained callable, to hand to a worker thread.
+    std::function<bool()> versionQuery() const { return m_versionQuery; }
+
+    // True while a manual check is running.
+    bool checkRunning() const { return m_checkRunning; }
+
+    std::vector<std::string> SL_Languages;
+    int Show_Page = 1;
+    std::string Language_In_Use;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showCheckResult(bool newer);
+    void refreshLanguageLabels();
+
+    ProgramState& m_state;
+    Prompt& m_prompt;
+    std::function<void()> m_changeLanguage;
+    std::function<void(bool)> m_timerSwitch;
+    std::function<void(const QUrl&)> m_openUrl;
+    std::function<bool()> m_versionQuery;
+
+    TitleBand* m_title;
+    QTabWidget* m_tabs;
+    QWidget* m_tabLanguage;
+    QWidget* m_tabConnection;
+    QWidget* m_tabSettings;
+    QLabel* m_selLang;
+    QLabel* m_pageLang;
+    std::array<QLabel*, kSlots> m_flags{};
+    std::array<QLabel*, kSlots> m_names{};
+    FlatButton* m_prev;
+    FlatButton* m_next;
+    QCheckBox* m_enCon;
+    QCheckBox* m_update;
+    FlatButton* m_checkUpdate;
+    QLabel* m_checkResult;
+    QCheckBox* m_jumpTable;
+    QCheckBox* m_autoSize;
+    FlatButton* m_ok;
+    FlatButton* m_cancel;
+
+    // The state behind LL_Check_Update, so that a language switch can show it in the new texts.
+    enum class CheckShown { Nothing, Newer, NoUpdate };
+    CheckShown m_checkShown = CheckShown::Nothing;
+    bool m_checkRunning = false;
+    // Counts the showings: a check that ends after its showing was closed shows nothing.
+    int m_showing = 0;
+    QPointer<QThread> m_checkThread;
+};
+
+} // namespace qx::gui

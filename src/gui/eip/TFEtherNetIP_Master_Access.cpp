@@ -1,0 +1,379 @@
+#include "gui/eip/TFEtherNetIP_Master_Access.h"
+
+#include "eip/EdsAssembly.h"
+#include "eip/EdsImport.h"
+#include "eip/RulesFile.h"
+#include "eip/RulesTableOps.h"
+#include "gui/common/ErrorHandler.h"
+#include "gui/common/FlatButton.h"
+#include "gui/common/ProgramState.h"
+#include "gui/common/Prompt.h"
+#include "gui/common/Style.h"
+#include "gui/common/TitleBand.h"
+#include "gui/eip/RulesItemDelegate.h"
+#include "gui/eip/RulesTableModel.h"
+#include "gui/eip/TFEtherNEtIP_EDS.h"
+#include "gui/eip/TFEtherNetIP_Data_Seg.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTableView>
+
+#include <algorithm>
+#include <array>
+
+namespace qx::gui
+{
+
+namespace
+{
+
+constexpr int kClientWidth = 1180;
+constexpr int kClientHeight = 337;
+
+// Title entries of the grid's columns 0..19 and hint entries of the titles of columns 1..19.
+constexpr std::array<int, RulesTableModel::kColumns> kTitleEntries = {814, 815, 816, 817, 818, 819, 820, 821, 841, 847,
+                                                                      842, 848, 853, 854, 861, 862, 865, 866, 875, 822};
+constexpr std::array<int, RuleAttrCount> kHintEntries = {823, 824, 825, 826, 827, 828, 829, 843, 849, 844,
+                                                         850, 855, 856, 863, 864, 867, 868, 876, 830};
+
+QString totalPart(const QString& label, int64_t sum, int32_t size)
+{
+    QString part = (label + QStringLiteral("%1 / %2").arg(sum).arg(size)).toHtmlEscaped();
+    if (sum > size)
+        part = QStringLiteral("<span style=\"color:#d00000\">") + part + QStringLiteral("</span>");
+    return part;
+}
+
+} // namespace
+
+TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(ProgramState& state, Prompt& prompt, QWidget* parent)
+    : QDialog(parent), m_state(state), m_prompt(prompt)
+{
+    // FormCreate
+    setObjectName(QStringLiteral("TFEtherNetIP_Master_Access"));
+    applyWindowStyle(this);
+    makeFixedDialog(this, kClientWidth, kClientHeight);
+
+    m_title = new TitleBand(this);
+    m_title->setObjectName(QStringLiteral("P_Title"));
+    m_title->setGeometry(0, 0, kClientWidth, TitleBand::kHeight);
+    m_title->setCode(qs(m_state.SW_Code));
+    m_totals = new QLabel(m_title);
+    m_totals->setObjectName(QStringLiteral("L_Totals"));
+    m_totals->setTextFormat(Qt::RichText);
+    m_totals->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_totals->setFont(verdanaPx(11, true));
+    m_totals->setGeometry(kClientWidth - 16 - 420, 40, 420, 18);
+    {
+        QPalette p = m_totals->palette();
+        p.setColor(QPalette::WindowText, kGreyText);
+        m_totals->setPalette(p);
+    }
+
+    m_model = new RulesTableModel(m_rules, m_state.Text_Table, this);
+    m_delegate = new RulesItemDelegate(this);
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("ACG"));
+    m_grid->setFont(verdanaPx(11));
+    m_grid->setModel(m_model);
+    m_grid->setItemDelegate(m_delegate);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(19);
+    m_grid->horizontalHeader()->setFont(verdanaPx(11));
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->horizontalHeader()->setMinimumSectionSize(20);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    for (int c = 0; c < RulesTableModel::kColumns; ++c)
+        m_grid->setColumnWidth(c, RulesTableModel::columnWidth(c));
+    const int gridTop = TitleBand::kHeight;
+    m_grid->setGeometry(0, gridTop, kClientWidth, kClientHeight - gridTop - ButtonBand::kHeight);
+    m_grid->installEventFilter(this);
+
+    auto* band = new ButtonBand(this);
+    band->setObjectName(QStringLiteral("P_Button"));
+    band->setGeometry(0, kClientHeight - ButtonBand::kHeight, kClientWidth, ButtonBand::kHeight);
+    auto addButton = [band](const char* name, const char* icon, int left) {
+        auto* b = new FlatButton(QString::fromLatin1(name), QString::fromLatin1(icon), band);
+        b->setGeometry(left, 6, 110, 28);
+        return b;
+    };
+    m_ok = addButton("Btn_OK", "ok", 16);
+    m_cancel = addButton("Btn_Cancel", "cancel", 134);
+    m_delRow = addButton("Btn_DelRow", "delete", 252);
+    m_insRow = addButton("Btn_InsRow", "insert", 370);
+    m_copyRow = addButton("Btn_CopyRow", "copy", 488);
+    m_pasteRow = addButton("Btn_PasteRow", "paste", 606);
+    m_importEds = addButton("Btn_Import_EDS", "import", 724);
+
+    connect(m_ok, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::Btn_OKClick);
+    connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
+    connect(m_delRow, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::Btn_DelRowClick);
+    connect(m_insRow, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::Btn_InsRowClick);
+    connect(m_copyRow, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::Btn_CopyRowClick);
+    connect(m_pasteRow, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::Btn_PasteRowClick);
+    connect(m_importEds, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::Btn_Import_EDSClick);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { DblClickCell(index.row() + 1, index.column()); });
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this](int column) { DblClickCell(0, column); });
+    // The view fits a column on a double click on its title's border by itself; that is a double
+    // click on the title too, so it obeys the preference like the rest of the title.
+    // (QTableView makes that connection by name.)
+    disconnect(m_grid->horizontalHeader(), SIGNAL(sectionHandleDoubleClicked(int)), m_grid,
+               SLOT(resizeColumnToContents(int)));
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this,
+            [this](int column) { DblClickCell(0, column); });
+    // Enter inside a cell editor commits it and closes the editor; the jump then moves on as it
+    // does for Enter on a cell that is not being edited.
+    connect(m_delegate, &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                if (hint == QAbstractItemDelegate::SubmitModelCache)
+                    enterJump(kEnterKey);
+            });
+    connect(m_model, &RulesTableModel::checkChanged, this, &TFEtherNetIP_Master_Access::updateTotals);
+
+    Set_Lang();
+}
+
+TFEtherNetIP_Master_Access::~TFEtherNetIP_Master_Access() = default;
+
+void TFEtherNetIP_Master_Access::Set_Lang()
+{
+    setWindowTitle(m_state.text(800));
+    m_title->setDescription(m_state.text(801));
+    const std::array<std::tuple<FlatButton*, int, int>, 7> buttons = {{{m_ok, 802, 808},
+                                                                       {m_cancel, 803, 809},
+                                                                       {m_delRow, 804, 810},
+                                                                       {m_insRow, 805, 811},
+                                                                       {m_copyRow, 806, 812},
+                                                                       {m_pasteRow, 807, 813},
+                                                                       {m_importEds, 859, 860}}};
+    for (const auto& [button, caption, hint] : buttons) {
+        button->setText(m_state.text(caption));
+        button->setToolTip(m_state.text(hint));
+    }
+    QStringList titles;
+    for (int entry : kTitleEntries)
+        titles << m_state.text(entry);
+    m_hint.clear();
+    for (int entry : kHintEntries)
+        m_hint << m_state.text(entry);
+    m_model->setTitles(titles, m_hint);
+    updateTotals();
+}
+
+int TFEtherNetIP_Master_Access::exec()
+{
+    if (!guarded(m_prompt, this, [this] { FormShow(); }))
+        return QDialog::Rejected;
+    return QDialog::exec();
+}
+
+void TFEtherNetIP_Master_Access::FormShow()
+{
+    // Every showing starts from the initial state, so a cancelled edit is forgotten and the
+    // descriptions of the previous showing are discarded.
+    m_rules = RulesTable{};
+    m_doCopy = false;
+    m_sizes = RulesSizes{};
+    m_model->refreshAll();
+    m_sizes = rulesSizesFromFile(m_state.ParGen_File);
+    updateTotals();
+    Read_Rules_File(m_state.Rules_File, m_rules, m_state.decimalSeparator);
+    m_model->refreshAll();
+    updateTotals();
+    m_grid->setCurrentIndex(m_model->index(0, 1));
+}
+
+void TFEtherNetIP_Master_Access::refreshRow(int row)
+{
+    m_model->refreshRow(row);
+}
+
+int TFEtherNetIP_Master_Access::selectedRow() const
+{
+    const QModelIndex current = m_grid->currentIndex();
+    return current.isValid() ? current.row() + 1 : 1;
+}
+
+void TFEtherNetIP_Master_Access::updateTotals()
+{
+    const RulesTotals totals = m_model->totals();
+    m_totals->setText(totalPart(m_state.text(879), totals.input, m_sizes.Num_Byte_In) + QStringLiteral(" \u00B7 ") +
+                      totalPart(m_state.text(880), totals.output, m_sizes.Num_Byte_Out));
+}
+
+bool TFEtherNetIP_Master_Access::Controllo_dati()
+{
+    if (const auto failure = qx::Controllo_dati(m_rules, m_sizes)) {
+        m_prompt.error(this, qs(rulesFailureMessage(*failure, m_state.Text_Table)));
+        return false;
+    }
+    return true;
+}
+
+void TFEtherNetIP_Master_Access::commitEditing()
+{
+    // The flat buttons take no focus, so a cell editor may still be open when one is clicked;
+    // moving the focus back to the grid commits and closes it.
+    if (QWidget* focus = QApplication::focusWidget(); focus && m_grid->isAncestorOf(focus))
+        m_grid->setFocus();
+}
+
+void TFEtherNetIP_Master_Access::Btn_OKClick()
+{
+    commitEditing();
+    if (!Controllo_dati())
+        return;
+    // The file ends at the first rule without an address; rules after it that still hold data
+    // would be dropped without a word, so the user decides.
+    if (const auto gap = rowEndingTheWrite(m_rules)) {
+        if (!m_prompt.question(this, m_state.text(877) + QString::number(*gap) + m_state.text(878)))
+            return;
+    }
+    if (!guarded(m_prompt, this, [this] { Write_Rules_File(m_state.Rules_File, m_rules, m_state.decimalSeparator); }))
+        return;
+    for (auto& rule : m_rules)
+        rule.config.reset();
+    accept();
+}
+
+void TFEtherNetIP_Master_Access::Btn_DelRowClick()
+{
+    commitEditing();
+    const int row = selectedRow();
+    if (!m_prompt.question(this, m_state.text(840) + QString::number(row)))
+        return;
+    deleteRule(m_rules, row);
+    m_model->refreshAll();
+}
+
+void TFEtherNetIP_Master_Access::Btn_InsRowClick()
+{
+    commitEditing();
+    insertRule(m_rules, selectedRow());
+    m_model->refreshAll();
+}
+
+void TFEtherNetIP_Master_Access::Btn_CopyRowClick()
+{
+    commitEditing();
+    copyRule(m_rules, selectedRow(), m_state.Copied_Row);
+    m_doCopy = true;
+}
+
+void TFEtherNetIP_Master_Access::Btn_PasteRowClick()
+{
+    commitEditing();
+    const int row = selectedRow();
+    const PasteVerdict verdict = pasteRuleCheck(m_rules, row, m_doCopy, m_state.Copied_Row);
+    switch (verdict) {
+    case PasteVerdict::NothingCopied:
+    case PasteVerdict::WrongColumnCount:
+        m_prompt.error(this, m_state.text(pasteVerdictEntry(verdict)));
+        return;
+    case PasteVerdict::RowInUse:
+        if (!m_prompt.question(this, m_state.text(pasteVerdictEntry(verdict))))
+            return;
+        break;
+    case PasteVerdict::Free:
+        break;
+    }
+    pasteRule(m_rules, row, m_state.Copied_Row);
+    m_model->refreshRow(row);
+}
+
+void TFEtherNetIP_Master_Access::Btn_Import_EDSClick()
+{
+    if (!m_edsChooser)
+        return;
+    commitEditing();
+    const QString file =
+        m_prompt.openFile(this, m_state.text(859), QString(), QStringLiteral("EtherNet/IP EDS (*.eds)"));
+    if (file.isEmpty())
+        return;
+    const std::string edsFile = file.toStdString();
+    m_edsChooser->EDS_FileName = edsFile;
+    if (m_edsChooser->exec() != QDialog::Accepted)
+        return;
+    const int r = findFreeRow(m_rules);
+    const int s = m_edsChooser->selectedConnection();
+    // No free row: nothing changes, without a message.
+    if (r < 0 || s < 0)
+        return;
+    const EdsReader& eds = m_edsChooser->eds();
+    // A description that cannot be completed is reported; the row keeps what was written before.
+    guarded(m_prompt, this, [&] {
+        importConnection(m_rules[static_cast<size_t>(r)], eds, eds.List_Conn[static_cast<size_t>(s)], edsFile,
+                         m_state.decimalSeparator);
+    });
+    m_model->refreshRow(r + 1);
+}
+
+void TFEtherNetIP_Master_Access::openDataSegmentEditor(int row)
+{
+    if (!m_dataSeg || row < 1 || row > kRuleCount)
+        return;
+    ConnectionRule& rule = m_rules[static_cast<size_t>(row - 1)];
+    if (!rule.config)
+        return;
+    TTargetConfig& d = *rule.config;
+    m_dataSeg->CopyTargetConf(d);
+    if (m_dataSeg->exec() == QDialog::Accepted) {
+        const TTargetConfig& tc = m_dataSeg->TC();
+        const size_t n = std::min(d.ListParamObject.size(), tc.ListParamObject.size());
+        for (size_t i = 0; i < n; ++i) {
+            if (d.ListParamObject[i].isReal())
+                d.ListParamObject[i].ValueReal = tc.ListParamObject[i].ValueReal;
+            else
+                d.ListParamObject[i].Value = tc.ListParamObject[i].Value;
+        }
+        rule.texts[Attr_DataSegment] = GetConfigStrData(d);
+        m_model->refreshRow(row);
+    }
+    m_dataSeg->discard();
+}
+
+void TFEtherNetIP_Master_Access::DblClickCell(int row, int column)
+{
+    if (Grid_DblClick_AutoSize(m_state.Double_Click_Auto_Size, row))
+        m_grid->resizeColumnToContents(column);
+    if (row > 0 && column == Attr_DataSegment + 1 && m_rules[static_cast<size_t>(row - 1)].config)
+        openDataSegmentEditor(row);
+}
+
+bool TFEtherNetIP_Master_Access::enterJump(int key)
+{
+    const QModelIndex current = m_grid->currentIndex();
+    // The title row is never current in the view; without a current cell the cursor stands on it.
+    const int row = current.isValid() ? current.row() + 1 : 0;
+    const int column = current.isValid() ? current.column() : 0;
+    int visibleColumns = 0;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!m_grid->isColumnHidden(c))
+            ++visibleColumns;
+    const EnterJump jump =
+        Grid_Enter_Jump(m_state.Enable_Jump_Field_Tables, key, row, column, visibleColumns, kRuleCount + 1);
+    if (jump.moves)
+        m_grid->setCurrentIndex(m_model->index(jump.row - 1, jump.column));
+    return jump.swallowed;
+}
+
+bool TFEtherNetIP_Master_Access::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+            return enterJump(kEnterKey);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace qx::gui

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "eip/ConnectionRule.h"
+#include "eip/RulesCheck.h"
+#include "gui/common/Translatable.h"
+
+#include <QDialog>
+#include <QStringList>
+
+class QLabel;
+class QTableView;
+
+namespace qx::gui
+{
+
+class Prompt;
+class TitleBand;
+class FlatButton;
+class RulesTableModel;
+class RulesItemDelegate;
+class TFEtherNEtIP_EDS;
+class TFEtherNetIP_Data_Seg;
+struct ProgramState;
+
+// The connection rules editor: the 10 cyclic EtherNet/IP connections of the project as the rows
+// of one grid, the row commands, and on OK the check and the writing of the rules file.
+class TFEtherNetIP_Master_Access : public QDialog, public Translatable
+{
+    Q_OBJECT
+public:
+    TFEtherNetIP_Master_Access(ProgramState& state, Prompt& prompt, QWidget* parent = nullptr);
+    ~TFEtherNetIP_Master_Access() override;
+
+    void Set_Lang() override;
+
+    // The EDS chooser and the data segment editor are created after this window; the main window
+    // hands them over once they exist.
+    void setEdsWindows(TFEtherNEtIP_EDS* chooser, TFEtherNetIP_Data_Seg* dataSeg)
+    {
+        m_edsChooser = chooser;
+        m_dataSeg = dataSeg;
+    }
+
+    // FormShow, then the modal loop; a showing whose files cannot be read is abandoned.
+    int exec() override;
+    // The initial state, the sizes from ParGen.xml and the rules file. Errors reach the caller.
+    void FormShow();
+
+    // The table of rules with their configuration descriptions (the EDS import fills a row of it
+    // and then calls refreshRow).
+    RulesTable& rules() { return m_rules; }
+    void refreshRow(int row);
+    RulesTableModel* model() const { return m_model; }
+    QTableView* grid() const { return m_grid; }
+    // The grid row (1..10) the row commands act on.
+    int selectedRow() const;
+    RulesSizes sizes() const { return m_sizes; }
+
+    void Btn_OKClick();
+    void Btn_DelRowClick();
+    void Btn_InsRowClick();
+    void Btn_CopyRowClick();
+    void Btn_PasteRowClick();
+    // Controllo_dati: shows the first failure; true when everything passed.
+    bool Controllo_dati();
+
+public slots:
+    void Btn_Import_EDSClick();
+    void openDataSegmentEditor(int row);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void DblClickCell(int row, int column);
+    void headerDblClick(int column);
+    bool enterJump(int key);
+    void updateTotals();
+    void commitEditing();
+
+    ProgramState& m_state;
+    Prompt& m_prompt;
+    RulesTable m_rules;
+    RulesSizes m_sizes;
+    bool m_doCopy = false; // Do_Copy
+    QStringList m_hint;    // Hint
+
+    TitleBand* m_title = nullptr;
+    QLabel* m_totals = nullptr;
+    QTableView* m_grid = nullptr;
+    RulesTableModel* m_model = nullptr;
+    RulesItemDelegate* m_delegate = nullptr;
+    FlatButton* m_ok = nullptr;
+    FlatButton* m_cancel = nullptr;
+    FlatButton* m_delRow = nullptr;
+    FlatButton* m_insRow = nullptr;
+    FlatButton* m_copyRow = nullptr;
+    FlatButton* m_pasteRow = nullptr;
+    FlatButton* m_importEds = nullptr;
+    TFEtherNEtIP_EDS* m_edsChooser = nullptr;
+    TFEtherNetIP_Data_Seg* m_dataSeg = nullptr;
+};
+
+} // namespace qx::gui

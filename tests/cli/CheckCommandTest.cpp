@@ -1,0 +1,129 @@
+#include "cli/Cli.h"
+
+#include "../core/TestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+using namespace qx;
+
+namespace
+{
+
+struct Result
+{
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Result runCli(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "qx40917");
+    std::vector<const char*> argv;
+    for (const auto& a : args)
+        argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    const int status = cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::string parGen(const std::string& station, const std::string& nbIn, const std::string& nbOut)
+{
+    return "<Par_Gen><EtherNetIP_Master_IP1>192</EtherNetIP_Master_IP1><EtherNetIP_Master_IP2>168</"
+           "EtherNetIP_Master_IP2>"
+           "<EtherNetIP_Master_IP3>0</EtherNetIP_Master_IP3><EtherNetIP_Master_IP4>5</EtherNetIP_Master_IP4>"
+           "<PROFIBUS_ID_Device>" +
+           station + "</PROFIBUS_ID_Device><PROFINET_NB_IN>" + nbIn + "</PROFINET_NB_IN><PROFINET_NB_OUT>" + nbOut +
+           "</PROFINET_NB_OUT></Par_Gen><!--SW_VERSION = 1.003-->";
+}
+
+std::string row(const std::string& ip, const std::string& startIn, const std::string& numIn, const std::string& numOut,
+                const std::string& enable = "Y")
+{
+    return "<row Enable=\"" + enable + "\" IP_Address=\"" + ip + "\" Start_Input=\"" + startIn + "\" Num_Input=\"" +
+           numIn + "\" Start_Output=\"0\" Num_Output=\"" + numOut +
+           "\" Time_Poll=\"10\" Instance_T_O=\"1\" Connection_Point_T_O=\"100\" Instance_O_T=\"1\" "
+           "Connection_Point_O_T=\"101\" Dim_Header_T_O=\"Default\" Dim_Header_O_T=\"default\"/>";
+}
+
+std::string rules(const std::string& rows)
+{
+    return "<EtherNetIP_Master_Access>" + rows + "</EtherNetIP_Master_Access><!--SW_VERSION = 1.003-->";
+}
+
+} // namespace
+
+TEST(CheckCommand, ReportsTheFirstFailureAsItsBoxReads)
+{
+    struct Case
+    {
+        const char* name;
+        const char* parGen; // nullptr: no ParGen.xml
+        std::string parGenText;
+        const char* rules; // nullptr: no rules file
+        std::string rulesText;
+        int status;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"a new project", nullptr, {}, nullptr, {}, 0, "OK\n"},
+        {"both pass", "", parGen("10", "16", "32"), "", rules(row("10.0.0.1", "0", "32", "16")), 0, "OK\n"},
+        {"settings fail first", "", parGen("0", "16", "32"), "", rules(row("10.0.0.1", "x", "0", "0")), 1,
+         "Error PROFIBUS!! ID Device must be between 1 and 125\n"},
+        {"a row fails", "", parGen("10", "16", "32"), "",
+         rules(row("10.0.0.1", "0", "1", "1") + row("10.0.0.2", "5 ", "1", "1")), 1,
+         "Error row 2!! Start Input must be major or equal to 0\n"},
+        {"input sum against PROFINET_NB_OUT", "", parGen("10", "200", "32"), "",
+         rules(row("10.0.0.1", "0", "20", "1") + row("10.0.0.2", "0", "13", "1")), 1,
+         "Error!! The Total Number of Input Bytes must be between 0 and 32\n"},
+        {"output sum against PROFINET_NB_IN", "", parGen("10", "16", "200"), "",
+         rules(row("10.0.0.1", "0", "20", "10") + row("10.0.0.2", "0", "13", "7")), 1,
+         "Error!! The Total Number of Output Bytes must be between 0 and 16\n"},
+        {"no settings file: 244 each",
+         nullptr,
+         {},
+         "",
+         rules(row("10.0.0.1", "0", "200", "0") + row("10.0.0.2", "0", "45", "0")),
+         1,
+         "Error!! The Total Number of Input Bytes must be between 0 and 244\n"},
+        {"a disabled row is not checked", nullptr, {}, "", rules(row("10.0.0.1", "bad", "0", "0", "N")), 0, "OK\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        if (c.parGen)
+            test::writeFile(dir.file("ParGen.xml"), c.parGenText);
+        if (c.rules)
+            test::writeFile(dir.file("EtherNetIP_Master_Rules.xml"), c.rulesText);
+        const Result r = runCli({"check", dir.path()});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST(CheckCommand, BadInputAndUsage)
+{
+    test::TempDir dir;
+    test::writeFile(dir.file("EtherNetIP_Master_Rules.xml"), "<EtherNetIP_Master_Access><row");
+    Result r = runCli({"check", dir.path()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("EtherNetIP_Master_Rules.xml"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line";
+
+    test::writeFile(dir.file("ParGen.xml"), "<Par_Gen>");
+    r = runCli({"check", dir.path()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("ParGen.xml"), std::string::npos) << r.err;
+
+    r = runCli({"check", dir.file("missing")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("missing"), std::string::npos);
+
+    r = runCli({"check"});
+    EXPECT_EQ(r.status, 2);
+}

@@ -1,0 +1,180 @@
+#include "cli/Cli.h"
+
+#include "image/ConfigImage.h"
+#include "image/ImageDecoder.h"
+
+#include "../core/TestUtil.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+using namespace qx;
+
+namespace
+{
+
+struct Result
+{
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Result runTool(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "qx40917");
+    std::vector<const char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    const int status = cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {status, out.str(), err.str()};
+}
+
+// A copy of a fixture project with its bin folder, as a new project has it.
+std::string copyProject(const test::TempDir& dir, const std::string& name)
+{
+    const std::filesystem::path target = std::filesystem::path(dir.path()) / name;
+    std::filesystem::copy(std::filesystem::path(QX_TEST_FIXTURES) / "projects" / name, target,
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(target / "bin");
+    return target.string();
+}
+
+std::string expectedImage(const std::string& project)
+{
+    ConfigImage img;
+    img.Compile_Bin(projectParGenFile(project), projectRulesFile(project));
+    return img.bytes();
+}
+
+size_t lines(const std::string& text)
+{
+    size_t n = 0;
+    for (char c : text)
+        n += c == '\n';
+    return n;
+}
+
+} // namespace
+
+TEST(CompileCommand, WritesTheProjectsImage)
+{
+    test::TempDir dir;
+    const std::string project = copyProject(dir, "worked");
+    const Result r = runTool({"compile", project});
+    EXPECT_EQ(r.status, cli::kOk) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string bank = test::readFile(projectBankFile(project));
+    EXPECT_EQ(bank, expectedImage(project));
+    EXPECT_EQ(bank.size(), 2450u + 12u + 7u);
+    EXPECT_TRUE(decodeImage(bank).valid());
+
+    const std::string other = dir.file("other.bin");
+    EXPECT_EQ(runTool({"compile", project, "-o", other}).status, cli::kOk);
+    EXPECT_EQ(test::readFile(other), bank);
+}
+
+TEST(CompileCommand, FailuresWriteNothing)
+{
+    test::TempDir dir;
+    const std::string malformed = copyProject(dir, "malformed");
+    const std::string worked = copyProject(dir, "worked");
+    std::string tooMany = "<EtherNetIP_Master_Access>";
+    for (int i = 0; i < 11; ++i)
+        tooMany += "<row Enable=\"Y\" IP_Address=\"10.0.0.1\"/>";
+    std::filesystem::create_directories(dir.file("toomany/bin"));
+    test::writeFile(projectRulesFile(dir.file("toomany")), tooMany + "</EtherNetIP_Master_Access>");
+    std::filesystem::remove(std::filesystem::path(worked) / "bin");
+
+    struct Case
+    {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"compile", malformed}, cli::kInputFailure, "Start-end tags mismatch"},
+        {{"compile", dir.file("toomany")}, cli::kInputFailure, "at most 10 enabled connections. Rows enabled: 11"},
+        {{"compile", dir.file("absent")}, cli::kInputFailure, "no project folder"},
+        {{"compile", worked}, cli::kInputFailure, "bank.bin"}, // no bin folder
+        {{"compile"}, cli::kUsage, "project"},
+    };
+    for (const Case& c : cases) {
+        const Result r = runTool(c.args);
+        EXPECT_EQ(r.status, c.status) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(lines(r.err), 1u) << r.err;
+    }
+    EXPECT_FALSE(fileExists(projectBankFile(malformed)));
+    EXPECT_FALSE(fileExists(projectBankFile(dir.file("toomany"))));
+}
+
+TEST(DumpCommand, PrintsTheFieldsOfAValidImage)
+{
+    test::TempDir dir;
+    const std::string project = copyProject(dir, "worked");
+    ASSERT_EQ(runTool({"compile", project}).status, cli::kOk);
+    const std::string bank = projectBankFile(project);
+
+    const Result text = runTool({"dump", bank});
+    EXPECT_EQ(text.status, cli::kOk) << text.err;
+    for (const char* part :
+         {"Checksum: 4014 (valid)", "Connection_Count: 2", "Gateway: 192.168.0.1", "Start_Input: 2\n",
+          "Input_Offset: 10\n", "Instance_T_O: 101\n", "ElectronicKey_Address: 0x68992 (item at offset 2450",
+          "data 01 00 0C 00 22 00 01 02", "DataSegment_Address: 0x68990 (Empty_Item)", "Problems: none"})
+        EXPECT_NE(text.out.find(part), std::string::npos) << part << "\n" << text.out;
+    EXPECT_EQ(text.out.find("Conn_Entry 2"), std::string::npos); // zero entries past the count are left out
+
+    const Result json = runTool({"dump", bank, "--json"});
+    EXPECT_EQ(json.status, cli::kOk);
+    const auto j = nlohmann::json::parse(json.out);
+    EXPECT_EQ(j["Image_Length"], 2469);
+    EXPECT_EQ(j["Param_Block"]["Checksum"], 4014);
+    EXPECT_EQ(j["Param_Block"]["Checksum_Valid"], true);
+    EXPECT_EQ(j["Param_Block"]["PROFIBUS_ID_Device"], 10);
+    ASSERT_EQ(j["Conn_Table"].size(), 10u);
+    EXPECT_EQ(j["Conn_Table"][0]["IP_Address"], "192.168.0.10");
+    EXPECT_EQ(j["Conn_Table"][0]["Num_Input"], 10);
+    EXPECT_EQ(j["Conn_Table"][0]["ResetData"], true);
+    EXPECT_EQ(j["Conn_Table"][0]["ElectronicKey_Address_Valid"], true);
+    EXPECT_EQ(j["Conn_Table"][0]["ElectronicKey"]["Data"], (std::vector<int>{1, 0, 12, 0, 34, 0, 1, 2}));
+    EXPECT_TRUE(j["Conn_Table"][0]["DataSegment"].is_null());
+    EXPECT_EQ(j["Conn_Table"][1]["DataSegment"]["Type"], 0x80);
+    EXPECT_EQ(j["Conn_Table"][1]["Output_Offset"], 8);
+    EXPECT_EQ(j["Valid"], true);
+    EXPECT_TRUE(j["Problems"].empty());
+}
+
+TEST(DumpCommand, ReportsDamagedImages)
+{
+    test::TempDir dir;
+    const std::string project = copyProject(dir, "worked");
+    std::string bank = expectedImage(project);
+    bank[0x081] = 11;                                                       // breaks the checksum
+    storeU32(reinterpret_cast<uint8_t*>(bank.data()) + 2048 + 36, 0x68995); // names no item
+    const std::string path = dir.file("bad.bin");
+    test::writeFile(path, bank);
+
+    const Result text = runTool({"dump", path});
+    EXPECT_EQ(text.status, cli::kInputFailure);
+    EXPECT_NE(text.out.find("Checksum: 4014 (INVALID, computed 4015)"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("DataSegment_Address: 0x68995 (names no item) INVALID"), std::string::npos) << text.out;
+    EXPECT_EQ(lines(text.err), 1u);
+
+    const Result json = runTool({"dump", path, "--json"});
+    EXPECT_EQ(json.status, cli::kInputFailure);
+    const auto j = nlohmann::json::parse(json.out);
+    EXPECT_EQ(j["Param_Block"]["Checksum_Valid"], false);
+    EXPECT_EQ(j["Conn_Table"][0]["DataSegment_Address_Valid"], false);
+    EXPECT_EQ(j["Valid"], false);
+    EXPECT_FALSE(j["Problems"].empty());
+
+    const Result missing = runTool({"dump", dir.file("none.bin")});
+    EXPECT_EQ(missing.status, cli::kInputFailure);
+    EXPECT_EQ(lines(missing.err), 1u);
+}

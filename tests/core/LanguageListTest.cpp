@@ -1,0 +1,87 @@
+#include "app/LanguageList.h"
+
+#include "TestUtil.h"
+#include "text/TextTable.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace qx;
+namespace fs = std::filesystem;
+
+TEST(LanguageList, ListsWritableLanguageFilesSortedIgnoringCase)
+{
+    test::TempDir dir;
+    for (const char* n : {"italiano.lng", "English.lng", "deutsch.lng", "Francais.lng", "notes.txt", "Spanish.lng.bak"})
+        test::writeFile(dir.file(n), "STR0 = x\n");
+    fs::create_directory(dir.file("Folder.lng"));
+    test::writeFile(dir.file("Locked.lng"), "STR0 = x\n");
+    fs::permissions(dir.file("Locked.lng"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    fs::create_symlink(dir.file("English.lng"), dir.file("Link.lng"));
+
+    EXPECT_EQ(createLangList(dir.path()),
+              (std::vector<std::string>{"deutsch.lng", "English.lng", "Francais.lng", "italiano.lng"}));
+    EXPECT_TRUE(createLangList(dir.file("missing")).empty());
+}
+
+TEST(LanguageList, SevenLanguagesGiveTwoPages)
+{
+    std::vector<std::string> list;
+    for (const char* n : {"A.lng", "B.lng", "C.lng", "D.lng", "E.lng", "F.lng", "G.lng"})
+        list.emplace_back(n);
+
+    const LangPage first = langPage(list, 1);
+    EXPECT_EQ(first.pageCount, 2);
+    EXPECT_FALSE(first.prevVisible);
+    EXPECT_TRUE(first.nextVisible);
+    EXPECT_EQ(first.names, (std::vector<std::string>{"A", "B", "C", "D", "E", "F"}));
+
+    const LangPage second = langPage(list, 2);
+    EXPECT_TRUE(second.prevVisible);
+    EXPECT_FALSE(second.nextVisible);
+    EXPECT_EQ(second.names, std::vector<std::string>{"G"});
+    EXPECT_EQ(langSlotIndex(7, 2, 1), 6);
+    EXPECT_EQ(langSlotIndex(7, 2, 2), -1);
+
+    // Next stops at the last page, Previous at the first.
+    EXPECT_EQ(turnLangPage(1, 2, true), 2);
+    EXPECT_EQ(turnLangPage(2, 2, true), 2);
+    EXPECT_EQ(turnLangPage(2, 2, false), 1);
+    EXPECT_EQ(turnLangPage(1, 2, false), 1);
+}
+
+TEST(LanguageList, PageCounts)
+{
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {6, 1}, {7, 2}, {12, 2}, {13, 3}};
+    for (const auto& [count, pages] : cases)
+        EXPECT_EQ(langPageCount(count), pages) << count;
+
+    // No language at all: page 1 of 0, no slot, Previous hidden and Next shown but inert.
+    const LangPage none = langPage({}, 1);
+    EXPECT_TRUE(none.names.empty());
+    EXPECT_FALSE(none.prevVisible);
+    EXPECT_TRUE(none.nextVisible);
+    EXPECT_EQ(turnLangPage(1, 0, true), 1);
+}
+
+TEST(LanguageList, FlagPictureFallsBackToTheDefault)
+{
+    test::TempDir dir;
+    EXPECT_EQ(flagPicture(dir.path(), "English"), "");
+    test::writeFile(dir.file("DefaultFlag.bmp"), "BM");
+    EXPECT_EQ(flagPicture(dir.path(), "English"), dir.file("DefaultFlag.bmp"));
+    test::writeFile(dir.file("English.bmp"), "BM");
+    EXPECT_EQ(flagPicture(dir.path(), "English"), dir.file("English.bmp"));
+}
+
+TEST(LanguageList, TextsFromTheTable)
+{
+    TextTable table;
+    table.defaultTexts();
+    EXPECT_EQ(selectedLanguageText(table, "Italiano"), "Selected Language : Italiano");
+    EXPECT_EQ(pageLabelText(table, 2, 3), "Page 2 / 3");
+    EXPECT_EQ(languageQuestionText(table, "English", "Italiano"),
+              "Do you want to change the Language from English to Italiano?");
+}

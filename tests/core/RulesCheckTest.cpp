@@ -1,0 +1,288 @@
+#include "eip/RulesCheck.h"
+
+#include "common/Errors.h"
+#include "text/TextTable.h"
+
+#include "TestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace qx;
+
+namespace
+{
+
+// A rule that passes every check.
+ConnectionRule goodRule(const std::string& ip = "192.168.1.10")
+{
+    ConnectionRule r;
+    auto& t = r.texts;
+    t[Attr_Enable] = "Y";
+    t[Attr_IP_Address] = ip;
+    t[Attr_Start_Input] = "0";
+    t[Attr_Num_Input] = "10";
+    t[Attr_Start_Output] = "0";
+    t[Attr_Num_Output] = "8";
+    t[Attr_Time_Poll] = "100";
+    t[Attr_Instance_T_O] = "1";
+    t[Attr_Connection_Point_T_O] = "100";
+    t[Attr_Instance_O_T] = "1";
+    t[Attr_Connection_Point_O_T] = "101";
+    t[Attr_Dim_Header_T_O] = "Default";
+    t[Attr_Dim_Header_O_T] = "Default";
+    t[Attr_EnableElectronicKey] = "N";
+    t[Attr_EnableDataSegment] = "N";
+    t[Attr_ResetData] = "N";
+    return r;
+}
+
+std::string bytes(int n, const std::string& separator = ",")
+{
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += (i ? separator : "") + std::to_string(i % 256);
+    return s;
+}
+
+const std::string kImportKey = "0x01, 0x00, 0x0C, 0x00, 0x2A, 0x00, 0x01, 0x02";
+
+} // namespace
+
+TEST(RulesCheck, ByteLists)
+{
+    struct Case
+    {
+        const char* text;
+        int key;
+        int segment;
+    };
+    const Case cases[] = {
+        {"0x01, 0x00, 0x0C, 0x00, 0x2A, 0x00, 0x01, 0x02", -1, -1},
+        {"0x01, 0x00, 0x0C, 0x00, 0x2A, 0x00, 0x01, 0x02,", -1, -1}, // a final comma adds no piece
+        {"1,2,3,4,5,6,7", 2, -1},
+        {"1,2,3,4,5,6,7,8,9", 2, -1},
+        {"1,2,3,4,5,6,7,256", 1, 1},
+        {",1,2,3,4,5,6,7,8", 1, 1},
+        {"1,,2,3,4,5,6,7,8", 1, 1},
+        {"$FF, 255 ,0XfF,1,2,3,4,5", -1, -1},
+        {"-1,2,3,4,5,6,7,8", 1, 1},
+        {"1,2,3,4,5,6,7,a", 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CheckBytesElectronicKey(c.text), c.key);
+        EXPECT_EQ(CheckBytesDataSegment(c.text), c.segment);
+    }
+    EXPECT_EQ(CheckBytesDataSegment(bytes(510)), -1);
+    EXPECT_EQ(CheckBytesDataSegment(bytes(511)), 2);
+    EXPECT_EQ(CheckBytesDataSegment(bytes(511) + ",300"), 1); // a wrong byte wins over the count
+}
+
+TEST(RulesCheck, FirstFailureOfARow)
+{
+    using Edit = std::function<void(ConnectionRule&)>;
+    auto set = [](RuleAttr a, std::string v) -> Edit { return [a, v](ConnectionRule& r) { r.texts[a] = v; }; };
+    auto both = [](Edit a, Edit b) -> Edit {
+        return [a, b](ConnectionRule& r) {
+            a(r);
+            b(r);
+        };
+    };
+    struct Case
+    {
+        const char* name;
+        Edit edit;
+        int entry; // 0: passes
+    };
+    const Case cases[] = {
+        {"as it is", set(Attr_Mnemonic, "x"), 0},
+        {"three groups", set(Attr_IP_Address, "192.168.1"), 832},
+        {"last group 256", set(Attr_IP_Address, "192.168.1.256"), 832},
+        {"address with blanks around", set(Attr_IP_Address, " 192.168.1.10 "), 0},
+        {"start input in hex", set(Attr_Start_Input, "0x10"), 0},
+        {"start input with a trailing blank", set(Attr_Start_Input, "10 "), 833},
+        {"start input with a leading blank", set(Attr_Start_Input, " 10"), 0},
+        {"start input empty", set(Attr_Start_Input, ""), 833},
+        {"start input 65536", set(Attr_Start_Input, "65536"), 833},
+        {"num input -1", set(Attr_Num_Input, "-1"), 834},
+        {"start output", set(Attr_Start_Output, "x"), 835},
+        {"num output", set(Attr_Num_Output, "70000"), 836},
+        {"poll 0", set(Attr_Time_Poll, "0"), 837},
+        {"poll 100000000", set(Attr_Time_Poll, "100000000"), 0},
+        {"poll 100000001", set(Attr_Time_Poll, "100000001"), 837},
+        {"instance T>O", set(Attr_Instance_T_O, ""), 845},
+        {"point T>O", set(Attr_Connection_Point_T_O, "65536"), 851},
+        {"instance O>T", set(Attr_Instance_O_T, "-5"), 846},
+        {"point O>T", set(Attr_Connection_Point_O_T, "1.5"), 852},
+        {"header default any case with blanks",
+         both(set(Attr_Dim_Header_T_O, "  dEfAuLt "), set(Attr_Dim_Header_O_T, "DEFAULT")), 0},
+        {"header 7", set(Attr_Dim_Header_T_O, "7"), 0},
+        {"header 8", set(Attr_Dim_Header_T_O, "8"), 857},
+        {"header T>O empty", set(Attr_Dim_Header_T_O, ""), 857},
+        {"header O>T empty", set(Attr_Dim_Header_O_T, ""), 858},
+        {"key disabled is not read", set(Attr_ElectronicKey, "junk"), 0},
+        {"key of the import", both(set(Attr_EnableElectronicKey, "Y"), set(Attr_ElectronicKey, kImportKey)), 0},
+        {"key with trailing comma", both(set(Attr_EnableElectronicKey, "y"), set(Attr_ElectronicKey, kImportKey + ",")),
+         0},
+        {"key of 7 bytes", both(set(Attr_EnableElectronicKey, "Y"), set(Attr_ElectronicKey, "1,2,3,4,5,6,7")), 870},
+        {"key with 256", both(set(Attr_EnableElectronicKey, "Y"), set(Attr_ElectronicKey, "1,2,3,4,5,6,7,256")), 869},
+        {"key enabled and empty", both(set(Attr_EnableElectronicKey, "Y"), set(Attr_ElectronicKey, "  ")), 871},
+        {"segment of 510", both(set(Attr_EnableDataSegment, "Y"), set(Attr_DataSegment, bytes(510))), 0},
+        {"segment of 511", both(set(Attr_EnableDataSegment, "Y"), set(Attr_DataSegment, bytes(511))), 873},
+        {"segment blank", both(set(Attr_EnableDataSegment, "Y"), set(Attr_DataSegment, " ")), 874},
+        {"segment leading comma", both(set(Attr_EnableDataSegment, "Y"), set(Attr_DataSegment, ",1,2")), 872},
+        {"first failing column wins", both(set(Attr_Time_Poll, "0"), set(Attr_Start_Input, "")), 833},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RulesTable rules;
+        rules[0] = goodRule("10.0.0.1");
+        rules[1] = goodRule();
+        c.edit(rules[1]);
+        const auto failure = Controllo_dati(rules, RulesSizes{});
+        if (c.entry == 0) {
+            EXPECT_FALSE(failure.has_value());
+        } else {
+            ASSERT_TRUE(failure.has_value());
+            EXPECT_EQ(*failure, (RulesFailure{c.entry, 2, std::nullopt}));
+        }
+    }
+}
+
+TEST(RulesCheck, WhichRowsAreExamined)
+{
+    ConnectionRule bad = goodRule();
+    bad.texts[Attr_Time_Poll] = "0";
+    {
+        // An enabled row without an address ends the examination; nothing after it counts.
+        RulesTable rules;
+        rules[2] = bad;
+        EXPECT_FALSE(Controllo_dati(rules, RulesSizes{}));
+        EXPECT_TRUE(rulesCellFaults(rules).empty());
+    }
+    {
+        // A disabled row is neither checked nor counted; the enable test is not trimmed.
+        RulesTable rules;
+        rules[0] = goodRule();
+        rules[1] = bad;
+        rules[1].texts[Attr_Enable] = " Y";
+        rules[1].texts[Attr_Num_Input] = "1000";
+        rules[2] = goodRule();
+        EXPECT_FALSE(Controllo_dati(rules, RulesSizes{}));
+        EXPECT_EQ(rulesTotals(rules), (RulesTotals{20, 16}));
+    }
+    {
+        // A lower-case y enables; row 3 fails.
+        RulesTable rules;
+        rules[0] = goodRule();
+        rules[1] = goodRule();
+        rules[2] = bad;
+        rules[2].texts[Attr_Enable] = "y";
+        EXPECT_EQ(Controllo_dati(rules, RulesSizes{}), (RulesFailure{837, 3, std::nullopt}));
+    }
+}
+
+TEST(RulesCheck, Totals)
+{
+    RulesTable rules;
+    rules[0] = goodRule();
+    rules[1] = goodRule();
+    rules[0].texts[Attr_Num_Input] = "200";
+    rules[1].texts[Attr_Num_Input] = "100";
+    auto failure = Controllo_dati(rules, RulesSizes{});
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(*failure, (RulesFailure{838, std::nullopt, 244}));
+    TextTable texts;
+    texts.defaultTexts();
+    EXPECT_EQ(rulesFailureMessage(*failure, texts),
+              "Error!! The Total Number of Input Bytes must be between 0 and 244");
+    EXPECT_EQ(rulesTotals(rules), (RulesTotals{300, 16}));
+
+    // Output sum against Num_Byte_Out; the input sum is tested first.
+    rules[1].texts[Attr_Num_Input] = "0";
+    rules[0].texts[Attr_Num_Output] = "60";
+    rules[1].texts[Attr_Num_Output] = "5";
+    EXPECT_FALSE(Controllo_dati(rules, RulesSizes{200, 65}));
+    failure = Controllo_dati(rules, RulesSizes{200, 64});
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(*failure, (RulesFailure{839, std::nullopt, 64}));
+    EXPECT_EQ(rulesFailureMessage(*failure, texts),
+              "Error!! The Total Number of Output Bytes must be between 0 and 64");
+    EXPECT_EQ(Controllo_dati(rules, RulesSizes{199, 64})->entry, 838);
+}
+
+TEST(RulesCheck, RowMessageReadsAsTheBox)
+{
+    TextTable texts;
+    texts.defaultTexts();
+    EXPECT_EQ(rulesFailureMessage(RulesFailure{833, 2, std::nullopt}, texts),
+              "Error row 2!! Start Input must be major or equal to 0");
+}
+
+TEST(RulesCheck, CellFaultsListEveryRefusedCellOfTheExaminedRows)
+{
+    RulesTable rules;
+    rules[0] = goodRule();
+    rules[0].texts[Attr_IP_Address] = "1.2.3";
+    rules[0].texts[Attr_Time_Poll] = "0";
+    rules[1] = goodRule();
+    rules[2] = goodRule();
+    rules[2].texts[Attr_EnableDataSegment] = "Y";
+    rules[2].texts[Attr_DataSegment] = ",";
+    rules[2].texts[Attr_Dim_Header_O_T] = "9";
+    rules[3] = goodRule();
+    rules[3].texts[Attr_IP_Address] = " ";
+    rules[4] = goodRule();
+    rules[4].texts[Attr_Time_Poll] = "0"; // after the row without address: not examined
+    const std::vector<RulesCellFault> expected = {{1, 2, 832}, {1, 7, 837}, {3, 13, 858}, {3, 17, 872}};
+    EXPECT_EQ(rulesCellFaults(rules), expected);
+}
+
+TEST(RulesCheck, SizesFromParGen)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("ParGen.xml");
+    struct Case
+    {
+        const char* name;
+        const char* xml; // nullptr: no file
+        RulesSizes expected;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, {244, 244}},
+        {"both sizes, crossed",
+         "<Par_Gen><PROFINET_NB_IN>32</PROFINET_NB_IN><PROFINET_NB_OUT>16</PROFINET_NB_OUT></Par_Gen>",
+         {16, 32}},
+        {"missing and not a number", "<Par_Gen><PROFINET_NB_IN>x</PROFINET_NB_IN></Par_Gen>", {244, 244}},
+        {"hex and leading blanks",
+         "<Par_Gen><PROFINET_NB_IN>  0x10</PROFINET_NB_IN><PROFINET_NB_OUT> 8</PROFINET_NB_OUT></Par_Gen>",
+         {8, 16}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        if (c.xml)
+            test::writeFile(path, c.xml);
+        const RulesSizes s = rulesSizesFromFile(path);
+        EXPECT_EQ(s.Num_Byte_In, c.expected.Num_Byte_In);
+        EXPECT_EQ(s.Num_Byte_Out, c.expected.Num_Byte_Out);
+    }
+    test::writeFile(path, "<Par_Gen><PROFINET_NB_IN>");
+    EXPECT_THROW(rulesSizesFromFile(path), XmlError);
+}
+
+TEST(RulesCheck, ProfinetNbInLimitsTheOutputs)
+{
+    test::TempDir dir;
+    test::writeFile(dir.file("ParGen.xml"),
+                    "<Par_Gen><PROFINET_NB_IN>10</PROFINET_NB_IN><PROFINET_NB_OUT>100</PROFINET_NB_OUT></Par_Gen>");
+    RulesTable rules;
+    rules[0] = goodRule();
+    rules[0].texts[Attr_Num_Input] = "100";
+    rules[0].texts[Attr_Num_Output] = "11";
+    const auto failure = Controllo_dati(rules, rulesSizesFromFile(dir.file("ParGen.xml")));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(*failure, (RulesFailure{839, std::nullopt, 10}));
+}

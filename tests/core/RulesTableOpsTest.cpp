@@ -1,0 +1,143 @@
+#include "eip/RulesTableOps.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace qx;
+
+namespace
+{
+
+// Rule k (1..10) carries "k" in every text and a description named "cfg k".
+RulesTable fullTable()
+{
+    RulesTable rules;
+    for (int k = 1; k <= kRuleCount; ++k) {
+        auto& r = rules[static_cast<size_t>(k - 1)];
+        for (auto& t : r.texts)
+            t = std::to_string(k);
+        r.texts[Attr_Enable] = "Y";
+        r.config = TTargetConfig{};
+        r.config->FileName = "cfg " + std::to_string(k);
+    }
+    return rules;
+}
+
+// "ip/cfg" of each rule, e.g. "2/cfg 2", "-/-" for an empty rule without description.
+std::string dump(const RulesTable& rules)
+{
+    std::string s;
+    for (const auto& r : rules) {
+        s += (s.empty() ? "" : " ");
+        s += (r.texts[Attr_IP_Address].empty() ? "-" : r.texts[Attr_IP_Address]) + "/" +
+             (r.config ? r.config->FileName : "-");
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(RulesTableOps, DescriptionsMoveWithTheirRows)
+{
+    struct Case
+    {
+        const char* name;
+        bool insert;
+        int row;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"delete 1", false, 1, "2/cfg 2 3/cfg 3 4/cfg 4 5/cfg 5 6/cfg 6 7/cfg 7 8/cfg 8 9/cfg 9 10/cfg 10 -/-"},
+        {"delete 10", false, 10, "1/cfg 1 2/cfg 2 3/cfg 3 4/cfg 4 5/cfg 5 6/cfg 6 7/cfg 7 8/cfg 8 9/cfg 9 -/-"},
+        {"insert 1", true, 1, "-/- 1/cfg 1 2/cfg 2 3/cfg 3 4/cfg 4 5/cfg 5 6/cfg 6 7/cfg 7 8/cfg 8 9/cfg 9"},
+        {"insert 10", true, 10, "1/cfg 1 2/cfg 2 3/cfg 3 4/cfg 4 5/cfg 5 6/cfg 6 7/cfg 7 8/cfg 8 9/cfg 9 -/-"},
+        {"insert 4", true, 4, "1/cfg 1 2/cfg 2 3/cfg 3 -/- 4/cfg 4 5/cfg 5 6/cfg 6 7/cfg 7 8/cfg 8 9/cfg 9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RulesTable rules = fullTable();
+        if (c.insert)
+            insertRule(rules, c.row);
+        else
+            deleteRule(rules, c.row);
+        EXPECT_EQ(dump(rules), c.expected);
+    }
+    // The row freed by a delete is empty through and through, Enable included; an inserted row
+    // starts enabled.
+    RulesTable rules = fullTable();
+    deleteRule(rules, 1);
+    for (const auto& t : rules[9].texts)
+        EXPECT_EQ(t, "");
+    insertRule(rules, 2);
+    EXPECT_EQ(rules[1].texts[Attr_Enable], "Y");
+    for (size_t a = 1; a < RuleAttrCount; ++a)
+        EXPECT_EQ(rules[1].texts[a], "");
+}
+
+TEST(RulesTableOps, PasteCopiesTextsAndLeavesTheDescription)
+{
+    RulesTable rules = fullTable();
+    std::vector<std::string> copied;
+    copyRule(rules, 3, copied);
+    ASSERT_EQ(copied.size(), static_cast<size_t>(RuleAttrCount));
+    EXPECT_EQ(copied[Attr_Enable], "Y");
+    EXPECT_EQ(copied[Attr_IP_Address], "3");
+
+    EXPECT_EQ(pasteRuleCheck(rules, 5, false, copied), PasteVerdict::NothingCopied);
+    EXPECT_EQ(pasteRuleCheck(rules, 5, true, std::vector<std::string>(5)), PasteVerdict::WrongColumnCount);
+    EXPECT_EQ(pasteRuleCheck(rules, 5, true, copied), PasteVerdict::RowInUse);
+
+    // A row whose check boxes only are set is free.
+    rules[6] = ConnectionRule{};
+    rules[6].texts[Attr_EnableDataSegment] = "Y";
+    rules[6].texts[Attr_ResetData] = "N";
+    rules[6].texts[Attr_Mnemonic] = "   ";
+    EXPECT_EQ(pasteRuleCheck(rules, 7, true, copied), PasteVerdict::Free);
+
+    pasteRule(rules, 5, copied);
+    EXPECT_EQ(rules[4].texts[Attr_IP_Address], "3");
+    ASSERT_TRUE(rules[4].config);
+    EXPECT_EQ(rules[4].config->FileName, "cfg 5");
+    EXPECT_EQ(rules[2].config->FileName, "cfg 3");
+}
+
+TEST(RulesTableOps, RowEndingTheWrite)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(RulesTable&)> edit;
+        std::optional<int> expected;
+    };
+    const Case cases[] = {
+        {"new table", [](RulesTable&) {}, std::nullopt},
+        {"all rows with addresses", [](RulesTable& r) { r = fullTable(); }, std::nullopt},
+        {"rows after the gap are empty but checked",
+         [](RulesTable& r) {
+             r[0].texts[Attr_IP_Address] = "1.1.1.1";
+             r[3].texts[Attr_ResetData] = "Y";
+         },
+         std::nullopt},
+        {"data below a blank address",
+         [](RulesTable& r) {
+             r[0].texts[Attr_IP_Address] = "1.1.1.1";
+             r[1].texts[Attr_IP_Address] = "  ";
+             r[5].texts[Attr_Mnemonic] = "pump";
+         },
+         2},
+        {"data on the gap row itself only", [](RulesTable& r) { r[0].texts[Attr_Num_Input] = "4"; }, std::nullopt},
+        {"a disabled row below with an address",
+         [](RulesTable& r) {
+             r[9].texts[Attr_Enable] = "N";
+             r[9].texts[Attr_IP_Address] = "1.1.1.1";
+         },
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RulesTable rules;
+        c.edit(rules);
+        EXPECT_EQ(rowEndingTheWrite(rules), c.expected);
+    }
+}

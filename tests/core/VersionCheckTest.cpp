@@ -1,0 +1,219 @@
+#include "app/VersionCheck.h"
+
+#include "app/MakerUrls.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+
+using namespace qx;
+
+TEST(VersionCheck, ConvVersion)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"VER. 1.003", 1003},
+        {"VER. 1.004", 1004},
+        {"VER. 2.000", 2000},
+        {"VER.   1.004  ", 1004}, // the part after the first blank is trimmed
+        {"1.003", 1003},          // no blank: the whole text
+        {"VER. 1.00", -1},        // too short
+        {"VER. 1.0034", 1003},    // characters past the fifth are not read
+        {"VER. x.003", -1},
+        {"VER. 1.0a3", -1},
+        {"VER. -.123", -123}, // a sign is part of the integer rule
+        {"", -1},
+        {"<html> <body>1.004</body></html>", -1},
+        // Characters, not bytes: an accented letter in the place of the point is one character.
+        {"VER. 1\xC3\xA9"
+         "234",
+         1234},
+        {"VER. 1\xC3\xA9"
+         "23",
+         -1},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(convVersion(text), expected) << text;
+}
+
+TEST(VersionCheck, ReplyRules)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"", false},
+        {"   \r\n", false},
+        {"VER. 0.000", false},
+        {"ver. 0.000", false},
+        {"Ver. 0.000\r\n", false},
+        {"VER. 0.000\n", false},
+        {"VER. 2.000", true},
+        {"VER. 1.004", true},
+        {"ver. 1.004\r\n", true}, // the number is read in the letter case received
+        {"VER. 1.003", false},
+        {"VER. 1.002", false},
+        {"VER. 1.00", false}, // too short
+        {"<!DOCTYPE html><html><head><title>Not found</title></head></html>", false},
+        {"VER. 9.99x", false},
+    };
+    for (const auto& [reply, expected] : cases)
+        EXPECT_EQ(replyOffersNewerVersion(reply), expected) << reply;
+}
+
+TEST(VersionCheck, PageAddresses)
+{
+    EXPECT_EQ(versionQueryUrl("http://www.trelmo.example/", "QX40917"),
+              "http://www.trelmo.example/home/download/GetversionSW.asp?nomesw=QX40917");
+    EXPECT_EQ(downloadPageUrl("http://www.trelmo.example"),
+              "http://www.trelmo.example/Home/download/download.asp#QH40917");
+    EXPECT_EQ(homePageUrl("http://www.trelmo.example"), "http://www.trelmo.example/HOME/default.asp?frompg=QX40917");
+}
+
+namespace {
+
+// A one-connection HTTP server on 127.0.0.1 with an ephemeral port. It records the request head
+// and answers with `response`, or, with silent set, holds the connection without answering.
+class LocalHttpServer
+{
+public:
+    LocalHttpServer(std::string response, bool silent = false) : m_response(std::move(response)), m_silent(silent)
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        if (::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_listen, 4) != 0)
+            throw std::runtime_error("cannot listen on 127.0.0.1");
+        socklen_t len = sizeof addr;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~LocalHttpServer()
+    {
+        m_stop = true;
+        ::shutdown(m_listen, SHUT_RDWR);
+        ::close(m_listen);
+        m_thread.join();
+    }
+    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    std::string request() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_request;
+    }
+
+private:
+    void serve()
+    {
+        const int client = ::accept(m_listen, nullptr, nullptr);
+        if (client < 0)
+            return;
+        std::string head;
+        char buffer[1024];
+        while (head.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            head.append(buffer, static_cast<std::size_t>(n));
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_request = head;
+        }
+        if (m_silent) {
+            // Hold the connection open until the client gives up (it closes its end).
+            while (!m_stop && ::recv(client, buffer, sizeof buffer, 0) > 0) {
+            }
+        } else {
+            ::send(client, m_response.data(), m_response.size(), MSG_NOSIGNAL);
+        }
+        ::close(client);
+    }
+
+    std::string m_response;
+    bool m_silent;
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_mutex;
+    std::string m_request;
+    std::thread m_thread;
+};
+
+std::string okResponse(const std::string& body)
+{
+    return "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+           body;
+}
+
+} // namespace
+
+TEST(VersionCheck, QueryShapeAndReply)
+{
+    LocalHttpServer server(okResponse("VER. 1.004\r\n"));
+    EXPECT_EQ(queryVersionReply(server.baseUrl(), "QX40917", 5000), "VER. 1.004\r\n");
+    const std::string request = server.request();
+    EXPECT_EQ(request.substr(0, request.find("\r\n")), "GET /home/download/GetversionSW.asp?nomesw=QX40917 HTTP/1.0");
+    EXPECT_NE(request.find("\r\nAccept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"),
+              std::string::npos)
+        << request;
+    EXPECT_NE(request.find("\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"), std::string::npos) << request;
+    EXPECT_EQ(request.find("Cookie:"), std::string::npos) << request;
+}
+
+TEST(VersionCheck, CheckVersionAgainstServer)
+{
+    {
+        LocalHttpServer server(okResponse("VER. 1.004"));
+        EXPECT_TRUE(checkVersion(server.baseUrl(), "QX40917", 5000));
+    }
+    {
+        LocalHttpServer server(okResponse("VER. 1.003"));
+        EXPECT_FALSE(checkVersion(server.baseUrl(), "QX40917", 5000));
+    }
+}
+
+TEST(VersionCheck, FailuresGiveTheEmptyReply)
+{
+    {
+        // An error status carries no version even when it has a body that looks like one.
+        LocalHttpServer server("HTTP/1.0 404 Not Found\r\nContent-Length: 10\r\n\r\nVER. 9.000");
+        EXPECT_EQ(queryVersionReply(server.baseUrl(), "QX40917", 5000), "");
+    }
+    {
+        LocalHttpServer server("HTTP/1.0 500 Internal Server Error\r\nContent-Length: 10\r\n\r\nVER. 9.000");
+        EXPECT_FALSE(checkVersion(server.baseUrl(), "QX40917", 5000));
+    }
+    {
+        // The connection drops before the announced body has arrived.
+        LocalHttpServer server("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nVER. 9.000");
+        EXPECT_EQ(queryVersionReply(server.baseUrl(), "QX40917", 5000), "");
+    }
+    {
+        // No server at all: the port of a server that is gone refuses the connection.
+        std::string base;
+        {
+            LocalHttpServer gone(okResponse("x"), false);
+            base = gone.baseUrl();
+        }
+        EXPECT_EQ(queryVersionReply(base, "QX40917", 5000), "");
+    }
+}
+
+TEST(VersionCheck, SilentServerGivesUpWithinTheTimeLimit)
+{
+    LocalHttpServer server("", true);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(queryVersionReply(server.baseUrl(), "QX40917", 1500), "");
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(1400));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(5000));
+}

@@ -1,0 +1,587 @@
+// The connection rules editor: showing, row commands, the check on OK and what it writes.
+#include "gui/eip/TFEtherNetIP_Master_Access.h"
+
+#include "eip/RulesFile.h"
+#include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/common/ProgramState.h"
+#include "gui/eip/RulesTableModel.h"
+
+#include "support/RecordingPrompt.h"
+#include "support/TestSupport.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QTextDocumentFragment>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace qx;
+using namespace qx::gui;
+using qx::gui::test::RecordingPrompt;
+using qx::gui::test::TestProgramFolder;
+
+namespace
+{
+
+ConnectionRule goodRule(const std::string& ip, const std::string& numIn = "10", const std::string& numOut = "8")
+{
+    ConnectionRule r;
+    r.texts = {"Y",   ip,        "0",       numIn, "0", numOut, "100", "1", "100",        "1",
+               "101", "Default", "Default", "N",   "",  "N",    "",    "N", "slave " + ip};
+    return r;
+}
+
+TTargetConfig config(const std::string& name)
+{
+    TTargetConfig c;
+    c.FileName = name;
+    c.Format = "Assem151";
+    TTC_ParamObj p;
+    p.Name = "Mode";
+    p.DataSizeByte = 1;
+    c.ListParamObject.push_back(p);
+    return c;
+}
+
+// One editor over a project folder of its own.
+struct Fixture
+{
+    TestProgramFolder folder;
+    ProgramState state;
+    RecordingPrompt prompt;
+    std::unique_ptr<TFEtherNetIP_Master_Access> form;
+
+    Fixture()
+    {
+        state.Text_Table.defaultTexts();
+        state.Project_Path = folder.path().toStdString();
+        state.Set_Files();
+        form = std::make_unique<TFEtherNetIP_Master_Access>(state, prompt);
+    }
+    void writeRules(const RulesTable& rules) { Write_Rules_File(state.Rules_File, rules, '.'); }
+    void writeParGen(const char* nbIn, const char* nbOut)
+    {
+        test::writeAll(qs(state.ParGen_File), QByteArray("<Par_Gen><PROFINET_NB_IN>") + nbIn +
+                                                  "</PROFINET_NB_IN><PROFINET_NB_OUT>" + nbOut +
+                                                  "</PROFINET_NB_OUT></Par_Gen>");
+    }
+    QByteArray rulesFile() const { return test::readAll(qs(state.Rules_File)); }
+    bool rulesFileExists() const { return QFile::exists(qs(state.Rules_File)); }
+    void show()
+    {
+        form->FormShow();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    QToolButton* button(const char* name) const { return form->findChild<QToolButton*>(QLatin1String(name)); }
+    void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+    RulesTableModel* model() const { return form->model(); }
+    QModelIndex cell(int row, int column) const { return model()->index(row - 1, column); }
+    QString text(int row, int column) const { return cell(row, column).data(Qt::UserRole).toString(); }
+    void select(int row, int column = 2) { form->grid()->setCurrentIndex(cell(row, column)); }
+    QString totals() const
+    {
+        return QTextDocumentFragment::fromHtml(form->findChild<QLabel*>(QStringLiteral("L_Totals"))->text())
+            .toPlainText();
+    }
+    // Names of the descriptions of rules 1..10, "-" for none.
+    QString descriptions() const
+    {
+        QStringList names;
+        for (const auto& r : form->rules())
+            names << (r.config ? qs(r.config->FileName) : QStringLiteral("-"));
+        return names.join(QLatin1Char(' '));
+    }
+};
+
+} // namespace
+
+class TestTFEtherNetIP_Master_Access : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void modelPassesTheTester()
+    {
+        Fixture f;
+        RulesTable rules;
+        rules[0] = goodRule("10.0.0.1");
+        rules[1] = goodRule("10.0.0.2");
+        f.writeRules(rules);
+        QAbstractItemModelTester tester(f.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        f.show();
+        QCOMPARE(f.model()->rowCount(), 10);
+        QCOMPARE(f.model()->columnCount(), 20);
+        QCOMPARE(f.cell(3, 0).data().toString(), QStringLiteral("3"));
+        QCOMPARE(f.text(2, 2), QStringLiteral("10.0.0.2"));
+        QCOMPARE(f.cell(2, 1).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+        QCOMPARE(f.cell(2, 14).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+        QVERIFY(!f.cell(2, 2).data(Qt::CheckStateRole).isValid());
+        QVERIFY(f.model()->flags(f.cell(1, 1)) & Qt::ItemIsUserCheckable);
+        QVERIFY(!(f.model()->flags(f.cell(1, 1)) & Qt::ItemIsEditable));
+        QVERIFY(!(f.model()->flags(f.cell(1, 0)) & Qt::ItemIsEditable));
+        QVERIFY(f.model()->flags(f.cell(1, 12)) & Qt::ItemIsEditable);
+        // Titles, title hints (GridHint) and the column look.
+        QCOMPARE(f.model()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("Conn. Point T > O"));
+        QCOMPARE(f.model()->headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString(), f.state.text(825));
+        QCOMPARE(f.model()->headerData(19, Qt::Horizontal, Qt::ToolTipRole).toString(), f.state.text(830));
+        QVERIFY(!f.model()->headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
+        QCOMPARE(f.form->grid()->columnWidth(2), 110);
+        QCOMPARE(f.cell(1, 7).data(Qt::BackgroundRole).value<QColor>(), QColor(168, 255, 168));
+
+        // Check boxes store Y/N; edits go through the tester's watch.
+        QVERIFY(f.model()->setData(f.cell(1, 18), Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(f.form->rules()[0].texts[Attr_ResetData], std::string("Y"));
+        QVERIFY(f.model()->setData(f.cell(1, 1), Qt::Unchecked, Qt::CheckStateRole));
+        QCOMPARE(f.form->rules()[0].texts[Attr_Enable], std::string("N"));
+        QVERIFY(!f.model()->setData(f.cell(1, 0), QStringLiteral("7")));
+        QVERIFY(f.model()->setData(f.cell(3, 19), QStringLiteral(" pump ")));
+        QCOMPARE(f.form->rules()[2].texts[Attr_Mnemonic], std::string(" pump "));
+        f.select(1);
+        f.click("Btn_InsRow");
+        f.prompt.answers.enqueue(true);
+        f.click("Btn_DelRow");
+    }
+
+    void newProjectWritesAFileWithoutRows()
+    {
+        Fixture f;
+        f.show();
+        for (int r = 1; r <= 10; ++r) {
+            QCOMPARE(f.text(r, 1), QStringLiteral("Y"));
+            for (int c = 2; c < 20; ++c)
+                QCOMPARE(f.text(r, c), QString());
+        }
+        QCOMPARE(f.totals(), QStringLiteral("In 0 / 244 \u00B7 Out 0 / 244"));
+        f.click("Btn_OK");
+        QVERIFY(f.prompt.messages.isEmpty());
+        QCOMPARE(f.form->result(), int(QDialog::Accepted));
+        QCOMPARE(f.rulesFile(), QByteArray("<EtherNetIP_Master_Access/><!--SW_VERSION = 1.003-->"));
+    }
+
+    void okWritesWhatWasReadAndTyped()
+    {
+        Fixture f;
+        RulesTable rules;
+        rules[0] = goodRule(" 10.0.0.1 ");
+        rules[1] = goodRule("10.0.0.2");
+        rules[1].texts[Attr_Enable] = "N";
+        rules[1].texts[Attr_Start_Input] = "bad"; // disabled: not checked, written as it is
+        rules[2] = goodRule("10.0.0.3");
+        rules[2].config = config("adapter.eds");
+        f.writeRules(rules);
+        f.writeParGen("100", "50");
+        f.show();
+        QCOMPARE(f.form->sizes().Num_Byte_In, 50);
+        QCOMPARE(f.form->sizes().Num_Byte_Out, 100);
+        QCOMPARE(f.descriptions(), QStringLiteral("- - adapter.eds - - - - - - -"));
+        QCOMPARE(f.totals(), QStringLiteral("In 20 / 50 \u00B7 Out 16 / 100"));
+
+        QVERIFY(f.model()->setData(f.cell(3, 4), QStringLiteral("0x10")));
+        f.click("Btn_OK");
+        QCOMPARE(f.prompt.messages.size(), 0);
+        QCOMPARE(f.form->result(), int(QDialog::Accepted));
+        rules[2].texts[Attr_Num_Input] = "0x10";
+        QCOMPARE(f.rulesFile(), QByteArray::fromStdString(rulesXml(rules, '.')));
+        // OK hands the descriptions over to the file; the next showing reads them again.
+        QCOMPARE(f.descriptions(), QStringLiteral("- - - - - - - - - -"));
+        f.form->FormShow();
+        QCOMPARE(f.descriptions(), QStringLiteral("- - adapter.eds - - - - - - -"));
+    }
+
+    void okShowsTheFirstFailureAndWritesNothing_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("trailing blank") << 2 << 3 << QStringLiteral("5 ")
+                                        << QStringLiteral("Error row 2!! Start Input must be major or equal to 0");
+        QTest::newRow("poll 0") << 1 << 7 << QStringLiteral("0")
+                                << QStringLiteral("Error row 1!! Poll Time must be between 1 and 100000000");
+        QTest::newRow("empty header")
+            << 2 << 13 << QString()
+            << QStringLiteral("Error row 2!! Dimension Header O > T must be between 0 and 7. Default Value 4");
+        QTest::newRow("input total") << 2 << 4 << QStringLiteral("41")
+                                     << QStringLiteral(
+                                            "Error!! The Total Number of Input Bytes must be between 0 and 50");
+        QTest::newRow("output total") << 1 << 6 << QStringLiteral("93")
+                                      << QStringLiteral(
+                                             "Error!! The Total Number of Output Bytes must be between 0 and 100");
+    }
+    void okShowsTheFirstFailureAndWritesNothing()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        Fixture f;
+        f.writeParGen("100", "50");
+        RulesTable rules;
+        rules[0] = goodRule("10.0.0.1");
+        rules[1] = goodRule("10.0.0.2");
+        f.writeRules(rules);
+        const QByteArray before = f.rulesFile();
+        f.show();
+        QVERIFY(f.model()->setData(f.cell(row, column), value));
+        f.click("Btn_OK");
+        QCOMPARE(f.prompt.errors(), QStringList{message});
+        QVERIFY(f.form->isVisible());
+        QCOMPARE(f.rulesFile(), before);
+    }
+
+    void cancelWritesNothingAndTheNextShowingStartsAfresh()
+    {
+        Fixture f;
+        RulesTable rules;
+        rules[0] = goodRule("10.0.0.1");
+        f.writeRules(rules);
+        const QByteArray before = f.rulesFile();
+        f.show();
+        QVERIFY(f.model()->setData(f.cell(1, 2), QStringLiteral("10.9.9.9")));
+        f.select(1);
+        f.click("Btn_CopyRow");
+        f.click("Btn_Cancel");
+        QCOMPARE(f.form->result(), int(QDialog::Rejected));
+        QCOMPARE(f.rulesFile(), before);
+        f.show();
+        QCOMPARE(f.text(1, 2), QStringLiteral("10.0.0.1"));
+        f.select(2);
+        f.click("Btn_PasteRow"); // Do_Copy belongs to one showing
+        QCOMPARE(f.prompt.errors(), QStringList{QStringLiteral("Error!!! Copy a valid row before Paste it")});
+    }
+
+    void malformedFileAbandonsTheShowing()
+    {
+        Fixture f;
+        test::writeAll(qs(f.state.Rules_File), "<EtherNetIP_Master_Access><row Enable=");
+        QCOMPARE(f.form->exec(), int(QDialog::Rejected));
+        QCOMPARE(f.prompt.errors().size(), 1);
+        QVERIFY(f.prompt.errors()[0].contains(QStringLiteral("EtherNetIP_Master_Rules.xml")));
+        QVERIFY(!f.form->isVisible());
+
+        Fixture g;
+        test::writeAll(qs(g.state.ParGen_File), "<Par_Gen>");
+        QCOMPARE(g.form->exec(), int(QDialog::Rejected));
+        QCOMPARE(g.prompt.errors().size(), 1);
+    }
+
+    void deleteAndInsertMoveTheDescriptions()
+    {
+        Fixture f;
+        RulesTable rules;
+        for (int k = 0; k < 10; ++k) {
+            rules[static_cast<size_t>(k)] = goodRule("10.0.0." + std::to_string(k + 1), "1", "1");
+            rules[static_cast<size_t>(k)].config = config("d" + std::to_string(k + 1));
+        }
+        f.writeRules(rules);
+        f.show();
+
+        f.select(1);
+        f.click("Btn_DelRow"); // answered No
+        QCOMPARE(f.prompt.texts(RecordingPrompt::Kind::Question),
+                 QStringList{QStringLiteral("Are you sure to delete the Row number 1")});
+        QCOMPARE(f.descriptions(), QStringLiteral("d1 d2 d3 d4 d5 d6 d7 d8 d9 d10"));
+
+        f.prompt.answers.enqueue(true);
+        f.click("Btn_DelRow");
+        QCOMPARE(f.descriptions(), QStringLiteral("d2 d3 d4 d5 d6 d7 d8 d9 d10 -"));
+        QCOMPARE(f.text(1, 2), QStringLiteral("10.0.0.2"));
+        QCOMPARE(f.text(10, 1), QString()); // emptied through and through, not "Y"
+        QCOMPARE(f.text(10, 2), QString());
+
+        f.select(3);
+        f.click("Btn_InsRow");
+        QCOMPARE(f.descriptions(), QStringLiteral("d2 d3 - d4 d5 d6 d7 d8 d9 d10"));
+        QCOMPARE(f.text(3, 1), QStringLiteral("Y"));
+        QCOMPARE(f.text(3, 2), QString());
+        QCOMPARE(f.text(4, 2), QStringLiteral("10.0.0.4"));
+
+        f.select(1);
+        f.click("Btn_InsRow"); // rule 10 and its description are pushed out
+        QCOMPARE(f.descriptions(), QStringLiteral("- d2 d3 - d4 d5 d6 d7 d8 d9"));
+        QCOMPARE(f.text(10, 2), QStringLiteral("10.0.0.9"));
+    }
+
+    void copyAndPaste()
+    {
+        Fixture f;
+        RulesTable rules;
+        rules[0] = goodRule("10.0.0.1");
+        rules[0].config = config("d1");
+        rules[1] = goodRule("10.0.0.2");
+        rules[1].config = config("d2");
+        f.writeRules(rules);
+        f.state.Copied_Row = {"left", "over"}; // from another grid, earlier
+        f.show();
+
+        f.select(3);
+        f.click("Btn_PasteRow");
+        QCOMPARE(f.prompt.errors(), QStringList{QStringLiteral("Error!!! Copy a valid row before Paste it")});
+
+        f.select(1);
+        f.click("Btn_CopyRow");
+        QCOMPARE(f.state.Copied_Row.size(), size_t(19));
+        f.state.Copied_Row.push_back("x"); // as if another grid had copied meanwhile
+        f.prompt.clear();
+        f.select(3);
+        f.click("Btn_PasteRow");
+        QCOMPARE(f.prompt.errors(),
+                 QStringList{QStringLiteral("Error in the Copy values!!! Copy a valid row before Paste it")});
+
+        f.select(1);
+        f.click("Btn_CopyRow");
+        f.prompt.clear();
+        // A free row (check boxes only) takes the paste without a question.
+        QVERIFY(f.model()->setData(f.cell(3, 16), Qt::Checked, Qt::CheckStateRole));
+        f.select(3);
+        f.click("Btn_PasteRow");
+        QVERIFY(f.prompt.messages.isEmpty());
+        QCOMPARE(f.text(3, 2), QStringLiteral("10.0.0.1"));
+        QCOMPARE(f.text(3, 16), QStringLiteral("N"));
+        QCOMPARE(f.descriptions(), QStringLiteral("d1 d2 - - - - - - - -")); // not duplicated
+
+        // A row in use: No leaves it, Yes overwrites it and keeps its own description.
+        f.select(2);
+        f.click("Btn_PasteRow");
+        QCOMPARE(f.prompt.texts(RecordingPrompt::Kind::Question),
+                 QStringList{QStringLiteral("Row Already used. Do you want to overwrite the values?")});
+        QCOMPARE(f.text(2, 2), QStringLiteral("10.0.0.2"));
+        f.prompt.answers.enqueue(true);
+        f.click("Btn_PasteRow");
+        QCOMPARE(f.text(2, 2), QStringLiteral("10.0.0.1"));
+        QCOMPARE(f.descriptions(), QStringLiteral("d1 d2 - - - - - - - -"));
+        QCOMPARE(f.state.Copied_Row.size(), size_t(19));
+    }
+
+    void okAsksBeforeDroppingRowsAfterAGap()
+    {
+        Fixture f;
+        f.show();
+        QVERIFY(f.model()->setData(f.cell(1, 2), QStringLiteral("10.0.0.1")));
+        for (int c : {3, 4, 5, 6})
+            QVERIFY(f.model()->setData(f.cell(1, c), QStringLiteral("0")));
+        for (int c : {7, 8, 9, 10, 11})
+            QVERIFY(f.model()->setData(f.cell(1, c), QStringLiteral("1")));
+        QVERIFY(f.model()->setData(f.cell(1, 12), QStringLiteral("Default")));
+        QVERIFY(f.model()->setData(f.cell(1, 13), QStringLiteral("4")));
+        QVERIFY(f.model()->setData(f.cell(2, 1), Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(f.model()->setData(f.cell(4, 19), QStringLiteral("spare valve")));
+
+        f.click("Btn_OK"); // answered No
+        QCOMPARE(
+            f.prompt.texts(RecordingPrompt::Kind::Question),
+            QStringList{QStringLiteral("Row 2 has no IP Address: the rows after it will not be saved. Save anyway?")});
+        QVERIFY(f.form->isVisible());
+        QVERIFY(!f.rulesFileExists());
+
+        f.prompt.answers.enqueue(true);
+        f.click("Btn_OK");
+        QCOMPARE(f.form->result(), int(QDialog::Accepted));
+        const QByteArray file = f.rulesFile();
+        QCOMPARE(file.count("<row "), 1);
+        QVERIFY(file.contains("IP_Address=\"10.0.0.1\""));
+        QVERIFY(!file.contains("spare valve"));
+    }
+
+    void refusedCellsAreTintedWhileWrong()
+    {
+        Fixture f;
+        f.writeParGen("244", "20");
+        RulesTable rules;
+        rules[0] = goodRule("10.0.0.1");
+        f.writeRules(rules);
+        f.show();
+        const QModelIndex start = f.cell(1, 3);
+        QCOMPARE(start.data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::columnColour(3));
+        QVERIFY(!start.data(Qt::ToolTipRole).isValid());
+
+        QVERIFY(f.model()->setData(start, QStringLiteral("70000")));
+        QCOMPARE(start.data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::kFaultColour);
+        QCOMPARE(start.data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Error row 1!! Start Input must be major or equal to 0"));
+        // The key's cell follows the key's check box.
+        QVERIFY(f.model()->setData(f.cell(1, 14), Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(f.cell(1, 15).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Error row 1!! Eletronic Key must contain 8 bytes"));
+        QVERIFY(f.model()->setData(f.cell(1, 15), QStringLiteral("1,2,3,4,5,6,7,8")));
+        QCOMPARE(f.cell(1, 15).data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::columnColour(15));
+
+        QVERIFY(f.model()->setData(start, QStringLiteral("0")));
+        QCOMPARE(start.data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::columnColour(3));
+
+        // Totals against the sizes; over the limit the part turns red.
+        QVERIFY(f.model()->setData(f.cell(1, 4), QStringLiteral("21")));
+        QCOMPARE(f.totals(), QStringLiteral("In 21 / 20 \u00B7 Out 8 / 244"));
+        QVERIFY(f.form->findChild<QLabel*>(QStringLiteral("L_Totals"))->text().contains(QStringLiteral("color:")));
+        QVERIFY(f.model()->setData(f.cell(1, 4), QStringLiteral("20")));
+        QVERIFY(!f.form->findChild<QLabel*>(QStringLiteral("L_Totals"))->text().contains(QStringLiteral("color:")));
+        // A disabled row is neither tinted nor counted.
+        QVERIFY(f.model()->setData(start, QStringLiteral("x")));
+        QVERIFY(f.model()->setData(f.cell(1, 1), Qt::Unchecked, Qt::CheckStateRole));
+        QCOMPARE(start.data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::columnColour(3));
+        QCOMPARE(f.totals(), QStringLiteral("In 0 / 20 \u00B7 Out 0 / 244"));
+    }
+
+    void enterJumpsWithThePreference()
+    {
+        Fixture f;
+        f.show();
+        QTableView* grid = f.form->grid();
+        grid->setFocus();
+        f.select(1, 19);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(grid->currentIndex(), f.cell(1, 19)); // preference off
+
+        f.state.Enable_Jump_Field_Tables = true;
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(grid->currentIndex(), f.cell(2, 1));
+        f.select(10, 19);
+        QTest::keyClick(grid, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(grid->currentIndex(), f.cell(1, 1));
+        f.select(4, 0);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(grid->currentIndex(), f.cell(4, 0));
+
+        // Typing into a cell and pressing Enter commits the text and moves on.
+        f.select(2, 2);
+        QTest::keyClick(grid, Qt::Key_1); // the first key opens the editor, the others go to it
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(qobject_cast<QLineEdit*>(editor));
+        QTest::keyClicks(editor, QStringLiteral("0.1.1.1"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(f.text(2, 2), QStringLiteral("10.1.1.1"));
+        QTRY_COMPARE(grid->currentIndex(), f.cell(2, 3));
+    }
+
+    void headerCodeDropDownCommitsEachChange()
+    {
+        Fixture f;
+        f.show();
+        QTableView* grid = f.form->grid();
+        grid->setCurrentIndex(f.cell(1, 12));
+        grid->edit(f.cell(1, 12));
+        auto* combo = grid->findChild<QComboBox*>(QStringLiteral("CB_Dim_Header"));
+        QVERIFY(combo);
+        QVERIFY(combo->isEditable());
+        QCOMPARE(combo->count(), 1);
+        QCOMPARE(combo->itemText(0), QStringLiteral("Default"));
+        QTest::keyClicks(combo->lineEdit(), QStringLiteral("9"));
+        QCOMPARE(f.text(1, 12), QStringLiteral("9"));
+        combo->setCurrentIndex(-1);
+        combo->setCurrentIndex(0);
+        QCOMPARE(f.text(1, 12), QStringLiteral("Default"));
+        // A text column keeps the usual editor.
+        grid->setCurrentIndex(f.cell(1, 2));
+        grid->edit(f.cell(1, 2));
+        QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+    }
+
+    void checkBoxesToggleOnTheCentredBox()
+    {
+        Fixture f;
+        f.show();
+        QTableView* grid = f.form->grid();
+        const QRect cellRect = grid->visualRect(f.cell(2, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellRect.center());
+        QCOMPARE(f.text(2, 1), QStringLiteral("N"));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellRect.center());
+        QCOMPARE(f.text(2, 1), QStringLiteral("Y"));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellRect.topLeft() + QPoint(2, 2));
+        QCOMPARE(f.text(2, 1), QStringLiteral("Y")); // beside the box: selects only
+        grid->setCurrentIndex(f.cell(3, 16));
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Space);
+        QCOMPARE(f.text(3, 16), QStringLiteral("Y"));
+    }
+
+    void titleDoubleClickAutoSizesWithThePreference()
+    {
+        Fixture f;
+        f.show();
+        QVERIFY(f.model()->setData(f.cell(1, 19), QStringLiteral("a rather long description of the adapter")));
+        QHeaderView* header = f.form->grid()->horizontalHeader();
+        emit header->sectionDoubleClicked(19);
+        emit header->sectionHandleDoubleClicked(19);
+        QCOMPARE(f.form->grid()->columnWidth(19), 95);
+        f.state.Double_Click_Auto_Size = true;
+        emit header->sectionDoubleClicked(19);
+        QVERIFY(f.form->grid()->columnWidth(19) > 150);
+        emit header->sectionHandleDoubleClicked(2);
+        QVERIFY(f.form->grid()->columnWidth(2) != 110);
+        // A double click on a data cell does not fit its column.
+        const int width = f.form->grid()->columnWidth(3);
+        QVERIFY(f.model()->setData(f.cell(1, 3), QStringLiteral("a very long start input text")));
+        emit f.form->grid()->doubleClicked(f.cell(1, 3));
+        QCOMPARE(f.form->grid()->columnWidth(3), width);
+    }
+
+    void languageSwitchReachesTitlesHintsAndTotals()
+    {
+        Fixture f;
+        f.show();
+        f.state.Text_Table.setText(816, "Indirizzo IP");
+        f.state.Text_Table.setText(824, "Indirizzo dello slave");
+        f.state.Text_Table.setText(805, "Inserisci");
+        f.state.Text_Table.setText(879, "Ingressi ");
+        f.state.Text_Table.setText(880, "Uscite ");
+        f.form->Set_Lang();
+        QCOMPARE(f.model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Indirizzo IP"));
+        QCOMPARE(f.model()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                 QStringLiteral("Indirizzo dello slave"));
+        QCOMPARE(f.button("Btn_InsRow")->text(), QStringLiteral("Inserisci"));
+        QCOMPARE(f.button("Btn_Import_EDS")->toolTip(), f.state.text(860));
+        QCOMPARE(f.totals(), QStringLiteral("Ingressi 0 / 244 \u00B7 Uscite 0 / 244"));
+    }
+
+    void stepOpensTheEditor()
+    {
+        TestProgramFolder folder;
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        w.state().Project_Path = folder.file(QStringLiteral("PROJECTS/P1")).toStdString();
+        QVERIFY(folder.mkpath(QStringLiteral("PROJECTS/P1")));
+        w.state().Set_Files();
+        bool shown = false;
+        test::whenModalShown([&](QWidget* dlg) {
+            shown = dlg->objectName() == QStringLiteral("TFEtherNetIP_Master_Access");
+            QTest::mouseClick(dlg->findChild<QToolButton*>(QStringLiteral("Btn_OK")), Qt::LeftButton);
+        });
+        QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("Btn_EtherNetIP_Access")), Qt::LeftButton);
+        QVERIFY(shown);
+        QVERIFY(prompt.messages.isEmpty());
+        QVERIFY(QFile::exists(qs(w.state().Rules_File)));
+    }
+
+    void screenshotWithRows()
+    {
+        Fixture f;
+        f.writeParGen("244", "64");
+        RulesTable rules;
+        rules[0] = goodRule("192.168.10.21", "32", "16");
+        rules[0].texts[Attr_EnableElectronicKey] = "Y";
+        rules[0].texts[Attr_ElectronicKey] = "0x01, 0x00, 0x0C, 0x00, 0x2A, 0x00, 0x01, 0x02";
+        rules[1] = goodRule("192.168.10.22", "24", "8");
+        rules[1].texts[Attr_Time_Poll] = "0";
+        rules[2] = goodRule("192.168.10.23", "16", "4");
+        rules[2].texts[Attr_Dim_Header_O_T] = "4";
+        rules[2].texts[Attr_EnableDataSegment] = "Y";
+        rules[2].texts[Attr_DataSegment] = "0x01,0x00,0x10";
+        f.writeRules(rules);
+        f.show();
+        f.select(4, 2);
+        test::screenshot(f.form.get(), QStringLiteral("TFEtherNetIP_Master_Access"));
+        f.form->grid()->scrollTo(f.cell(1, 19));
+        test::screenshot(f.form.get(), QStringLiteral("TFEtherNetIP_Master_Access_right"));
+        QCOMPARE(f.totals(), QStringLiteral("In 72 / 64 \u00B7 Out 28 / 244"));
+    }
+};
+
+QTEST_MAIN(TestTFEtherNetIP_Master_Access)
+#include "test_TFEtherNetIP_Master_Access.moc"

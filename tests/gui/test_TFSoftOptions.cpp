@@ -1,0 +1,472 @@
+#include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/app/TFSoftOptions.h"
+
+#include "support/RecordingPrompt.h"
+#include "support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+
+#include <atomic>
+
+using namespace qx::gui;
+using qx::gui::test::RecordingPrompt;
+using qx::gui::test::TestProgramFolder;
+
+namespace {
+
+const QString kDownloadPage = QStringLiteral(QX_MAKER_URL "/Home/download/download.asp#QH40917");
+
+// A program folder with a LANGUAGE folder holding the given language files (name -> contents).
+void addLanguage(const TestProgramFolder& folder, const QString& name, const QByteArray& contents = "STR0 = x\n")
+{
+    folder.mkpath(QStringLiteral("LANGUAGE"));
+    QVERIFY(test::writeAll(folder.file(QStringLiteral("LANGUAGE/") + name), contents));
+}
+
+void addFlag(const TestProgramFolder& folder, const QString& name, const QColor& colour)
+{
+    // A white frame: the colour of the bottom-left pixel is the transparent one.
+    QImage image(32, 22, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 2; y < 20; ++y)
+        for (int x = 2; x < 30; ++x)
+            image.setPixelColor(x, y, y < 11 ? colour : colour.darker(160));
+    QVERIFY(image.save(folder.file(QStringLiteral("LANGUAGE/") + name), "BMP"));
+}
+
+void writeSettings(const TestProgramFolder& folder, bool internet, bool update)
+{
+    const QByteArray xml = "<Conf_Settings><lastinternet><enable_internet>" + QByteArray(internet ? "1" : "0") +
+                           "</enable_internet><enable_update>" + QByteArray(update ? "1" : "0") +
+                           "</enable_update></lastinternet></Conf_Settings>";
+    QVERIFY(test::writeAll(folder.file(QStringLiteral("Atelier.xml")), xml));
+}
+
+template <typename T> T* child(QWidget* w, const char* name)
+{
+    T* c = w->findChild<T*>(QLatin1String(name));
+    if (!c)
+        qFatal("no control %s", name);
+    return c;
+}
+
+QString text(QWidget* w, const char* name)
+{
+    return child<QLabel>(w, name)->text();
+}
+
+void click(QWidget* w, const char* name)
+{
+    QTest::mouseClick(child<QWidget>(w, name), Qt::LeftButton);
+}
+
+// The names in the visible language slots, in slot order.
+QStringList visibleSlots(QWidget* dialog)
+{
+    QStringList names;
+    for (int k = 1; k <= 6; ++k) {
+        auto* label = child<QLabel>(dialog, QByteArray("L_L" + QByteArray::number(k)).constData());
+        if (label->isVisible())
+            names << label->text();
+    }
+    return names;
+}
+
+// Runs the options dialog from the main window's Options button; `inside` works in the dialog,
+// then OK (or Cancel) closes it.
+void runOptions(TFOfficinaFirmWare& w, const std::function<void(QWidget*)>& inside, bool ok)
+{
+    bool ran = false;
+    test::whenModalShown([&](QWidget* modal) {
+        ran = true;
+        inside(modal);
+        click(modal, ok ? "Btn_OK" : "Btn_Cancel");
+    });
+    click(&w, "Btn_Opz");
+    QVERIFY(ran);
+}
+
+} // namespace
+
+class TestSoftOptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sevenLanguagesGiveTwoPages()
+    {
+        TestProgramFolder folder;
+        for (const char* n :
+             {"italiano.lng", "English.lng", "deutsch.lng", "Francais.lng", "Polski.lng", "czech.lng", "svenska.lng"})
+            addLanguage(folder, QString::fromLatin1(n));
+        addLanguage(folder, QStringLiteral("readme.txt"));
+        folder.mkpath(QStringLiteral("LANGUAGE/Old.lng"));
+        addFlag(folder, QStringLiteral("English.bmp"), Qt::red);
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        TFSoftOptions* d = w.softOptions();
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+
+        QCOMPARE(text(d, "L_Page_Lang"), QStringLiteral("Page 1 / 2"));
+        QCOMPARE(visibleSlots(d),
+                 (QStringList{QStringLiteral("czech"), QStringLiteral("deutsch"), QStringLiteral("English"),
+                              QStringLiteral("Francais"), QStringLiteral("italiano"), QStringLiteral("Polski")}));
+        QVERIFY(!child<QWidget>(d, "Btn_Prev")->isVisible());
+        QVERIFY(child<QWidget>(d, "Btn_Next")->isVisible());
+        // Only English has a flag of its own, and there is no default flag.
+        QVERIFY(child<QLabel>(d, "I_L3")->isVisible());
+        QCOMPARE(child<QLabel>(d, "I_L3")->pixmap().size(), QSize(32, 22));
+        QVERIFY(!child<QLabel>(d, "I_L1")->isVisible());
+        QCOMPARE(text(d, "L_Sel_Lang"), QStringLiteral("Selected Language : English"));
+
+        click(d, "Btn_Next");
+        QCOMPARE(d->Show_Page, 2);
+        QCOMPARE(text(d, "L_Page_Lang"), QStringLiteral("Page 2 / 2"));
+        QCOMPARE(visibleSlots(d), QStringList{QStringLiteral("svenska")});
+        QVERIFY(child<QWidget>(d, "Btn_Prev")->isVisible());
+        QVERIFY(!child<QWidget>(d, "Btn_Next")->isVisible());
+
+        click(d, "Btn_Prev");
+        QCOMPARE(d->Show_Page, 1);
+        QCOMPARE(visibleSlots(d).size(), 6);
+
+        // With a default flag every slot has a picture; the tab is rebuilt at every showing.
+        d->hide();
+        addFlag(folder, QStringLiteral("DefaultFlag.bmp"), Qt::blue);
+        d->show();
+        for (const char* flag : {"I_L1", "I_L2", "I_L4", "I_L5", "I_L6"})
+            QVERIFY2(child<QLabel>(d, flag)->isVisible(), flag);
+        test::screenshot(d, QStringLiteral("TFSoftOptions-Language"));
+        QVERIFY(prompt.messages.isEmpty());
+    }
+
+    void noLanguageFiles()
+    {
+        TestProgramFolder folder;
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        TFSoftOptions* d = w.softOptions();
+        d->show();
+        QCOMPARE(text(d, "L_Page_Lang"), QStringLiteral("Page 1 / 0"));
+        QVERIFY(visibleSlots(d).isEmpty());
+        QVERIFY(!child<QWidget>(d, "Btn_Prev")->isVisible());
+        QVERIFY(child<QWidget>(d, "Btn_Next")->isVisible());
+        click(d, "Btn_Next");
+        QCOMPARE(d->Show_Page, 1);
+    }
+
+    void languageSwitchChangesEveryWindowButCancelKeepsTheRememberedOne()
+    {
+        TestProgramFolder folder;
+        addLanguage(folder, QStringLiteral("English.lng"), "; the built-in texts\n");
+        addLanguage(folder, QStringLiteral("Italiano.lng"),
+                    "STR0 = Inizio\nSTR302 = Lingua\nSTR304 = \xC2\xB6Lingua scelta : \xC2\xB6\nSTR313 = Annulla\n");
+        addFlag(folder, QStringLiteral("Italiano.bmp"), Qt::green);
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        TFSoftOptions* d = w.softOptions();
+        auto* tabs = child<QTabWidget>(d, "PC_Options");
+
+        // No: nothing changes.
+        runOptions(
+            w,
+            [&](QWidget* modal) {
+                prompt.answers.enqueue(false);
+                click(modal, "L_L2");
+                QCOMPARE(prompt.texts(RecordingPrompt::Kind::Question),
+                         QStringList{QStringLiteral("Do you want to change the Language from English to Italiano?")});
+                QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Begin"));
+            },
+            false);
+
+        // Yes: every open window shows the new texts at once, the dialog included.
+        prompt.clear();
+        runOptions(
+            w,
+            [&](QWidget* modal) {
+                prompt.answers.enqueue(true);
+                QVERIFY(child<QLabel>(modal, "I_L2")->isVisible());
+                click(modal, "I_L2"); // the flag works like the name
+                QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Inizio"));
+                QCOMPARE(tabs->tabText(0), QStringLiteral("Lingua"));
+                QCOMPARE(text(modal, "L_Sel_Lang"), QStringLiteral("Lingua scelta : Italiano"));
+                QCOMPARE(child<QToolButton>(modal, "Btn_Cancel")->text(), QStringLiteral("Annulla"));
+                QCOMPARE(w.state().Current_Language, std::string("English"));
+            },
+            false);
+        QCOMPARE(prompt.texts(RecordingPrompt::Kind::Question).size(), 1);
+
+        // After Cancel the texts stay, the remembered language does not change.
+        QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Inizio"));
+        QCOMPARE(w.state().Current_Language, std::string("English"));
+        QVERIFY(!QFile::exists(folder.file(QStringLiteral("Atelier.xml"))));
+        runOptions(
+            w, [&](QWidget* modal) { QCOMPARE(text(modal, "L_Sel_Lang"), QStringLiteral("Lingua scelta : English")); },
+            false);
+        QVERIFY(w.close());
+        QVERIFY(test::readAll(folder.file(QStringLiteral("Atelier.xml"))).contains("<language>English</language>"));
+    }
+
+    void choosingTheLanguageInUseStillAsksAndReloads()
+    {
+        TestProgramFolder folder;
+        addLanguage(folder, QStringLiteral("English.lng"), "STR0 = Start\n");
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Start"));
+        // A text changed behind the table's back is rebuilt by the reload.
+        w.state().Text_Table.setText(0, "stale");
+        prompt.answers.enqueue(true);
+        runOptions(
+            w, [&](QWidget* modal) { click(modal, "L_L1"); }, false);
+        QCOMPARE(prompt.texts(RecordingPrompt::Kind::Question),
+                 QStringList{QStringLiteral("Do you want to change the Language from English to English?")});
+        QCOMPARE(w.state().Text_Table.text(0), std::string("Start"));
+        QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Start"));
+    }
+
+    void okStoresThePreferencesAndWritesTheSettings()
+    {
+        TestProgramFolder folder;
+        addLanguage(folder, QStringLiteral("English.lng"), "; the built-in texts\n");
+        addLanguage(folder, QStringLiteral("Italiano.lng"), "STR0 = Inizio\n");
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        QVERIFY(!w.updateTimer()->isActive());
+
+        prompt.answers.enqueue(true);
+        runOptions(
+            w,
+            [&](QWidget* modal) {
+                click(modal, "L_L2");
+                child<QCheckBox>(modal, "CB_En_Con")->setChecked(true);
+                child<QCheckBox>(modal, "CB_Update")->setChecked(true);
+                child<QCheckBox>(modal, "CB_Soft_Set_Jump_Table")->setChecked(true);
+                child<QCheckBox>(modal, "CB_DoubleClick_Auto_Size")->setChecked(true);
+            },
+            true);
+
+        const auto& s = w.state();
+        QCOMPARE(s.Current_Language, std::string("Italiano"));
+        QVERIFY(s.Enable_Internet && s.Enable_Update && s.Enable_Jump_Field_Tables && s.Double_Click_Auto_Size);
+        QVERIFY(w.updateTimer()->isActive());
+        QCOMPARE(w.updateTimer()->interval(), 60000);
+        QCOMPARE(test::readAll(folder.file(QStringLiteral("Atelier.xml"))),
+                 QByteArray("<Conf_Settings><lastproj><projectname/></lastproj><lastipadd><ipaddress>192.168.2.205"
+                            "</ipaddress></lastipadd><lastlang><language>Italiano</language></lastlang><lastinternet>"
+                            "<enable_internet>1</enable_internet><enable_update>1</enable_update>"
+                            "<enable_jump_field_tables>1</enable_jump_field_tables><Double_Click_Auto_Size>1"
+                            "</Double_Click_Auto_Size></lastinternet></Conf_Settings>"));
+
+        // The check boxes start from the preferences again: a cancelled change does not carry over.
+        runOptions(
+            w, [&](QWidget* modal) { child<QCheckBox>(modal, "CB_Soft_Set_Jump_Table")->setChecked(false); }, false);
+        runOptions(
+            w,
+            [&](QWidget* modal) {
+                QVERIFY(child<QCheckBox>(modal, "CB_Soft_Set_Jump_Table")->isChecked());
+                QCOMPARE(text(modal, "L_Sel_Lang"), QStringLiteral("Selected Language : Italiano"));
+            },
+            false);
+    }
+
+    void enabledStates()
+    {
+        TestProgramFolder folder;
+        writeSettings(folder, true, true);
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        runOptions(
+            w,
+            [&](QWidget* modal) {
+                auto* enCon = child<QCheckBox>(modal, "CB_En_Con");
+                auto* update = child<QCheckBox>(modal, "CB_Update");
+                auto* check = child<QWidget>(modal, "Btn_Check_Update");
+                QVERIFY(update->isEnabled() && check->isEnabled());
+                update->setChecked(false);
+                QVERIFY(update->isEnabled() && !check->isEnabled());
+                update->setChecked(true);
+                enCon->click();
+                QVERIFY(!enCon->isChecked());
+                // A disabled CB_Update keeps its checked state.
+                QVERIFY(!update->isEnabled() && update->isChecked() && !check->isEnabled());
+                child<QTabWidget>(modal, "PC_Options")->setCurrentIndex(1);
+                test::screenshot(modal, QStringLiteral("TFSoftOptions-Connection"));
+                child<QTabWidget>(modal, "PC_Options")->setCurrentIndex(2);
+                test::screenshot(modal, QStringLiteral("TFSoftOptions-Settings"));
+            },
+            true);
+        // Enable_Update is stored as checked although its box was disabled; the timer stays off.
+        QVERIFY(!w.state().Enable_Internet);
+        QVERIFY(w.state().Enable_Update);
+        QVERIFY(!w.updateTimer()->isActive());
+        QVERIFY(test::readAll(folder.file(QStringLiteral("Atelier.xml"))).contains("<enable_update>1</enable_update>"));
+    }
+
+    void manualCheckRunsOffTheInterfaceThread()
+    {
+        TestProgramFolder folder;
+        writeSettings(folder, true, true);
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        QList<QUrl> opened;
+        w.setUrlOpener([&](const QUrl& url) { opened << url; });
+        TFSoftOptions* d = w.softOptions();
+        std::atomic<bool> answer{true};
+        std::atomic<bool> release{false};
+        std::atomic<bool> onOtherThread{false};
+        QThread* ui = QThread::currentThread();
+        d->setVersionQuery([&] {
+            onOtherThread = QThread::currentThread() != ui;
+            while (!release)
+                QThread::msleep(5);
+            return answer.load();
+        });
+        d->show();
+        child<QTabWidget>(d, "PC_Options")->setCurrentIndex(1);
+        auto* result = child<QLabel>(d, "LL_Check_Update");
+        auto* check = child<QWidget>(d, "Btn_Check_Update");
+        QVERIFY(result->isHidden());
+
+        click(d, "Btn_Check_Update");
+        // While the query runs the window goes on handling events; the button shows it is busy.
+        QTest::qWait(50);
+        QVERIFY(d->checkRunning());
+        QVERIFY(!check->isEnabled());
+        QVERIFY(result->isHidden());
+        release = true;
+        QTRY_VERIFY(!d->checkRunning());
+        QVERIFY(onOtherThread);
+        QVERIFY(check->isEnabled());
+        QVERIFY(result->isVisible());
+        QVERIFY(result->text().contains(QStringLiteral("New Version Available. Click Here for more Details")));
+        QVERIFY(result->text().contains(kDownloadPage));
+        d->LL_Check_UpdateLinkClick(kDownloadPage);
+        QCOMPARE(opened, QList<QUrl>{QUrl(kDownloadPage)});
+
+        answer = false;
+        click(d, "Btn_Check_Update");
+        QTRY_VERIFY(!d->checkRunning());
+        QCOMPARE(result->text(), QStringLiteral("No Update Available"));
+        QCOMPARE(result->textFormat(), Qt::PlainText);
+        QVERIFY(result->isVisible());
+
+        // Hidden again when the dialog is shown again.
+        d->hide();
+        d->show();
+        QVERIFY(result->isHidden());
+        QCOMPARE(child<QTabWidget>(d, "PC_Options")->currentIndex(), 0);
+        QVERIFY(prompt.messages.isEmpty());
+    }
+
+    void timerFollowsThePreferencesAtStartUp_data()
+    {
+        QTest::addColumn<bool>("internet");
+        QTest::addColumn<bool>("update");
+        QTest::newRow("both") << true << true;
+        QTest::newRow("internet only") << true << false;
+        QTest::newRow("update only") << false << true;
+        QTest::newRow("neither") << false << false;
+    }
+
+    void timerFollowsThePreferencesAtStartUp()
+    {
+        QFETCH(bool, internet);
+        QFETCH(bool, update);
+        TestProgramFolder folder;
+        writeSettings(folder, internet, update);
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        QCOMPARE(w.updateTimer()->isActive(), internet && update);
+        QCOMPARE(w.updateTimer()->interval(), 60000);
+        QVERIFY(!child<QLabel>(&w, "LL_Update")->isVisible());
+    }
+
+    void timerChecksThenRunsEveryTwoHours()
+    {
+        TestProgramFolder folder;
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        QList<QUrl> opened;
+        w.setUrlOpener([&](const QUrl& url) { opened << url; });
+        std::atomic<bool> answer{true};
+        w.softOptions()->setVersionQuery([&] { return answer.load(); });
+        w.show();
+        auto* timer = w.updateTimer();
+        auto* link = child<QLabel>(&w, "LL_Update");
+        QVERIFY(!timer->isActive());
+
+        // Confirming both preferences starts the timer with the interval it has.
+        runOptions(
+            w,
+            [&](QWidget* modal) {
+                child<QCheckBox>(modal, "CB_En_Con")->setChecked(true);
+                child<QCheckBox>(modal, "CB_Update")->setChecked(true);
+            },
+            true);
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 60000);
+
+        w.Timer_UpdateTimer();
+        QTRY_VERIFY(link->isVisible());
+        QVERIFY(link->text().contains(QStringLiteral("New Version Available. Click Here for more Details")));
+        QVERIFY(link->text().contains(kDownloadPage));
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 7200000);
+        test::screenshot(&w, QStringLiteral("TFOfficinaFirmWare-Update"));
+        w.LL_UpdateLinkClick(kDownloadPage);
+        QCOMPARE(opened, QList<QUrl>{QUrl(kDownloadPage)});
+
+        answer = false;
+        w.Timer_UpdateTimer();
+        QTRY_VERIFY(!link->isVisible());
+        QTRY_VERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 7200000);
+
+        // Turning the checks off stops the timer; on again, it keeps its two-hour interval.
+        runOptions(
+            w, [&](QWidget* modal) { child<QCheckBox>(modal, "CB_Update")->setChecked(false); }, true);
+        QVERIFY(!timer->isActive());
+        runOptions(
+            w, [&](QWidget* modal) { child<QCheckBox>(modal, "CB_Update")->setChecked(true); }, true);
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 7200000);
+
+        // The maker's address on the main window opens the home page.
+        click(&w, "L_Trelmo");
+        QCOMPARE(opened.last(), QUrl(QStringLiteral(QX_MAKER_URL "/HOME/default.asp?frompg=QX40917")));
+    }
+
+    void checkThatEndsAfterTheChecksWereTurnedOffLeavesTheTimerOff()
+    {
+        TestProgramFolder folder;
+        writeSettings(folder, true, true);
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        std::atomic<bool> release{false};
+        w.softOptions()->setVersionQuery([&] {
+            while (!release)
+                QThread::msleep(5);
+            return false;
+        });
+        w.Timer_UpdateTimer();
+        QVERIFY(!w.updateTimer()->isActive());
+        runOptions(
+            w, [&](QWidget* modal) { child<QCheckBox>(modal, "CB_En_Con")->setChecked(false); }, true);
+        release = true;
+        QTest::qWait(100);
+        QCOMPARE(w.updateTimer()->interval(), 7200000);
+        QVERIFY(!w.updateTimer()->isActive());
+    }
+};
+
+QTEST_MAIN(TestSoftOptions)
+#include "test_TFSoftOptions.moc"
