@@ -31,21 +31,33 @@ std::string generateEds()
     for (int p = 1; p <= kParams; ++p) {
         const std::string n = std::to_string(p);
         const bool real = p % 7 == 0;
-        s += "        Param" + n + " =\r\n"
+        s += "        Param" + n +
+             " =\r\n"
              "                0,                      $ reserved, shall equal 0\r\n"
              "                ,,                      $ Link Path Size, Link Path\r\n"
              "                0x0000,                 $ Descriptor\r\n"
-             "                " + std::string(real ? "0xCA" : "0xC7") + ",                   $ Data Type\r\n"
-             "                " + std::string(real ? "4" : "2") + ",                      $ Data Size in bytes\r\n"
-             "                \"Parameter number " + n + "\",   $ name\r\n"
+             "                " +
+             std::string(real ? "0xCA" : "0xC7") +
+             ",                   $ Data Type\r\n"
+             "                " +
+             std::string(real ? "4" : "2") +
+             ",                      $ Data Size in bytes\r\n"
+             "                \"Parameter number " +
+             n +
+             "\",   $ name\r\n"
              "                \"\",                     $ units\r\n"
-             "                \"Help text of parameter " + n + ", with a comma\",\r\n"
-             "                " + std::string(real ? "-1.5,1000.25,2.5" : "0,65535,7") + ",   $ min, max, default\r\n"
+             "                \"Help text of parameter " +
+             n +
+             ", with a comma\",\r\n"
+             "                " +
+             std::string(real ? "-1.5,1000.25,2.5" : "0,65535,7") +
+             ",   $ min, max, default\r\n"
              "                ,,,,                    $ mult, div, base, offset scaling\r\n"
              "                ,,,,                    $ mult, div, base, offset links\r\n"
              "                0;                      $ decimal places\r\n";
         if (p % 5 == 0)
-            s += "        Enum" + n + " =\r\n                0,\"Off\",\r\n                1,\"On\",\r\n"
+            s += "        Enum" + n +
+                 " =\r\n                0,\"Off\",\r\n                1,\"On\",\r\n"
                  "                2,\"Auto\";\r\n";
     }
     s += "[Assembly]\r\n        Assem150 =\r\n                \"Configuration\",\r\n                \"\",\r\n"
@@ -60,16 +72,20 @@ std::string generateEds()
     for (int c = 1; c <= kConnections; ++c) {
         char path[64];
         std::snprintf(path, sizeof path, "20 04 24 %02X 2C %02X 2C 64", 0x80 + c % 64, 0x60 + c % 64);
-        s += "        Connection" + std::to_string(c) + " =\r\n"
+        s += "        Connection" + std::to_string(c) +
+             " =\r\n"
              "                0x04010002,             $ trigger and transport\r\n"
              "                0x44640405,             $ point, multicast\r\n"
              "                ,,Assem100,             $ O->T RPI, size, format\r\n"
              "                ,,Assem101,             $ T->O RPI, size, format\r\n"
              "                ,,                      $ config #1\r\n"
              "                ,Assem150,              $ config #2\r\n"
-             "                \"Connection " + std::to_string(c) + "\",\r\n"
+             "                \"Connection " +
+             std::to_string(c) +
+             "\",\r\n"
              "                \"\",\r\n"
-             "                \"" + path + "\";\r\n";
+             "                \"" +
+             path + "\";\r\n";
     }
     // Comment lines fill the file up to its size, as the long notes of makers' files do.
     s += "[Capacity]\r\n";

@@ -155,8 +155,8 @@ int runEds(const EdsOptions& o, Context& ctx)
     const TConnData* chosen = nullptr;
     if (o.connection != 0) {
         if (o.connection < 1 || o.connection > static_cast<int>(eds.List_Conn.size())) {
-            ctx.err << "qx40917: the EDS file has no connection " << o.connection << " (it has "
-                    << eds.List_Conn.size() << ")\n";
+            ctx.err << "qx40917: the EDS file has no connection " << o.connection << " (it has " << eds.List_Conn.size()
+                    << ")\n";
             return kInputFailure;
         }
         chosen = &eds.List_Conn[static_cast<size_t>(o.connection - 1)];

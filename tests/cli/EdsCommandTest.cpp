@@ -83,14 +83,15 @@ TEST(EdsCommand, EnumerationsAndReals)
 {
     qx::test::TempDir dir;
     const std::string eds = dir.file("dev.eds");
-    qx::test::writeFile(eds, "[Connection Manager]\n"
-                             "Connection1 = 0x1,0x44640405,,,,,,,,,6,Assem5,\"Owner\",\"\",\"20 04 24 05 2C 96 2C 64\";\n"
-                             "[Assembly]\n"
-                             "Assem5 = \"Cfg\",\"\",48,,,,8,Param1,32,Param2;\n"
-                             "[Params]\n"
-                             "Param1 = 0,,,0,0xC6,1,\"Mode\",\"\",\"\",0,2,1,,,,,,,,,0;\n"
-                             "Enum1 = 0,\"Off\",1,\"On\",2,\"Auto\";\n"
-                             "Param2 = 0,,,0,0xCA,4,\"Gain\",\"\",\"\",0.5,10,2.5,,,,,,,,,0;\n");
+    qx::test::writeFile(eds,
+                        "[Connection Manager]\n"
+                        "Connection1 = 0x1,0x44640405,,,,,,,,,6,Assem5,\"Owner\",\"\",\"20 04 24 05 2C 96 2C 64\";\n"
+                        "[Assembly]\n"
+                        "Assem5 = \"Cfg\",\"\",48,,,,8,Param1,32,Param2;\n"
+                        "[Params]\n"
+                        "Param1 = 0,,,0,0xC6,1,\"Mode\",\"\",\"\",0,2,1,,,,,,,,,0;\n"
+                        "Enum1 = 0,\"Off\",1,\"On\",2,\"Auto\";\n"
+                        "Param2 = 0,,,0,0xCA,4,\"Gain\",\"\",\"\",0.5,10,2.5,,,,,,,,,0;\n");
     const Result r = runTool({"eds", eds, "--connection", "1"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("ElectronicKey: \n"), std::string::npos); // identity all 0
@@ -106,8 +107,9 @@ TEST(EdsCommand, EnumerationsAndReals)
 
 TEST(EdsCommand, Failures)
 {
-    const Result nested = runTool({"eds", fixture("ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds"),
-                                   "--connection", "1"});
+    const Result nested =
+        runTool({"eds", fixture("ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds"),
+                 "--connection", "1"});
     EXPECT_EQ(nested.status, 1);
     EXPECT_NE(nested.err.find("Assem1271"), std::string::npos) << nested.err;
     EXPECT_TRUE(nested.out.empty());

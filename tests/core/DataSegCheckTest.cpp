@@ -46,8 +46,12 @@ TTC_ParamObj enumMember(int64_t value)
 TEST(DataSegCheck, Thousands)
 {
     const std::tuple<double, char, const char*> cases[] = {
-        {0, '.', "0.00"},           {100, '.', "100.00"},      {1234567.891, '.', "1,234,567.89"},
-        {-1234.5, ',', "-1.234,50"}, {999.999, '.', "1,000.00"}, {-0.25, '.', "-0.25"},
+        {0, '.', "0.00"},
+        {100, '.', "100.00"},
+        {1234567.891, '.', "1,234,567.89"},
+        {-1234.5, ',', "-1.234,50"},
+        {999.999, '.', "1,000.00"},
+        {-0.25, '.', "-0.25"},
         {1234, ';', "1.234,00"}, // an unusable separator is taken as ","
     };
     for (const auto& [v, sep, text] : cases)
@@ -79,11 +83,19 @@ TEST(DataSegCheck, CheckPass)
         {{realMember(0, 100)}, {"1,5"}, 0, 0, ""},
         {{realMember(0, 100)}, {" 1.5 "}, 0, 0, ""},
         {{realMember(0, 100)}, {"x"}, 2416, 1, nullptr},
-        {{realMember(-1500, 2500.5)}, {"-1500.01"}, 2416, 1, "Param Number 1. The Value must be between -1,500.00 and 2,500.50"},
+        {{realMember(-1500, 2500.5)},
+         {"-1500.01"},
+         2416,
+         1,
+         "Param Number 1. The Value must be between -1,500.00 and 2,500.50"},
         // Enumerated members are not checked, whatever their cell shows.
         {{enumMember(7), intMember(1, 2)}, {"", "3"}, 2415, 2, nullptr},
         // The smallest 64-bit minimum: a text that is not a number still fails.
-        {{intMember(std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max())}, {"?"}, 2415, 1, nullptr},
+        {{intMember(std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max())},
+         {"?"},
+         2415,
+         1,
+         nullptr},
         {{intMember(std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max())},
          {"-9223372036854775808"},
          0,

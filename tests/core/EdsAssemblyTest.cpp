@@ -21,8 +21,8 @@ std::vector<std::string> lines(const std::string& text)
 std::string param(const std::string& ref, const std::string& type, const std::string& size, const std::string& name,
                   const std::string& min, const std::string& max, const std::string& def)
 {
-    return ref + " =\n 0,\n ,,\n 0x0000,\n " + type + ",\n " + size + ",\n \"" + name + "\",\n \"\",\n \"\",\n " +
-           min + "," + max + "," + def + ",\n ,,,,\n ,,,,\n 0;\n";
+    return ref + " =\n 0,\n ,,\n 0x0000,\n " + type + ",\n " + size + ",\n \"" + name + "\",\n \"\",\n \"\",\n " + min +
+           "," + max + "," + def + ",\n ,,,,\n ,,,,\n 0;\n";
 }
 
 TTargetConfig decode(const std::string& eds, const std::string& format, const std::string& size = "",
@@ -268,8 +268,9 @@ TEST(EdsAssembly, DecodeTargetConfFromFile)
     EXPECT_TRUE(tc.ListParamObject.empty());
     EXPECT_EQ(GetConfigStrData(tc), "0x00,0x00");
 
-    test::writeFile(dir.file("dev.eds"), "\xEF\xBB\xBF[Assembly]\r\nAssem1 = \"A\",\"\",8,,,,8,Param1;\r\n[Params]\r\n" +
-                                             param("Param1", "0xC6", "1", "One", "0", "9", "7"));
+    test::writeFile(dir.file("dev.eds"),
+                    "\xEF\xBB\xBF[Assembly]\r\nAssem1 = \"A\",\"\",8,,,,8,Param1;\r\n[Params]\r\n" +
+                        param("Param1", "0xC6", "1", "One", "0", "9", "7"));
     tc.FileName = dir.file("dev.eds");
     DecodeTargetConf(tc, ',');
     ASSERT_EQ(tc.ListParamObject.size(), 1u);

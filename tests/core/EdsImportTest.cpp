@@ -115,8 +115,7 @@ TEST(EdsImport, DescriptionAndErrorPath)
 
     // A description that cannot be completed: the error reaches the caller, the copied texts and
     // the key stay, the segment is empty and the old description is gone.
-    EXPECT_THROW(importConnection(rule, identity(3, 0, 0, 0, 0), connection(2, 5, "Assem6", "4"), eds, '.'),
-                 EdsError);
+    EXPECT_THROW(importConnection(rule, identity(3, 0, 0, 0, 0), connection(2, 5, "Assem6", "4"), eds, '.'), EdsError);
     EXPECT_EQ(rule.texts[Attr_Dim_Header_O_T], "2");
     EXPECT_EQ(rule.texts[Attr_Dim_Header_T_O], "5");
     EXPECT_EQ(rule.texts[Attr_ElectronicKey], "0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x00");

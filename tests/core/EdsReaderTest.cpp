@@ -55,14 +55,11 @@ TEST(EdsReader, GetDeviceValue)
         const char* key;
         int32_t value;
     } cases[] = {
-        {"VENDCODE = 55512;", "VENDCODE =", 55512},
-        {"VENDCODE = 0X1A;", "VENDCODE =", 26},
-        {"VENDCODE =   12  ;  ", "VENDCODE =", 12},
-        {"VENDCODE = 12", "VENDCODE =", 0},       // no ";"
-        {"VENDCODE = ABC;", "VENDCODE =", 0},     // not a number
-        {"VENDCODE =7;", "VENDCODE =", 0},        // the character after "=" is skipped: "7" is lost
-        {"MAJREV = -1;", "MAJREV =", -1},
-        {"VENDCODE =", "VENDCODE =", 0},
+        {"VENDCODE = 55512;", "VENDCODE =", 55512}, {"VENDCODE = 0X1A;", "VENDCODE =", 26},
+        {"VENDCODE =   12  ;  ", "VENDCODE =", 12}, {"VENDCODE = 12", "VENDCODE =", 0}, // no ";"
+        {"VENDCODE = ABC;", "VENDCODE =", 0},                                           // not a number
+        {"VENDCODE =7;", "VENDCODE =", 0}, // the character after "=" is skipped: "7" is lost
+        {"MAJREV = -1;", "MAJREV =", -1},           {"VENDCODE =", "VENDCODE =", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EdsReader::GetDeviceValue(c.line, c.key), c.value) << c.line;
@@ -215,35 +212,36 @@ TEST(EdsReader, ConnectionFieldsAndHeaders)
     EXPECT_EQ(d.ConnName, "\"Owner, main\"");
     EXPECT_EQ(d.HelpStr, "\"Help; text\"");
     // Fewer than 15 fields: no connection.
-    EXPECT_TRUE(readText(connectionSection({"0x1,0x44640405,,,,,,,,,,,\"a\",\"20 04 24 01 2C 65 2C 66\";"}))
-                    .List_Conn.empty());
+    EXPECT_TRUE(
+        readText(connectionSection({"0x1,0x44640405,,,,,,,,,,,\"a\",\"20 04 24 01 2C 65 2C 66\";"})).List_Conn.empty());
 }
 
 TEST(EdsReader, EntriesOverSeveralLines)
 {
-    const std::string text = "[Device]\n"
-                             "VendCode = 1;\n"
-                             "[Connection Manager]\n"
-                             "Revision = 1;\n"
-                             "Connection1 =\n"
-                             "   0x04010002,   $ trigger\n"
-                             "   0x44640405,\n"
-                             "   ,,Assem100,\n"
-                             "   ,,Assem101,\n"
-                             "   ,,\n"
-                             "   10,Assem151,\n"
-                             "   \"Exclusive Owner\",\n"
-                             "   \"\",\n"
-                             "   \"20 04 24 97 2C 96 2C 64\";\n"
-                             "Object_Name = \"ignored\";\n"
-                             "Connection2 = 0x01010002, 0x44640305,,,,,,,,,,,\"Split\",\"\",\n"
-                             "   \"20 04 24 97 2C 98\"\n" // joined without the blank: 982C is no byte
-                             "   \"2C 64\";\n"
-                             "Connection3 = 0x01010002, 0x44640305,,,,,,,,,,,\"Listen\",\"\",\n"
-                             "   \"20 04 24 97 2C 9\"\n" // split inside a byte: joined back to 98
-                             "   \"8 2C 64\";\n"
-                             "[Capacity]\n"
-                             "Connection3 = 0x01010002, 0x44640305,,,,,,,,,,,\"After\",\"\",\"20 04 24 01 2C 01 2C 02\";\n";
+    const std::string text =
+        "[Device]\n"
+        "VendCode = 1;\n"
+        "[Connection Manager]\n"
+        "Revision = 1;\n"
+        "Connection1 =\n"
+        "   0x04010002,   $ trigger\n"
+        "   0x44640405,\n"
+        "   ,,Assem100,\n"
+        "   ,,Assem101,\n"
+        "   ,,\n"
+        "   10,Assem151,\n"
+        "   \"Exclusive Owner\",\n"
+        "   \"\",\n"
+        "   \"20 04 24 97 2C 96 2C 64\";\n"
+        "Object_Name = \"ignored\";\n"
+        "Connection2 = 0x01010002, 0x44640305,,,,,,,,,,,\"Split\",\"\",\n"
+        "   \"20 04 24 97 2C 98\"\n" // joined without the blank: 982C is no byte
+        "   \"2C 64\";\n"
+        "Connection3 = 0x01010002, 0x44640305,,,,,,,,,,,\"Listen\",\"\",\n"
+        "   \"20 04 24 97 2C 9\"\n" // split inside a byte: joined back to 98
+        "   \"8 2C 64\";\n"
+        "[Capacity]\n"
+        "Connection3 = 0x01010002, 0x44640305,,,,,,,,,,,\"After\",\"\",\"20 04 24 01 2C 01 2C 02\";\n";
     const EdsReader eds = readText(text);
     ASSERT_EQ(eds.List_Conn.size(), 2u);
     EXPECT_EQ(eds.VendCode, 1);
@@ -300,16 +298,16 @@ const RealFile kRealFiles[] = {
     {"AGSweeney__EthernetIP-Scale__ESP32P4_OPENER__file_object_data.eds", 3, 55512, 43, 1, 1, 1, 0, 151, 150, 151, 100,
      4, 0, "Assem151"},
     {"EIPStackGroup__OpENer__opener_sample_app.eds", 3, 1, 12, 65001, 2, 3, 2, 151, 153, 151, 100, 3, 0, ""},
-    {"Hilscher-North-America__EIP-FI-X90__EIS_V5_EXTENDED_CONFIG_DEMO.eds", 3, 12, 14, 31, 1, 1, 1, 102, 192, 102,
-     101, 3, 0, "Assem102"},
-    {"JonasFernandezGITHUB__SICK-Inspector-Ethernet-IP-guide__InspectorPI50_Kamera.eds", 0, 808, 12, 131, 1, 1, 0, 0,
-     0, 0, 0, 0, 0, ""},
-    {"KamWisa__ABB_Mitsubishi-PLC-Interface-Configuration-via-EtherNetIP__ENIP_FA.eds", 5, 75, 12, 28, 2, 5, 1, 5, 3,
-     5, 100, 3, 0, ""},
+    {"Hilscher-North-America__EIP-FI-X90__EIS_V5_EXTENDED_CONFIG_DEMO.eds", 3, 12, 14, 31, 1, 1, 1, 102, 192, 102, 101,
+     3, 0, "Assem102"},
+    {"JonasFernandezGITHUB__SICK-Inspector-Ethernet-IP-guide__InspectorPI50_Kamera.eds", 0, 808, 12, 131, 1, 1, 0, 0, 0,
+     0, 0, 0, 0, ""},
+    {"KamWisa__ABB_Mitsubishi-PLC-Interface-Configuration-via-EtherNetIP__ENIP_FA.eds", 5, 75, 12, 28, 2, 5, 1, 5, 3, 5,
+     100, 3, 0, ""},
     {"ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds", 12, 640, 35, 55514, 1, 2, 1, 769, 199,
      769, 770, 5, 5, "Assem769"},
-    {"ME-Catalyst__iodd-manager__55544_MVK_ME_DIO12_DIO4_IOL4_4P_V1_15.eds", 19, 640, 7, 55544, 1, 15, 0, 172, 140,
-     172, 100, 4, 0, "Assem172"},
+    {"ME-Catalyst__iodd-manager__55544_MVK_ME_DIO12_DIO4_IOL4_4P_V1_15.eds", 19, 640, 7, 55544, 1, 15, 0, 172, 140, 172,
+     100, 4, 0, "Assem172"},
     {"ME-Catalyst__iodd-manager__56525_Cube67_EIP_BN.eds", 1, 640, 12, 56525, 1, 1, 0, 128, 112, 128, 100, 4, 0,
      "Assem128"},
     {"ME-Catalyst__iodd-manager__Cube67_BNEIP_56535_V2_06.eds", 1, 640, 12, 56535, 2, 6, 0, 128, 112, 128, 100, 4, 0,
@@ -359,8 +357,7 @@ TEST(EdsReader, RealFiles)
 TEST(EdsReader, TruncatedFilesNeverCrash)
 {
     for (const RealFile& f : kRealFiles) {
-        const std::string text =
-            decodeTextFile(readFileBytes(std::string(QX_SHARED_FIXTURES) + "/eds/" + f.name));
+        const std::string text = decodeTextFile(readFileBytes(std::string(QX_SHARED_FIXTURES) + "/eds/" + f.name));
         size_t full = 0;
         // Cuts at many places, also inside entries, quotes and paths.
         const size_t step = std::max<size_t>(1, text.size() / 97);

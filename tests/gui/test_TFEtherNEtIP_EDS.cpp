@@ -107,7 +107,8 @@ private slots:
     {
         // A missing file, and a real file whose paths all hold parameter references.
         for (const std::string& file :
-             {fixture("missing.eds"), fixture("JonasFernandezGITHUB__SICK-Inspector-Ethernet-IP-guide__InspectorPI50_Kamera.eds")}) {
+             {fixture("missing.eds"),
+              fixture("JonasFernandezGITHUB__SICK-Inspector-Ethernet-IP-guide__InspectorPI50_Kamera.eds")}) {
             RecordingPrompt prompt;
             TFEtherNEtIP_EDS dlg(m_state, prompt);
             auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
@@ -143,9 +144,11 @@ private slots:
         TFEtherNEtIP_EDS* dlg = main.edsChooser();
         QVERIFY(dlg);
         QCOMPARE(dlg->windowTitle(), QStringLiteral("EtherNet/IP EDS Decode - Select the Connection to use"));
-        QCOMPARE(dlg->findChild<QLabel*>(QStringLiteral("L_SW_Desc"))->text(), QStringLiteral("Select the Connection To use"));
+        QCOMPARE(dlg->findChild<QLabel*>(QStringLiteral("L_SW_Desc"))->text(),
+                 QStringLiteral("Select the Connection To use"));
         QCOMPARE(dlg->findChild<QLabel*>(QStringLiteral("L_SW_Code"))->text(), QStringLiteral("QX40917"));
-        QCOMPARE(button(dlg, "Btn_OK")->toolTip(), QStringLiteral("Confirm the Connection to use with the EtherNet/IP Device"));
+        QCOMPARE(button(dlg, "Btn_OK")->toolTip(),
+                 QStringLiteral("Confirm the Connection to use with the EtherNet/IP Device"));
         main.state().Text_Table.setText(2300, "Verbindung");
         main.state().Text_Table.setText(2307, "Name der Verbindung");
         main.Change_Language();

@@ -70,8 +70,7 @@ qx::TTargetConfig description()
 }
 
 // The grid's open editor of the given kind (closed editors wait hidden for their deletion).
-template<typename T>
-T* openEditor(QTableView* grid)
+template <typename T> T* openEditor(QTableView* grid)
 {
     for (T* e : grid->viewport()->findChildren<T*>())
         if (e->isVisible())
@@ -154,7 +153,8 @@ private slots:
         QCOMPARE(dlg.exec(), int(QDialog::Rejected));
         QCOMPARE(values, (QStringList{QStringLiteral("500"), QStringLiteral("0"), QString(), QStringLiteral("1.5")}));
         QCOMPARE(enumValues, (QStringList{QString(), QString(), QStringLiteral("5"), QString()}));
-        QCOMPARE(mins, (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
+        QCOMPARE(mins,
+                 (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
         QCOMPARE(names[3], QStringLiteral("Gain"));
         QVERIFY(speedFlags & Qt::ItemIsEditable);
         QVERIFY(!(padFlags & Qt::ItemIsEditable));

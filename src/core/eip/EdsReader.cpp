@@ -68,18 +68,28 @@ void EdsReader::readConnections(const std::vector<std::string>& lines)
             inDevice = false;
         } else {
             line = trim(upperAscii(line));
-            static constexpr std::string_view keys[] = {"VENDCODE =", "PRODTYPE =", "PRODCODE =", "MAJREV =",
-                                                        "MINREV ="};
+            static constexpr std::string_view keys[] = {
+                "VENDCODE =", "PRODTYPE =", "PRODCODE =", "MAJREV =", "MINREV ="};
             for (int k = 0; k < 5; ++k) {
                 if (!contains(line, keys[k]))
                     continue;
                 const int32_t v = GetDeviceValue(line, keys[k]);
                 switch (k) {
-                case 0: VendCode = static_cast<uint16_t>(v); break;
-                case 1: ProdType = static_cast<uint16_t>(v); break;
-                case 2: ProdCode = static_cast<uint16_t>(v); break;
-                case 3: MajRev = static_cast<uint8_t>(v); break;
-                default: MinRev = static_cast<uint8_t>(v); break;
+                case 0:
+                    VendCode = static_cast<uint16_t>(v);
+                    break;
+                case 1:
+                    ProdType = static_cast<uint16_t>(v);
+                    break;
+                case 2:
+                    ProdCode = static_cast<uint16_t>(v);
+                    break;
+                case 3:
+                    MajRev = static_cast<uint8_t>(v);
+                    break;
+                default:
+                    MinRev = static_cast<uint8_t>(v);
+                    break;
                 }
                 break;
             }
@@ -175,10 +185,18 @@ void EdsReader::Get_Instance(long& i, bool setOT, bool setTO, TConnData& conn) c
 {
     uint32_t value = 1;
     switch (pathByte(i)) {
-    case 0x24: value = segmentValue(i, 1); break;
-    case 0x25: value = segmentValue(i, 2); break;
-    case 0x26: value = segmentValue(i, 4); break;
-    default: i = 1; break; // an unknown segment: the scans go on from the start of the path
+    case 0x24:
+        value = segmentValue(i, 1);
+        break;
+    case 0x25:
+        value = segmentValue(i, 2);
+        break;
+    case 0x26:
+        value = segmentValue(i, 4);
+        break;
+    default:
+        i = 1;
+        break; // an unknown segment: the scans go on from the start of the path
     }
     if (setOT)
         conn.InstanceOT = value;
@@ -189,10 +207,15 @@ void EdsReader::Get_Instance(long& i, bool setOT, bool setTO, TConnData& conn) c
 uint32_t EdsReader::Get_ConnectionPoint(long& i) const
 {
     switch (pathByte(i)) {
-    case 0x2C: return segmentValue(i, 1);
-    case 0x2D: return segmentValue(i, 2);
-    case 0x2E: return segmentValue(i, 4);
-    default: i = 1; return 1;
+    case 0x2C:
+        return segmentValue(i, 1);
+    case 0x2D:
+        return segmentValue(i, 2);
+    case 0x2E:
+        return segmentValue(i, 4);
+    default:
+        i = 1;
+        return 1;
     }
 }
 
@@ -215,10 +238,17 @@ bool EdsReader::decodePath(long n, TConnData& conn) const
 {
     long i = 0;
     switch (pathByte(0)) {
-    case 0x20: i = 2; break;
-    case 0x21: i = 4; break;
-    case 0x22: i = 8; break;
-    default: return false;
+    case 0x20:
+        i = 2;
+        break;
+    case 0x21:
+        i = 4;
+        break;
+    case 0x22:
+        i = 8;
+        break;
+    default:
+        return false;
     }
     auto scan = [&](bool instances, bool points) {
         do {

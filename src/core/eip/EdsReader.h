@@ -85,8 +85,6 @@ private:
     bool decodePath(long n, TConnData& conn) const;
     // The value of an 8-, 16- or 32-bit segment at i, with the padding of the 16- and 32-bit forms.
     uint32_t segmentValue(long& i, int width) const;
-
-
 };
 
 } // namespace qx

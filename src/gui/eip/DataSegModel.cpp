@@ -73,16 +73,26 @@ QString DataSegModel::cellText(int row, int column) const
     const bool real = m->isReal();
     auto realText = [&](double v) { return QString::fromStdString(formatReal(v, m_separator)); };
     switch (column) {
-    case 0: return QString::number(row + 1);
-    case 1: return QString::fromStdString(m->Name);
-    case 2: return QString::number(m->DataSizeByte);
-    case 3: return QString::number(m->DataType);
-    case 4: return m_values.value(row);
-    case 5: return real ? realText(m->DefaultReal) : QString::number(m->Default);
-    case 6: return real ? realText(m->MinReal) : QString::number(m->Min);
-    case 7: return real ? realText(m->MaxReal) : QString::number(m->Max);
-    case 8: return m->Enum ? QString::number(m->Value) : QString();
-    default: return {};
+    case 0:
+        return QString::number(row + 1);
+    case 1:
+        return QString::fromStdString(m->Name);
+    case 2:
+        return QString::number(m->DataSizeByte);
+    case 3:
+        return QString::number(m->DataType);
+    case 4:
+        return m_values.value(row);
+    case 5:
+        return real ? realText(m->DefaultReal) : QString::number(m->Default);
+    case 6:
+        return real ? realText(m->MinReal) : QString::number(m->Min);
+    case 7:
+        return real ? realText(m->MaxReal) : QString::number(m->Max);
+    case 8:
+        return m->Enum ? QString::number(m->Value) : QString();
+    default:
+        return {};
     }
 }
 

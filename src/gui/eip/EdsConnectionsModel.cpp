@@ -30,16 +30,26 @@ QString EdsConnectionsModel::cellText(int row, int column) const
         return {};
     const TConnData& c = m_eds->List_Conn[static_cast<size_t>(row)];
     switch (column) {
-    case 0: return QStringLiteral("Connection") + QString::number(row + 1);
-    case 1: return QString::fromStdString(c.ConnName);
-    case 2: return QString::fromStdString(c.HelpStr);
-    case 3: return QString::number(c.InstanceOT);
-    case 4: return QString::number(c.ConnPointOT);
-    case 5: return QString::number(c.InstanceTO);
-    case 6: return QString::number(c.ConnPointTO);
-    case 7: return QString::fromStdString(headerTextOT(c.DimHeaderOT));
-    case 8: return QString::fromStdString(headerTextTO(c.DimHeaderTO));
-    default: return {};
+    case 0:
+        return QStringLiteral("Connection") + QString::number(row + 1);
+    case 1:
+        return QString::fromStdString(c.ConnName);
+    case 2:
+        return QString::fromStdString(c.HelpStr);
+    case 3:
+        return QString::number(c.InstanceOT);
+    case 4:
+        return QString::number(c.ConnPointOT);
+    case 5:
+        return QString::number(c.InstanceTO);
+    case 6:
+        return QString::number(c.ConnPointTO);
+    case 7:
+        return QString::fromStdString(headerTextOT(c.DimHeaderOT));
+    case 8:
+        return QString::fromStdString(headerTextTO(c.DimHeaderTO));
+    default:
+        return {};
     }
 }
 

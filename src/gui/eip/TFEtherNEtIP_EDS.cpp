@@ -10,10 +10,10 @@
 
 #include <QHeaderView>
 
-#include <algorithm>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qx::gui
 {

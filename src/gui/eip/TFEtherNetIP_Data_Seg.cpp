@@ -11,9 +11,9 @@
 
 #include <QHeaderView>
 
-#include <algorithm>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qx::gui
 {
