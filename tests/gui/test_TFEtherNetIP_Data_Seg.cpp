@@ -238,6 +238,25 @@ private slots:
         QCOMPARE(original.ListParamObject[2].Value, 5);
     }
 
+    void modelOfAnEnumeratedReal()
+    {
+        // The value column of a real shows the real, the drop-down still offers the entries.
+        qx::TTargetConfig tc = description();
+        tc.ListParamObject[3].Enum = true;
+        tc.ListParamObject[3].ListEnum = {{0, "Low"}};
+        tc.ListParamObject[3].EnumString = {"Low"};
+        DataSegModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.reset(&tc, '.');
+        QCOMPARE(model.index(3, 4).data().toString(), QStringLiteral("1.5"));
+        QCOMPARE(model.index(3, 8).data().toString(), QStringLiteral("0"));
+        QCOMPARE(model.valueTexts(), (std::vector<std::string>{"500", "0", "", "1.5"}));
+        QVERIFY(!model.setData(model.index(1, 4), QStringLiteral("3"))); // padding
+        QVERIFY(!model.setData(model.index(0, 5), QStringLiteral("3"))); // limits are shown only
+        model.reset(nullptr, '.');
+        QCOMPARE(model.rowCount(), 1);
+    }
+
     void paddingCannotBeEdited()
     {
         RecordingPrompt prompt;

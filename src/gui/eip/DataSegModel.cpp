@@ -15,10 +15,11 @@ void DataSegModel::reset(qx::TTargetConfig* tc, char decimalSeparator)
     m_values.clear();
     if (m_tc) {
         for (const qx::TTC_ParamObj& m : m_tc->ListParamObject) {
-            if (m.Enum)
-                m_values << QString::fromStdString(m.GetEnumString());
-            else if (m.isReal())
+            // A real member shows its real value, also when the EDS gives it an enumeration.
+            if (m.isReal())
                 m_values << QString::fromStdString(formatReal(m.ValueReal, m_separator));
+            else if (m.Enum)
+                m_values << QString::fromStdString(m.GetEnumString());
             else
                 m_values << QString::number(m.Value);
         }
