@@ -13,6 +13,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     app.require_subcommand(1);
     Context ctx{out, err};
     addTextsCommand(app, ctx);
+    addEdsCommand(app, ctx);
     addCompileCommand(app, ctx);
     addDumpCommand(app, ctx);
     addGsdCommand(app, ctx);

@@ -28,6 +28,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 
 // Each command adds itself to the application.
 void addTextsCommand(CLI::App& app, Context& ctx);
+void addEdsCommand(CLI::App& app, Context& ctx);
 void addCompileCommand(CLI::App& app, Context& ctx);
 void addDumpCommand(CLI::App& app, Context& ctx);
 void addGsdCommand(CLI::App& app, Context& ctx);

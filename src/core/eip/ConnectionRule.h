@@ -38,6 +38,25 @@ struct TTC_ParamObj
     std::vector<std::string> EnumString;
 
     bool isReal() const { return DataType == 202 || DataType == 203; }
+
+    // GetEnumString: the description of the first entry whose value is Value; empty when none is.
+    std::string GetEnumString() const
+    {
+        for (const TTC_EnumObj& e : ListEnum)
+            if (static_cast<int64_t>(e.Value) == Value)
+                return e.Description;
+        return {};
+    }
+
+    // SetValueFromEnum: the value of the first entry described exactly by text; Default when no
+    // entry is. The member itself is not changed.
+    int64_t SetValueFromEnum(const std::string& text) const
+    {
+        for (const TTC_EnumObj& e : ListEnum)
+            if (e.Description == text)
+                return e.Value;
+        return Default;
+    }
 };
 
 // The configuration description of an EDS connection, owned by its rule.

@@ -18,6 +18,8 @@
 #include "gui/common/Prompt.h"
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
+#include "gui/eip/TFEtherNEtIP_EDS.h"
+#include "gui/eip/TFEtherNetIP_Data_Seg.h"
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
 #include "gui/image/TFBoot.h"
 
@@ -72,8 +74,11 @@ TFOfficinaFirmWare::TFOfficinaFirmWare(const QString& programFolder, Prompt& pro
         Start_Program(program, parameter, tipo);
     });
     setUrlOpener(m_openUrl);
+    m_edsChooser = new TFEtherNEtIP_EDS(m_state, m_prompt, this);
+    m_dataSeg = new TFEtherNetIP_Data_Seg(m_state, m_prompt, this);
+    m_eipAccessForm->setEdsWindows(m_edsChooser, m_dataSeg);
     // A language switch reaches the windows in this order; the about box has no texts from the table.
-    m_windows = {this, m_newProject, m_openConf, m_softOptions, m_boot, m_parGen, m_eipAccessForm};
+    m_windows = {this, m_newProject, m_openConf, m_softOptions, m_boot, m_parGen, m_eipAccessForm, m_edsChooser, m_dataSeg};
 }
 
 TFOfficinaFirmWare::~TFOfficinaFirmWare()

@@ -29,6 +29,8 @@ class TFBoot;
 class TFSoftOptions;
 class TFParGen;
 class TFEtherNetIP_Master_Access;
+class TFEtherNEtIP_EDS;
+class TFEtherNetIP_Data_Seg;
 
 // The configurator's main window: the numbered steps of a configuration and the owner of the
 // program-wide state that every other window shares.
@@ -41,6 +43,8 @@ public:
     ~TFOfficinaFirmWare() override;
 
     ProgramState& state() { return m_state; }
+    TFEtherNEtIP_EDS* edsChooser() const { return m_edsChooser; }
+    TFEtherNetIP_Data_Seg* dataSegEditor() const { return m_dataSeg; }
     Prompt& prompt() { return m_prompt; }
 
     void Set_Lang() override;
@@ -122,6 +126,8 @@ private:
     // The image compiler's working state: the last image, kept until the next compilation.
     qx::ConfigImage m_image;
     TFEtherNetIP_Master_Access* m_eipAccessForm = nullptr;
+    TFEtherNEtIP_EDS* m_edsChooser = nullptr;
+    TFEtherNetIP_Data_Seg* m_dataSeg = nullptr;
 };
 
 } // namespace qx::gui

@@ -123,7 +123,7 @@ bool RulesTableModel::setData(const QModelIndex& index, const QVariant& value, i
     if (role == Qt::CheckStateRole) {
         if (!isCheckColumn(index.column()))
             return false;
-        text = value.value<Qt::CheckState>() == Qt::Checked ? "Y" : "N";
+        text.assign(1, value.value<Qt::CheckState>() == Qt::Checked ? 'Y' : 'N');
     } else if (role == Qt::EditRole || role == Qt::UserRole) {
         text = value.toString().toStdString();
     } else {

@@ -1,5 +1,7 @@
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
 
+#include "eip/EdsAssembly.h"
+#include "eip/EdsImport.h"
 #include "eip/RulesFile.h"
 #include "eip/RulesTableOps.h"
 #include "gui/common/ErrorHandler.h"
@@ -10,6 +12,8 @@
 #include "gui/common/TitleBand.h"
 #include "gui/eip/RulesItemDelegate.h"
 #include "gui/eip/RulesTableModel.h"
+#include "gui/eip/TFEtherNEtIP_EDS.h"
+#include "gui/eip/TFEtherNetIP_Data_Seg.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -17,6 +21,7 @@
 #include <QLabel>
 #include <QTableView>
 
+#include <algorithm>
 #include <array>
 
 namespace qx::gui
@@ -286,12 +291,53 @@ void TFEtherNetIP_Master_Access::Btn_PasteRowClick()
 
 void TFEtherNetIP_Master_Access::Btn_Import_EDSClick()
 {
-    // Filled by the EDS import (EDS chooser window).
+    if (!m_edsChooser)
+        return;
+    commitEditing();
+    const QString file =
+        m_prompt.openFile(this, m_state.text(859), QString(), QStringLiteral("EtherNet/IP EDS (*.eds)"));
+    if (file.isEmpty())
+        return;
+    const std::string edsFile = file.toStdString();
+    m_edsChooser->EDS_FileName = edsFile;
+    if (m_edsChooser->exec() != QDialog::Accepted)
+        return;
+    const int r = findFreeRow(m_rules);
+    const int s = m_edsChooser->selectedConnection();
+    // No free row: nothing changes, without a message.
+    if (r < 0 || s < 0)
+        return;
+    const EdsReader& eds = m_edsChooser->eds();
+    // A description that cannot be completed is reported; the row keeps what was written before.
+    guarded(m_prompt, this, [&] {
+        importConnection(m_rules[static_cast<size_t>(r)], eds, eds.List_Conn[static_cast<size_t>(s)], edsFile,
+                         m_state.decimalSeparator);
+    });
+    m_model->refreshRow(r + 1);
 }
 
-void TFEtherNetIP_Master_Access::openDataSegmentEditor(int /*row*/)
+void TFEtherNetIP_Master_Access::openDataSegmentEditor(int row)
 {
-    // Filled by the EDS import (data segment editor window).
+    if (!m_dataSeg || row < 1 || row > kRuleCount)
+        return;
+    ConnectionRule& rule = m_rules[static_cast<size_t>(row - 1)];
+    if (!rule.config)
+        return;
+    TTargetConfig& d = *rule.config;
+    m_dataSeg->CopyTargetConf(d);
+    if (m_dataSeg->exec() == QDialog::Accepted) {
+        const TTargetConfig& tc = m_dataSeg->TC();
+        const size_t n = std::min(d.ListParamObject.size(), tc.ListParamObject.size());
+        for (size_t i = 0; i < n; ++i) {
+            if (d.ListParamObject[i].isReal())
+                d.ListParamObject[i].ValueReal = tc.ListParamObject[i].ValueReal;
+            else
+                d.ListParamObject[i].Value = tc.ListParamObject[i].Value;
+        }
+        rule.texts[Attr_DataSegment] = GetConfigStrData(d);
+        m_model->refreshRow(row);
+    }
+    m_dataSeg->discard();
 }
 
 void TFEtherNetIP_Master_Access::DblClickCell(int row, int column)

@@ -18,6 +18,8 @@ class TitleBand;
 class FlatButton;
 class RulesTableModel;
 class RulesItemDelegate;
+class TFEtherNEtIP_EDS;
+class TFEtherNetIP_Data_Seg;
 struct ProgramState;
 
 // The connection rules editor: the 10 cyclic EtherNet/IP connections of the project as the rows
@@ -30,6 +32,14 @@ public:
     ~TFEtherNetIP_Master_Access() override;
 
     void Set_Lang() override;
+
+    // The EDS chooser and the data segment editor are created after this window; the main window
+    // hands them over once they exist.
+    void setEdsWindows(TFEtherNEtIP_EDS* chooser, TFEtherNetIP_Data_Seg* dataSeg)
+    {
+        m_edsChooser = chooser;
+        m_dataSeg = dataSeg;
+    }
 
     // FormShow, then the modal loop; a showing whose files cannot be read is abandoned.
     int exec() override;
@@ -87,6 +97,8 @@ private:
     FlatButton* m_copyRow = nullptr;
     FlatButton* m_pasteRow = nullptr;
     FlatButton* m_importEds = nullptr;
+    TFEtherNEtIP_EDS* m_edsChooser = nullptr;
+    TFEtherNetIP_Data_Seg* m_dataSeg = nullptr;
 };
 
 } // namespace qx::gui

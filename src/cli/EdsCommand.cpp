@@ -1,0 +1,233 @@
+#include "cli/Cli.h"
+
+#include "common/Errors.h"
+#include "common/Path.h"
+#include "common/RealText.h"
+#include "eip/EdsAssembly.h"
+#include "eip/EdsImport.h"
+#include "eip/EdsReader.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
+#include <ostream>
+
+namespace qx::cli
+{
+
+namespace
+{
+
+// The tool reads and writes reals with "." whatever the locale, so its output compares equal
+// on every machine.
+constexpr char kSeparator = '.';
+
+struct EdsOptions
+{
+    std::string file;
+    int connection = 0;
+    bool json = false;
+};
+
+using Json = nlohmann::ordered_json;
+
+Json connectionJson(const TConnData& c)
+{
+    Json j;
+    j["ConnIndex"] = c.ConnIndex;
+    j["ConnName"] = c.ConnName;
+    j["HelpStr"] = c.HelpStr;
+    j["DimHeaderTO"] = c.DimHeaderTO;
+    j["DimHeaderOT"] = c.DimHeaderOT;
+    j["InstanceTO"] = c.InstanceTO;
+    j["ConnPointTO"] = c.ConnPointTO;
+    j["InstanceOT"] = c.InstanceOT;
+    j["ConnPointOT"] = c.ConnPointOT;
+    j["TargetConfSize"] = c.TargetConfSize;
+    j["TargetConfFormat"] = c.TargetConfFormat;
+    return j;
+}
+
+Json memberJson(const TTC_ParamObj& m)
+{
+    Json j;
+    j["BitSize"] = m.BitSize;
+    j["ParamName"] = m.ParamName;
+    j["Empty"] = m.Empty;
+    j["Name"] = m.Name;
+    j["DataSizeByte"] = m.DataSizeByte;
+    j["DataType"] = m.DataType;
+    j["Min"] = m.Min;
+    j["Max"] = m.Max;
+    j["Default"] = m.Default;
+    j["Value"] = m.Value;
+    j["MinReal"] = m.MinReal;
+    j["MaxReal"] = m.MaxReal;
+    j["DefaultReal"] = m.DefaultReal;
+    j["ValueReal"] = m.ValueReal;
+    j["Enum"] = m.Enum;
+    Json list = Json::array();
+    for (const TTC_EnumObj& e : m.ListEnum)
+        list.push_back(Json{{"Value", e.Value}, {"Description", e.Description}});
+    j["ListEnum"] = list;
+    j["EnumString"] = m.EnumString;
+    return j;
+}
+
+Json configJson(const TTargetConfig& tc)
+{
+    Json j;
+    j["FileName"] = tc.FileName;
+    j["Size"] = tc.Size;
+    j["Format"] = tc.Format;
+    j["AO_Name"] = tc.AO_Name;
+    j["AO_SizeBit"] = tc.AO_SizeBit;
+    Json members = Json::array();
+    for (const TTC_ParamObj& m : tc.ListParamObject)
+        members.push_back(memberJson(m));
+    j["ListParamObject"] = members;
+    return j;
+}
+
+void printConnection(std::ostream& out, const TConnData& c)
+{
+    out << "Connection" << c.ConnIndex << "\n"
+        << "  ConnIndex: " << c.ConnIndex << "\n"
+        << "  ConnName: " << c.ConnName << "\n"
+        << "  HelpStr: " << c.HelpStr << "\n"
+        << "  DimHeaderTO: " << unsigned{c.DimHeaderTO} << "\n"
+        << "  DimHeaderOT: " << unsigned{c.DimHeaderOT} << "\n"
+        << "  InstanceTO: " << c.InstanceTO << "\n"
+        << "  ConnPointTO: " << c.ConnPointTO << "\n"
+        << "  InstanceOT: " << c.InstanceOT << "\n"
+        << "  ConnPointOT: " << c.ConnPointOT << "\n"
+        << "  TargetConfSize: " << c.TargetConfSize << "\n"
+        << "  TargetConfFormat: " << c.TargetConfFormat << "\n";
+}
+
+void printConfig(std::ostream& out, const TTargetConfig& tc)
+{
+    out << "TargetConfig\n"
+        << "  FileName: " << tc.FileName << "\n"
+        << "  Size: " << tc.Size << "\n"
+        << "  Format: " << tc.Format << "\n"
+        << "  AO_Name: " << tc.AO_Name << "\n"
+        << "  AO_SizeBit: " << tc.AO_SizeBit << "\n";
+    int n = 0;
+    for (const TTC_ParamObj& m : tc.ListParamObject) {
+        out << "  ParamObject " << ++n << "\n"
+            << "    BitSize: " << m.BitSize << "\n"
+            << "    ParamName: " << m.ParamName << "\n"
+            << "    Empty: " << (m.Empty ? 1 : 0) << "\n"
+            << "    Name: " << m.Name << "\n"
+            << "    DataSizeByte: " << m.DataSizeByte << "\n"
+            << "    DataType: " << m.DataType << "\n"
+            << "    Min: " << m.Min << "\n"
+            << "    Max: " << m.Max << "\n"
+            << "    Default: " << m.Default << "\n"
+            << "    Value: " << m.Value << "\n"
+            << "    MinReal: " << formatReal(m.MinReal, kSeparator) << "\n"
+            << "    MaxReal: " << formatReal(m.MaxReal, kSeparator) << "\n"
+            << "    DefaultReal: " << formatReal(m.DefaultReal, kSeparator) << "\n"
+            << "    ValueReal: " << formatReal(m.ValueReal, kSeparator) << "\n"
+            << "    Enum: " << (m.Enum ? 1 : 0) << "\n";
+        for (const TTC_EnumObj& e : m.ListEnum)
+            out << "    Enum " << e.Value << ": " << e.Description << "\n";
+    }
+}
+
+int runEds(const EdsOptions& o, Context& ctx)
+{
+    if (!fileExists(o.file)) {
+        ctx.err << "qx40917: no EDS file \"" << o.file << "\"\n";
+        return kInputFailure;
+    }
+    EdsReader eds;
+    try {
+        eds.Read_EDS_Connections(o.file);
+    } catch (const FileError& e) {
+        ctx.err << "qx40917: " << e.what() << "\n";
+        return kInputFailure;
+    }
+
+    const TConnData* chosen = nullptr;
+    if (o.connection != 0) {
+        if (o.connection < 1 || o.connection > static_cast<int>(eds.List_Conn.size())) {
+            ctx.err << "qx40917: the EDS file has no connection " << o.connection << " (it has " << eds.List_Conn.size()
+                    << ")\n";
+            return kInputFailure;
+        }
+        chosen = &eds.List_Conn[static_cast<size_t>(o.connection - 1)];
+    }
+    std::optional<TTargetConfig> tc;
+    std::string dataSegment;
+    if (chosen) {
+        try {
+            tc = importTargetConfig(*chosen, o.file, kSeparator);
+        } catch (const EdsError& e) {
+            ctx.err << "qx40917: " << e.what() << "\n";
+            return kInputFailure;
+        }
+        if (tc)
+            dataSegment = GetConfigStrData(*tc);
+    }
+
+    const std::string key = electronicKeyText(eds);
+    if (o.json) {
+        Json j;
+        j["VendCode"] = eds.VendCode;
+        j["ProdType"] = eds.ProdType;
+        j["ProdCode"] = eds.ProdCode;
+        j["MajRev"] = eds.MajRev;
+        j["MinRev"] = eds.MinRev;
+        j["ElectronicKey"] = key;
+        Json list = Json::array();
+        for (const TConnData& c : eds.List_Conn)
+            list.push_back(connectionJson(c));
+        j["List_Conn"] = list;
+        if (chosen) {
+            j["Connection"] = o.connection;
+            j["TargetConfig"] = tc ? configJson(*tc) : Json(nullptr);
+            j["DataSegment"] = dataSegment;
+        }
+        ctx.out << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        return kOk;
+    }
+
+    ctx.out << "VendCode: " << eds.VendCode << "\n"
+            << "ProdType: " << eds.ProdType << "\n"
+            << "ProdCode: " << eds.ProdCode << "\n"
+            << "MajRev: " << unsigned{eds.MajRev} << "\n"
+            << "MinRev: " << unsigned{eds.MinRev} << "\n"
+            << "ElectronicKey: " << key << "\n"
+            << "Connections: " << eds.List_Conn.size() << "\n";
+    for (const TConnData& c : eds.List_Conn)
+        printConnection(ctx.out, c);
+    if (chosen) {
+        if (tc)
+            printConfig(ctx.out, *tc);
+        else
+            ctx.out << "TargetConfig: none (connection " << o.connection << " has no configuration format)\n";
+        ctx.out << "DataSegment: " << dataSegment << "\n";
+    }
+    return kOk;
+}
+
+} // namespace
+
+void addEdsCommand(CLI::App& app, Context& ctx)
+{
+    auto opts = std::make_shared<EdsOptions>();
+    CLI::App* cmd = app.add_subcommand(
+        "eds", "Print an EDS file's identity, electronic key and connections; with --connection N also the "
+               "configuration description and data segment that importing connection N produces");
+    cmd->add_option("file", opts->file, "the EDS file")->required();
+    cmd->add_option("--connection", opts->connection, "the connection to import (1 = the first listed)")
+        ->check(CLI::PositiveNumber);
+    cmd->add_flag("--json", opts->json, "print JSON with the data model's field names");
+    cmd->callback([opts, &ctx] { ctx.status = runEds(*opts, ctx); });
+}
+
+} // namespace qx::cli

@@ -1,0 +1,107 @@
+#include "eip/DataSegCheck.h"
+
+#include "common/IntText.h"
+#include "common/RealText.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace qx
+{
+
+std::string formatThousands(double value, char decimalSeparator)
+{
+    const char sep = systemDecimalSeparator(decimalSeparator);
+    const char thousands = sep == '.' ? ',' : '.';
+    if (!std::isfinite(value))
+        return formatReal(value, sep);
+    std::vector<char> buf(400);
+    std::snprintf(buf.data(), buf.size(), "%.2f", value);
+    std::string s = buf.data();
+    std::string sign;
+    if (!s.empty() && s[0] == '-') {
+        sign = "-";
+        s.erase(0, 1);
+    }
+    const size_t dot = s.find('.');
+    const std::string whole = s.substr(0, dot);
+    const std::string decimals = dot == std::string::npos ? "00" : s.substr(dot + 1);
+    std::string grouped;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            grouped += thousands;
+        grouped += whole[i];
+    }
+    return sign + grouped + sep + decimals;
+}
+
+std::string formatMessage(std::string_view format, const std::vector<FormatArg>& args, char decimalSeparator)
+{
+    std::string out;
+    size_t next = 0;
+    for (size_t i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        if (c != '%' || i + 1 >= format.size()) {
+            out += c;
+            continue;
+        }
+        const char kind = format[i + 1];
+        if (kind == '%') {
+            out += '%';
+            ++i;
+        } else if ((kind == 'd' || kind == 'n') && next < args.size()) {
+            const FormatArg& a = args[next++];
+            if (kind == 'd')
+                out += a.real ? std::to_string(static_cast<int64_t>(a.number)) : std::to_string(a.integer);
+            else
+                out += formatThousands(a.real ? a.number : static_cast<double>(a.integer), decimalSeparator);
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::optional<DataSegFailure> Check_Value(TTargetConfig& tc, const std::vector<std::string>& valueTexts,
+                                          char decimalSeparator, const std::string& text2415,
+                                          const std::string& text2416)
+{
+    const char s = systemDecimalSeparator(decimalSeparator);
+    auto textOf = [&](size_t i) -> const std::string& {
+        static const std::string empty;
+        return i < valueTexts.size() ? valueTexts[i] : empty;
+    };
+
+    for (size_t i = 0; i < tc.ListParamObject.size(); ++i) {
+        const TTC_ParamObj& m = tc.ListParamObject[i];
+        const int number = static_cast<int>(i) + 1;
+        if (m.isReal()) {
+            const double v = readRealText(textOf(i), s, m.MinReal - 1);
+            if (v < m.MinReal || v > m.MaxReal) {
+                FormatArg n{false, number, 0}, lo{true, 0, m.MinReal}, hi{true, 0, m.MaxReal};
+                return DataSegFailure{2416, number, formatMessage(text2416, {n, lo, hi}, s)};
+            }
+        } else if (!m.Enum) {
+            // A text that is not a number fails like a value below the minimum (also when the
+            // minimum is the smallest 64-bit number, where Min - 1 would wrap around).
+            const std::optional<int64_t> v = intText64(textOf(i));
+            if (!v || *v < m.Min || *v > m.Max) {
+                FormatArg n{false, number, 0}, lo{false, m.Min, 0}, hi{false, m.Max, 0};
+                return DataSegFailure{2415, number, formatMessage(text2415, {n, lo, hi}, s)};
+            }
+        }
+    }
+    for (size_t i = 0; i < tc.ListParamObject.size(); ++i) {
+        TTC_ParamObj& m = tc.ListParamObject[i];
+        if (m.Enum)
+            continue;
+        if (m.isReal())
+            m.ValueReal = readRealText(textOf(i), s, m.MinReal);
+        else
+            m.Value = intText64Or(textOf(i), m.Min);
+    }
+    return std::nullopt;
+}
+
+} // namespace qx

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "eip/ConnectionRule.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qx
+{
+
+// A configuration description that cannot be completed from its EDS file (a member whose
+// parameter is missing or incomplete). The message names the parameter.
+class EdsError : public std::runtime_error
+{
+public:
+    EdsError(const std::string& message, std::string parameter)
+        : std::runtime_error(message), m_parameter(std::move(parameter))
+    {
+    }
+    const std::string& parameter() const { return m_parameter; }
+
+private:
+    std::string m_parameter;
+};
+
+// The comma-separated fields of an assembly, parameter or enumeration entry. A double quote that
+// opens a field encloses it ("" inside stands for one quote); quotes elsewhere are kept.
+std::vector<std::string> Split_Delimited_List(std::string_view text);
+
+// The text of the [Assembly] entry named format, or the empty text. Lines are prepared lines.
+std::string Find_Assembly_Object(const std::vector<std::string>& lines, std::string_view format);
+
+// The parameter entry and the enumeration entry of the parameter reference (each may be empty).
+struct ParamEnumTexts
+{
+    std::string param;
+    std::string enumeration;
+};
+ParamEnumTexts find_Param_Enum_Object(std::string_view paramRef, const std::vector<std::string>& lines);
+
+// The same for several references in one pass over the [Params] section; the result is in the
+// order of refs. Large files with many members stay linear in their size this way.
+std::vector<ParamEnumTexts> findParamEnumObjects(const std::vector<std::string>& refs,
+                                                 const std::vector<std::string>& lines);
+
+// Sets AO_Name and AO_SizeBit and appends the members of the assembly entry text. Reals of the
+// EDS are read with decimalSeparator (the system's, see systemDecimalSeparator). Throws EdsError
+// for a member whose parameter entry is missing or has fewer than 12 fields.
+void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const std::vector<std::string>& lines,
+                       char decimalSeparator);
+
+// Reads FileName (when it exists) and fills the members of the entry named Format. A missing file
+// or entry leaves no members; EdsError from DecodeAssemblyObj reaches the caller.
+void DecodeTargetConf(TTargetConfig& tc, char decimalSeparator);
+// The same over lines already read.
+void DecodeTargetConf(TTargetConfig& tc, const std::vector<std::string>& lines, char decimalSeparator);
+
+// The data segment text of the current values: "0x" and two upper-case hex digits per byte,
+// joined by ",", padded with 0x00 up to Size. A broken EDS can claim sizes of gigabytes; the text
+// stops at kMaxConfigBytes bytes, far above the 510 bytes a rule may send, so the editor's check
+// still rejects such a segment while nothing runs out of memory.
+inline constexpr long kMaxConfigBytes = 65536;
+std::string GetConfigStrData(const TTargetConfig& tc);
+
+} // namespace qx

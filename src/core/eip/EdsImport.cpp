@@ -1,0 +1,82 @@
+#include "eip/EdsImport.h"
+
+#include "common/Strings.h"
+#include "eip/EdsAssembly.h"
+
+#include <cstdio>
+
+namespace qx
+{
+
+std::string headerTextOT(uint8_t code)
+{
+    return code == 4 ? "Default" : std::to_string(code);
+}
+
+std::string headerTextTO(uint8_t code)
+{
+    return code == 0 ? "Default" : std::to_string(code);
+}
+
+std::string electronicKeyText(const EdsReader& eds)
+{
+    if (eds.VendCode == 0 && eds.ProdType == 0 && eds.ProdCode == 0 && eds.MajRev == 0 && eds.MinRev == 0)
+        return {};
+    const unsigned vend = eds.VendCode, type = eds.ProdType, code = eds.ProdCode;
+    const unsigned values[] = {vend & 0xFFu, vend >> 8u, type & 0xFFu,      type >> 8u,
+                               code & 0xFFu, code >> 8u, eds.MajRev + 128u, eds.MinRev};
+    std::string text;
+    for (unsigned v : values) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "0x%02X", v);
+        if (!text.empty())
+            text += ", ";
+        text += buf;
+    }
+    return text;
+}
+
+int findFreeRow(const RulesTable& rules)
+{
+    for (int r = 0; r < kRuleCount; ++r)
+        if (trim(rules[r].text(Attr_IP_Address)).empty() && trim(rules[r].text(Attr_Instance_T_O)).empty())
+            return r;
+    return -1;
+}
+
+std::optional<TTargetConfig> importTargetConfig(const TConnData& conn, const std::string& edsFile,
+                                                char decimalSeparator)
+{
+    if (conn.TargetConfFormat.empty())
+        return std::nullopt;
+    TTargetConfig tc;
+    tc.FileName = edsFile;
+    tc.Size = conn.TargetConfSize;
+    tc.Format = conn.TargetConfFormat;
+    DecodeTargetConf(tc, decimalSeparator);
+    return tc;
+}
+
+void importConnection(ConnectionRule& rule, const EdsReader& eds, const TConnData& conn, const std::string& edsFile,
+                      char decimalSeparator)
+{
+    rule.texts[Attr_Instance_O_T] = std::to_string(conn.InstanceOT);
+    rule.texts[Attr_Connection_Point_O_T] = std::to_string(conn.ConnPointOT);
+    rule.texts[Attr_Instance_T_O] = std::to_string(conn.InstanceTO);
+    rule.texts[Attr_Connection_Point_T_O] = std::to_string(conn.ConnPointTO);
+    rule.texts[Attr_Dim_Header_T_O] = headerTextTO(conn.DimHeaderTO);
+    rule.texts[Attr_Dim_Header_O_T] = headerTextOT(conn.DimHeaderOT);
+    const std::string key = electronicKeyText(eds);
+    if (!key.empty())
+        rule.texts[Attr_ElectronicKey] = key;
+    rule.texts[Attr_DataSegment].clear();
+    rule.config.reset();
+
+    std::optional<TTargetConfig> tc = importTargetConfig(conn, edsFile, decimalSeparator);
+    if (tc) {
+        rule.texts[Attr_DataSegment] = GetConfigStrData(*tc);
+        rule.config = std::move(tc);
+    }
+}
+
+} // namespace qx

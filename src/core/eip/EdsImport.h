@@ -1,0 +1,37 @@
+#pragma once
+
+#include "eip/ConnectionRule.h"
+#include "eip/EdsReader.h"
+
+#include <string>
+
+namespace qx
+{
+
+// The chooser's cell text of a header code: "Default" for the code that stands for it (4 for
+// originator to target, 0 for target to originator), else the code in decimal.
+std::string headerTextOT(uint8_t code);
+std::string headerTextTO(uint8_t code);
+
+// The electronic key text the import writes for the identity: the eight key bytes, MajRev with
+// the compatibility bit (+ 128), "0x" and at least two upper-case hex digits each, separated by
+// ", ". Empty when all five identity values are 0.
+std::string electronicKeyText(const EdsReader& eds);
+
+// The first rule (index 0..9) whose address and instance T>O are both blank; -1 when none is.
+int findFreeRow(const RulesTable& rules);
+
+// Builds the configuration description of a connection as the import does: FileName, Size and
+// Format set, then DecodeTargetConf (EdsError reaches the caller). Without a configuration
+// format there is no description.
+std::optional<TTargetConfig> importTargetConfig(const TConnData& conn, const std::string& edsFile,
+                                                char decimalSeparator);
+
+// Fills rule with connection conn of eds: the six path and header texts, the electronic key
+// (kept when the identity is all 0), the data segment emptied and the description removed, then
+// the new description and its data segment text. When the description cannot be completed the
+// EdsError reaches the caller and the rule keeps the values written before it.
+void importConnection(ConnectionRule& rule, const EdsReader& eds, const TConnData& conn, const std::string& edsFile,
+                      char decimalSeparator);
+
+} // namespace qx

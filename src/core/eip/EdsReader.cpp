@@ -1,0 +1,327 @@
+#include "eip/EdsReader.h"
+
+#include "common/IntText.h"
+#include "common/Path.h"
+#include "common/Strings.h"
+#include "common/TextDecode.h"
+
+namespace qx
+{
+
+std::string prepareEdsLine(std::string_view line)
+{
+    std::string s = trim(line);
+    const size_t dollar = s.find('$');
+    if (dollar != std::string::npos)
+        s = trim(std::string_view(s).substr(0, dollar));
+    return s;
+}
+
+std::vector<std::string> prepareEdsLines(std::string_view text)
+{
+    std::vector<std::string> lines = splitLines(text);
+    for (std::string& line : lines)
+        line = prepareEdsLine(line);
+    return lines;
+}
+
+std::vector<std::string> readEdsLines(const std::string& path)
+{
+    if (!fileExists(path))
+        return {};
+    return prepareEdsLines(decodeTextFile(readFileBytes(path)));
+}
+
+void EdsReader::clear()
+{
+    VendCode = 0;
+    ProdType = 0;
+    ProdCode = 0;
+    MajRev = 0;
+    MinRev = 0;
+    List_Conn.clear();
+}
+
+void EdsReader::Read_EDS_Connections(const std::string& path)
+{
+    clear();
+    readConnections(readEdsLines(path));
+}
+
+void EdsReader::readConnections(const std::vector<std::string>& lines)
+{
+    clear();
+    bool inDevice = false;
+    bool inConnections = false;
+    // The entry being collected grows by appending only, so long entries stay linear.
+    std::string pending;
+
+    for (const std::string& prepared : lines) {
+        if (prepared.empty())
+            continue;
+        std::string line = prepared;
+
+        if (!inDevice) {
+            if (contains(line, "[Device]"))
+                inDevice = true;
+        } else if (startsWith(line, "[")) {
+            inDevice = false;
+        } else {
+            line = trim(upperAscii(line));
+            static constexpr std::string_view keys[] = {
+                "VENDCODE =", "PRODTYPE =", "PRODCODE =", "MAJREV =", "MINREV ="};
+            for (int k = 0; k < 5; ++k) {
+                if (!contains(line, keys[k]))
+                    continue;
+                const int32_t v = GetDeviceValue(line, keys[k]);
+                switch (k) {
+                case 0:
+                    VendCode = static_cast<uint16_t>(v);
+                    break;
+                case 1:
+                    ProdType = static_cast<uint16_t>(v);
+                    break;
+                case 2:
+                    ProdCode = static_cast<uint16_t>(v);
+                    break;
+                case 3:
+                    MajRev = static_cast<uint8_t>(v);
+                    break;
+                default:
+                    MinRev = static_cast<uint8_t>(v);
+                    break;
+                }
+                break;
+            }
+        }
+
+        if (!inConnections) {
+            if (contains(line, "[Connection Manager]"))
+                inConnections = true;
+            continue;
+        }
+        if (startsWith(line, "[")) {
+            inConnections = false;
+            if (!pending.empty()) {
+                DecodeConnStr(pending);
+                pending.clear();
+            }
+        } else if (startsWith(line, "Connection")) {
+            if (!pending.empty())
+                DecodeConnStr(pending);
+            const size_t eq = line.find('=');
+            pending = eq == std::string::npos ? std::string() : trim(std::string_view(line).substr(eq + 1));
+        } else if (line.find('=') == std::string::npos) {
+            pending += line;
+        }
+    }
+    if (!pending.empty())
+        DecodeConnStr(pending);
+}
+
+int32_t EdsReader::GetDeviceValue(std::string_view line, std::string_view key)
+{
+    const size_t at = line.find(key);
+    if (at == std::string_view::npos)
+        return 0;
+    const size_t from = at + key.size() + 1;
+    if (from >= line.size())
+        return 0;
+    const std::string rest = trim(line.substr(from));
+    const size_t semicolon = rest.find(';');
+    if (semicolon == std::string::npos)
+        return 0;
+    return intTextOr(trim(std::string_view(rest).substr(0, semicolon)), 0);
+}
+
+std::vector<std::string> EdsReader::Split_Connection_Fields(std::string_view text)
+{
+    std::vector<std::string> fields;
+    std::string field;
+    bool quoted = false;
+    for (char c : text) {
+        if ((c == ',' || c == ';') && !quoted) {
+            fields.push_back(std::move(field));
+            field.clear();
+        } else {
+            if (c == '"')
+                quoted = !quoted;
+            field += c;
+        }
+    }
+    if (!field.empty())
+        fields.push_back(std::move(field));
+    return fields;
+}
+
+uint8_t EdsReader::pathByte(long index) const
+{
+    if (index < 0 || index >= kPathSize)
+        return 0;
+    return Path[static_cast<size_t>(index)];
+}
+
+uint32_t EdsReader::segmentValue(long& i, int width) const
+{
+    if (width == 1) {
+        ++i;
+        return pathByte(i);
+    }
+    long j = i + 1;
+    if (width == 2) {
+        if (j % 2 != 0)
+            ++j; // pad byte: 16-bit values start on an even offset
+        i = j + 1;
+        return pathByte(j) + 256u * pathByte(j + 1);
+    }
+    if (j % 4 != 0)
+        j += 4 - j % 4; // 32-bit values start on a multiple of 4
+    i = j + 3;
+    return pathByte(j) + (uint32_t{pathByte(j + 1)} << 8) + (uint32_t{pathByte(j + 2)} << 16) +
+           (uint32_t{pathByte(j + 3)} << 24);
+}
+
+void EdsReader::Get_Instance(long& i, bool setOT, bool setTO, TConnData& conn) const
+{
+    uint32_t value = 1;
+    switch (pathByte(i)) {
+    case 0x24:
+        value = segmentValue(i, 1);
+        break;
+    case 0x25:
+        value = segmentValue(i, 2);
+        break;
+    case 0x26:
+        value = segmentValue(i, 4);
+        break;
+    default:
+        i = 1;
+        break; // an unknown segment: the scans go on from the start of the path
+    }
+    if (setOT)
+        conn.InstanceOT = value;
+    if (setTO)
+        conn.InstanceTO = value;
+}
+
+uint32_t EdsReader::Get_ConnectionPoint(long& i) const
+{
+    switch (pathByte(i)) {
+    case 0x2C:
+        return segmentValue(i, 1);
+    case 0x2D:
+        return segmentValue(i, 2);
+    case 0x2E:
+        return segmentValue(i, 4);
+    default:
+        i = 1;
+        return 1;
+    }
+}
+
+namespace
+{
+
+bool isInstanceType(uint8_t b)
+{
+    return b == 0x24 || b == 0x25 || b == 0x26;
+}
+
+bool isConnPointType(uint8_t b)
+{
+    return b == 0x2C || b == 0x2D || b == 0x2E;
+}
+
+} // namespace
+
+bool EdsReader::decodePath(long n, TConnData& conn) const
+{
+    long i = 0;
+    switch (pathByte(0)) {
+    case 0x20:
+        i = 2;
+        break;
+    case 0x21:
+        i = 4;
+        break;
+    case 0x22:
+        i = 8;
+        break;
+    default:
+        return false;
+    }
+    auto scan = [&](bool instances, bool points) {
+        do {
+            ++i;
+        } while (!((instances && isInstanceType(pathByte(i))) || (points && isConnPointType(pathByte(i)))) && i < n);
+    };
+
+    Get_Instance(i, true, true, conn);
+    scan(false, true);
+    if (!(i + 1 < n))
+        return false;
+    conn.ConnPointOT = Get_ConnectionPoint(i);
+    scan(true, true);
+    if (!(i + 1 < n))
+        return false;
+    if (isInstanceType(pathByte(i))) {
+        Get_Instance(i, false, true, conn);
+        scan(false, true);
+        if (!(i + 1 < n))
+            return false;
+    }
+    conn.ConnPointTO = Get_ConnectionPoint(i);
+    return true;
+}
+
+void EdsReader::DecodeConnStr(std::string_view entry)
+{
+    try {
+        const std::vector<std::string> f = Split_Connection_Fields(entry);
+        if (f.size() < 15)
+            return;
+        TConnData conn;
+        const int32_t params = intTextOr(trim(f[1]), -1);
+        conn.DimHeaderOT = static_cast<uint8_t>((params >> 8) & 7);
+        conn.DimHeaderTO = static_cast<uint8_t>((params >> 12) & 7);
+        conn.TargetConfSize = trim(f[10]);
+        conn.TargetConfFormat = trim(f[11]);
+        conn.ConnName = trim(f[12]);
+        conn.HelpStr = trim(f[13]);
+
+        std::string pathText;
+        for (char c : f[14])
+            if (c != '"')
+                pathText += c;
+        pathText = trim(pathText);
+
+        Path.fill(0);
+        long n = 0;
+        size_t start = 0;
+        while (start <= pathText.size()) {
+            size_t blank = pathText.find(' ', start);
+            if (blank == std::string::npos)
+                blank = pathText.size();
+            const auto v = intText("0x" + trim(std::string_view(pathText).substr(start, blank - start)));
+            if (v && *v >= 0 && *v <= 255) {
+                // Bytes beyond the buffer are dropped; no device writes such a path.
+                if (n < kPathSize)
+                    Path[static_cast<size_t>(n)] = static_cast<uint8_t>(*v);
+                ++n;
+            }
+            start = blank + 1;
+        }
+        if (n > kPathSize)
+            n = kPathSize;
+        if (n < 6)
+            return;
+        if (!decodePath(n, conn))
+            return;
+        conn.ConnIndex = static_cast<int32_t>(List_Conn.size()) + 1;
+        List_Conn.push_back(std::move(conn));
+    } catch (...) {
+        // A broken entry is skipped like one that yields no connection.
+    }
+}
+
+} // namespace qx

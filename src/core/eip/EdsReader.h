@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qx
+{
+
+// One connection an adapter offers in its EDS file.
+struct TConnData
+{
+    int32_t ConnIndex = 0;
+    std::string ConnName;
+    std::string HelpStr;
+    uint8_t DimHeaderTO = 0;
+    uint8_t DimHeaderOT = 0;
+    uint32_t InstanceTO = 0;
+    uint32_t ConnPointTO = 0;
+    uint32_t InstanceOT = 0;
+    uint32_t ConnPointOT = 0;
+    std::string TargetConfSize;
+    std::string TargetConfFormat;
+};
+
+// The line rules every reading of an EDS file shares: trimmed, and everything from the first "$"
+// on is a comment (also inside a quoted string), then trimmed again.
+std::string prepareEdsLine(std::string_view line);
+
+// The prepared lines of an EDS file given as decoded text (any line ending).
+std::vector<std::string> prepareEdsLines(std::string_view text);
+
+// Reads an EDS file as the makers write it (byte-order mark, UTF-8 or Windows-1252) into its
+// prepared lines. A file that does not exist gives no lines; one that cannot be read throws
+// FileError.
+std::vector<std::string> readEdsLines(const std::string& path);
+
+// The device identity and the connections of one EDS file, and the working buffer the
+// connection paths are decoded in.
+class EdsReader
+{
+public:
+    static constexpr int kPathSize = 1001;
+
+    uint16_t VendCode = 0;
+    uint16_t ProdType = 0;
+    uint16_t ProdCode = 0;
+    uint8_t MajRev = 0;
+    uint8_t MinRev = 0;
+    std::vector<TConnData> List_Conn;
+    // Bytes of the connection path being decoded, cleared before each path.
+    std::array<uint8_t, kPathSize> Path{};
+
+    // Read_EDS_Connections: forgets the previous result and reads the file when it exists.
+    // A missing file leaves everything empty; nothing is reported.
+    void Read_EDS_Connections(const std::string& path);
+
+    // The same over prepared lines (tests and the benchmark feed texts directly).
+    void readConnections(const std::vector<std::string>& lines);
+
+    // The number after key in line: from the second character after the key, trimmed, up to the
+    // first ";". 0 without a ";" or when it is not a number.
+    static int32_t GetDeviceValue(std::string_view line, std::string_view key);
+
+    // Fields separated by "," or ";" outside double quotes; the quotes stay in the fields. A
+    // last field is kept only when it is not empty.
+    static std::vector<std::string> Split_Connection_Fields(std::string_view text);
+
+    // Appends a connection to List_Conn when the entry text yields one; nothing otherwise.
+    void DecodeConnStr(std::string_view entry);
+
+    // The path buffer; a read outside it gives 0.
+    uint8_t pathByte(long index) const;
+
+    // Get_Instance at position i (the segment type): stores the value into InstanceOT and/or
+    // InstanceTO of conn and leaves i on the last byte read.
+    void Get_Instance(long& i, bool setOT, bool setTO, TConnData& conn) const;
+    // Get_ConnectionPoint at position i: the connection point value; i on the last byte read.
+    uint32_t Get_ConnectionPoint(long& i) const;
+
+private:
+    void clear();
+    bool decodePath(long n, TConnData& conn) const;
+    // The value of an 8-, 16- or 32-bit segment at i, with the padding of the 16- and 32-bit forms.
+    uint32_t segmentValue(long& i, int width) const;
+};
+
+} // namespace qx

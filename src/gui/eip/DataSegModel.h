@@ -1,0 +1,55 @@
+#pragma once
+
+#include "eip/ConnectionRule.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QStringList>
+
+#include <vector>
+
+namespace qx::gui
+{
+
+// The data segment editor's grid over the working copy of a configuration description: one
+// row per member (one empty row without members), nine columns. Column 4 holds the value text
+// the user types (kept as typed until OK checks it); for an enumerated member it holds the
+// picked description, and picking one sets the member's Value at once.
+class DataSegModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    static constexpr int kColumns = 9;
+    static constexpr int kValueColumn = 4;
+    static constexpr int kEnumValueColumn = 8;
+    static inline const QColor kEditableTint{224, 250, 254};
+
+    explicit DataSegModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+
+    // Fills the grid from tc (which must outlive the model or the next reset). Reals are written
+    // with decimalSeparator.
+    void reset(qx::TTargetConfig* tc, char decimalSeparator);
+    void setTitles(const QStringList& titles);
+
+    // The texts of the value column, one per member, for the check.
+    std::vector<std::string> valueTexts() const;
+    const qx::TTC_ParamObj* member(int row) const;
+    bool isEditable(int row, int column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    QString cellText(int row, int column) const;
+
+    qx::TTargetConfig* m_tc = nullptr;
+    char m_separator = '.';
+    QStringList m_values; // column 4 as typed or picked
+    QStringList m_titles;
+};
+
+} // namespace qx::gui

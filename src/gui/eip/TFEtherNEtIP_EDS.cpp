@@ -1,0 +1,156 @@
+#include "gui/eip/TFEtherNEtIP_EDS.h"
+
+#include "gui/common/ErrorHandler.h"
+#include "gui/common/FlatButton.h"
+#include "gui/common/ProgramState.h"
+#include "gui/common/Prompt.h"
+#include "gui/common/Style.h"
+#include "gui/common/TitleBand.h"
+#include "gui/eip/EdsConnectionsModel.h"
+
+#include <QHeaderView>
+
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace qx::gui
+{
+
+namespace
+{
+constexpr int kWidth = 1150;
+constexpr int kHeight = 337;
+constexpr int kColumnWidths[EdsConnectionsModel::kColumns] = {100, 200, 100, 110, 120, 110, 120, 125, 125};
+} // namespace
+
+TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(ProgramState& state, Prompt& prompt, QWidget* parent)
+    : QDialog(parent), m_state(state), m_prompt(prompt)
+{
+    // FormCreate
+    setObjectName(QStringLiteral("TFEtherNEtIP_EDS"));
+    applyWindowStyle(this);
+    setFont(verdanaPx(11));
+    resize(kWidth, kHeight);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_title = new TitleBand(this);
+    m_title->setCode(qs(m_state.SW_Code));
+    layout->addWidget(m_title);
+
+    m_model = new EdsConnectionsModel(this);
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("ACG"));
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->setWordWrap(false);
+    for (int c = 0; c < EdsConnectionsModel::kColumns; ++c)
+        m_grid->setColumnWidth(c, kColumnWidths[c]);
+    layout->addWidget(m_grid, 1);
+
+    auto* band = new ButtonBand(this);
+    m_ok = new FlatButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"), band);
+    m_ok->setGeometry(16, 6, 110, 28);
+    m_cancel = new FlatButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), band);
+    m_cancel->setGeometry(134, 6, 110, 28);
+    layout->addWidget(band);
+    connect(m_ok, &QToolButton::clicked, this, &QDialog::accept);
+    connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
+
+    m_close = new QTimer(this);
+    m_close->setObjectName(QStringLiteral("TClose"));
+    m_close->setInterval(10);
+    m_close->setSingleShot(true);
+    connect(m_close, &QTimer::timeout, this, &TFEtherNEtIP_EDS::TCloseTimer);
+
+    Set_Lang();
+}
+
+TFEtherNEtIP_EDS::~TFEtherNEtIP_EDS() = default;
+
+void TFEtherNEtIP_EDS::Set_Lang()
+{
+    setWindowTitle(m_state.text(2300));
+    m_title->setDescription(m_state.text(2301));
+    m_ok->setText(m_state.text(2302));
+    m_cancel->setText(m_state.text(2303));
+    m_ok->setToolTip(m_state.text(2304));
+    m_cancel->setToolTip(m_state.text(2305));
+    QStringList titles;
+    for (int e = 2306; e <= 2314; ++e)
+        titles << m_state.text(e);
+    m_model->setTitles(titles);
+    fitColumns();
+}
+
+void TFEtherNEtIP_EDS::fitColumns()
+{
+    // The columns keep their widths unless a title (of any language) would be cut.
+    QHeaderView* header = m_grid->horizontalHeader();
+    for (int c = 0; c < EdsConnectionsModel::kColumns; ++c)
+        m_grid->setColumnWidth(c, std::max(kColumnWidths[c], header->sectionSizeHint(c)));
+}
+
+void TFEtherNEtIP_EDS::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFEtherNEtIP_EDS::FormShow()
+{
+    m_close->stop();
+    m_eds = qx::EdsReader();
+    m_model->reset(&m_eds);
+    // A file that exists but cannot be read is reported, then handled like one without
+    // connections.
+    guarded(m_prompt, this, [&] { m_eds.Read_EDS_Connections(EDS_FileName); });
+    ShowDatainGrid();
+}
+
+void TFEtherNEtIP_EDS::ShowDatainGrid()
+{
+    m_model->reset(&m_eds);
+    m_grid->clearSelection();
+    if (m_eds.List_Conn.empty()) {
+        // The message comes once the window is on the screen, then the window closes.
+        m_close->start();
+        return;
+    }
+    m_grid->selectRow(0);
+    m_grid->setCurrentIndex(m_model->index(0, 0));
+}
+
+void TFEtherNEtIP_EDS::TCloseTimer()
+{
+    m_close->stop();
+    m_prompt.error(this, m_state.text(2315));
+    reject();
+}
+
+int TFEtherNEtIP_EDS::selectedConnection() const
+{
+    if (m_eds.List_Conn.empty())
+        return -1;
+    const QModelIndexList rows = m_grid->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return -1;
+    const int row = rows.front().row();
+    return row < static_cast<int>(m_eds.List_Conn.size()) ? row : -1;
+}
+
+QString TFEtherNEtIP_EDS::cellText(int row, int column) const
+{
+    return m_model->cellText(row, column);
+}
+
+} // namespace qx::gui

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "eip/EdsReader.h"
+#include "gui/common/Translatable.h"
+
+#include <QDialog>
+
+#include <string>
+
+class QTableView;
+class QTimer;
+
+namespace qx::gui
+{
+
+class Prompt;
+class TitleBand;
+class FlatButton;
+class EdsConnectionsModel;
+struct ProgramState;
+
+// The EDS connection chooser: lists the connections an adapter's EDS file offers and lets the
+// user pick the one the connection rules editor imports.
+class TFEtherNEtIP_EDS : public QDialog, public Translatable
+{
+    Q_OBJECT
+public:
+    TFEtherNEtIP_EDS(ProgramState& state, Prompt& prompt, QWidget* parent = nullptr);
+    ~TFEtherNEtIP_EDS() override;
+
+    void Set_Lang() override;
+
+    // The file the next showing reads.
+    std::string EDS_FileName;
+
+    // The reading of the last showing: identity, List_Conn and the path buffer.
+    const qx::EdsReader& eds() const { return m_eds; }
+    // The connection of the selected row (index into List_Conn), -1 when none is selected.
+    int selectedConnection() const;
+    // A cell text of the grid as shown (row = connection index from 0).
+    QString cellText(int row, int column) const;
+
+    void ShowDatainGrid();
+    void TCloseTimer();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void fitColumns();
+    void FormShow();
+
+    ProgramState& m_state;
+    Prompt& m_prompt;
+    qx::EdsReader m_eds;
+    TitleBand* m_title;
+    QTableView* m_grid;
+    EdsConnectionsModel* m_model;
+    FlatButton* m_ok;
+    FlatButton* m_cancel;
+    QTimer* m_close;
+};
+
+} // namespace qx::gui

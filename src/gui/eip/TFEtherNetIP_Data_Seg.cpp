@@ -1,0 +1,162 @@
+#include "gui/eip/TFEtherNetIP_Data_Seg.h"
+
+#include "eip/DataSegCheck.h"
+#include "gui/common/FlatButton.h"
+#include "gui/common/ProgramState.h"
+#include "gui/common/Prompt.h"
+#include "gui/common/Style.h"
+#include "gui/common/TitleBand.h"
+#include "gui/eip/DataSegModel.h"
+#include "gui/eip/EnumDelegate.h"
+
+#include <QHeaderView>
+
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace qx::gui
+{
+
+namespace
+{
+constexpr int kWidth = 800;
+constexpr int kHeight = 337;
+constexpr int kColumnWidths[DataSegModel::kColumns] = {45, 100, 60, 60, 200, 60, 60, 60, 60};
+
+// The grid, with the commit of an open editor reachable for OK.
+class DataSegView : public QTableView
+{
+public:
+    using QTableView::QTableView;
+    void commitOpenEditors()
+    {
+        // The delegates' editors are the visible children of the viewport.
+        for (QWidget* w : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                commitData(w);
+    }
+};
+} // namespace
+
+TFEtherNetIP_Data_Seg::TFEtherNetIP_Data_Seg(ProgramState& state, Prompt& prompt, QWidget* parent)
+    : QDialog(parent), m_state(state), m_prompt(prompt)
+{
+    // FormCreate
+    setObjectName(QStringLiteral("TFEtherNetIP_Data_Seg"));
+    applyWindowStyle(this);
+    setFont(verdanaPx(11));
+    resize(kWidth, kHeight);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_title = new TitleBand(this);
+    m_title->setCode(qs(m_state.SW_Code));
+    layout->addWidget(m_title);
+
+    m_model = new DataSegModel(this);
+    m_grid = new DataSegView(this);
+    m_grid->setObjectName(QStringLiteral("ASG_DataSeg"));
+    m_grid->setModel(m_model);
+    m_grid->setItemDelegate(new EnumDelegate(m_model, m_grid));
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->setWordWrap(false);
+    layout->addWidget(m_grid, 1);
+
+    auto* band = new ButtonBand(this);
+    m_ok = new FlatButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"), band);
+    m_ok->setGeometry(16, 6, 110, 28);
+    m_cancel = new FlatButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), band);
+    m_cancel->setGeometry(134, 6, 110, 28);
+    layout->addWidget(band);
+    connect(m_ok, &QToolButton::clicked, this, &TFEtherNetIP_Data_Seg::Btn_OKClick);
+    connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
+
+    Set_Lang();
+    Init_Table();
+}
+
+TFEtherNetIP_Data_Seg::~TFEtherNetIP_Data_Seg() = default;
+
+void TFEtherNetIP_Data_Seg::Init_Table()
+{
+    m_model->reset(nullptr, m_state.decimalSeparator);
+    fitColumns();
+}
+
+void TFEtherNetIP_Data_Seg::Set_Lang()
+{
+    setWindowTitle(m_state.text(2400));
+    m_title->setDescription(m_state.text(2401));
+    m_ok->setText(m_state.text(2402));
+    m_cancel->setText(m_state.text(2403));
+    m_ok->setToolTip(m_state.text(2404));
+    m_cancel->setToolTip(m_state.text(2405));
+    QStringList titles;
+    for (int e = 2406; e <= 2414; ++e)
+        titles << m_state.text(e);
+    m_model->setTitles(titles);
+    fitColumns();
+}
+
+void TFEtherNetIP_Data_Seg::fitColumns()
+{
+    // The columns keep their widths unless a title (of any language) would be cut.
+    QHeaderView* header = m_grid->horizontalHeader();
+    for (int c = 0; c < DataSegModel::kColumns; ++c)
+        m_grid->setColumnWidth(c, std::max(kColumnWidths[c], header->sectionSizeHint(c)));
+}
+
+void TFEtherNetIP_Data_Seg::CopyTargetConf(const qx::TTargetConfig& d)
+{
+    // The description is a value type: a copy shares nothing with the rule's description.
+    m_model->reset(nullptr, m_state.decimalSeparator);
+    m_tc = d;
+}
+
+void TFEtherNetIP_Data_Seg::discard()
+{
+    m_model->reset(nullptr, m_state.decimalSeparator);
+    m_tc = qx::TTargetConfig();
+}
+
+void TFEtherNetIP_Data_Seg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFEtherNetIP_Data_Seg::FormShow()
+{
+    m_model->reset(&m_tc, m_state.decimalSeparator);
+    if (!m_tc.ListParamObject.empty())
+        m_grid->setCurrentIndex(m_model->index(0, DataSegModel::kValueColumn));
+}
+
+bool TFEtherNetIP_Data_Seg::Check_Value()
+{
+    const auto failure = qx::Check_Value(m_tc, m_model->valueTexts(), m_state.decimalSeparator,
+                                         m_state.Text_Table.text(2415), m_state.Text_Table.text(2416));
+    if (failure) {
+        m_prompt.error(this, QString::fromStdString(failure->message));
+        return false;
+    }
+    return true;
+}
+
+void TFEtherNetIP_Data_Seg::Btn_OKClick()
+{
+    // A value still in its editor counts as typed.
+    static_cast<DataSegView*>(m_grid)->commitOpenEditors();
+    if (Check_Value())
+        accept();
+}
+
+} // namespace qx::gui

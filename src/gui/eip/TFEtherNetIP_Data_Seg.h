@@ -1,0 +1,61 @@
+#pragma once
+
+#include "eip/ConnectionRule.h"
+#include "gui/common/Translatable.h"
+
+#include <QDialog>
+
+class QTableView;
+
+namespace qx::gui
+{
+
+class Prompt;
+class TitleBand;
+class FlatButton;
+class DataSegModel;
+struct ProgramState;
+
+// The data segment editor: the members of a rule's configuration description, one per row,
+// whose values are typed or picked and checked against their limits on OK.
+class TFEtherNetIP_Data_Seg : public QDialog, public Translatable
+{
+    Q_OBJECT
+public:
+    TFEtherNetIP_Data_Seg(ProgramState& state, Prompt& prompt, QWidget* parent = nullptr);
+    ~TFEtherNetIP_Data_Seg() override;
+
+    void Set_Lang() override;
+
+    // CopyTargetConf: TC becomes an independent copy of d (members, enumerations, Empty).
+    void CopyTargetConf(const qx::TTargetConfig& d);
+    // The working copy the window shows and changes.
+    qx::TTargetConfig& TC() { return m_tc; }
+    // Discards the working copy once the window has closed.
+    void discard();
+
+    void Btn_OKClick();
+    // Check_Value through the core: the first failure is shown, true when all passed.
+    bool Check_Value();
+
+    DataSegModel* model() const { return m_model; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void fitColumns();
+    void Init_Table();
+    void FormShow();
+
+    ProgramState& m_state;
+    Prompt& m_prompt;
+    qx::TTargetConfig m_tc;
+    TitleBand* m_title;
+    QTableView* m_grid;
+    DataSegModel* m_model;
+    FlatButton* m_ok;
+    FlatButton* m_cancel;
+};
+
+} // namespace qx::gui

@@ -1,0 +1,128 @@
+#include "cli/Cli.h"
+
+#include "../core/TestUtil.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <vector>
+
+namespace
+{
+
+struct Result
+{
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Result runTool(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "qx40917");
+    std::vector<const char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    const int status = qx::cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::string fixture(const std::string& name)
+{
+    return std::string(QX_SHARED_FIXTURES) + "/eds/" + name;
+}
+
+const std::string kOpener = "EIPStackGroup__OpENer__opener_sample_app.eds";
+
+} // namespace
+
+TEST(EdsCommand, TextOutput)
+{
+    const Result r = runTool({"eds", fixture(kOpener)});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("VendCode: 1\nProdType: 12\nProdCode: 65001\nMajRev: 2\nMinRev: 3\n"), std::string::npos);
+    EXPECT_NE(r.out.find("ElectronicKey: 0x01, 0x00, 0x0C, 0x00, 0xE9, 0xFD, 0x82, 0x03\n"), std::string::npos);
+    EXPECT_NE(r.out.find("Connections: 3\n"), std::string::npos);
+    EXPECT_NE(r.out.find("Connection1\n  ConnIndex: 1\n  ConnName: \"Exlusive Owner\"\n"), std::string::npos);
+    EXPECT_NE(r.out.find("  InstanceOT: 151\n  ConnPointOT: 150\n  TargetConfSize: \n  TargetConfFormat: Assem151\n"),
+              std::string::npos);
+    EXPECT_EQ(r.out.find("TargetConfig"), std::string::npos);
+}
+
+TEST(EdsCommand, ConnectionWithConfiguration)
+{
+    const Result r = runTool({"eds", fixture(kOpener), "--connection", "1", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["VendCode"], 1);
+    EXPECT_EQ(j["MinRev"], 3);
+    ASSERT_EQ(j["List_Conn"].size(), 3u);
+    EXPECT_EQ(j["List_Conn"][2]["ConnPointOT"], 153);
+    EXPECT_EQ(j["List_Conn"][0]["DimHeaderOT"], 4);
+    const auto& tc = j["TargetConfig"];
+    EXPECT_EQ(tc["FileName"], fixture(kOpener));
+    EXPECT_EQ(tc["Format"], "Assem151");
+    EXPECT_EQ(tc["Size"], ""); // the file gives no size: no padding
+    EXPECT_EQ(tc["AO_Name"], "Config Assembly");
+    ASSERT_EQ(tc["ListParamObject"].size(), 10u);
+    EXPECT_EQ(tc["ListParamObject"][0]["ParamName"], "Param3");
+    EXPECT_EQ(tc["ListParamObject"][0]["DataType"], 209);
+    EXPECT_EQ(tc["ListParamObject"][0]["Enum"], false);
+    EXPECT_EQ(j["DataSegment"], "0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00");
+
+    // A connection without configuration format: no description, an empty segment.
+    const Result none = runTool({"eds", fixture(kOpener), "--connection", "2"});
+    ASSERT_EQ(none.status, 0) << none.err;
+    EXPECT_NE(none.out.find("TargetConfig: none"), std::string::npos);
+    EXPECT_NE(none.out.find("DataSegment: \n"), std::string::npos);
+}
+
+TEST(EdsCommand, EnumerationsAndReals)
+{
+    qx::test::TempDir dir;
+    const std::string eds = dir.file("dev.eds");
+    qx::test::writeFile(eds,
+                        "[Connection Manager]\n"
+                        "Connection1 = 0x1,0x44640405,,,,,,,,,6,Assem5,\"Owner\",\"\",\"20 04 24 05 2C 96 2C 64\";\n"
+                        "[Assembly]\n"
+                        "Assem5 = \"Cfg\",\"\",48,,,,8,Param1,32,Param2;\n"
+                        "[Params]\n"
+                        "Param1 = 0,,,0,0xC6,1,\"Mode\",\"\",\"\",0,2,1,,,,,,,,,0;\n"
+                        "Enum1 = 0,\"Off\",1,\"On\",2,\"Auto\";\n"
+                        "Param2 = 0,,,0,0xCA,4,\"Gain\",\"\",\"\",0.5,10,2.5,,,,,,,,,0;\n");
+    const Result r = runTool({"eds", eds, "--connection", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("ElectronicKey: \n"), std::string::npos); // identity all 0
+    EXPECT_NE(r.out.find("    Enum: 1\n    Enum 0: Off\n    Enum 1: On\n    Enum 2: Auto\n"), std::string::npos);
+    EXPECT_NE(r.out.find("    MinReal: 0.5\n    MaxReal: 10\n    DefaultReal: 2.5\n    ValueReal: 2.5\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("DataSegment: 0x01,0x00,0x00,0x20,0x40,0x00\n"), std::string::npos);
+    const auto j = nlohmann::json::parse(runTool({"eds", eds, "--connection", "1", "--json"}).out);
+    EXPECT_EQ(j["TargetConfig"]["ListParamObject"][0]["EnumString"][2], "Auto");
+    EXPECT_EQ(j["TargetConfig"]["ListParamObject"][0]["ListEnum"][1]["Value"], 1);
+    EXPECT_EQ(j["TargetConfig"]["ListParamObject"][1]["ValueReal"], 2.5);
+}
+
+TEST(EdsCommand, Failures)
+{
+    const Result nested =
+        runTool({"eds", fixture("ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds"),
+                 "--connection", "1"});
+    EXPECT_EQ(nested.status, 1);
+    EXPECT_NE(nested.err.find("Assem1271"), std::string::npos) << nested.err;
+    EXPECT_TRUE(nested.out.empty());
+
+    const Result range = runTool({"eds", fixture(kOpener), "--connection", "4"});
+    EXPECT_EQ(range.status, 1);
+    EXPECT_NE(range.err.find("no connection 4"), std::string::npos);
+
+    const Result missing = runTool({"eds", fixture("nothing-here.eds")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("no EDS file"), std::string::npos);
+
+    EXPECT_EQ(runTool({"eds"}).status, 2);
+    EXPECT_EQ(runTool({"eds", fixture(kOpener), "--connection", "0"}).status, 2);
+    EXPECT_EQ(runTool({"eds", fixture(kOpener), "--connection", "x"}).status, 2);
+}

@@ -1,0 +1,151 @@
+#include "eip/DataSegCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace qx;
+
+namespace
+{
+
+const std::string k2415 = "Param Number %d. The Value must be between %d and %d";
+const std::string k2416 = "Param Number %d. The Value must be between %n and %n";
+
+TTC_ParamObj intMember(int64_t min, int64_t max, int64_t value = 0)
+{
+    TTC_ParamObj m;
+    m.DataType = 0xC7;
+    m.DataSizeByte = 2;
+    m.Min = min;
+    m.Max = max;
+    m.Value = value;
+    return m;
+}
+
+TTC_ParamObj realMember(double min, double max, double value = 0)
+{
+    TTC_ParamObj m;
+    m.DataType = 202;
+    m.MinReal = min;
+    m.MaxReal = max;
+    m.ValueReal = value;
+    return m;
+}
+
+TTC_ParamObj enumMember(int64_t value)
+{
+    TTC_ParamObj m = intMember(0, 0, value);
+    m.Enum = true;
+    m.ListEnum = {{1, "On"}, {0, "Off"}};
+    return m;
+}
+
+} // namespace
+
+TEST(DataSegCheck, Thousands)
+{
+    const std::tuple<double, char, const char*> cases[] = {
+        {0, '.', "0.00"},
+        {100, '.', "100.00"},
+        {1234567.891, '.', "1,234,567.89"},
+        {-1234.5, ',', "-1.234,50"},
+        {999.999, '.', "1,000.00"},
+        {-0.25, '.', "-0.25"},
+        {1234, ';', "1.234,00"}, // an unusable separator is taken as ","
+    };
+    for (const auto& [v, sep, text] : cases)
+        EXPECT_EQ(formatThousands(v, sep), text) << v;
+    EXPECT_EQ(formatMessage("%d%% of %n, %x %d", {{false, 5, 0}, {true, 0, 1.5}}, '.'), "5% of 1.50, %x %d");
+}
+
+TEST(DataSegCheck, CheckPass)
+{
+    struct Case
+    {
+        std::vector<TTC_ParamObj> members;
+        std::vector<std::string> texts;
+        int entry; // 0: passes
+        int member;
+        const char* message;
+    } cases[] = {
+        {{intMember(0, 0)}, {"0"}, 0, 0, ""},
+        {{intMember(0, 0)}, {"1"}, 2415, 1, "Param Number 1. The Value must be between 0 and 0"},
+        {{intMember(-5, 500)}, {"0x1F4"}, 0, 0, ""},
+        {{intMember(-5, 500)}, {"-6"}, 2415, 1, "Param Number 1. The Value must be between -5 and 500"},
+        {{intMember(-5, 500)}, {"abc"}, 2415, 1, nullptr},
+        {{intMember(-5, 500)}, {""}, 2415, 1, nullptr},
+        {{intMember(0, 10), realMember(0, 100)},
+         {"5", "100.5"},
+         2416,
+         2,
+         "Param Number 2. The Value must be between 0.00 and 100.00"},
+        {{realMember(0, 100)}, {"1,5"}, 0, 0, ""},
+        {{realMember(0, 100)}, {" 1.5 "}, 0, 0, ""},
+        {{realMember(0, 100)}, {"x"}, 2416, 1, nullptr},
+        {{realMember(-1500, 2500.5)},
+         {"-1500.01"},
+         2416,
+         1,
+         "Param Number 1. The Value must be between -1,500.00 and 2,500.50"},
+        // Enumerated members are not checked, whatever their cell shows.
+        {{enumMember(7), intMember(1, 2)}, {"", "3"}, 2415, 2, nullptr},
+        // The smallest 64-bit minimum: a text that is not a number still fails.
+        {{intMember(std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max())},
+         {"?"},
+         2415,
+         1,
+         nullptr},
+        {{intMember(std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max())},
+         {"-9223372036854775808"},
+         0,
+         0,
+         ""},
+        // The first failure is reported.
+        {{intMember(0, 1), intMember(0, 1)}, {"2", "3"}, 2415, 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        TTargetConfig tc;
+        tc.ListParamObject = c.members;
+        const TTargetConfig before = tc;
+        const auto failure = Check_Value(tc, c.texts, '.', k2415, k2416);
+        if (c.entry == 0) {
+            EXPECT_FALSE(failure.has_value()) << c.texts[0] << ": " << (failure ? failure->message : "");
+            continue;
+        }
+        ASSERT_TRUE(failure.has_value()) << c.texts.back();
+        EXPECT_EQ(failure->entry, c.entry);
+        EXPECT_EQ(failure->member, c.member);
+        if (c.message) {
+            EXPECT_EQ(failure->message, c.message);
+        }
+        // Nothing is stored when a member fails.
+        for (size_t i = 0; i < tc.ListParamObject.size(); ++i) {
+            EXPECT_EQ(tc.ListParamObject[i].Value, before.ListParamObject[i].Value);
+            EXPECT_EQ(tc.ListParamObject[i].ValueReal, before.ListParamObject[i].ValueReal);
+        }
+    }
+}
+
+TEST(DataSegCheck, StorePass)
+{
+    TTargetConfig tc;
+    tc.ListParamObject = {intMember(0, 1000, 1), realMember(0, 100, 2), enumMember(1), realMember(-10, 10, 3)};
+    const auto failure = Check_Value(tc, {"0x10", "1,5", "ignored", "-2.5E0"}, ',', k2415, k2416);
+    ASSERT_FALSE(failure.has_value());
+    EXPECT_EQ(tc.ListParamObject[0].Value, 16);
+    EXPECT_EQ(tc.ListParamObject[1].ValueReal, 1.5);
+    EXPECT_EQ(tc.ListParamObject[2].Value, 1); // enumerated: set by the drop-down only
+    EXPECT_EQ(tc.ListParamObject[3].ValueReal, -2.5);
+
+    // The message in the other number format.
+    TTargetConfig real;
+    real.ListParamObject = {realMember(0, 1234.5)};
+    const auto f = Check_Value(real, {"2000"}, ',', k2415, k2416);
+    ASSERT_TRUE(f.has_value());
+    EXPECT_EQ(f->message, "Param Number 1. The Value must be between 0,00 and 1.234,50");
+
+    // No members: passes.
+    TTargetConfig none;
+    EXPECT_FALSE(Check_Value(none, {}, '.', k2415, k2416).has_value());
+}

@@ -1,0 +1,385 @@
+#include "TestUtil.h"
+
+#include "eip/EdsAssembly.h"
+#include "eip/EdsReader.h"
+
+#include <gtest/gtest.h>
+
+using namespace qx;
+
+namespace
+{
+
+using Fields = std::vector<std::string>;
+
+std::vector<std::string> lines(const std::string& text)
+{
+    return prepareEdsLines(text);
+}
+
+// A parameter entry with the fields the reader uses: data type, size, name, min, max, default.
+std::string param(const std::string& ref, const std::string& type, const std::string& size, const std::string& name,
+                  const std::string& min, const std::string& max, const std::string& def)
+{
+    return ref + " =\n 0,\n ,,\n 0x0000,\n " + type + ",\n " + size + ",\n \"" + name + "\",\n \"\",\n \"\",\n " + min +
+           "," + max + "," + def + ",\n ,,,,\n ,,,,\n 0;\n";
+}
+
+TTargetConfig decode(const std::string& eds, const std::string& format, const std::string& size = "",
+                     char separator = '.')
+{
+    TTargetConfig tc;
+    tc.Format = format;
+    tc.Size = size;
+    DecodeTargetConf(tc, lines(eds), separator);
+    return tc;
+}
+
+TTC_ParamObj intMember(int32_t size, int64_t value)
+{
+    TTC_ParamObj m;
+    m.DataType = 0xC7;
+    m.DataSizeByte = size;
+    m.Value = value;
+    return m;
+}
+
+TTC_ParamObj realMember(int32_t type, double value, int32_t size = 0)
+{
+    TTC_ParamObj m;
+    m.DataType = type;
+    m.DataSizeByte = size;
+    m.ValueReal = value;
+    return m;
+}
+
+} // namespace
+
+TEST(EdsAssembly, SplitDelimitedList)
+{
+    struct Case
+    {
+        const char* text;
+        Fields fields;
+    } cases[] = {
+        {"", {}},
+        {"a,b,c", {"a", "b", "c"}},
+        {"a,,b", {"a", "", "b"}},
+        {"a,", {"a", ""}},
+        {",", {"", ""}},
+        {"\"x, y\",2", {"x, y", "2"}},
+        {"\"say \"\"hi\"\"\",1", {"say \"hi\"", "1"}},
+        // A quote only opens a field as its very first character.
+        {"1, \"Off\",2,\"On\"", {"1", " \"Off\"", "2", "On"}},
+        {"\"a\"b,c", {"a", "b", "c"}},
+        {"\"open", {"open"}},
+        {" 8 , Param1 ", {" 8 ", " Param1 "}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Split_Delimited_List(c.text), c.fields) << c.text;
+}
+
+TEST(EdsAssembly, FindAssemblyObject)
+{
+    const std::string eds = "[Assembly]\n"
+                            "Assem10 = \"Ten\", \"\", 8,,,, 8,Param1;\n"
+                            "Assem1 =\n"
+                            "  \"One\", \"\",\n"
+                            "  16,,,,\n"
+                            "  16,Param2;\n"
+                            "Assem2 = \"Two\",\"\",8,,,,8,Param3;   $ single line\n"
+                            "  8,Param9;\n"
+                            "Assem3=\"Three\",\"\",8,,,,8,Param4;\n"
+                            "[Params]\n"
+                            "Assem4 = \"After\",\"\",8,,,,8,Param1;\n";
+    const auto l = lines(eds);
+    EXPECT_EQ(Find_Assembly_Object(l, "Assem1"), "\"One\", \"\",16,,,,16,Param2;");
+    EXPECT_EQ(Find_Assembly_Object(l, "Assem10"), "\"Ten\", \"\", 8,,,, 8,Param1;");
+    EXPECT_EQ(Find_Assembly_Object(l, "Assem2"), "\"Two\",\"\",8,,,,8,Param3;");
+    EXPECT_EQ(Find_Assembly_Object(l, "Assem3"), "\"Three\",\"\",8,,,,8,Param4;");
+    EXPECT_EQ(Find_Assembly_Object(l, "Assem4"), "");
+    EXPECT_EQ(Find_Assembly_Object(l, "Assem5"), "");
+    EXPECT_EQ(Find_Assembly_Object(l, ""), "");
+    EXPECT_EQ(Find_Assembly_Object(lines("Assem1 = 1,2,3;\n"), "Assem1"), "");
+}
+
+TEST(EdsAssembly, FindParamEnumObject)
+{
+    const std::string eds = "[Params]\n"
+                            "Param10 = 0,,,0,0xC7,2,\"Ten\",\"\",\"\",0,9,1,,,,,,,,,0;\n"
+                            "Param1 =\n"
+                            "  0,,,0,\n"
+                            "  0xC6,1,\"One; not the end\",\n"
+                            "  \"\",\"\",0,3,1,\n"
+                            "  ,,,,,,,,0;\n"
+                            "Enum1 = 0,\"Off\",1,\"On\";\n"
+                            "  2,\"Never appended\";\n"
+                            "Enum10 =\n"
+                            "  0,\"Zero\",\n"
+                            "  1,\"One\";\n"
+                            "[Groups]\n"
+                            "Param2 = 0,,,0,0xC7,2,\"Outside\",\"\",\"\",0,9,1,,,,,,,,,0;\n";
+    const auto l = lines(eds);
+    const ParamEnumTexts one = find_Param_Enum_Object("Param1", l);
+    EXPECT_EQ(one.param, "0,,,0,0xC6,1,\"One; not the end\",\"\",\"\",0,3,1,,,,,,,,,0;");
+    EXPECT_EQ(one.enumeration, "0,\"Off\",1,\"On\";");
+    const ParamEnumTexts ten = find_Param_Enum_Object("Param10", l);
+    EXPECT_EQ(ten.param, "0,,,0,0xC7,2,\"Ten\",\"\",\"\",0,9,1,,,,,,,,,0;");
+    EXPECT_EQ(ten.enumeration, "0,\"Zero\",1,\"One\";");
+    const ParamEnumTexts two = find_Param_Enum_Object("Param2", l);
+    EXPECT_EQ(two.param, "");
+    EXPECT_EQ(two.enumeration, "");
+
+    // The batch search gives what each single search gives.
+    const auto batch = findParamEnumObjects({"Param10", "Param1", "Param2", "Param1"}, l);
+    ASSERT_EQ(batch.size(), 4u);
+    EXPECT_EQ(batch[0].param, ten.param);
+    EXPECT_EQ(batch[1].param, one.param);
+    EXPECT_EQ(batch[1].enumeration, one.enumeration);
+    EXPECT_EQ(batch[2].param, "");
+    EXPECT_EQ(batch[3].param, one.param);
+}
+
+TEST(EdsAssembly, MembersOfAnAssembly)
+{
+    const std::string eds = "[Assembly]\n"
+                            "Assem151 = \"Config\", \"\", 80, 0x0001,,,\n"
+                            "  16, Param1,\n"
+                            "  12, ,\n"
+                            "  4,,\n"
+                            "  8, Param2,\n"
+                            "  16, Param1,\n"
+                            "  32, Param3,\n"
+                            "  64, Param4,\n"
+                            "  8;\n"
+                            "[Params]\n" +
+                            param("Param1", "0xC7", "2", "Speed", "-100", "0x1F4", "500") +
+                            param("Param2", "0xC6", "1", "Mode", "0", "3", "1") +
+                            "Enum2 = 0,\"Off\",1,\"On\", 2, \"Auto\",3;\n" +
+                            param("Param3", "0xCA", "4", "Gain", "0.5", "100.25", "1.5") +
+                            param("Param4", "203", "", "Offset", "", "1E3", "-2.5");
+    // Read on a system whose separator is ",": the EDS's "." still gives the same reals.
+    const TTargetConfig tc = decode(eds, "Assem151", "", ',');
+    EXPECT_EQ(tc.AO_Name, "Config");
+    EXPECT_EQ(tc.AO_SizeBit, " 80");
+    ASSERT_EQ(tc.ListParamObject.size(), 7u); // the last "8" has no partner
+
+    const TTC_ParamObj& speed = tc.ListParamObject[0];
+    EXPECT_EQ(speed.ParamName, "Param1"); // no leading blank
+    EXPECT_EQ(speed.BitSize, "16");
+    EXPECT_EQ(speed.Name, "Speed");
+    EXPECT_EQ(speed.DataType, 0xC7);
+    EXPECT_EQ(speed.DataSizeByte, 2);
+    EXPECT_EQ(speed.Min, -100);
+    EXPECT_EQ(speed.Max, 500);
+    EXPECT_EQ(speed.Default, 500);
+    EXPECT_EQ(speed.Value, 500);
+    EXPECT_FALSE(speed.Enum);
+
+    // Padding of 12 bits gives one byte, of 4 bits none.
+    EXPECT_TRUE(tc.ListParamObject[1].Empty);
+    EXPECT_EQ(tc.ListParamObject[1].DataSizeByte, 1);
+    EXPECT_TRUE(tc.ListParamObject[2].Empty);
+    EXPECT_EQ(tc.ListParamObject[2].DataSizeByte, 0);
+
+    // An odd enumeration list ignores its last field.
+    const TTC_ParamObj& mode = tc.ListParamObject[3];
+    EXPECT_TRUE(mode.Enum);
+    ASSERT_EQ(mode.ListEnum.size(), 3u);
+    EXPECT_EQ(mode.ListEnum[2].Value, 2);
+    EXPECT_EQ(mode.ListEnum[2].Description, "\"Auto\""); // blank before the quote keeps them
+    EXPECT_EQ(mode.EnumString, (Fields{"Off", "On", "\"Auto\""}));
+    EXPECT_EQ(mode.GetEnumString(), "On");
+
+    // A repeated parameter copies the first member, with its own copy of the enumeration.
+    const TTC_ParamObj& again = tc.ListParamObject[4];
+    EXPECT_EQ(again.Name, "Speed");
+    EXPECT_EQ(again.Min, -100);
+    EXPECT_EQ(again.Value, 500);
+    EXPECT_FALSE(again.Empty);
+
+    const TTC_ParamObj& gain = tc.ListParamObject[5];
+    EXPECT_EQ(gain.DataType, 202);
+    EXPECT_EQ(gain.MinReal, 0.5);
+    EXPECT_EQ(gain.MaxReal, 100.25);
+    EXPECT_EQ(gain.DefaultReal, 1.5);
+    EXPECT_EQ(gain.ValueReal, 1.5);
+    EXPECT_EQ(gain.Min, 0);
+    EXPECT_EQ(gain.Max, 0);
+
+    const TTC_ParamObj& offset = tc.ListParamObject[6];
+    EXPECT_EQ(offset.DataType, 203);
+    EXPECT_EQ(offset.DataSizeByte, 0);
+    EXPECT_EQ(offset.MinReal, 0);
+    EXPECT_EQ(offset.MaxReal, 1000);
+    EXPECT_EQ(offset.ValueReal, -2.5);
+
+    // Bytes: 500 (2), pad (1), Mode 1 (1), 500 (2), REAL 1.5 (4), LREAL -2.5 (8) = 18; Size 80 pads.
+    const std::string text = GetConfigStrData(tc);
+    EXPECT_EQ(text.substr(0, 5 * 18 - 1), "0xF4,0x01,0x00,0x01,0xF4,0x01,0x00,0x00,0xC0,0x3F,"
+                                          "0x00,0x00,0x00,0x00,0x00,0x00,0x04,0xC0");
+}
+
+TEST(EdsAssembly, RepeatedEnumeratedParameters)
+{
+    const std::string eds = "[Assembly]\nAssem1 = \"A\",\"\",16,,,,8,Param7,8,Param7;\n[Params]\n" +
+                            param("Param7", "0xC6", "1", "Mode", "0", "1", "0") + "Enum7 = 0,\"Off\",1,\"On\";\n";
+    TTargetConfig tc = decode(eds, "Assem1");
+    ASSERT_EQ(tc.ListParamObject.size(), 2u);
+    for (const TTC_ParamObj& m : tc.ListParamObject) {
+        EXPECT_TRUE(m.Enum);
+        EXPECT_EQ(m.ListEnum.size(), 2u);
+        EXPECT_EQ(m.EnumString, (Fields{"Off", "On"}));
+    }
+    tc.ListParamObject[1].ListEnum[0].Description = "changed";
+    EXPECT_EQ(tc.ListParamObject[0].ListEnum[0].Description, "Off");
+}
+
+TEST(EdsAssembly, IncompleteDescriptionsThrow)
+{
+    const std::string assembly = "[Assembly]\nAssem1 = \"A\",\"\",16,,,,8,Param1,8,Param9;\n[Params]\n";
+    try {
+        decode(assembly + param("Param1", "0xC6", "1", "One", "0", "1", "0"), "Assem1");
+        FAIL() << "no error for a missing parameter";
+    } catch (const EdsError& e) {
+        EXPECT_EQ(e.parameter(), "Param9");
+        EXPECT_NE(std::string(e.what()).find("Param9"), std::string::npos);
+    }
+    try {
+        decode(assembly + "Param1 = 0,,,0,0xC6,1,\"Short\",\"\",\"\",0,1;\n", "Assem1");
+        FAIL() << "no error for a parameter with 11 fields";
+    } catch (const EdsError& e) {
+        EXPECT_EQ(e.parameter(), "Param1");
+    }
+    // Six fields or fewer: nothing set, no members, no error.
+    const TTargetConfig few = decode("[Assembly]\nAssem1 = \"A\",\"\",16,,,;\n", "Assem1");
+    EXPECT_TRUE(few.ListParamObject.empty());
+    EXPECT_EQ(few.AO_Name, "");
+}
+
+TEST(EdsAssembly, DecodeTargetConfFromFile)
+{
+    test::TempDir dir;
+    TTargetConfig tc;
+    tc.FileName = dir.file("missing.eds");
+    tc.Format = "Assem1";
+    tc.Size = "2";
+    DecodeTargetConf(tc, '.');
+    EXPECT_TRUE(tc.ListParamObject.empty());
+    EXPECT_EQ(GetConfigStrData(tc), "0x00,0x00");
+
+    test::writeFile(dir.file("dev.eds"),
+                    "\xEF\xBB\xBF[Assembly]\r\nAssem1 = \"A\",\"\",8,,,,8,Param1;\r\n[Params]\r\n" +
+                        param("Param1", "0xC6", "1", "One", "0", "9", "7"));
+    tc.FileName = dir.file("dev.eds");
+    DecodeTargetConf(tc, ',');
+    ASSERT_EQ(tc.ListParamObject.size(), 1u);
+    EXPECT_EQ(GetConfigStrData(tc), "0x07,0x00");
+}
+
+TEST(EdsAssembly, ConfigStrData)
+{
+    struct Case
+    {
+        std::vector<TTC_ParamObj> members;
+        const char* size;
+        const char* text;
+    } cases[] = {
+        {{intMember(2, 500), intMember(1, 3), realMember(202, 1.5)},
+         "10",
+         "0xF4,0x01,0x03,0x00,0x00,0xC0,0x3F,0x00,0x00,0x00"},
+        {{intMember(2, -2)}, "", "0xFE,0xFF"},
+        {{intMember(10, -1)}, "", "0xFF,0xFF,0xFF,0xFF,0xFF,0xFF,0xFF,0xFF,0x00,0x00"},
+        {{intMember(0, 5), intMember(-1, 5)}, "", ""},
+        {{realMember(202, 1.5, 1)}, "", "0x00,0x00,0xC0,0x3F"},
+        {{realMember(203, 1.5, 2)}, "", "0x00,0x00,0x00,0x00,0x00,0x00,0xF8,0x3F"},
+        {{realMember(203, 1.5, 2)}, "9", "0x00,0x00,0x00,0x00,0x00,0x00,0xF8,0x3F,0x00"},
+        {{}, "2", "0x00,0x00"},
+        {{}, "", ""},
+        {{intMember(3, 0x123456)}, "Param9", "0x56,0x34,0x12"},
+        {{intMember(6, 1)}, "4", "0x01,0x00,0x00,0x00,0x00,0x00"},
+        {{intMember(1, 1)}, "-3", "0x01"},
+        {{intMember(1, 0xAB)}, "0x3", "0xAB,0x00,0x00"},
+    };
+    for (const auto& c : cases) {
+        TTargetConfig tc;
+        tc.Size = c.size;
+        tc.ListParamObject = c.members;
+        EXPECT_EQ(GetConfigStrData(tc), c.text) << "Size " << c.size;
+    }
+}
+
+TEST(EdsAssembly, ConfigStrDataOfAbsurdSizes)
+{
+    // Sizes a broken EDS may claim: the text stops at kMaxConfigBytes bytes instead of
+    // exhausting memory.
+    TTargetConfig tc;
+    tc.ListParamObject = {intMember(2147483647, 1)};
+    tc.Size = "2147483647";
+    const std::string text = GetConfigStrData(tc);
+    EXPECT_EQ(text.size(), static_cast<size_t>(kMaxConfigBytes) * 5 - 1);
+    EXPECT_EQ(text.substr(0, 9), "0x01,0x00");
+    tc.ListParamObject.clear();
+    EXPECT_EQ(GetConfigStrData(tc).size(), static_cast<size_t>(kMaxConfigBytes) * 5 - 1);
+}
+
+TEST(EdsAssembly, EnumerationLookups)
+{
+    TTC_ParamObj m;
+    m.Default = 9;
+    m.ListEnum = {{1, "One"}, {2, "Two"}, {3, "One"}};
+    m.Value = 2;
+    EXPECT_EQ(m.GetEnumString(), "Two");
+    m.Value = 7;
+    EXPECT_EQ(m.GetEnumString(), "");
+    m.Value = (int64_t{1} << 32) + 1; // the entries' values widen to 64 bits: no match
+    EXPECT_EQ(m.GetEnumString(), "");
+    EXPECT_EQ(m.SetValueFromEnum("One"), 1); // the first of two equal descriptions
+    EXPECT_EQ(m.SetValueFromEnum("two"), 9); // letter case counts: Default
+    EXPECT_EQ(m.Value, (int64_t{1} << 32) + 1);
+}
+
+TEST(EdsAssembly, RealFiles)
+{
+    const std::string dir = std::string(QX_SHARED_FIXTURES) + "/eds/";
+    // OpENer: ten 8-bit members, all the same parameter (USINT, no limits, default 0).
+    TTargetConfig tc;
+    tc.FileName = dir + "EIPStackGroup__OpENer__opener_sample_app.eds";
+    tc.Format = "Assem151";
+    tc.Size = "10";
+    DecodeTargetConf(tc, '.');
+    EXPECT_EQ(tc.AO_Name, "Config Assembly");
+    ASSERT_EQ(tc.ListParamObject.size(), 10u);
+    EXPECT_EQ(tc.ListParamObject[9].Name, "Config Data");
+    EXPECT_EQ(tc.ListParamObject[9].DataType, 0xD1);
+    EXPECT_EQ(tc.ListParamObject[9].DataSizeByte, 1);
+    EXPECT_EQ(GetConfigStrData(tc), "0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00");
+
+    // Hilscher: two 16-bit members of one UINT parameter 0..255, Size 4.
+    TTargetConfig hil;
+    hil.FileName = dir + "Hilscher-North-America__EIP-FI-X90__EIS_V5_EXTENDED_CONFIG_DEMO.eds";
+    hil.Format = "Assem102";
+    hil.Size = "4";
+    DecodeTargetConf(hil, '.');
+    EXPECT_EQ(hil.AO_SizeBit, "4");
+    ASSERT_EQ(hil.ListParamObject.size(), 2u);
+    EXPECT_EQ(hil.ListParamObject[1].Name, "Configuration Data");
+    EXPECT_EQ(hil.ListParamObject[1].Max, 255);
+    hil.ListParamObject[0].Value = 258;
+    EXPECT_EQ(GetConfigStrData(hil), "0x02,0x01,0x00,0x00");
+
+    // An assembly without members (six fields): nothing to decode.
+    TTargetConfig cube;
+    cube.FileName = dir + "ME-Catalyst__iodd-manager__56525_Cube67_EIP_BN.eds";
+    cube.Format = "Assem128";
+    cube.Size = "Param3";
+    DecodeTargetConf(cube, '.');
+    EXPECT_TRUE(cube.ListParamObject.empty());
+    EXPECT_EQ(GetConfigStrData(cube), "");
+
+    // An assembly whose members are other assemblies: they are no entries of [Params].
+    TTargetConfig nested;
+    nested.FileName = dir + "ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds";
+    nested.Format = "Assem769";
+    EXPECT_THROW(DecodeTargetConf(nested, '.'), EdsError);
+}

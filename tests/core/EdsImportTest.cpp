@@ -1,0 +1,130 @@
+#include "TestUtil.h"
+
+#include "eip/EdsAssembly.h"
+#include "eip/EdsImport.h"
+
+#include <gtest/gtest.h>
+
+using namespace qx;
+
+namespace
+{
+
+EdsReader identity(uint16_t vend, uint16_t type, uint16_t code, uint8_t maj, uint8_t min)
+{
+    EdsReader eds;
+    eds.VendCode = vend;
+    eds.ProdType = type;
+    eds.ProdCode = code;
+    eds.MajRev = maj;
+    eds.MinRev = min;
+    return eds;
+}
+
+TConnData connection(uint8_t headerOT, uint8_t headerTO, const std::string& format = "", const std::string& size = "")
+{
+    TConnData c;
+    c.ConnIndex = 1;
+    c.InstanceOT = 151;
+    c.ConnPointOT = 150;
+    c.InstanceTO = 152;
+    c.ConnPointTO = 100;
+    c.DimHeaderOT = headerOT;
+    c.DimHeaderTO = headerTO;
+    c.TargetConfFormat = format;
+    c.TargetConfSize = size;
+    return c;
+}
+
+} // namespace
+
+TEST(EdsImport, ElectronicKey)
+{
+    EXPECT_EQ(electronicKeyText(identity(1, 12, 34, 2, 1)), "0x01, 0x00, 0x0C, 0x00, 0x22, 0x00, 0x82, 0x01");
+    EXPECT_EQ(electronicKeyText(identity(0xABCD, 0x0102, 0xFFFF, 200, 255)),
+              "0xCD, 0xAB, 0x02, 0x01, 0xFF, 0xFF, 0x148, 0xFF");
+    EXPECT_EQ(electronicKeyText(identity(0, 0, 0, 0, 1)), "0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x01");
+    EXPECT_EQ(electronicKeyText(identity(0, 0, 0, 0, 0)), "");
+}
+
+TEST(EdsImport, FreeRow)
+{
+    RulesTable rules;
+    EXPECT_EQ(findFreeRow(rules), 0);
+    rules[0].texts[Attr_IP_Address] = "10.0.0.1";
+    rules[1].texts[Attr_IP_Address] = "  ";
+    rules[1].texts[Attr_Instance_T_O] = "5"; // an instance alone makes the row taken
+    rules[2].texts[Attr_IP_Address] = " \t";
+    EXPECT_EQ(findFreeRow(rules), 2);
+    for (ConnectionRule& r : rules)
+        r.texts[Attr_Instance_T_O] = "1";
+    EXPECT_EQ(findFreeRow(rules), -1);
+}
+
+TEST(EdsImport, CopiedTexts)
+{
+    struct Case
+    {
+        uint8_t ot, to;
+        const char* textOT;
+        const char* textTO;
+    } cases[] = {{4, 0, "Default", "Default"}, {0, 4, "0", "4"}, {3, 7, "3", "7"}};
+    for (const auto& c : cases) {
+        ConnectionRule rule;
+        rule.texts[Attr_ElectronicKey] = "typed";
+        rule.texts[Attr_DataSegment] = "0x01";
+        rule.texts[Attr_Mnemonic] = "kept";
+        rule.texts[Attr_EnableDataSegment] = "Y";
+        rule.config = TTargetConfig{};
+        importConnection(rule, identity(0, 0, 0, 0, 0), connection(c.ot, c.to), "x.eds", '.');
+        EXPECT_EQ(rule.texts[Attr_Instance_O_T], "151");
+        EXPECT_EQ(rule.texts[Attr_Connection_Point_O_T], "150");
+        EXPECT_EQ(rule.texts[Attr_Instance_T_O], "152");
+        EXPECT_EQ(rule.texts[Attr_Connection_Point_T_O], "100");
+        EXPECT_EQ(rule.texts[Attr_Dim_Header_O_T], c.textOT);
+        EXPECT_EQ(rule.texts[Attr_Dim_Header_T_O], c.textTO);
+        // All-zero identity keeps the key; no format empties the segment and drops the description.
+        EXPECT_EQ(rule.texts[Attr_ElectronicKey], "typed");
+        EXPECT_EQ(rule.texts[Attr_DataSegment], "");
+        EXPECT_FALSE(rule.config.has_value());
+        EXPECT_EQ(rule.texts[Attr_Mnemonic], "kept");
+        EXPECT_EQ(rule.texts[Attr_EnableDataSegment], "Y");
+        EXPECT_EQ(rule.texts[Attr_Enable], "Y");
+    }
+}
+
+TEST(EdsImport, DescriptionAndErrorPath)
+{
+    test::TempDir dir;
+    const std::string eds = dir.file("dev.eds");
+    test::writeFile(eds, "[Assembly]\n"
+                         "Assem5 = \"Cfg\",\"\",24,,,,16,Param1,8,Param2;\n"
+                         "Assem6 = \"Bad\",\"\",8,,,,8,Param9;\n"
+                         "[Params]\n"
+                         "Param1 = 0,,,0,0xC7,2,\"Speed\",\"\",\"\",0,1000,500,,,,,,,,,0;\n"
+                         "Param2 = 0,,,0,0xC6,1,\"Mode\",\"\",\"\",0,3,3,,,,,,,,,0;\n");
+    ConnectionRule rule;
+    importConnection(rule, identity(1, 12, 34, 2, 1), connection(4, 0, "Assem5", "4"), eds, '.');
+    ASSERT_TRUE(rule.config.has_value());
+    EXPECT_EQ(rule.config->FileName, eds);
+    EXPECT_EQ(rule.config->Format, "Assem5");
+    EXPECT_EQ(rule.config->Size, "4");
+    EXPECT_EQ(rule.config->ListParamObject.size(), 2u);
+    EXPECT_EQ(rule.texts[Attr_DataSegment], "0xF4,0x01,0x03,0x00");
+    EXPECT_EQ(rule.texts[Attr_ElectronicKey], "0x01, 0x00, 0x0C, 0x00, 0x22, 0x00, 0x82, 0x01");
+
+    // A description that cannot be completed: the error reaches the caller, the copied texts and
+    // the key stay, the segment is empty and the old description is gone.
+    EXPECT_THROW(importConnection(rule, identity(3, 0, 0, 0, 0), connection(2, 5, "Assem6", "4"), eds, '.'), EdsError);
+    EXPECT_EQ(rule.texts[Attr_Dim_Header_O_T], "2");
+    EXPECT_EQ(rule.texts[Attr_Dim_Header_T_O], "5");
+    EXPECT_EQ(rule.texts[Attr_ElectronicKey], "0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x00");
+    EXPECT_EQ(rule.texts[Attr_DataSegment], "");
+    EXPECT_FALSE(rule.config.has_value());
+
+    // A format that names no entry: a description without members, only the padding.
+    importConnection(rule, identity(0, 0, 0, 0, 0), connection(4, 0, "Assem77", "2"), eds, '.');
+    ASSERT_TRUE(rule.config.has_value());
+    EXPECT_TRUE(rule.config->ListParamObject.empty());
+    EXPECT_EQ(rule.texts[Attr_DataSegment], "0x00,0x00");
+}

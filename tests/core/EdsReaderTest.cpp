@@ -1,0 +1,372 @@
+#include "TestUtil.h"
+
+#include "eip/EdsReader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace qx;
+
+namespace
+{
+
+EdsReader readText(const std::string& text)
+{
+    EdsReader eds;
+    eds.readConnections(prepareEdsLines(text));
+    return eds;
+}
+
+// A connection entry on one line with the given connection parameters and path text.
+std::string entry(const std::string& params, const std::string& path, const std::string& name = "\"Conn\"")
+{
+    return "0x04010002," + params + ",,,Assem100,,,Assem101,,,4,Assem102," + name + ",\"\",\"" + path + "\";";
+}
+
+std::string connectionSection(const std::vector<std::string>& entries)
+{
+    std::string s = "[Connection Manager]\n";
+    for (size_t i = 0; i < entries.size(); ++i)
+        s += "Connection" + std::to_string(i + 1) + " = " + entries[i] + "\n";
+    return s;
+}
+
+} // namespace
+
+TEST(EdsReader, LineRules)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"  \tVendCode = 1;  \r", "VendCode = 1;"},
+        {"0x04010002,   $ trigger and transport", "0x04010002,"},
+        {"$ only a comment", ""},
+        {"\"a $ inside quotes\",", "\"a"},
+        {"   ", ""},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(prepareEdsLine(in), out) << in;
+}
+
+TEST(EdsReader, GetDeviceValue)
+{
+    struct Case
+    {
+        const char* line;
+        const char* key;
+        int32_t value;
+    } cases[] = {
+        {"VENDCODE = 55512;", "VENDCODE =", 55512}, {"VENDCODE = 0X1A;", "VENDCODE =", 26},
+        {"VENDCODE =   12  ;  ", "VENDCODE =", 12}, {"VENDCODE = 12", "VENDCODE =", 0}, // no ";"
+        {"VENDCODE = ABC;", "VENDCODE =", 0},                                           // not a number
+        {"VENDCODE =7;", "VENDCODE =", 0}, // the character after "=" is skipped: "7" is lost
+        {"MAJREV = -1;", "MAJREV =", -1},           {"VENDCODE =", "VENDCODE =", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EdsReader::GetDeviceValue(c.line, c.key), c.value) << c.line;
+}
+
+TEST(EdsReader, DeviceSection)
+{
+    struct Case
+    {
+        const char* text;
+        uint16_t vend, type, code;
+        uint8_t maj, min;
+    } cases[] = {
+        {"[Device]\nVendCode = 1;\nProdType = 12;\nProdCode = 34;\nMajRev = 2;\nMinRev = 1;\n", 1, 12, 34, 2, 1},
+        // Keys in any letter case are read; the header itself must be exact.
+        {"[Device]\nvendcode = 5;\n", 5, 0, 0, 0, 0},
+        {"[DEVICE]\nVendCode = 5;\n", 0, 0, 0, 0, 0},
+        // The blank before "=" is required; ProdTypeStr does not set ProdType.
+        {"[Device]\nVendCode=1;\nProdTypeStr = \"Generic\";\nProdType = 7;\n", 0, 7, 0, 0, 0},
+        // Values are cut to their low bits.
+        {"[Device]\nVendCode = 65537;\nMajRev = 0x1FF;\nMinRev = -1;\n", 1, 0, 0, 255, 255},
+        // A later section ends the device section.
+        {"[Device]\nVendCode = 3;\n[File]\nProdCode = 9;\n", 3, 0, 0, 0, 0},
+        {"VendCode = 3;\n", 0, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const EdsReader eds = readText(c.text);
+        EXPECT_EQ(eds.VendCode, c.vend) << c.text;
+        EXPECT_EQ(eds.ProdType, c.type) << c.text;
+        EXPECT_EQ(eds.ProdCode, c.code) << c.text;
+        EXPECT_EQ(eds.MajRev, c.maj) << c.text;
+        EXPECT_EQ(eds.MinRev, c.min) << c.text;
+    }
+}
+
+TEST(EdsReader, SplitConnectionFields)
+{
+    using F = std::vector<std::string>;
+    EXPECT_EQ(EdsReader::Split_Connection_Fields("a,b;c"), (F{"a", "b", "c"}));
+    EXPECT_EQ(EdsReader::Split_Connection_Fields("a,,b;"), (F{"a", "", "b"}));
+    EXPECT_EQ(EdsReader::Split_Connection_Fields("\"x, y; z\",1"), (F{"\"x, y; z\"", "1"}));
+    EXPECT_EQ(EdsReader::Split_Connection_Fields(",,"), (F{"", ""}));
+    EXPECT_EQ(EdsReader::Split_Connection_Fields(""), F{});
+    // A single-line entry ending with ";" gives exactly 15 fields.
+    EXPECT_EQ(EdsReader::Split_Connection_Fields(entry("0x44640405", "20 04 24 97 2C 96 2C 64")).size(), 15u);
+}
+
+TEST(EdsReader, PathDecoding)
+{
+    struct Case
+    {
+        const char* path;
+        bool yields;
+        uint32_t instOT, cpOT, instTO, cpTO;
+    } cases[] = {
+        {"20 04 24 97 2C 96 2C 64", true, 151, 150, 151, 100},
+        // 16-bit instance with its pad byte.
+        {"20 04 25 00 96 00 2C 64 2C 65", true, 150, 100, 150, 101},
+        // An 8-bit instance whose value is 0x2C is not a connection point segment.
+        {"20 04 24 2C 2C 96 2C 64", true, 44, 150, 44, 100},
+        // A second instance segment before the last connection point sets InstanceTO only.
+        {"20 04 24 01 2C 65 24 02 2C 66", true, 1, 101, 2, 102},
+        // 16-bit class (position 4), 16-bit connection points with pad bytes.
+        {"21 00 04 00 25 00 01 03 2D 00 00 03 2C C7", true, 769, 768, 769, 199},
+        // 32-bit class starts at position 8; 32-bit instance aligned to 4.
+        {"22 00 00 00 04 00 00 00 26 00 00 00 78 56 34 12 2C 01 2C 02", true, 0x12345678, 1, 0x12345678, 2},
+        // An unknown segment where the instance belongs: value 1, the scans restart at position 1.
+        {"20 04 30 64 2C 65 2C 66", true, 1, 101, 1, 102},
+        // No class segment first.
+        {"24 01 2C 65 2C 66 00", false, 0, 0, 0, 0},
+        // The path ends before the second connection point.
+        {"20 04 24 01 2C 65 2C", false, 0, 0, 0, 0},
+        {"20 04 24 01 2C FF 2C [Param9]", false, 0, 0, 0, 0},
+        // Fewer than 6 path bytes.
+        {"20 04 24 01 2C", false, 0, 0, 0, 0},
+        // Parameter references and prefixed or oversized pieces add nothing; the rest is joined.
+        {"20 04 24 05 [Param6] 0x2C 2C 123 96 2C 64", true, 5, 150, 5, 100},
+        // Several blanks between the bytes.
+        {"20  04 24   97 2C 96 2C 64", true, 151, 150, 151, 100},
+    };
+    for (const auto& c : cases) {
+        const EdsReader eds = readText(connectionSection({entry("0x44640405", c.path)}));
+        ASSERT_EQ(eds.List_Conn.size(), c.yields ? 1u : 0u) << c.path;
+        if (!c.yields)
+            continue;
+        const TConnData& d = eds.List_Conn[0];
+        EXPECT_EQ(d.InstanceOT, c.instOT) << c.path;
+        EXPECT_EQ(d.ConnPointOT, c.cpOT) << c.path;
+        EXPECT_EQ(d.InstanceTO, c.instTO) << c.path;
+        EXPECT_EQ(d.ConnPointTO, c.cpTO) << c.path;
+    }
+}
+
+TEST(EdsReader, SegmentReadersStayInsideTheBuffer)
+{
+    EdsReader eds;
+    eds.Path.fill(0);
+    eds.Path[EdsReader::kPathSize - 1] = 0x26;
+    long i = EdsReader::kPathSize - 1;
+    TConnData c;
+    eds.Get_Instance(i, true, true, c);
+    EXPECT_EQ(c.InstanceOT, 0u);
+    EXPECT_EQ(i, EdsReader::kPathSize + 6); // aligned past the end, every byte read as 0
+    // A 16-bit value in the last byte: its high byte lies outside and reads 0.
+    eds.Path[EdsReader::kPathSize - 2] = 0x2D;
+    i = EdsReader::kPathSize - 2;
+    EXPECT_EQ(eds.Get_ConnectionPoint(i), 0x26u);
+    EXPECT_EQ(i, EdsReader::kPathSize);
+    EXPECT_EQ(eds.pathByte(-1), 0);
+    EXPECT_EQ(eds.pathByte(EdsReader::kPathSize), 0);
+
+    // A path of more than 1001 bytes: the bytes beyond the buffer are dropped.
+    std::string longPath = "20 04 24 05";
+    for (int k = 0; k < 1200; ++k)
+        longPath += " 00";
+    longPath += " 2C 01 2C 02";
+    EXPECT_TRUE(readText(connectionSection({entry("0x44640405", longPath)})).List_Conn.empty());
+    std::string fullPath = "20 04 24 05 2C 07";
+    for (int k = 0; k < 1200; ++k)
+        fullPath += " 2C 09";
+    const EdsReader full = readText(connectionSection({entry("0x44640405", fullPath)}));
+    ASSERT_EQ(full.List_Conn.size(), 1u);
+    EXPECT_EQ(full.List_Conn[0].ConnPointTO, 9u);
+}
+
+TEST(EdsReader, ConnectionFieldsAndHeaders)
+{
+    struct Case
+    {
+        const char* params;
+        uint8_t ot, to;
+    } cases[] = {
+        {"0x44640405", 4, 0}, {"0x44643405", 4, 3}, {"0x44647205", 2, 7}, {"nonsense", 7, 7}, {"  0x4464 ", 4, 4},
+    };
+    for (const auto& c : cases) {
+        const EdsReader eds = readText(connectionSection({entry(c.params, "20 04 24 01 2C 65 2C 66")}));
+        ASSERT_EQ(eds.List_Conn.size(), 1u);
+        EXPECT_EQ(eds.List_Conn[0].DimHeaderOT, c.ot) << c.params;
+        EXPECT_EQ(eds.List_Conn[0].DimHeaderTO, c.to) << c.params;
+    }
+
+    const EdsReader eds =
+        readText(connectionSection({"0x1,0x44640405,,,,,,,, ,  Param9 , Assem7 , \"Owner, main\" ,\"Help; text\", "
+                                    "\"20 04 24 01 2C 65 2C 66\";"}));
+    ASSERT_EQ(eds.List_Conn.size(), 1u);
+    const TConnData& d = eds.List_Conn[0];
+    EXPECT_EQ(d.ConnIndex, 1);
+    EXPECT_EQ(d.TargetConfSize, "Param9");
+    EXPECT_EQ(d.TargetConfFormat, "Assem7");
+    EXPECT_EQ(d.ConnName, "\"Owner, main\"");
+    EXPECT_EQ(d.HelpStr, "\"Help; text\"");
+    // Fewer than 15 fields: no connection.
+    EXPECT_TRUE(
+        readText(connectionSection({"0x1,0x44640405,,,,,,,,,,,\"a\",\"20 04 24 01 2C 65 2C 66\";"})).List_Conn.empty());
+}
+
+TEST(EdsReader, EntriesOverSeveralLines)
+{
+    const std::string text =
+        "[Device]\n"
+        "VendCode = 1;\n"
+        "[Connection Manager]\n"
+        "Revision = 1;\n"
+        "Connection1 =\n"
+        "   0x04010002,   $ trigger\n"
+        "   0x44640405,\n"
+        "   ,,Assem100,\n"
+        "   ,,Assem101,\n"
+        "   ,,\n"
+        "   10,Assem151,\n"
+        "   \"Exclusive Owner\",\n"
+        "   \"\",\n"
+        "   \"20 04 24 97 2C 96 2C 64\";\n"
+        "Object_Name = \"ignored\";\n"
+        "Connection2 = 0x01010002, 0x44640305,,,,,,,,,,,\"Split\",\"\",\n"
+        "   \"20 04 24 97 2C 98\"\n" // joined without the blank: 982C is no byte
+        "   \"2C 64\";\n"
+        "Connection3 = 0x01010002, 0x44640305,,,,,,,,,,,\"Listen\",\"\",\n"
+        "   \"20 04 24 97 2C 9\"\n" // split inside a byte: joined back to 98
+        "   \"8 2C 64\";\n"
+        "[Capacity]\n"
+        "Connection3 = 0x01010002, 0x44640305,,,,,,,,,,,\"After\",\"\",\"20 04 24 01 2C 01 2C 02\";\n";
+    const EdsReader eds = readText(text);
+    ASSERT_EQ(eds.List_Conn.size(), 2u);
+    EXPECT_EQ(eds.VendCode, 1);
+    EXPECT_EQ(eds.List_Conn[0].ConnName, "\"Exclusive Owner\"");
+    EXPECT_EQ(eds.List_Conn[0].TargetConfSize, "10");
+    EXPECT_EQ(eds.List_Conn[0].TargetConfFormat, "Assem151");
+    EXPECT_EQ(eds.List_Conn[0].ConnPointTO, 100u);
+    EXPECT_EQ(eds.List_Conn[1].ConnIndex, 2);
+    EXPECT_EQ(eds.List_Conn[1].DimHeaderOT, 3);
+    EXPECT_EQ(eds.List_Conn[1].ConnPointOT, 0x98u);
+    EXPECT_EQ(eds.List_Conn[1].ConnName, "\"Listen\"");
+    EXPECT_EQ(eds.List_Conn[1].ConnPointTO, 100u);
+}
+
+TEST(EdsReader, FilesAsMakersWriteThem)
+{
+    test::TempDir dir;
+    // Byte-order mark, Windows-1252 name, lone CR line ends, and a missing file.
+    const std::string body = "[Device]\rVendCode = 7;\r[Connection Manager]\rConnection1 = " +
+                             entry("0x44640405", "20 04 24 01 2C 65 2C 66", "\"Ventil \xE4\"") + "\r";
+    test::writeFile(dir.file("cp1252.eds"), body);
+    test::writeFile(dir.file("bom.eds"), "\xEF\xBB\xBF" + body);
+    EdsReader eds;
+    eds.Read_EDS_Connections(dir.file("cp1252.eds"));
+    ASSERT_EQ(eds.List_Conn.size(), 1u);
+    EXPECT_EQ(eds.List_Conn[0].ConnName, "\"Ventil \xC3\xA4\"");
+    eds.Read_EDS_Connections(dir.file("bom.eds"));
+    EXPECT_EQ(eds.VendCode, 7);
+    ASSERT_EQ(eds.List_Conn.size(), 1u);
+    // Each reading forgets the previous one.
+    eds.Read_EDS_Connections(dir.file("missing.eds"));
+    EXPECT_EQ(eds.VendCode, 0);
+    EXPECT_TRUE(eds.List_Conn.empty());
+}
+
+namespace
+{
+
+struct RealFile
+{
+    const char* name;
+    size_t connections;
+    uint16_t vend, type, code;
+    uint8_t maj, min;
+    size_t probe; // index of the connection checked below
+    uint32_t instOT, cpOT, instTO, cpTO;
+    uint8_t headerOT, headerTO;
+    const char* format;
+};
+
+// Worked out from the files: entries whose path holds a parameter reference lose that byte and
+// end before their second connection point, so they yield nothing.
+const RealFile kRealFiles[] = {
+    {"AGSweeney__EthernetIP-Scale__ESP32P4_OPENER__file_object_data.eds", 3, 55512, 43, 1, 1, 1, 0, 151, 150, 151, 100,
+     4, 0, "Assem151"},
+    {"EIPStackGroup__OpENer__opener_sample_app.eds", 3, 1, 12, 65001, 2, 3, 2, 151, 153, 151, 100, 3, 0, ""},
+    {"Hilscher-North-America__EIP-FI-X90__EIS_V5_EXTENDED_CONFIG_DEMO.eds", 3, 12, 14, 31, 1, 1, 1, 102, 192, 102, 101,
+     3, 0, "Assem102"},
+    {"JonasFernandezGITHUB__SICK-Inspector-Ethernet-IP-guide__InspectorPI50_Kamera.eds", 0, 808, 12, 131, 1, 1, 0, 0, 0,
+     0, 0, 0, 0, ""},
+    {"KamWisa__ABB_Mitsubishi-PLC-Interface-Configuration-via-EtherNetIP__ENIP_FA.eds", 5, 75, 12, 28, 2, 5, 1, 5, 3, 5,
+     100, 3, 0, ""},
+    {"ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds", 12, 640, 35, 55514, 1, 2, 1, 769, 199,
+     769, 770, 5, 5, "Assem769"},
+    {"ME-Catalyst__iodd-manager__55544_MVK_ME_DIO12_DIO4_IOL4_4P_V1_15.eds", 19, 640, 7, 55544, 1, 15, 0, 172, 140, 172,
+     100, 4, 0, "Assem172"},
+    {"ME-Catalyst__iodd-manager__56525_Cube67_EIP_BN.eds", 1, 640, 12, 56525, 1, 1, 0, 128, 112, 128, 100, 4, 0,
+     "Assem128"},
+    {"ME-Catalyst__iodd-manager__Cube67_BNEIP_56535_V2_06.eds", 1, 640, 12, 56535, 2, 6, 0, 128, 112, 128, 100, 4, 0,
+     "Assem128"},
+    {"ME-Catalyst__iodd-manager__STBNIC2212.eds", 6, 243, 12, 2213, 2, 1, 0, 3, 254, 3, 101, 3, 0, ""},
+    {"ME-Catalyst__iodd-manager__TM221_Generic.eds", 3, 243, 14, 4099, 1, 4, 0, 3, 150, 3, 198, 4, 3, ""},
+    {"omidbimo__eds_pie__netx.eds", 0, 283, 12, 297, 1, 1, 0, 0, 0, 0, 0, 0, 0, ""},
+};
+
+} // namespace
+
+TEST(EdsReader, RealFiles)
+{
+    size_t seen = 0;
+    for (const RealFile& f : kRealFiles) {
+        const std::string path = std::string(QX_SHARED_FIXTURES) + "/eds/" + f.name;
+        ASSERT_TRUE(fileExists(path)) << path;
+        ++seen;
+        EdsReader eds;
+        eds.Read_EDS_Connections(path);
+        EXPECT_EQ(eds.VendCode, f.vend) << f.name;
+        EXPECT_EQ(eds.ProdType, f.type) << f.name;
+        EXPECT_EQ(eds.ProdCode, f.code) << f.name;
+        EXPECT_EQ(eds.MajRev, f.maj) << f.name;
+        EXPECT_EQ(eds.MinRev, f.min) << f.name;
+        ASSERT_EQ(eds.List_Conn.size(), f.connections) << f.name;
+        for (size_t k = 0; k < eds.List_Conn.size(); ++k)
+            EXPECT_EQ(eds.List_Conn[k].ConnIndex, static_cast<int32_t>(k + 1));
+        if (f.connections == 0)
+            continue;
+        const TConnData& c = eds.List_Conn[f.probe];
+        EXPECT_EQ(c.InstanceOT, f.instOT) << f.name;
+        EXPECT_EQ(c.ConnPointOT, f.cpOT) << f.name;
+        EXPECT_EQ(c.InstanceTO, f.instTO) << f.name;
+        EXPECT_EQ(c.ConnPointTO, f.cpTO) << f.name;
+        EXPECT_EQ(c.DimHeaderOT, f.headerOT) << f.name;
+        EXPECT_EQ(c.DimHeaderTO, f.headerTO) << f.name;
+        EXPECT_EQ(c.TargetConfFormat, f.format) << f.name;
+    }
+    // Every file of the folder is in the table.
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::string(QX_SHARED_FIXTURES) + "/eds"))
+        files += e.path().extension() == ".eds";
+    EXPECT_EQ(files, seen);
+}
+
+TEST(EdsReader, TruncatedFilesNeverCrash)
+{
+    for (const RealFile& f : kRealFiles) {
+        const std::string text = decodeTextFile(readFileBytes(std::string(QX_SHARED_FIXTURES) + "/eds/" + f.name));
+        size_t full = 0;
+        // Cuts at many places, also inside entries, quotes and paths.
+        const size_t step = std::max<size_t>(1, text.size() / 97);
+        for (size_t cut = 0; cut <= text.size(); cut += step) {
+            const EdsReader eds = readText(text.substr(0, cut));
+            EXPECT_LE(eds.List_Conn.size(), f.connections + 1) << f.name << " cut at " << cut;
+            full = eds.List_Conn.size();
+        }
+        EXPECT_LE(full, f.connections);
+        EXPECT_EQ(readText(text).List_Conn.size(), f.connections);
+    }
+}

@@ -1,0 +1,31 @@
+// EDS files: decoding, the connection reader with its path decoding, and for every connection
+// the configuration assembly, its parameters and the data segment text.
+#include "common/TextDecode.h"
+#include "eip/EdsAssembly.h"
+#include "eip/EdsReader.h"
+
+#include <cstdint>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::vector<std::string> lines =
+        qx::prepareEdsLines(qx::decodeTextFile(std::string_view(reinterpret_cast<const char*>(data), size)));
+    qx::EdsReader eds;
+    eds.readConnections(lines);
+    for (const qx::TConnData& c : eds.List_Conn) {
+        if (c.ConnIndex < 1 || c.ConnIndex > static_cast<int32_t>(eds.List_Conn.size()))
+            __builtin_trap();
+        qx::TTargetConfig tc;
+        tc.Format = c.TargetConfFormat;
+        tc.Size = c.TargetConfSize;
+        try {
+            qx::DecodeTargetConf(tc, lines, '.');
+        } catch (const qx::EdsError&) {
+            continue;
+        }
+        if (qx::GetConfigStrData(tc).size() > static_cast<size_t>(qx::kMaxConfigBytes) * 5)
+            __builtin_trap();
+    }
+    return 0;
+}

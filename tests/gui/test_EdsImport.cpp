@@ -1,0 +1,283 @@
+// Import EDS in the connection rules editor: the chooser fills the first free rows, the error
+// paths, and the data segment editor opened on a rule's description.
+#include "eip/RulesFile.h"
+#include "gui/common/ProgramState.h"
+#include "gui/eip/RulesTableModel.h"
+#include "gui/eip/TFEtherNEtIP_EDS.h"
+#include "gui/eip/TFEtherNetIP_Data_Seg.h"
+#include "gui/eip/TFEtherNetIP_Master_Access.h"
+
+#include "support/RecordingPrompt.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace qx;
+using namespace qx::gui;
+using qx::gui::test::RecordingPrompt;
+using qx::gui::test::TestProgramFolder;
+
+namespace
+{
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(QX_SHARED_FIXTURES "/eds/") + QLatin1String(name);
+}
+
+const char* kOpener = "EIPStackGroup__OpENer__opener_sample_app.eds";
+
+QToolButton* button(QWidget* w, const char* name)
+{
+    return w->findChild<QToolButton*>(QLatin1String(name));
+}
+
+// A device with one connection whose configuration has an integer and an enumerated member.
+const char* kDevice = "[Device]\n"
+                      "VendCode = 1;\nProdType = 12;\nProdCode = 34;\nMajRev = 2;\nMinRev = 1;\n"
+                      "[Assembly]\n"
+                      "Assem5 = \"Cfg\",\"\",32,,,,16,Param1,8,Param2;\n"
+                      "[Params]\n"
+                      "Param1 = 0,,,0,0xC7,2,\"Speed\",\"\",\"\",0,1000,500,,,,,,,,,0;\n"
+                      "Param2 = 0,,,0,0xC6,1,\"Mode\",\"\",\"\",0,2,1,,,,,,,,,0;\n"
+                      "Enum2 = 0,\"Off\",1,\"On\",2,\"Auto\";\n"
+                      "[Connection Manager]\n"
+                      "Connection1 = 0x1,0x44640405,,,,,,,,,4,Assem5,\"Owner\",\"\",\"20 04 24 05 2C 96 2C 64\";\n";
+
+struct Fixture
+{
+    TestProgramFolder folder;
+    ProgramState state;
+    RecordingPrompt prompt;
+    std::unique_ptr<TFEtherNetIP_Master_Access> form;
+    std::unique_ptr<TFEtherNEtIP_EDS> chooser;
+    std::unique_ptr<TFEtherNetIP_Data_Seg> dataSeg;
+
+    Fixture()
+    {
+        state.Text_Table.defaultTexts();
+        state.Project_Path = folder.path().toStdString();
+        state.Set_Files();
+        form = std::make_unique<TFEtherNetIP_Master_Access>(state, prompt);
+        chooser = std::make_unique<TFEtherNEtIP_EDS>(state, prompt);
+        dataSeg = std::make_unique<TFEtherNetIP_Data_Seg>(state, prompt);
+        form->setEdsWindows(chooser.get(), dataSeg.get());
+        form->FormShow();
+        form->show();
+    }
+    QString device()
+    {
+        const QString path = folder.file(QStringLiteral("device.eds"));
+        test::writeAll(path, kDevice);
+        return path;
+    }
+    // Import EDS with file, choosing row `pick` of the chooser (-1: Cancel, -2: let it close).
+    void importEds(const QString& file, int pick)
+    {
+        prompt.files.enqueue(file);
+        if (pick != -2) {
+            test::whenModalShown([this, pick](QWidget* w) {
+                if (pick < 0) {
+                    QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
+                    return;
+                }
+                auto* grid = w->findChild<QTableView*>(QStringLiteral("ACG"));
+                grid->selectRow(pick);
+                QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
+            });
+        }
+        QTest::mouseClick(button(form.get(), "Btn_Import_EDS"), Qt::LeftButton);
+    }
+    const ConnectionRule& rule(int row) const { return form->rules()[static_cast<size_t>(row - 1)]; }
+    std::string text(int row, RuleAttr a) const { return rule(row).texts[a]; }
+    // The six copied texts: instance and point O>T, instance and point T>O, header T>O and O>T.
+    QStringList path(int row) const
+    {
+        QStringList r;
+        for (RuleAttr a : {Attr_Instance_O_T, Attr_Connection_Point_O_T, Attr_Instance_T_O, Attr_Connection_Point_T_O,
+                           Attr_Dim_Header_T_O, Attr_Dim_Header_O_T})
+            r << qs(text(row, a));
+        return r;
+    }
+    void doubleClickSegment(int row)
+    {
+        QTableView* grid = form->grid();
+        const QModelIndex cell = form->model()->index(row - 1, Attr_DataSegment + 1);
+        grid->scrollTo(cell);
+        // A click first makes the cell current, as the user's own first click does; the double
+        // click comes after the double-click interval so the two are not joined.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        QTest::qWait(QApplication::doubleClickInterval() + 20);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        // The cell's own text editor may open after the double click: leave it unchanged.
+        if (auto* editor = grid->viewport()->findChild<QLineEdit*>(); editor && editor->isVisible())
+            QTest::keyClick(editor, Qt::Key_Escape);
+    }
+};
+
+} // namespace
+
+class TestEdsImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void importsIntoTheFirstFreeRows()
+    {
+        Fixture f;
+        // Row 1 has an address, row 2 only an instance T>O: both are taken.
+        f.form->rules()[0].texts[Attr_IP_Address] = "10.0.0.1";
+        f.form->rules()[1].texts[Attr_Instance_T_O] = "7";
+        f.form->rules()[2].texts[Attr_ElectronicKey] = "typed";
+        f.importEds(fixture(kOpener), 0);
+        QCOMPARE(f.prompt.messages.size(), 1);
+        QCOMPARE(f.prompt.messages[0].kind, RecordingPrompt::Kind::OpenFile);
+        QCOMPARE(f.prompt.messages[0].filter, QStringLiteral("EtherNet/IP EDS (*.eds)"));
+        QCOMPARE(f.path(3), (QStringList{QStringLiteral("151"), QStringLiteral("150"), QStringLiteral("151"),
+                                         QStringLiteral("100"), QStringLiteral("Default"), QStringLiteral("Default")}));
+        QCOMPARE(f.text(3, Attr_ElectronicKey), std::string("0x01, 0x00, 0x0C, 0x00, 0xE9, 0xFD, 0x82, 0x03"));
+        QVERIFY(f.rule(3).config.has_value());
+        QCOMPARE(f.rule(3).config->ListParamObject.size(), size_t(10));
+        QCOMPARE(f.rule(3).config->FileName, fixture(kOpener).toStdString());
+        QCOMPARE(f.text(3, Attr_DataSegment), std::string("0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00"));
+        QCOMPARE(f.text(3, Attr_Enable), std::string("Y"));
+        QCOMPARE(f.text(3, Attr_IP_Address), std::string());
+        // The grid shows the imported texts.
+        QCOMPARE(f.form->model()->index(2, Attr_Instance_O_T + 1).data(Qt::UserRole).toString(), QStringLiteral("151"));
+
+        // A second import takes the next free row: connection 3 has no configuration format.
+        f.importEds(fixture(kOpener), 2);
+        QCOMPARE(f.path(4), (QStringList{QStringLiteral("151"), QStringLiteral("153"), QStringLiteral("151"),
+                                         QStringLiteral("100"), QStringLiteral("Default"), QStringLiteral("3")}));
+        QVERIFY(!f.rule(4).config.has_value());
+        QCOMPARE(f.text(4, Attr_DataSegment), std::string());
+        QCOMPARE(f.text(1, Attr_Instance_O_T), std::string());
+        QCOMPARE(f.text(2, Attr_Instance_O_T), std::string());
+        QVERIFY(f.prompt.errors().isEmpty());
+    }
+
+    void nothingChangesWithoutAConnectionOrAFreeRow()
+    {
+        Fixture f;
+        const RulesTable before = f.form->rules();
+        auto same = [&] {
+            for (int r = 0; r < kRuleCount; ++r)
+                if (f.form->rules()[r].texts != before[r].texts || f.form->rules()[r].config.has_value())
+                    return false;
+            return true;
+        };
+        // Open dialog cancelled.
+        f.importEds(QString(), -2);
+        QVERIFY(same());
+        // A file without a usable connection: the chooser's message, then Cancel.
+        f.importEds(fixture("omidbimo__eds_pie__netx.eds"), -2);
+        QCOMPARE(f.prompt.errors(), QStringList{QStringLiteral("Error!! No Valid Connection found")});
+        QVERIFY(same());
+        // The chooser cancelled.
+        f.importEds(fixture(kOpener), -1);
+        QVERIFY(same());
+        // Every row holds an address or an instance: nothing changes, no message.
+        for (int r = 0; r < kRuleCount; ++r)
+            f.form->rules()[r].texts[r % 2 ? Attr_IP_Address : Attr_Instance_T_O] = "1";
+        const RulesTable full = f.form->rules();
+        f.prompt.clear();
+        f.importEds(fixture(kOpener), 0);
+        QCOMPARE(f.prompt.errors(), QStringList());
+        for (int r = 0; r < kRuleCount; ++r)
+            QVERIFY(f.form->rules()[r].texts == full[r].texts);
+    }
+
+    void incompleteDescriptionKeepsTheCopiedTexts()
+    {
+        Fixture f;
+        f.form->rules()[0].config = TTargetConfig{};
+        f.form->rules()[0].texts[Attr_DataSegment] = "0x01";
+        // Connection 1 of this device is configured by assemblies of assemblies.
+        f.importEds(fixture("ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds"), 0);
+        QCOMPARE(f.prompt.errors().size(), 1);
+        QVERIFY(f.prompt.errors()[0].contains(QStringLiteral("Assem1271")));
+        QCOMPARE(f.path(1), (QStringList{QStringLiteral("769"), QStringLiteral("768"), QStringLiteral("769"),
+                                         QStringLiteral("199"), QStringLiteral("5"), QStringLiteral("5")}));
+        QCOMPARE(f.text(1, Attr_ElectronicKey), std::string("0x80, 0x02, 0x23, 0x00, 0xDA, 0xD8, 0x81, 0x02"));
+        QCOMPARE(f.text(1, Attr_DataSegment), std::string());
+        QVERIFY(!f.rule(1).config.has_value());
+    }
+
+    void dataSegmentEditedAndRegenerated()
+    {
+        Fixture f;
+        f.importEds(f.device(), 0);
+        QCOMPARE(f.text(1, Attr_DataSegment), std::string("0xF4,0x01,0x01,0x00"));
+        QCOMPARE(f.text(1, Attr_ElectronicKey), std::string("0x01, 0x00, 0x0C, 0x00, 0x22, 0x00, 0x82, 0x01"));
+
+        // Cancel after changing a value changes nothing.
+        bool cancelShown = false;
+        test::whenModalShown([&](QWidget* w) {
+            cancelShown = w->objectName() == QStringLiteral("TFEtherNetIP_Data_Seg");
+            auto* grid = w->findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
+            grid->model()->setData(grid->model()->index(1, 4), QStringLiteral("Auto"));
+            grid->model()->setData(grid->model()->index(0, 4), QStringLiteral("7"));
+            QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
+        });
+        f.doubleClickSegment(1);
+        QVERIFY(cancelShown);
+        QCOMPARE(f.text(1, Attr_DataSegment), std::string("0xF4,0x01,0x01,0x00"));
+        QCOMPARE(f.rule(1).config->ListParamObject[1].Value, 1);
+
+        // OK takes the values over and regenerates the text.
+        QString shownValue;
+        test::whenModalShown([&](QWidget* w) {
+            auto* grid = w->findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
+            shownValue = grid->model()->index(0, 4).data().toString();
+            grid->model()->setData(grid->model()->index(0, 4), QStringLiteral("0x102"));
+            grid->model()->setData(grid->model()->index(1, 4), QStringLiteral("Auto"));
+            QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
+        });
+        f.doubleClickSegment(1);
+        QCOMPARE(shownValue, QStringLiteral("500"));
+        QCOMPARE(f.text(1, Attr_DataSegment), std::string("0x02,0x01,0x02,0x00"));
+        QCOMPARE(f.rule(1).config->ListParamObject[0].Value, 0x102);
+        QCOMPARE(f.rule(1).config->ListParamObject[1].Value, 2);
+        QCOMPARE(f.form->model()->index(0, Attr_DataSegment + 1).data(Qt::UserRole).toString(),
+                 QStringLiteral("0x02,0x01,0x02,0x00"));
+
+        // OK without changes regenerates the same text; a row without description opens nothing.
+        bool okShown = false;
+        test::whenModalShown([&](QWidget* w) {
+            okShown = true;
+            QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
+        });
+        f.doubleClickSegment(1);
+        QVERIFY(okShown);
+        QCOMPARE(f.text(1, Attr_DataSegment), std::string("0x02,0x01,0x02,0x00"));
+        bool openedForRow2 = false;
+        test::whenModalShown(
+            [&](QWidget* w) {
+                openedForRow2 = true;
+                QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
+            },
+            600);
+        f.doubleClickSegment(2);
+        QTest::qWait(700);
+        QVERIFY(!openedForRow2);
+        QVERIFY(f.prompt.errors().isEmpty());
+
+        // What OK of the editor writes carries the description along.
+        f.form->rules()[0].texts[Attr_IP_Address] = "192.168.1.20";
+        RulesTable back;
+        Write_Rules_File(f.state.Rules_File, f.form->rules(), '.');
+        Read_Rules_File(f.state.Rules_File, back, '.');
+        QVERIFY(back[0].config.has_value());
+        QCOMPARE(back[0].config->ListParamObject[1].Value, 2);
+        QCOMPARE(back[0].config->ListParamObject[1].EnumString.size(), size_t(3));
+    }
+};
+
+QTEST_MAIN(TestEdsImport)
+#include "test_EdsImport.moc"

@@ -1,0 +1,182 @@
+// The EDS connection chooser: the grid of a file's connections, choosing one, Cancel, and the
+// timer path of a file without connections.
+#include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/common/ProgramState.h"
+#include "gui/eip/TFEtherNEtIP_EDS.h"
+
+#include "support/RecordingPrompt.h"
+#include "support/TestSupport.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace qx::gui;
+using qx::gui::test::RecordingPrompt;
+
+namespace
+{
+
+std::string fixture(const char* name)
+{
+    return std::string(QX_SHARED_FIXTURES) + "/eds/" + name;
+}
+
+const char* kOpener = "EIPStackGroup__OpENer__opener_sample_app.eds";
+
+QToolButton* button(QWidget* w, const char* name)
+{
+    return w->findChild<QToolButton*>(QLatin1String(name));
+}
+
+QStringList rowTexts(QTableView* grid, int row)
+{
+    QStringList r;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        r << grid->model()->index(row, c).data().toString();
+    return r;
+}
+
+} // namespace
+
+class TestEdsChooser : public QObject
+{
+    Q_OBJECT
+
+    ProgramState m_state;
+
+private slots:
+    void initTestCase() { m_state.Text_Table.defaultTexts(); }
+
+    void listsTheConnectionsAndChooses()
+    {
+        RecordingPrompt prompt;
+        TFEtherNEtIP_EDS dlg(m_state, prompt);
+        auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
+        QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        dlg.EDS_FileName = fixture(kOpener);
+        QStringList first, titles;
+        int rows = 0, selectedAtStart = -2, selectedCells = 0;
+        bool editable = true;
+        test::whenModalShown([&](QWidget* w) {
+            rows = grid->model()->rowCount();
+            first = rowTexts(grid, 0);
+            for (int c = 0; c < 9; ++c)
+                titles << grid->model()->headerData(c, Qt::Horizontal).toString();
+            selectedAtStart = dlg.selectedConnection();
+            // Whole-row selection; no cell can be edited.
+            const QModelIndex cell = grid->model()->index(2, 4);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+            editable = grid->model()->flags(cell) & Qt::ItemIsEditable;
+            selectedCells = grid->selectionModel()->selectedIndexes().size();
+            QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
+        });
+        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+        QCOMPARE(rows, 3);
+        QCOMPARE(selectedAtStart, 0);
+        QVERIFY(!editable);
+        QCOMPARE(selectedCells, 9);
+        QCOMPARE(first, (QStringList{QStringLiteral("Connection1"), QStringLiteral("\"Exlusive Owner\""),
+                                     QStringLiteral("\"\""), QStringLiteral("151"), QStringLiteral("150"),
+                                     QStringLiteral("151"), QStringLiteral("100"), QStringLiteral("Default"),
+                                     QStringLiteral("Default")}));
+        QCOMPARE(titles.front(), QStringLiteral("Connection"));
+        QCOMPARE(titles.back(), QStringLiteral("Dim Header T > O"));
+        QCOMPARE(dlg.selectedConnection(), 2);
+        QCOMPARE(dlg.cellText(2, 4), QStringLiteral("153"));
+        QCOMPARE(dlg.cellText(2, 7), QStringLiteral("3")); // header code 3 O>T is shown as a number
+        QCOMPARE(dlg.eds().VendCode, 1);
+        QVERIFY(prompt.messages.isEmpty());
+    }
+
+    void cancelGivesCancel()
+    {
+        RecordingPrompt prompt;
+        TFEtherNEtIP_EDS dlg(m_state, prompt);
+        dlg.EDS_FileName = fixture(kOpener);
+        test::whenModalShown([&](QWidget* w) { QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton); });
+        QCOMPARE(dlg.exec(), int(QDialog::Rejected));
+        QVERIFY(prompt.messages.isEmpty());
+    }
+
+    void noConnectionClosesWithAMessage()
+    {
+        // A missing file, and a real file whose paths all hold parameter references.
+        for (const std::string& file :
+             {fixture("missing.eds"),
+              fixture("JonasFernandezGITHUB__SICK-Inspector-Ethernet-IP-guide__InspectorPI50_Kamera.eds")}) {
+            RecordingPrompt prompt;
+            TFEtherNEtIP_EDS dlg(m_state, prompt);
+            auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
+            dlg.EDS_FileName = file;
+            QCOMPARE(dlg.exec(), int(QDialog::Rejected)); // closed by the timer, nothing clicked
+            QCOMPARE(prompt.errors(), QStringList{QStringLiteral("Error!! No Valid Connection found")});
+            QCOMPARE(grid->model()->rowCount(), 1);
+            QCOMPARE(rowTexts(grid, 0).join(QString()), QString());
+            QCOMPARE(dlg.selectedConnection(), -1);
+            QVERIFY(!dlg.findChild<QTimer*>(QStringLiteral("TClose"))->isActive());
+        }
+    }
+
+    void eachShowingReadsAnew()
+    {
+        RecordingPrompt prompt;
+        TFEtherNEtIP_EDS dlg(m_state, prompt);
+        dlg.EDS_FileName = fixture(kOpener);
+        test::whenModalShown([&](QWidget* w) { QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton); });
+        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+        QCOMPARE(dlg.eds().List_Conn.size(), size_t(3));
+        dlg.EDS_FileName = fixture("missing.eds");
+        QCOMPARE(dlg.exec(), int(QDialog::Rejected));
+        QVERIFY(dlg.eds().List_Conn.empty());
+        QCOMPARE(dlg.eds().VendCode, 0);
+    }
+
+    void textsAndLanguageSwitch()
+    {
+        test::TestProgramFolder folder;
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare main(folder.path(), prompt);
+        TFEtherNEtIP_EDS* dlg = main.edsChooser();
+        QVERIFY(dlg);
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("EtherNet/IP EDS Decode - Select the Connection to use"));
+        QCOMPARE(dlg->findChild<QLabel*>(QStringLiteral("L_SW_Desc"))->text(),
+                 QStringLiteral("Select the Connection To use"));
+        QCOMPARE(dlg->findChild<QLabel*>(QStringLiteral("L_SW_Code"))->text(), QStringLiteral("QX40917"));
+        QCOMPARE(button(dlg, "Btn_OK")->toolTip(),
+                 QStringLiteral("Confirm the Connection to use with the EtherNet/IP Device"));
+        main.state().Text_Table.setText(2300, "Verbindung");
+        main.state().Text_Table.setText(2307, "Name der Verbindung");
+        main.Change_Language();
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("Verbindung"));
+        auto* grid = dlg->findChild<QTableView*>(QStringLiteral("ACG"));
+        QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Name der Verbindung"));
+    }
+
+    void screenshotWithARealFile()
+    {
+        RecordingPrompt prompt;
+        TFEtherNEtIP_EDS dlg(m_state, prompt);
+        dlg.EDS_FileName = fixture("ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds");
+        QSize size;
+        QList<int> widths;
+        test::whenModalShown([&](QWidget* w) {
+            size = w->size();
+            auto* grid = w->findChild<QTableView*>(QStringLiteral("ACG"));
+            for (int c = 0; c < 9; ++c)
+                widths << grid->columnWidth(c);
+            test::screenshot(w, QStringLiteral("TFEtherNEtIP_EDS"));
+            QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
+        });
+        dlg.exec();
+        QCOMPARE(size, QSize(1150, 337));
+        QCOMPARE(widths, (QList<int>{100, 200, 100, 110, 120, 110, 120, 125, 125}));
+    }
+};
+
+QTEST_MAIN(TestEdsChooser)
+#include "test_TFEtherNEtIP_EDS.moc"

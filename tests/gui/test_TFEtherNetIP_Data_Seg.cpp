@@ -1,0 +1,351 @@
+// The data segment editor: values typed and checked, enumerations picked, padding read-only,
+// OK and Cancel, the window without members.
+#include "eip/EdsAssembly.h"
+#include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/common/ProgramState.h"
+#include "gui/eip/DataSegModel.h"
+#include "gui/eip/TFEtherNetIP_Data_Seg.h"
+
+#include "support/RecordingPrompt.h"
+#include "support/TestSupport.h"
+
+#include <QAbstractItemModelTester>
+#include <QBrush>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace qx::gui;
+using qx::gui::test::RecordingPrompt;
+
+namespace
+{
+
+QToolButton* button(QWidget* w, const char* name)
+{
+    return w->findChild<QToolButton*>(QLatin1String(name));
+}
+
+// Four members: an integer 0..1000, 12 bits of padding, an enumeration, a REAL 0..100.
+qx::TTargetConfig description()
+{
+    qx::TTargetConfig tc;
+    tc.FileName = "dev.eds";
+    tc.Size = "8";
+    tc.Format = "Assem5";
+    qx::TTC_ParamObj speed;
+    speed.ParamName = "Param1";
+    speed.Name = "Speed";
+    speed.DataType = 0xC7;
+    speed.DataSizeByte = 2;
+    speed.Max = 1000;
+    speed.Default = speed.Value = 500;
+    qx::TTC_ParamObj pad;
+    pad.BitSize = "12";
+    pad.Empty = true;
+    pad.DataSizeByte = 1;
+    qx::TTC_ParamObj mode;
+    mode.ParamName = "Param2";
+    mode.Name = "Mode";
+    mode.DataType = 0xC6;
+    mode.DataSizeByte = 1;
+    mode.Max = 9;
+    mode.Default = 0;
+    mode.Value = 5; // matches no entry
+    mode.Enum = true;
+    mode.ListEnum = {{0, "Off"}, {1, "On"}, {2, "Auto"}, {3, "On"}};
+    mode.EnumString = {"Off", "On", "Auto", "On"};
+    qx::TTC_ParamObj gain;
+    gain.ParamName = "Param3";
+    gain.Name = "Gain";
+    gain.DataType = 202;
+    gain.DataSizeByte = 4;
+    gain.MaxReal = 100;
+    gain.DefaultReal = gain.ValueReal = 1.5;
+    tc.ListParamObject = {speed, pad, mode, gain};
+    return tc;
+}
+
+// The grid's open editor of the given kind (closed editors wait hidden for their deletion).
+template <typename T> T* openEditor(QTableView* grid)
+{
+    for (T* e : grid->viewport()->findChildren<T*>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
+}
+
+QStringList column(QAbstractItemModel* m, int c)
+{
+    QStringList r;
+    for (int row = 0; row < m->rowCount(); ++row)
+        r << m->index(row, c).data().toString();
+    return r;
+}
+
+// Types text into the value cell of row through the grid's own editor and confirms it.
+void typeValue(QTableView* grid, int row, const QString& text)
+{
+    const QModelIndex cell = grid->model()->index(row, DataSegModel::kValueColumn);
+    grid->setCurrentIndex(grid->model()->index(row, 0)); // leaves any open editor
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* editor = openEditor<QLineEdit>(grid);
+    if (!editor)
+        return;
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+// Picks entry `item` of the drop-down of row; the pick is taken over at once.
+bool pickEnum(QTableView* grid, int row, int item)
+{
+    const QModelIndex cell = grid->model()->index(row, DataSegModel::kValueColumn);
+    grid->setCurrentIndex(grid->model()->index(row, 0)); // leaves any open editor
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* combo = openEditor<QComboBox>(grid);
+    if (!combo || combo->objectName() != QStringLiteral("EnumCombo"))
+        return false;
+    combo->setCurrentIndex(item);
+    emit combo->activated(item);
+    return true;
+}
+
+} // namespace
+
+class TestDataSeg : public QObject
+{
+    Q_OBJECT
+
+    ProgramState m_state;
+
+private slots:
+    void initTestCase() { m_state.Text_Table.defaultTexts(); }
+
+    void showsTheMembers()
+    {
+        RecordingPrompt prompt;
+        TFEtherNetIP_Data_Seg dlg(m_state, prompt);
+        auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
+        QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        dlg.CopyTargetConf(description());
+        QStringList values, enumValues, mins, names;
+        Qt::ItemFlags padFlags, speedFlags, nameFlags;
+        QVariant tint, padTint;
+        test::whenModalShown([&](QWidget* w) {
+            auto* m = grid->model();
+            values = column(m, 4);
+            enumValues = column(m, 8);
+            mins = column(m, 6);
+            names = column(m, 1);
+            padFlags = m->flags(m->index(1, 4));
+            speedFlags = m->flags(m->index(0, 4));
+            nameFlags = m->flags(m->index(0, 1));
+            tint = m->index(0, 4).data(Qt::BackgroundRole);
+            padTint = m->index(1, 4).data(Qt::BackgroundRole);
+            QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
+        });
+        QCOMPARE(dlg.exec(), int(QDialog::Rejected));
+        QCOMPARE(values, (QStringList{QStringLiteral("500"), QStringLiteral("0"), QString(), QStringLiteral("1.5")}));
+        QCOMPARE(enumValues, (QStringList{QString(), QString(), QStringLiteral("5"), QString()}));
+        QCOMPARE(mins,
+                 (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
+        QCOMPARE(names[3], QStringLiteral("Gain"));
+        QVERIFY(speedFlags & Qt::ItemIsEditable);
+        QVERIFY(!(padFlags & Qt::ItemIsEditable));
+        QVERIFY(!(nameFlags & Qt::ItemIsEditable));
+        QCOMPARE(tint.value<QBrush>().color(), QColor(224, 250, 254));
+        QVERIFY(!padTint.isValid());
+        QVERIFY(prompt.messages.isEmpty());
+    }
+
+    void valuesOutOfRangeKeepTheWindowOpen()
+    {
+        struct Case
+        {
+            int row;
+            QString text;
+            QString message;
+        } cases[] = {
+            {0, QStringLiteral("1001"), QStringLiteral("Param Number 1. The Value must be between 0 and 1000")},
+            {0, QStringLiteral("ten"), QStringLiteral("Param Number 1. The Value must be between 0 and 1000")},
+            {3, QStringLiteral("100.5"), QStringLiteral("Param Number 4. The Value must be between 0.00 and 100.00")},
+        };
+        for (const Case& c : cases) {
+            RecordingPrompt prompt;
+            TFEtherNetIP_Data_Seg dlg(m_state, prompt);
+            auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
+            dlg.CopyTargetConf(description());
+            bool openAfterOk = false;
+            QString typed;
+            test::whenModalShown([&](QWidget* w) {
+                typeValue(grid, c.row, c.text);
+                QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
+                openAfterOk = w->isVisible();
+                typed = grid->model()->index(c.row, 4).data().toString();
+                QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
+            });
+            QCOMPARE(dlg.exec(), int(QDialog::Rejected));
+            QVERIFY(openAfterOk);
+            QCOMPARE(typed, c.text); // the typed text stays
+            QCOMPARE(prompt.errors(), QStringList{c.message});
+            // Nothing was stored.
+            QCOMPARE(dlg.TC().ListParamObject[0].Value, 500);
+            QCOMPARE(dlg.TC().ListParamObject[3].ValueReal, 1.5);
+        }
+    }
+
+    void valuesAndEnumerationTakenOnOk()
+    {
+        RecordingPrompt prompt;
+        m_state.decimalSeparator = ',';
+        TFEtherNetIP_Data_Seg dlg(m_state, prompt);
+        auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
+        const qx::TTargetConfig original = description();
+        dlg.CopyTargetConf(original);
+        bool picked = false, pickedAgain = false;
+        QString enumText, enumValue, realShown;
+        test::whenModalShown([&](QWidget* w) {
+            realShown = grid->model()->index(3, 4).data().toString();
+            typeValue(grid, 0, QStringLiteral("0x10"));
+            picked = pickEnum(grid, 2, 2);
+            enumText = grid->model()->index(2, 4).data().toString();
+            enumValue = grid->model()->index(2, 8).data().toString();
+            // Two entries read "On": picking the second gives the first entry's value.
+            pickedAgain = pickEnum(grid, 2, 3);
+            typeValue(grid, 3, QStringLiteral("2.25"));
+            QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
+        });
+        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+        m_state.decimalSeparator = '.';
+        QVERIFY(picked && pickedAgain);
+        QCOMPARE(realShown, QStringLiteral("1,5")); // the system's number format
+        QCOMPARE(enumText, QStringLiteral("Auto"));
+        QCOMPARE(enumValue, QStringLiteral("2"));
+        QVERIFY(prompt.messages.isEmpty());
+        const qx::TTargetConfig& tc = dlg.TC();
+        QCOMPARE(tc.ListParamObject[0].Value, 16);
+        QCOMPARE(tc.ListParamObject[2].Value, 1);
+        QCOMPARE(tc.ListParamObject[3].ValueReal, 2.25); // "." typed on a "," system
+        QCOMPARE(qx::GetConfigStrData(tc), std::string("0x10,0x00,0x00,0x01,0x00,0x00,0x10,0x40"));
+        // The copy shares nothing with the original.
+        QCOMPARE(original.ListParamObject[0].Value, 500);
+        QCOMPARE(original.ListParamObject[2].Value, 5);
+    }
+
+    void modelOfAnEnumeratedReal()
+    {
+        // The value column of a real shows the real, the drop-down still offers the entries.
+        qx::TTargetConfig tc = description();
+        tc.ListParamObject[3].Enum = true;
+        tc.ListParamObject[3].ListEnum = {{0, "Low"}};
+        tc.ListParamObject[3].EnumString = {"Low"};
+        DataSegModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.reset(&tc, '.');
+        QCOMPARE(model.index(3, 4).data().toString(), QStringLiteral("1.5"));
+        QCOMPARE(model.index(3, 8).data().toString(), QStringLiteral("0"));
+        QCOMPARE(model.valueTexts(), (std::vector<std::string>{"500", "0", "", "1.5"}));
+        QVERIFY(!model.setData(model.index(1, 4), QStringLiteral("3"))); // padding
+        QVERIFY(!model.setData(model.index(0, 5), QStringLiteral("3"))); // limits are shown only
+        model.reset(nullptr, '.');
+        QCOMPARE(model.rowCount(), 1);
+    }
+
+    void paddingCannotBeEdited()
+    {
+        RecordingPrompt prompt;
+        TFEtherNetIP_Data_Seg dlg(m_state, prompt);
+        auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
+        dlg.CopyTargetConf(description());
+        bool editorOpened = true;
+        test::whenModalShown([&](QWidget* w) {
+            const QModelIndex cell = grid->model()->index(1, 4);
+            grid->setCurrentIndex(cell);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+            editorOpened = openEditor<QLineEdit>(grid) != nullptr;
+            QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
+        });
+        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+        QVERIFY(!editorOpened);
+        QVERIFY(dlg.TC().ListParamObject[1].Empty);
+    }
+
+    void withoutMembersOkPasses()
+    {
+        RecordingPrompt prompt;
+        TFEtherNetIP_Data_Seg dlg(m_state, prompt);
+        auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
+        qx::TTargetConfig empty;
+        empty.Size = "2";
+        dlg.CopyTargetConf(empty);
+        int rows = 0;
+        QStringList cells;
+        bool anyEditable = false;
+        test::whenModalShown([&](QWidget* w) {
+            rows = grid->model()->rowCount();
+            for (int c = 0; c < 9; ++c) {
+                cells << grid->model()->index(0, c).data().toString();
+                anyEditable |= bool(grid->model()->flags(grid->model()->index(0, c)) & Qt::ItemIsEditable);
+            }
+            QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
+        });
+        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+        QCOMPARE(rows, 1);
+        QCOMPARE(cells.join(QString()), QString());
+        QVERIFY(!anyEditable);
+        QVERIFY(prompt.messages.isEmpty());
+    }
+
+    void textsAndLanguageSwitch()
+    {
+        test::TestProgramFolder folder;
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare main(folder.path(), prompt);
+        TFEtherNetIP_Data_Seg* dlg = main.dataSegEditor();
+        QVERIFY(dlg);
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("EtherNet/IP Data Segment Editor"));
+        QCOMPARE(button(dlg, "Btn_Cancel")->toolTip(), QStringLiteral("Exit without save the Data Segment"));
+        auto* grid = dlg->findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
+        QCOMPARE(grid->model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("Value (int)"));
+        main.state().Text_Table.setText(2414, "Wert (int)");
+        main.state().Text_Table.setText(2402, "Ja");
+        main.Change_Language();
+        QCOMPARE(grid->model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("Wert (int)"));
+        QCOMPARE(button(dlg, "Btn_OK")->text(), QStringLiteral("Ja"));
+    }
+
+    void screenshotWithARealFile()
+    {
+        RecordingPrompt prompt;
+        TFEtherNetIP_Data_Seg dlg(m_state, prompt);
+        qx::TTargetConfig tc;
+        tc.FileName = std::string(QX_SHARED_FIXTURES) + "/eds/EIPStackGroup__OpENer__opener_sample_app.eds";
+        tc.Format = "Assem151";
+        tc.Size = "10";
+        qx::DecodeTargetConf(tc, '.');
+        // A second description with an enumeration and a real beside it.
+        for (const qx::TTC_ParamObj& m : description().ListParamObject)
+            tc.ListParamObject.push_back(m);
+        dlg.CopyTargetConf(tc);
+        QSize size;
+        test::whenModalShown([&](QWidget* w) {
+            size = w->size();
+            auto* grid = w->findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
+            grid->scrollToBottom();
+            pickEnum(grid, 12, 1);
+            test::screenshot(w, QStringLiteral("TFEtherNetIP_Data_Seg"));
+            QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
+        });
+        dlg.exec();
+        QCOMPARE(size, QSize(800, 337));
+    }
+};
+
+QTEST_MAIN(TestDataSeg)
+#include "test_TFEtherNetIP_Data_Seg.moc"
