@@ -1,4 +1,5 @@
 // The step "Update Device UDP" of the main window: compiles the active project into bin/bank.bin.
+#include "common/AtomicSave.h"
 #include "gui/app/TFOfficinaFirmWare.h"
 
 #include "image/ConfigImage.h"
@@ -38,19 +39,25 @@ private:
     }
 
     // Clicks "Update Device UDP"; a dialog the step opens after the image is written is closed.
-    static void clickUpdate(TFOfficinaFirmWare& w)
+    // Returns whether such a dialog opened.
+    static bool clickUpdate(TFOfficinaFirmWare& w)
     {
         auto* b = w.findChild<QToolButton*>(QStringLiteral("Btn_CreateBin"));
-        QVERIFY(b);
+        if (!b)
+            return false;
+        bool opened = false;
         QTimer closer;
         closer.setInterval(20);
-        QObject::connect(&closer, &QTimer::timeout, &closer, [] {
-            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+        QObject::connect(&closer, &QTimer::timeout, &closer, [&opened] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                opened = true;
                 d->reject();
+            }
         });
         closer.start();
         QTest::mouseClick(b, Qt::LeftButton);
         closer.stop();
+        return opened;
     }
 
     static QString bankFile(const TestProgramFolder& folder)
@@ -66,7 +73,7 @@ private slots:
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
         QVERIFY(w.state().projectOpen());
-        clickUpdate(w);
+        QVERIFY(clickUpdate(w));
         QVERIFY(prompt.errors().isEmpty());
 
         qx::ConfigImage expected;
@@ -78,7 +85,7 @@ private slots:
 
         // Every click compiles afresh: a changed rules file reaches the next image.
         QVERIFY(QFile::remove(QString::fromStdString(w.state().Rules_File)));
-        clickUpdate(w);
+        QVERIFY(clickUpdate(w));
         QCOMPARE(test::readAll(bankFile(folder)).size(), 2450);
     }
 
@@ -89,7 +96,7 @@ private slots:
         QVERIFY(test::writeAll(bankFile(folder), "old image"));
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        clickUpdate(w);
+        QVERIFY(!clickUpdate(w));
         QCOMPARE(prompt.messages.size(), 1);
         QCOMPARE(prompt.messages[0].kind, RecordingPrompt::Kind::Error);
         QVERIFY2(prompt.messages[0].text.contains(QStringLiteral("Start-end tags mismatch")),
@@ -109,21 +116,39 @@ private slots:
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
         w.state().Text_Table.setText(27, "Zu viele Verbindungen: ");
-        clickUpdate(w);
+        QVERIFY(!clickUpdate(w));
         QCOMPARE(prompt.errors(), QStringList{QStringLiteral("Zu viele Verbindungen: 11")});
         QVERIFY(!QFile::exists(bankFile(folder)));
     }
 
-    void failedWriteIsNotReported()
+    void missingBinFolderIsMadeAgain()
     {
         TestProgramFolder folder;
-        makeProject(folder, "worked", false); // no bin folder
+        makeProject(folder, "worked", false); // a project folder copied without its bin folder
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        clickUpdate(w);
+        QVERIFY(clickUpdate(w));
         QVERIFY(prompt.messages.isEmpty());
-        QVERIFY(!QFile::exists(bankFile(folder)));
-        QVERIFY(QDir(folder.file(QStringLiteral("PROJECTS/Plant"))).entryList(QDir::Files).size() == 2);
+        QVERIFY(QFile::exists(bankFile(folder)));
+    }
+
+    void failedWriteIsReportedAndTheUpdateDialogStaysClosed()
+    {
+        TestProgramFolder folder;
+        makeProject(folder, "worked");
+        QVERIFY(test::writeAll(bankFile(folder), "old image"));
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        bool opened = false;
+        {
+            qx::ScopedSaveFault fault([] { throw std::runtime_error("No space left on device"); });
+            opened = clickUpdate(w);
+        }
+        QVERIFY(!opened);
+        QCOMPARE(prompt.errors().size(), 1);
+        QVERIFY2(prompt.errors().first().contains(QStringLiteral("No space left on device")),
+                 qPrintable(prompt.errors().first()));
+        QCOMPARE(test::readAll(bankFile(folder)), QByteArray("old image"));
     }
 };
 

@@ -42,13 +42,7 @@ std::vector<std::string> createLangList(const std::string& languageFolder)
             names.push_back(name);
     }
     // The listing comes in no stable order; names that differ only in case keep a fixed order.
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        if (lessIgnoreCaseAscii(a, b))
-            return true;
-        if (lessIgnoreCaseAscii(b, a))
-            return false;
-        return a < b;
-    });
+    sortIgnoreCaseAscii(names);
     return names;
 }
 

@@ -38,13 +38,7 @@ std::vector<std::string> listProjects(const std::string& projectsFolder)
         if (it->is_directory(dec))
             names.push_back(pathToUtf8(it->path().filename()));
     }
-    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        if (lessIgnoreCaseAscii(a, b))
-            return true;
-        if (lessIgnoreCaseAscii(b, a))
-            return false;
-        return a < b;
-    });
+    sortIgnoreCaseAscii(names);
     return names;
 }
 

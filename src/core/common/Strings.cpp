@@ -1,5 +1,7 @@
 #include "common/Strings.h"
 
+#include <algorithm>
+
 namespace qx
 {
 
@@ -81,6 +83,17 @@ bool lessIgnoreCaseAscii(std::string_view a, std::string_view b)
             return ca < cb;
     }
     return a.size() < b.size();
+}
+
+void sortIgnoreCaseAscii(std::vector<std::string>& names)
+{
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        if (lessIgnoreCaseAscii(a, b))
+            return true;
+        if (lessIgnoreCaseAscii(b, a))
+            return false;
+        return a < b;
+    });
 }
 
 bool startsWith(std::string_view text, std::string_view prefix)

@@ -18,6 +18,10 @@ std::string lowerAscii(std::string_view text);
 bool equalsIgnoreCaseAscii(std::string_view a, std::string_view b);
 bool lessIgnoreCaseAscii(std::string_view a, std::string_view b);
 
+// Sorts names alphabetically ignoring the case of a-z; names that differ only in case keep a
+// fixed order between them.
+void sortIgnoreCaseAscii(std::vector<std::string>& names);
+
 bool startsWith(std::string_view text, std::string_view prefix);
 bool endsWith(std::string_view text, std::string_view suffix);
 bool contains(std::string_view text, std::string_view part);

@@ -62,7 +62,7 @@ std::array<uint8_t, kConnEntrySize> ConnRecord::entryBytes() const
         storeU16(&e[at], w);
         at += 2;
     }
-    for (uint32_t d : {Time_Poll, Flags, Key_Address, Segment_Address}) {
+    for (uint32_t d : {Time_Poll, Flags, ElectronicKey_Address, DataSegment_Address}) {
         storeU32(&e[at], d);
         at += 4;
     }
@@ -215,11 +215,11 @@ void ConfigImage::Load_Rules_To_Image(const std::string& rulesFile, uint32_t tab
                 const std::vector<uint8_t> data = Parse_Byte_List(*key);
                 if (data.size() > kMaxKeyBytes)
                     throw CompileError(kTextKeyTooLong, rowNumber);
-                r.Key_Address = nextAddress;
+                r.ElectronicKey_Address = nextAddress;
                 r.Key_Length = buildItem(r.Key_Item.data(), kElectronicKeyType, data);
                 nextAddress += r.Key_Length;
             } else {
-                r.Key_Address = emptyAddress;
+                r.ElectronicKey_Address = emptyAddress;
             }
 
             const auto seg = attr(row, "DataSegment");
@@ -227,11 +227,11 @@ void ConfigImage::Load_Rules_To_Image(const std::string& rulesFile, uint32_t tab
                 const std::vector<uint8_t> data = Parse_Byte_List(*seg);
                 if (data.size() > kMaxSegmentBytes)
                     throw CompileError(kTextSegmentTooLong, rowNumber);
-                r.Segment_Address = nextAddress;
+                r.DataSegment_Address = nextAddress;
                 r.Segment_Length = buildItem(r.Segment_Item.data(), kDataSegmentType, data);
                 nextAddress += r.Segment_Length;
             } else {
-                r.Segment_Address = emptyAddress;
+                r.DataSegment_Address = emptyAddress;
             }
 
             if (upperAscii(attr(row, "ResetData").value_or("N")) == "Y")

@@ -67,8 +67,8 @@ private:
     long m_number;
 };
 
-// One entry of the connection table with its two items, as the compiler builds it.
-struct ConnRecord
+// The fields of one entry of the connection table, in the order of the file.
+struct ConnEntryFields
 {
     std::array<uint8_t, 4> IP_Address{};
     uint16_t Start_Input = 0;
@@ -83,8 +83,13 @@ struct ConnRecord
     uint16_t Connection_Point_O_T = 0;
     uint32_t Time_Poll = 0;
     uint32_t Flags = 0;
-    uint32_t Key_Address = 0;
-    uint32_t Segment_Address = 0;
+    uint32_t ElectronicKey_Address = 0;
+    uint32_t DataSegment_Address = 0;
+};
+
+// One entry of the connection table with its two items, as the compiler builds it.
+struct ConnRecord : ConnEntryFields
+{
     std::array<uint8_t, 4 + kMaxKeyBytes> Key_Item{};
     uint16_t Key_Length = 0; // 0: no key item
     std::array<uint8_t, 4 + kMaxSegmentBytes> Segment_Item{};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "image/ConfigImage.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -23,24 +25,8 @@ struct DecodedItem
 };
 
 // One entry of the connection table, field by field.
-struct DecodedEntry
+struct DecodedEntry : ConnEntryFields
 {
-    std::array<uint8_t, 4> IP_Address{};
-    uint16_t Start_Input = 0;
-    uint16_t Num_Input = 0;
-    uint16_t Input_Offset = 0;
-    uint16_t Start_Output = 0;
-    uint16_t Num_Output = 0;
-    uint16_t Output_Offset = 0;
-    uint16_t Instance_T_O = 0;
-    uint16_t Connection_Point_T_O = 0;
-    uint16_t Instance_O_T = 0;
-    uint16_t Connection_Point_O_T = 0;
-    uint32_t Time_Poll = 0;
-    uint32_t Flags = 0;
-    uint32_t ElectronicKey_Address = 0;
-    uint32_t DataSegment_Address = 0;
-
     // Derived from the flags word.
     int Dim_Header_T_O() const { return static_cast<int>(Flags & 7u); }
     int Dim_Header_O_T() const { return static_cast<int>((Flags >> 3) & 7u); }

@@ -5,10 +5,13 @@
 #include "common/Errors.h"
 #include "common/Path.h"
 #include "common/RealText.h"
+#include "gui/app/StartProgram.h"
 #include "gui/app/TFNew_Project.h"
 #include "gui/app/TFAbout.h"
 #include "gui/app/TFOpenConf.h"
 #include "gui/app/TFSoftOptions.h"
+#include "gui/comm/CreateGsdFile.h"
+#include "gui/comm/TFParGen.h"
 #include "gui/common/Background.h"
 #include "gui/common/ErrorHandler.h"
 #include "gui/common/FlatButton.h"
@@ -18,7 +21,9 @@
 #include "gui/eip/TFEtherNEtIP_EDS.h"
 #include "gui/eip/TFEtherNetIP_Data_Seg.h"
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
+#include "gui/image/TFBoot.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -62,15 +67,21 @@ TFOfficinaFirmWare::TFOfficinaFirmWare(const QString& programFolder, Prompt& pro
     m_softOptions = new TFSoftOptions(m_state, m_prompt, this);
     m_softOptions->setChangeLanguage([this] { Change_Language(); });
     m_softOptions->setTimerSwitch([this](bool on) { on ? m_timerUpdate->start() : m_timerUpdate->stop(); });
-    // TFParGen comes here, before the connection editor.
+    m_parGen = new TFParGen(m_state, m_prompt, this);
     m_eipAccessForm = new TFEtherNetIP_Master_Access(m_state, m_prompt, this);
+    m_boot = new TFBoot(m_state, m_prompt, this);
+    m_boot->setProgramStarter([this](const QString& program, const QStringList& parameter, bool tipo) {
+        Start_Program(program, parameter, tipo);
+    });
     setUrlOpener(m_openUrl);
-    // The about box has no texts from the table.
-    // TFBoot comes here. After it: the EDS chooser, then the data segment editor.
+    // After TFBoot: the EDS chooser, then the data segment editor; the connection editor opens
+    // both, and was created before them.
     m_edsChooser = new TFEtherNEtIP_EDS(m_state, m_prompt, this);
     m_dataSeg = new TFEtherNetIP_Data_Seg(m_state, m_prompt, this);
     m_eipAccessForm->setEdsWindows(m_edsChooser, m_dataSeg);
-    m_windows = {this, m_newProject, m_openConf, m_softOptions, m_eipAccessForm, m_edsChooser, m_dataSeg};
+    // A language switch reaches the windows in this order; the about box has no texts from the table.
+    m_windows = {this,     m_newProject,    m_openConf,   m_softOptions, m_boot,
+                 m_parGen, m_eipAccessForm, m_edsChooser, m_dataSeg};
 }
 
 TFOfficinaFirmWare::~TFOfficinaFirmWare()
@@ -196,13 +207,7 @@ void TFOfficinaFirmWare::FormCreate(const QString& programFolder)
         m_prompt.error(nullptr, QString::fromUtf8(e.what()));
         settings = Settings{};
     }
-    m_state.Project_Name = settings.Project_Name;
-    m_state.Last_IP_Address = settings.Last_IP_Address;
-    m_state.Current_Language = settings.Current_Language;
-    m_state.Enable_Internet = settings.Enable_Internet;
-    m_state.Enable_Update = settings.Enable_Update;
-    m_state.Enable_Jump_Field_Tables = settings.Enable_Jump_Field_Tables;
-    m_state.Double_Click_Auto_Size = settings.Double_Click_Auto_Size;
+    m_state.applySettings(settings);
 
     // 6. The version check runs only when both preferences allow it; the interval stays 60000 ms.
     if (m_state.Enable_Internet && m_state.Enable_Update)
@@ -277,15 +282,8 @@ void TFOfficinaFirmWare::Change_Language()
 
 void TFOfficinaFirmWare::Save_Setting()
 {
-    Settings s;
-    s.Project_Name = m_state.Project_Name;
-    s.Last_IP_Address = m_state.Last_IP_Address;
-    s.Current_Language = m_state.Current_Language;
-    s.Enable_Internet = m_state.Enable_Internet;
-    s.Enable_Update = m_state.Enable_Update;
-    s.Enable_Jump_Field_Tables = m_state.Enable_Jump_Field_Tables;
-    s.Double_Click_Auto_Size = m_state.Double_Click_Auto_Size;
-    guarded(m_prompt, this, [&] { writeSettingsFile(joinPath(m_state.Program_Folder, "Atelier.xml"), s); });
+    guarded(m_prompt, this,
+            [&] { writeSettingsFile(joinPath(m_state.Program_Folder, "Atelier.xml"), m_state.settings()); });
 }
 
 void TFOfficinaFirmWare::closeEvent(QCloseEvent* event)
@@ -365,7 +363,7 @@ void TFOfficinaFirmWare::stepNotBuilt()
 
 void TFOfficinaFirmWare::stepSetCommunication()
 {
-    stepNotBuilt();
+    m_parGen->exec();
 }
 
 void TFOfficinaFirmWare::stepEtherNetIPAccess()
@@ -375,7 +373,7 @@ void TFOfficinaFirmWare::stepEtherNetIPAccess()
 
 void TFOfficinaFirmWare::stepProfibusGsd()
 {
-    stepNotBuilt();
+    Create_GSD_File(m_state, m_prompt, this);
 }
 
 // Update_Device: compiles the active project into bin/bank.bin, then the update dialog hands it
@@ -392,13 +390,24 @@ void TFOfficinaFirmWare::stepUpdateDevice()
     });
     if (!compiled)
         return;
-    try {
+    // A bank.bin that cannot be written is reported and ends the step: going on would hand the
+    // updater an image older than the project (or none). The atomic save leaves the earlier file
+    // as it was. A project folder copied without its bin folder gets one.
+    const bool saved = guarded(m_prompt, this, [this] {
+        std::error_code ec;
+        std::filesystem::create_directories(utf8Path(joinPath(m_state.Project_Path, "bin")), ec);
         m_image.Save_Bin(projectBankFile(m_state.Project_Path));
-    } catch (const FileError&) {
-        // The step goes on without a message when bank.bin cannot be written; the atomic save
-        // leaves the earlier file (or none) in place, never a partial one.
-    }
-    // The update dialog opens next.
+    });
+    if (!saved)
+        return;
+    m_boot->Form_Type = 1;
+    m_boot->exec();
+}
+
+void TFOfficinaFirmWare::Start_Program(const QString& NomeSW, const QStringList& Parameter, bool tipo)
+{
+    qx::gui::Start_Program(NomeSW, Parameter, tipo, m_state.text(1038), QApplication::activeWindow(),
+                           m_startProgramLimitMs);
 }
 
 void TFOfficinaFirmWare::showOptions()

@@ -5,6 +5,7 @@
 #include "image/ConfigImage.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
@@ -24,7 +25,9 @@ class FlatButton;
 class TFNew_Project;
 class TFOpenConf;
 class TFAbout;
+class TFBoot;
 class TFSoftOptions;
+class TFParGen;
 class TFEtherNetIP_Master_Access;
 class TFEtherNEtIP_EDS;
 class TFEtherNetIP_Data_Seg;
@@ -49,6 +52,11 @@ public:
     void Change_Language();
     void Save_Setting();
     void Btn_Click(QWidget* button);
+
+    // Starts a program and waits for its end (at most the limit, 150000 ms unless a test sets
+    // it); the update dialog starts the updater with it.
+    void Start_Program(const QString& NomeSW, const QStringList& Parameter, bool tipo);
+    void setStartProgramLimit(int ms) { m_startProgramLimitMs = ms; }
 
     // How links are opened (the web browser); tests replace it. The dialogs that open links
     // (options, about box) use the same opener.
@@ -111,6 +119,9 @@ private:
     TFOpenConf* m_openConf = nullptr;
     TFAbout* m_about = nullptr;
     TFSoftOptions* m_softOptions = nullptr;
+    TFParGen* m_parGen = nullptr;
+    TFBoot* m_boot = nullptr;
+    int m_startProgramLimitMs = 150000;
 
     // The image compiler's working state: the last image, kept until the next compilation.
     qx::ConfigImage m_image;

@@ -11,4 +11,28 @@ void ProgramState::Set_Files()
     Rules_File = joinPath(Project_Path, "EtherNetIP_Master_Rules.xml");
 }
 
+qx::Settings ProgramState::settings() const
+{
+    qx::Settings s;
+    s.Project_Name = Project_Name;
+    s.Last_IP_Address = Last_IP_Address;
+    s.Current_Language = Current_Language;
+    s.Enable_Internet = Enable_Internet;
+    s.Enable_Update = Enable_Update;
+    s.Enable_Jump_Field_Tables = Enable_Jump_Field_Tables;
+    s.Double_Click_Auto_Size = Double_Click_Auto_Size;
+    return s;
+}
+
+void ProgramState::applySettings(const qx::Settings& s)
+{
+    Project_Name = s.Project_Name;
+    Last_IP_Address = s.Last_IP_Address;
+    Current_Language = s.Current_Language;
+    Enable_Internet = s.Enable_Internet;
+    Enable_Update = s.Enable_Update;
+    Enable_Jump_Field_Tables = s.Enable_Jump_Field_Tables;
+    Double_Click_Auto_Size = s.Double_Click_Auto_Size;
+}
+
 } // namespace qx::gui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Settings.h"
 #include "text/TextTable.h"
 
 #include <QString>
@@ -41,6 +42,9 @@ struct ProgramState
     bool projectOpen() const { return !Project_Path.empty(); }
     // Recomputes the project's file paths from Project_Path.
     void Set_Files();
+    // The values that Atelier.xml keeps between two runs.
+    qx::Settings settings() const;
+    void applySettings(const qx::Settings& settings);
 };
 
 inline QString qs(const std::string& s)

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "image/EchoClient.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace qx
+{
+
+// A millisecond tick count; only differences matter.
+using TickClock = std::function<std::int64_t()>;
+TickClock steadyTickClock();
+
+// How long the device test goes on at most, and how many answers it needs.
+inline constexpr std::int64_t kSendPingLimitMs = 5000;
+inline constexpr int kSendPingSuccesses = 2;
+
+struct SendPingResult
+{
+    bool answered = false; // Send_Ping's result
+    int ping_res = 0;      // 0 no reply yet, 1 a reply with data, 2 a reply event without data
+    int attempts = 0;      // echo requests sent
+};
+
+// Send_Ping: asks with echo requests whether a device answers at `target` (the address as
+// typed). Each attempt waits up to kEchoReplyTimeoutMs for its reply; the test stops after two
+// attempts that left a reply with data as the latest outcome, or when more than
+// kSendPingLimitMs have passed. ping_res is cleared only at the start, so once a reply has come
+// every further attempt counts by the latest outcome. An error while sending ends it at once
+// with false, ping_res keeping its value. `pump` is called about every 10 ms while a reply is
+// awaited (the window processes its events there).
+SendPingResult Send_Ping(EchoClient& client, const std::string& target, const TickClock& clock,
+                         const std::function<void()>& pump);
+
+} // namespace qx

@@ -1,0 +1,44 @@
+#include "gui/comm/CreateGsdFile.h"
+
+#include "comm/GsdWriter.h"
+#include "comm/ParGen.h"
+#include "common/Errors.h"
+#include "common/Path.h"
+#include "gui/common/ErrorHandler.h"
+#include "gui/common/ProgramState.h"
+#include "gui/common/Prompt.h"
+
+#include <QString>
+
+namespace qx::gui
+{
+
+void Create_GSD_File(const ProgramState& state, Prompt& prompt, QWidget* parent)
+{
+    if (!fileExists(state.ParGen_File)) {
+        prompt.error(parent, state.text(1104));
+        return;
+    }
+    GsdSizes sizes;
+    // A malformed settings file, or sizes no GSD file can describe, end the step before the
+    // user is asked for a file name.
+    if (!guarded(prompt, parent, [&] {
+            const auto doc = loadParGen(state.ParGen_File);
+            if (!doc)
+                throw FileError("\"" + state.ParGen_File + "\" no longer exists");
+            sizes = gsdSizes(*doc);
+            gsdModules(sizes.input, sizes.output);
+        }))
+        return;
+
+    const QString chosen = prompt.saveFile(parent, QString(), qs(state.Project_Path),
+                                           QStringLiteral("Generic Station Description (*.gsd)"));
+    if (chosen.isEmpty())
+        return;
+    const std::string path = gsdFileName(chosen.toStdString());
+    if (fileExists(path) && !prompt.question(parent, state.text(1103)))
+        return;
+    guarded(prompt, parent, [&] { Write_GSD_File(path, sizes.input, sizes.output); });
+}
+
+} // namespace qx::gui

@@ -1,0 +1,265 @@
+#include "gui/image/TFBoot.h"
+
+#include "common/Path.h"
+#include "gui/app/StartProgram.h"
+#include "gui/common/ErrorHandler.h"
+#include "gui/common/FlatButton.h"
+#include "gui/common/ProgramState.h"
+#include "gui/common/Prompt.h"
+#include "gui/common/Style.h"
+#include "gui/common/TitleBand.h"
+#include "image/UpdaterParams.h"
+#include "text/IpAddress.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace qx::gui
+{
+
+namespace
+{
+constexpr int kClientWidth = 449;
+constexpr int kIpPanelHeight = 49;
+constexpr int kOptionsPanelHeight = 72;
+
+QWidget* panel(const char* name, QWidget* parent)
+{
+    auto* p = new QWidget(parent);
+    p->setObjectName(QString::fromLatin1(name));
+    return p;
+}
+
+QLabel* label(const char* name, const QString& text, int left, int top, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->move(left, top);
+    return l;
+}
+} // namespace
+
+TFBoot::TFBoot(ProgramState& state, Prompt& prompt, QWidget* parent, std::unique_ptr<EchoClient> echoClient)
+    : QDialog(parent), m_state(state), m_prompt(prompt),
+      m_echo(echoClient ? std::move(echoClient) : std::make_unique<SocketEchoClient>()), m_clock(steadyTickClock())
+{
+    setObjectName(QStringLiteral("TFBoot"));
+    applyWindowStyle(this);
+    makeFixedDialog(this, kClientWidth,
+                    TitleBand::kHeight + kIpPanelHeight + kOptionsPanelHeight + ButtonBand::kHeight);
+    m_startProgram = [this](const QString& program, const QStringList& parameter, bool tipo) {
+        Start_Program(program, parameter, tipo, m_state.text(1038), this);
+    };
+
+    m_title = new TitleBand(this);
+
+    m_ipPanel = panel("P_IP_Address", this);
+    m_ipLabel = label("L_IP_Address", QString(), 16, 4, m_ipPanel);
+    const int lefts[4] = {35, 91, 147, 203};
+    for (int i = 0; i < 4; ++i) {
+        m_ip[i] = new QLineEdit(QStringLiteral("0"), m_ipPanel);
+        m_ip[i]->setObjectName(QStringLiteral("E_IP%1").arg(i + 1));
+        m_ip[i]->setGeometry(lefts[i], 23, 41, 21);
+        m_ip[i]->installEventFilter(this);
+    }
+    const int dots[3] = {83, 139, 193};
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray name = "Label" + QByteArray::number(i + 2);
+        label(name.constData(), QStringLiteral("."), dots[i], 31, m_ipPanel)->adjustSize();
+    }
+
+    m_optionsPanel = panel("P_Options", this);
+    m_optionLabel = label("L_Update_Option", QString(), 16, 4, m_optionsPanel);
+    m_options = new QComboBox(m_optionsPanel);
+    m_options->setObjectName(QStringLiteral("CB_Update_Options"));
+    m_options->setEditable(false);
+    m_options->setGeometry(35, 23, 382, 22);
+    m_readBack = new QCheckBox(m_optionsPanel);
+    m_readBack->setObjectName(QStringLiteral("CB_Update_Option_Read_Back"));
+    m_readBack->setGeometry(16, 50, 401, 17);
+    m_readBack->setChecked(true);
+
+    m_buttonPanel = new ButtonBand(this);
+    m_cancel = new FlatButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), m_buttonPanel);
+    m_cancel->setGeometry(16, 6, 110, 28);
+    m_update = new FlatButton(QStringLiteral("Btn_Update"), QStringLiteral("update"), m_buttonPanel);
+    m_update->setGeometry(132, 6, 228, 28);
+    connect(m_cancel, &QToolButton::clicked, this, &TFBoot::reject);
+    connect(m_update, &QToolButton::clicked, this, &TFBoot::Btn_UpdateClick);
+
+    // Tab order of the panels: title, address, options, buttons.
+    QWidget::setTabOrder(m_ip[0], m_ip[1]);
+    QWidget::setTabOrder(m_ip[1], m_ip[2]);
+    QWidget::setTabOrder(m_ip[2], m_ip[3]);
+    QWidget::setTabOrder(m_ip[3], m_options);
+    QWidget::setTabOrder(m_options, m_readBack);
+    QWidget::setTabOrder(m_readBack, m_cancel);
+    QWidget::setTabOrder(m_cancel, m_update);
+}
+
+TFBoot::~TFBoot() = default;
+
+void TFBoot::setEchoClient(std::unique_ptr<EchoClient> client, TickClock clock)
+{
+    m_echo = std::move(client);
+    m_clock = std::move(clock);
+}
+
+void TFBoot::Set_Lang()
+{
+    setWindowTitle(m_state.text(1002));
+    m_title->setDescription(m_state.text(1003));
+    m_ipLabel->setText(m_state.text(1006));
+    m_ipLabel->adjustSize();
+    m_optionLabel->setText(m_state.text(1014));
+    m_optionLabel->adjustSize();
+    m_options->clear();
+    m_options->addItems({m_state.text(1015), m_state.text(1016), m_state.text(1017)});
+    m_options->setCurrentIndex(0);
+    m_readBack->setText(m_state.text(1018));
+    m_cancel->setText(m_state.text(1019));
+    m_update->setText(m_state.text(1020));
+    for (int i = 0; i < 4; ++i)
+        m_ip[i]->setToolTip(m_state.text(1021 + i));
+    m_options->setToolTip(m_state.text(1032));
+    m_readBack->setToolTip(m_state.text(1033));
+    m_cancel->setToolTip(m_state.text(1034));
+    m_update->setToolTip(m_state.text(1035));
+}
+
+void TFBoot::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFBoot::FormShow()
+{
+    Set_Lang();
+    m_title->setCode(qs(m_state.SW_Code));
+
+    // The serial and search panels of other products are not part of this one: over Ethernet
+    // the address and the options lie between the title and the buttons.
+    int height = TitleBand::kHeight;
+    m_title->setGeometry(0, 0, kClientWidth, TitleBand::kHeight);
+    m_ipPanel->setVisible(Form_Type == 1);
+    m_optionsPanel->setVisible(Form_Type == 1);
+    if (Form_Type == 1) {
+        m_ipPanel->setGeometry(0, height, kClientWidth, kIpPanelHeight);
+        height += kIpPanelHeight;
+        m_optionsPanel->setGeometry(0, height, kClientWidth, kOptionsPanelHeight);
+        height += kOptionsPanelHeight;
+    }
+    m_buttonPanel->setGeometry(0, height, kClientWidth, ButtonBand::kHeight);
+    height += ButtonBand::kHeight;
+    setFixedSize(kClientWidth, height);
+
+    const SplitIpResult split = Split_IP_Address(m_state.Last_IP_Address);
+    if (!m_state.Last_IP_Address.empty() && split.valid)
+        for (int i = 0; i < 4; ++i)
+            m_ip[i]->setText(qs(split.parts[static_cast<std::size_t>(i)]));
+
+    m_options->setCurrentIndex(m_state.Last_Update_Option);
+    m_readBack->setChecked(m_state.Last_Read_Back);
+    m_ip[0]->setFocus();
+}
+
+bool TFBoot::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress)
+        for (QLineEdit* field : m_ip)
+            if (watched == field)
+                return KeyPress(field, static_cast<QKeyEvent*>(event));
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TFBoot::KeyPress(QLineEdit* field, QKeyEvent* event)
+{
+    // "." moves on to the next address field instead of being typed; in the last one it is dropped.
+    if (event->text() != QStringLiteral("."))
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        QWidget* next = m_ip[i + 1];
+        if (field == m_ip[i] && next->isEnabled() && next->isVisible() && next->focusPolicy() != Qt::NoFocus)
+            next->setFocus(Qt::TabFocusReason);
+    }
+    return true;
+}
+
+QString TFBoot::typedAddress() const
+{
+    return m_ip[0]->text() + QLatin1Char('.') + m_ip[1]->text() + QLatin1Char('.') + m_ip[2]->text() +
+           QLatin1Char('.') + m_ip[3]->text();
+}
+
+void TFBoot::setControlsEnabled(bool enabled)
+{
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_ip[0]), static_cast<QWidget*>(m_ip[1]), static_cast<QWidget*>(m_ip[2]),
+          static_cast<QWidget*>(m_ip[3]), static_cast<QWidget*>(m_options), static_cast<QWidget*>(m_readBack),
+          static_cast<QWidget*>(m_cancel), static_cast<QWidget*>(m_update)})
+        w->setEnabled(enabled);
+}
+
+bool TFBoot::Send_Ping()
+{
+    // The window keeps painting while it waits for replies; its controls stay disabled so that
+    // nothing typed or clicked then can change the address or start a second test.
+    m_pinging = true;
+    setControlsEnabled(false);
+    const SendPingResult r =
+        qx::Send_Ping(*m_echo, typedAddress().toStdString(), m_clock, [] { QCoreApplication::processEvents(); });
+    setControlsEnabled(true);
+    m_pinging = false;
+    ping_res = r.ping_res;
+    return r.answered;
+}
+
+void TFBoot::Btn_UpdateClick()
+{
+    if (m_pinging)
+        return;
+    if (!Send_Ping()) {
+        if (ping_res == 2)
+            m_prompt.warning(this, m_state.text(1036));
+        else
+            m_prompt.error(this, m_state.text(1037));
+        return;
+    }
+    m_state.Last_IP_Address = typedAddress().toStdString();
+    m_state.Last_Update_Option = m_options->currentIndex();
+    m_state.Last_Read_Back = m_readBack->isChecked();
+
+    UpdaterParams params;
+    params.IP_Address_Dev = m_state.Last_IP_Address;
+    params.Update_Option = m_state.Last_Update_Option;
+    params.Read_Back = m_state.Last_Read_Back;
+    params.Master_Folder = m_state.Master_Folder;
+    params.Project_Path = m_state.Project_Path;
+    if (!guarded(m_prompt, this, [&] { Compile_XML_Parameter(m_state.Program_Folder, params); }))
+        return;
+    m_startProgram(qs(joinPath(m_state.Program_Folder, kUpdaterProgram)), QStringList(), false);
+}
+
+void TFBoot::reject()
+{
+    // Not while the echo test is still running: its handler is still on the stack.
+    if (!m_pinging)
+        QDialog::reject();
+}
+
+void TFBoot::closeEvent(QCloseEvent* event)
+{
+    if (m_pinging)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+} // namespace qx::gui

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "gui/common/Translatable.h"
+#include "image/EchoClient.h"
+#include "image/SendPing.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace qx::gui
+{
+
+class FlatButton;
+class Prompt;
+class TitleBand;
+struct ProgramState;
+
+// The update dialog of the last step: the device's address, what to update, the echo test,
+// the updater's parameter file and the start of the updater.
+class TFBoot : public QDialog, public Translatable
+{
+    Q_OBJECT
+public:
+    // How the updater is started and waited for (the main window's Start_Program).
+    using ProgramStarter = std::function<void(const QString& NomeSW, const QStringList& Parameter, bool tipo)>;
+
+    TFBoot(ProgramState& state, Prompt& prompt, QWidget* parent = nullptr,
+           std::unique_ptr<EchoClient> echoClient = nullptr);
+    ~TFBoot() override;
+
+    // 1: update over Ethernet, the only mode of this product.
+    int Form_Type = 1;
+    // The outcome of the latest echo reply (0 none yet, 1 reply with data, 2 no data).
+    int ping_res = 0;
+
+    void Set_Lang() override;
+    void Btn_UpdateClick();
+    bool Send_Ping();
+
+    // The echo client and the clock of the echo test; tests give scripted ones.
+    void setEchoClient(std::unique_ptr<EchoClient> client, TickClock clock = steadyTickClock());
+    void setProgramStarter(ProgramStarter starter) { m_startProgram = std::move(starter); }
+    // True while the echo test runs (the controls are disabled then).
+    bool pinging() const { return m_pinging; }
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormShow();
+    bool KeyPress(QLineEdit* field, QKeyEvent* event);
+    QString typedAddress() const;
+    void setControlsEnabled(bool enabled);
+
+    ProgramState& m_state;
+    Prompt& m_prompt;
+    std::unique_ptr<EchoClient> m_echo;
+    TickClock m_clock;
+    ProgramStarter m_startProgram;
+    bool m_pinging = false;
+
+    TitleBand* m_title;
+    QWidget* m_ipPanel;
+    QWidget* m_optionsPanel;
+    QWidget* m_buttonPanel;
+    QLabel* m_ipLabel;
+    QLineEdit* m_ip[4];
+    QLabel* m_optionLabel;
+    QComboBox* m_options;
+    QCheckBox* m_readBack;
+    FlatButton* m_cancel;
+    FlatButton* m_update;
+};
+
+} // namespace qx::gui

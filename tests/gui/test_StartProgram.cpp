@@ -1,0 +1,128 @@
+// Starting the updater and waiting for it.
+#include "gui/app/StartProgram.h"
+
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+
+using namespace qx::gui;
+using qx::gui::test::TestProgramFolder;
+
+class TestStartProgram : public QObject
+{
+    Q_OBJECT
+
+    // A shell script made executable; `body` runs after "#!/bin/sh".
+    static QString script(const TestProgramFolder& folder, const QString& name, const QString& body)
+    {
+        const QString path = folder.file(name);
+        test::writeAll(path, (QStringLiteral("#!/bin/sh\n") + body + QStringLiteral("\n")).toUtf8());
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+        return path;
+    }
+
+private slots:
+    void waitsForTheProgramToEnd()
+    {
+        TestProgramFolder folder;
+        const QString marker = folder.file(QStringLiteral("ended"));
+        const QString program = script(folder, QStringLiteral("Ethernet Update.exe"),
+                                       QStringLiteral("sleep 0.3\necho \"$#:$1\" > \"%1\"").arg(marker));
+        // Arguments go to the program as they are, never through a shell.
+        const QString touched = folder.file(QStringLiteral("touched"));
+        const QString argument = QStringLiteral("a b; touch %1").arg(touched);
+        QElapsedTimer t;
+        t.start();
+        Start_Program(program, {argument}, false, QStringLiteral("Waiting"));
+        QVERIFY(QFile::exists(marker));
+        QVERIFY(t.elapsed() >= 300);
+        QCOMPARE(test::readAll(marker), (QStringLiteral("1:") + argument + QStringLiteral("\n")).toUtf8());
+        QVERIFY(!QFile::exists(touched));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void programThatCannotStartIsSilent()
+    {
+        TestProgramFolder folder;
+        QElapsedTimer t;
+        t.start();
+        Start_Program(folder.file(QStringLiteral("missing.exe")), {}, false, QStringLiteral("Waiting"));
+        const QString notExecutable = folder.file(QStringLiteral("Ethernet_Update.exe"));
+        test::writeAll(notExecutable, "MZ not a program here");
+        Start_Program(notExecutable, {}, false, QStringLiteral("Waiting"));
+        QVERIFY(t.elapsed() < 5000);
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void givesUpAfterTheLimitAndLeavesTheProgramRunning()
+    {
+        TestProgramFolder folder;
+        const QString pidFile = folder.file(QStringLiteral("pid"));
+        const QString program =
+            script(folder, QStringLiteral("slow"), QStringLiteral("echo $$ > \"%1\"\nexec sleep 30").arg(pidFile));
+        QElapsedTimer t;
+        t.start();
+        Start_Program(program, {}, false, QStringLiteral("Waiting"), nullptr, 400);
+        const qint64 elapsed = t.elapsed();
+        QVERIFY2(elapsed >= 400 && elapsed < 5000, QByteArray::number(elapsed));
+        QTRY_VERIFY(QFile::exists(pidFile));
+        const pid_t pid = test::readAll(pidFile).trimmed().toInt();
+        QVERIFY(pid > 0);
+        QCOMPARE(::kill(pid, 0), 0); // still running
+        ::kill(pid, SIGTERM);
+        QTest::qWait(100); // its QProcess notices the end and goes away
+    }
+
+    void takesNoInputButKeepsProcessingWhileWaiting()
+    {
+        TestProgramFolder folder;
+        const QString program = script(folder, QStringLiteral("updater"), QStringLiteral("sleep 0.6"));
+        QWidget window;
+        auto* button = new QPushButton(QStringLiteral("Again"), &window);
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, &window, [&] { ++clicks; });
+        window.resize(300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        bool timerRan = false;
+        QString shown;
+        bool busyCursor = false;
+        bool closed = true;
+        QTimer::singleShot(200, &window, [&] {
+            timerRan = true;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* l = w->findChild<QLabel*>(QStringLiteral("L_Waiting_Updater")); l && w->isVisible()) {
+                    shown = l->text();
+                    test::screenshot(w, QStringLiteral("StartProgram_Waiting"));
+                }
+            busyCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTest::keyClick(button, Qt::Key_Space);
+            closed = window.close();
+        });
+        Start_Program(program, {}, false, QStringLiteral("Waiting for the updater to end..."), &window);
+        QVERIFY(timerRan);
+        QCOMPARE(shown, QStringLiteral("Waiting for the updater to end..."));
+        QVERIFY(busyCursor);
+        QCOMPARE(clicks, 0);
+        QVERIFY(!closed);
+        QVERIFY(window.isVisible());
+        // Afterwards the window takes input again.
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+};
+
+QTEST_MAIN(TestStartProgram)
+#include "test_StartProgram.moc"

@@ -1,0 +1,403 @@
+// The update dialog: address fields, echo test, parameter file and the updater's start.
+#include "gui/image/TFBoot.h"
+
+#include "common/AtomicSave.h"
+#include "common/Errors.h"
+#include "common/Path.h"
+#include "gui/app/TFOfficinaFirmWare.h"
+#include "image/UpdaterParams.h"
+
+#include "support/RecordingPrompt.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <csignal>
+#include <deque>
+
+using namespace qx::gui;
+using qx::gui::test::RecordingPrompt;
+using qx::gui::test::TestProgramFolder;
+
+namespace
+{
+
+// Answers echo requests from a script on a fake clock: a reply at once, silence after the whole
+// time-out, or an error for a target that cannot be sent to.
+class ScriptedEchoClient : public qx::EchoClient
+{
+public:
+    enum class Outcome { Reply, Silent, Error };
+    ScriptedEchoClient(Outcome outcome, qint64& now, std::function<void()> during = {})
+        : m_outcome(outcome), m_now(now), m_during(std::move(during))
+    {
+    }
+    qx::EchoReply echo(const std::string& address, std::string_view data, int timeoutMs,
+                       const std::function<void()>& idle) override
+    {
+        targets->push_back(address);
+        if (m_during)
+            m_during();
+        if (m_outcome == Outcome::Error)
+            throw qx::EchoError("no address");
+        if (m_outcome == Outcome::Reply)
+            return {true, std::string(data)};
+        m_now += timeoutMs;
+        if (idle)
+            idle();
+        return {};
+    }
+    std::shared_ptr<std::vector<std::string>> targets = std::make_shared<std::vector<std::string>>();
+
+private:
+    Outcome m_outcome;
+    qint64& m_now;
+    std::function<void()> m_during;
+};
+
+template <class... T> QStringList L(T... texts)
+{
+    return {QString::fromLatin1(texts)...};
+}
+
+} // namespace
+
+class TestBoot : public QObject
+{
+    Q_OBJECT
+
+    // The main window of a test program folder with an open project and a small updater.
+    struct Fixture
+    {
+        TestProgramFolder folder;
+        RecordingPrompt prompt;
+        std::unique_ptr<TFOfficinaFirmWare> main;
+        TFBoot* boot = nullptr;
+        QString marker;
+        qint64 now = 0;
+
+        Fixture()
+        {
+            folder.mkpath(QStringLiteral("PROJECTS/Plant/bin"));
+            main = std::make_unique<TFOfficinaFirmWare>(folder.path(), prompt);
+            main->state().Project_Name = "Plant";
+            main->state().Project_Path = qx::joinPath(main->state().Projects_Folder, "Plant");
+            main->state().Set_Files();
+            boot = main->findChild<TFBoot*>(QStringLiteral("TFBoot"));
+            // The updater ends a moment after it was started; the marker shows it ran to its end.
+            marker = folder.file(QStringLiteral("updater-ran"));
+            const QString updater = folder.file(QStringLiteral("Ethernet_Update.exe"));
+            test::writeAll(updater,
+                           QStringLiteral("#!/bin/sh\nsleep 0.3\necho \"$#\" > \"%1\"\n").arg(marker).toUtf8());
+            QFile::setPermissions(updater, QFile::permissions(updater) | QFileDevice::ExeOwner);
+        }
+        ~Fixture()
+        {
+            if (boot->isVisible())
+                boot->done(QDialog::Rejected);
+        }
+        void script(ScriptedEchoClient::Outcome outcome, std::function<void()> during = {})
+        {
+            auto client = std::make_unique<ScriptedEchoClient>(outcome, now, std::move(during));
+            targets = client->targets;
+            boot->setEchoClient(std::move(client), [this] { return now; });
+        }
+        template <class T> T* get(const char* name) const { return boot->findChild<T*>(QLatin1String(name)); }
+        QLineEdit* ip(int i) const { return get<QLineEdit>(QByteArray("E_IP" + QByteArray::number(i)).constData()); }
+        void show()
+        {
+            boot->show();
+            QVERIFY(QTest::qWaitForWindowExposed(boot));
+        }
+        void setAddress(const QStringList& parts)
+        {
+            for (int i = 0; i < 4; ++i)
+                ip(i + 1)->setText(parts[i]);
+        }
+        QStringList address() const { return {ip(1)->text(), ip(2)->text(), ip(3)->text(), ip(4)->text()}; }
+        void update() { QTest::mouseClick(get<QToolButton>("Btn_Update"), Qt::LeftButton); }
+        QString paramsFile() const { return folder.file(QStringLiteral("Ethernet_Update.xml")); }
+        std::shared_ptr<std::vector<std::string>> targets;
+    };
+
+private slots:
+    void layoutAndTexts()
+    {
+        Fixture f;
+        f.show();
+        QCOMPARE(f.boot->size(), QSize(449, 230));
+        QCOMPARE(f.boot->windowTitle(), QStringLiteral("Update Device by Ethernet (UDP)"));
+        QCOMPARE(f.get<QLabel>("L_SW_Code")->text(), QStringLiteral("QX40917"));
+        QCOMPARE(f.get<QLabel>("L_SW_Desc")->text(), QStringLiteral("Update Device Using the Ethernet Port"));
+        QCOMPARE(f.get<QLabel>("L_IP_Address")->text(), QStringLiteral("Insert the IP Address of Device"));
+        const struct
+        {
+            const char* name;
+            QRect geometry; // in the dialog
+        } places[] = {
+            {"P_IP_Address", {0, 69, 449, 49}}, {"P_Options", {0, 118, 449, 72}},
+            {"P_Button", {0, 190, 449, 40}},    {"E_IP1", {35, 69 + 23, 41, 21}},
+            {"E_IP4", {203, 69 + 23, 41, 21}},  {"CB_Update_Options", {35, 118 + 23, 382, 22}},
+            {"Btn_Cancel", {16, 196, 110, 28}}, {"Btn_Update", {132, 196, 228, 28}},
+        };
+        for (const auto& p : places) {
+            auto* w = f.get<QWidget>(p.name);
+            QVERIFY2(w, p.name);
+            QCOMPARE(QRect(w->mapTo(f.boot, QPoint(0, 0)), w->size()), p.geometry);
+        }
+        auto* options = f.get<QComboBox>("CB_Update_Options");
+        QCOMPARE(options->count(), 3);
+        QCOMPARE(options->itemText(0), QStringLiteral("Firmware + Configuration"));
+        QCOMPARE(options->itemText(2), QStringLiteral("Configuration"));
+        QVERIFY(!options->isEditable());
+        QCOMPARE(f.get<QCheckBox>("CB_Update_Option_Read_Back")->text(), QStringLiteral("Read Back"));
+        QCOMPARE(f.ip(3)->toolTip(), QStringLiteral("Insert third byte of IP Address"));
+        QCOMPARE(f.get<QToolButton>("Btn_Update")->text(), QStringLiteral("Execute Update Firmware"));
+        // The serial and search panels of other products do not exist here.
+        QVERIFY(!f.get<QWidget>("P_Serial"));
+        QVERIFY(!f.get<QWidget>("P_Eth_Search"));
+        QCOMPARE(QApplication::focusWidget(), f.ip(1));
+        test::screenshot(f.boot, QStringLiteral("TFBoot"));
+
+        // The texts are applied at every showing and by the main window's language switch.
+        f.boot->hide();
+        f.main->state().Text_Table.setText(1002, "Aggiornamento");
+        f.show();
+        QCOMPARE(f.boot->windowTitle(), QStringLiteral("Aggiornamento"));
+        f.main->state().Text_Table.setText(1020, "Esegui");
+        f.main->Change_Language();
+        QCOMPARE(f.get<QToolButton>("Btn_Update")->text(), QStringLiteral("Esegui"));
+    }
+
+    void showingFillsTheFieldsFromTheLastAddress()
+    {
+        Fixture f;
+        // The default address, then texts that are no address: the fields keep what they had.
+        const std::pair<std::string, QStringList> cases[] = {
+            {"192.168.2.205", L("192", "168", "2", "205")}, {"", L("192", "168", "2", "205")},
+            {"10.1.2", L("192", "168", "2", "205")},        {" 10 . 1.2.3 ", L("10", "1", "2", "3")},
+            {"10.1.2.256", L("10", "1", "2", "3")},
+        };
+        for (const auto& [last, fields] : cases) {
+            f.main->state().Last_IP_Address = last;
+            f.show();
+            QCOMPARE(f.address(), fields);
+            f.boot->hide();
+        }
+        // A first showing with an unusable address shows the initial "0".
+        Fixture g;
+        g.main->state().Last_IP_Address = "none";
+        g.show();
+        QCOMPARE(g.address(), L("0", "0", "0", "0"));
+        // The remembered choices are selected again.
+        g.boot->hide();
+        g.main->state().Last_Update_Option = 2;
+        g.main->state().Last_Read_Back = false;
+        g.show();
+        QCOMPARE(g.get<QComboBox>("CB_Update_Options")->currentIndex(), 2);
+        QVERIFY(!g.get<QCheckBox>("CB_Update_Option_Read_Back")->isChecked());
+    }
+
+    void dotMovesToTheNextField()
+    {
+        Fixture f;
+        f.show();
+        f.boot->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.boot));
+        f.ip(1)->clear();
+        f.ip(1)->setFocus();
+        for (QChar c : QStringLiteral("127.0.0.1"))
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QCOMPARE(f.address(), L("127", "0", "0", "1"));
+        // In the last field "." is dropped and the focus stays.
+        QTest::keyClick(f.ip(4), '.');
+        QCOMPARE(QApplication::focusWidget(), f.ip(4));
+        QCOMPARE(f.ip(4)->text(), QStringLiteral("1"));
+        // Other keys are typed as they are: the fields have no filter of their own.
+        QTest::keyClicks(f.ip(4), QStringLiteral("x "));
+        QCOMPARE(f.ip(4)->text(), QStringLiteral("1x "));
+        // A next field that cannot take the focus: the "." is still not typed.
+        f.ip(3)->setEnabled(false);
+        f.ip(2)->setFocus();
+        QTest::keyClick(f.ip(2), '.');
+        QCOMPARE(QApplication::focusWidget(), f.ip(2));
+        QCOMPARE(f.ip(2)->text(), QStringLiteral("0"));
+    }
+
+    void updateOfAnAnsweringDeviceStartsTheUpdaterAndWaits()
+    {
+        Fixture f;
+        // The real echo client, to the loopback address only.
+        qx::SocketEchoClient probe;
+        try {
+            probe.echo("127.0.0.1", qx::kEchoData, qx::kEchoReplyTimeoutMs);
+        } catch (const qx::EchoError& e) {
+            QSKIP(qPrintable(QStringLiteral("this system permits no ICMP socket: ") + QString::fromUtf8(e.what())));
+        }
+        f.main->state().Last_IP_Address = "";
+        f.show();
+        f.boot->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.boot));
+        f.ip(1)->clear();
+        for (QChar c : QStringLiteral("127.0.0.1"))
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        f.get<QComboBox>("CB_Update_Options")->setCurrentIndex(1);
+        f.get<QCheckBox>("CB_Update_Option_Read_Back")->setChecked(false);
+        f.update();
+
+        // The handler returned only after the updater had ended; it got no arguments.
+        QCOMPARE(test::readAll(f.marker), QByteArray("0\n"));
+        QVERIFY(f.prompt.messages.isEmpty());
+        QCOMPARE(f.boot->ping_res, 1);
+        QVERIFY(f.boot->isVisible()); // the dialog stays open
+        const ProgramState& s = f.main->state();
+        QCOMPARE(s.Last_IP_Address, std::string("127.0.0.1"));
+        QCOMPARE(s.Last_Update_Option, 1);
+        QCOMPARE(s.Last_Read_Back, false);
+        qx::UpdaterParams expected;
+        expected.IP_Address_Dev = "127.0.0.1";
+        expected.Update_Option = 1;
+        expected.Read_Back = false;
+        expected.Master_Folder = s.Master_Folder;
+        expected.Project_Path = s.Project_Path;
+        QCOMPARE(test::readAll(f.paramsFile()), QByteArray::fromStdString(qx::updaterParamsXml(expected)));
+        QVERIFY(test::readAll(f.paramsFile())
+                    .contains(QByteArray::fromStdString(
+                        qx::joinPath(qx::joinPath(f.folder.path().toStdString(), "MASTER"), "Sim40917.sim"))));
+
+        // Closed and shown again: the choices of the started update are selected again.
+        f.boot->hide();
+        f.show();
+        QCOMPARE(f.get<QComboBox>("CB_Update_Options")->currentIndex(), 1);
+        QVERIFY(!f.get<QCheckBox>("CB_Update_Option_Read_Back")->isChecked());
+        QCOMPARE(f.address(), L("127", "0", "0", "1"));
+    }
+
+    void failedEchoTestWritesAndRemembersNothing()
+    {
+        using O = ScriptedEchoClient::Outcome;
+        const struct
+        {
+            O outcome;
+            RecordingPrompt::Kind kind;
+            QString text;
+            int ping_res;
+        } cases[] = {
+            {O::Silent, RecordingPrompt::Kind::Warning, QStringLiteral("Device Not Found!"), 2},
+            {O::Error, RecordingPrompt::Kind::Error, QStringLiteral("Error!!! Check the Ip Address"), 0},
+        };
+        for (const auto& c : cases) {
+            Fixture f;
+            f.script(c.outcome);
+            f.show();
+            f.setAddress(L("10", "9", "8", "x"));
+            f.get<QComboBox>("CB_Update_Options")->setCurrentIndex(2);
+            f.get<QCheckBox>("CB_Update_Option_Read_Back")->setChecked(false);
+            f.update();
+            QCOMPARE(f.prompt.messages.size(), 1);
+            QCOMPARE(f.prompt.messages[0].kind, c.kind);
+            QCOMPARE(f.prompt.messages[0].text, c.text);
+            QCOMPARE(f.boot->ping_res, c.ping_res);
+            QCOMPARE(f.targets->front(), std::string("10.9.8.x")); // the address as typed
+            QVERIFY(!QFile::exists(f.paramsFile()));
+            QVERIFY(!QFile::exists(f.marker));
+            const ProgramState& s = f.main->state();
+            QCOMPARE(s.Last_IP_Address, std::string("192.168.2.205"));
+            QCOMPARE(s.Last_Update_Option, 0);
+            QCOMPARE(s.Last_Read_Back, true);
+            // After the test the dialog takes input again.
+            QVERIFY(f.get<QToolButton>("Btn_Update")->isEnabled());
+            QVERIFY(f.ip(1)->isEnabled());
+        }
+    }
+
+    void controlsAreDisabledWhileThePingRuns()
+    {
+        Fixture f;
+        QStringList disabled;
+        bool closed = true;
+        f.script(ScriptedEchoClient::Outcome::Silent, [&] {
+            for (const char* name :
+                 {"E_IP1", "E_IP4", "CB_Update_Options", "CB_Update_Option_Read_Back", "Btn_Cancel", "Btn_Update"})
+                if (!f.get<QWidget>(name)->isEnabled())
+                    disabled << QLatin1String(name);
+            closed = f.boot->close();
+        });
+        f.show();
+        f.update();
+        QCOMPARE(disabled.size(), 6 * 13); // every control, in each of the 13 attempts of 400 ms
+        QVERIFY(!closed);
+        QVERIFY(f.boot->isVisible());
+        QCOMPARE(f.prompt.texts(RecordingPrompt::Kind::Warning), L("Device Not Found!"));
+    }
+
+    void failedWriteOfTheParameterFileStartsNothing()
+    {
+        Fixture f;
+        f.script(ScriptedEchoClient::Outcome::Reply);
+        f.show();
+        f.setAddress(L("10", "0", "0", "7"));
+        {
+            qx::ScopedSaveFault fault([] { throw qx::FileError("The disk is full"); });
+            f.update();
+        }
+        QCOMPARE(f.prompt.errors().size(), 1);
+        QVERIFY(f.prompt.errors()[0].endsWith(QStringLiteral("The disk is full")));
+        QVERIFY(!QFile::exists(f.paramsFile()));
+        QVERIFY(!QFile::exists(f.marker));
+        // The device had answered: the address is remembered all the same.
+        QCOMPARE(f.main->state().Last_IP_Address, std::string("10.0.0.7"));
+    }
+
+    void updaterThatRunsOnIsLeftRunningAfterTheLimit()
+    {
+        Fixture f;
+        const QString pidFile = f.folder.file(QStringLiteral("pid"));
+        const QString updater = f.folder.file(QStringLiteral("Ethernet_Update.exe"));
+        test::writeAll(updater, QStringLiteral("#!/bin/sh\necho $$ > \"%1\"\nexec sleep 30\n").arg(pidFile).toUtf8());
+        f.main->setStartProgramLimit(300);
+        f.script(ScriptedEchoClient::Outcome::Reply);
+        f.show();
+        QElapsedTimer t;
+        t.start();
+        f.update();
+        QVERIFY2(t.elapsed() >= 300 && t.elapsed() < 5000, QByteArray::number(t.elapsed()));
+        QTRY_VERIFY(QFile::exists(pidFile));
+        const pid_t pid = test::readAll(pidFile).trimmed().toInt();
+        QVERIFY(pid > 0);
+        QCOMPARE(::kill(pid, 0), 0);
+        ::kill(pid, SIGTERM);
+        QTest::qWait(100);
+        // The dialog takes input again.
+        QVERIFY(f.boot->isVisible());
+        QVERIFY(f.prompt.messages.isEmpty());
+    }
+
+    void updateDeviceStepShowsTheDialogForEthernet()
+    {
+        Fixture f;
+        f.boot->Form_Type = 0;
+        bool shown = false;
+        test::whenModalShown([&](QWidget* dlg) {
+            shown = dlg == f.boot;
+            QCOMPARE(f.boot->Form_Type, 1);
+            // The image it hands over was compiled and written first.
+            QVERIFY(QFile::exists(f.folder.file(QStringLiteral("PROJECTS/Plant/bin/bank.bin"))));
+            QTest::mouseClick(f.get<QToolButton>("Btn_Cancel"), Qt::LeftButton);
+        });
+        QTest::mouseClick(f.main->findChild<QToolButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
+        QVERIFY(shown);
+        QVERIFY(!f.boot->isVisible());
+    }
+};
+
+QTEST_MAIN(TestBoot)
+#include "test_TFBoot.moc"
