@@ -1,6 +1,7 @@
 // Import EDS in the connection rules editor: the chooser fills the first free rows, the error
 // paths, and the data segment editor opened on a rule's description.
 #include "eip/RulesFile.h"
+#include "gui/app/TFOfficinaFirmWare.h"
 #include "gui/common/ProgramState.h"
 #include "gui/eip/RulesTableModel.h"
 #include "gui/eip/TFEtherNEtIP_EDS.h"
@@ -160,6 +161,26 @@ private slots:
         QCOMPARE(f.text(1, Attr_Instance_O_T), std::string());
         QCOMPARE(f.text(2, Attr_Instance_O_T), std::string());
         QVERIFY(f.prompt.errors().isEmpty());
+    }
+
+    void theMainWindowHandsTheWindowsToTheEditor()
+    {
+        TestProgramFolder folder;
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        auto* editor = w.findChild<TFEtherNetIP_Master_Access*>();
+        QVERIFY(editor);
+        prompt.files.enqueue(fixture(kOpener));
+        QString shown;
+        test::whenModalShown([&](QWidget* dlg) {
+            shown = dlg->objectName();
+            QTest::mouseClick(button(dlg, "Btn_OK"), Qt::LeftButton);
+        });
+        QTest::mouseClick(button(editor, "Btn_Import_EDS"), Qt::LeftButton);
+        QCOMPARE(shown, QStringLiteral("TFEtherNEtIP_EDS"));
+        QCOMPARE(editor->rules()[0].texts[Attr_Instance_O_T], std::string("151"));
+        QVERIFY(editor->rules()[0].config.has_value());
+        QCOMPARE(w.edsChooser()->parent(), &w);
     }
 
     void nothingChangesWithoutAConnectionOrAFreeRow()

@@ -74,11 +74,14 @@ TFOfficinaFirmWare::TFOfficinaFirmWare(const QString& programFolder, Prompt& pro
         Start_Program(program, parameter, tipo);
     });
     setUrlOpener(m_openUrl);
+    // After TFBoot: the EDS chooser, then the data segment editor; the connection editor opens
+    // both, and was created before them.
     m_edsChooser = new TFEtherNEtIP_EDS(m_state, m_prompt, this);
     m_dataSeg = new TFEtherNetIP_Data_Seg(m_state, m_prompt, this);
     m_eipAccessForm->setEdsWindows(m_edsChooser, m_dataSeg);
     // A language switch reaches the windows in this order; the about box has no texts from the table.
-    m_windows = {this, m_newProject, m_openConf, m_softOptions, m_boot, m_parGen, m_eipAccessForm, m_edsChooser, m_dataSeg};
+    m_windows = {this,     m_newProject,    m_openConf,   m_softOptions, m_boot,
+                 m_parGen, m_eipAccessForm, m_edsChooser, m_dataSeg};
 }
 
 TFOfficinaFirmWare::~TFOfficinaFirmWare()
