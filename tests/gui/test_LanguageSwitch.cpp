@@ -1,0 +1,160 @@
+// A language switch from the options dialog reaches every window with texts, in a fixed order,
+// while the options dialog is still open.
+
+#include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/app/TFSoftOptions.h"
+
+#include "support/RecordingPrompt.h"
+#include "support/TestSupport.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QDialog>
+#include <QEvent>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace qx::gui;
+using qx::gui::test::RecordingPrompt;
+using qx::gui::test::TestProgramFolder;
+
+namespace
+{
+
+template <typename T> T* child(QObject* w, const char* name)
+{
+    T* c = w->findChild<T*>(QLatin1String(name));
+    if (!c)
+        qFatal("no control %s in %s", name, qPrintable(w->objectName()));
+    return c;
+}
+
+QString labelText(QObject* w, const char* name)
+{
+    return child<QLabel>(w, name)->text();
+}
+
+QString columnTitle(QObject* window, const char* grid, int column)
+{
+    return child<QAbstractItemView>(window, grid)->model()->headerData(column, Qt::Horizontal).toString();
+}
+
+// Records, in order, which window's texts were set: a dialog by its caption, the main window by
+// the hint of its Information button (its caption is not a text of the table).
+class SetLangOrder : public QObject
+{
+public:
+    QStringList order;
+    QObject* mainMarker = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange)
+            order << watched->objectName();
+        else if (watched == mainMarker && event->type() == QEvent::ToolTipChange)
+            order << QStringLiteral("TFOfficinaFirmWare");
+        return false;
+    }
+};
+
+// One text of each window, marked so that the test can tell the languages apart.
+const char kTestLanguage[] = "STR0 = T-Begin\n"
+                             "STR12 = T-Information\n"
+                             "STR15 = T-New Configuration\n"
+                             "STR100 = T-Create New Configuration\n"
+                             "STR102 = T-Name of the new Configuration\n"
+                             "STR200 = T-Open Configuration\n"
+                             "STR202 = T-List\n"
+                             "STR300 = T-Software Options\n"
+                             "STR302 = T-Language\n"
+                             "STR400 = T-Set Communication\n"
+                             "STR401 = T-Set Communication Setting\n"
+                             "STR800 = T-Set EtherNet/IP Slaves Access\n"
+                             "STR801 = T-Slaves\n"
+                             "STR1002 = T-Update Device by Ethernet (UDP)\n"
+                             "STR1018 = T-Read Back\n"
+                             "STR2300 = T-EDS Decode\n"
+                             "STR2307 = T-Connection Name\n"
+                             "STR2400 = T-Data Segment Editor\n"
+                             "STR2407 = T-Name\n";
+
+} // namespace
+
+class TestLanguageSwitch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyWindowTakesTheNewTextsInOrder()
+    {
+        TestProgramFolder folder;
+        folder.mkpath(QStringLiteral("LANGUAGE"));
+        QVERIFY(test::writeAll(folder.file(QStringLiteral("LANGUAGE/English.lng")), "; built-in texts\n"));
+        QVERIFY(test::writeAll(folder.file(QStringLiteral("LANGUAGE/Test.lng")), kTestLanguage));
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+
+        SetLangOrder spy;
+        spy.mainMarker = child<QToolButton>(&w, "Btn_Info");
+        spy.mainMarker->installEventFilter(&spy);
+        const QList<QDialog*> dialogs = w.findChildren<QDialog*>(Qt::FindDirectChildrenOnly);
+        for (QDialog* d : dialogs)
+            d->installEventFilter(&spy);
+        auto dialog = [&](const char* name) { return child<QDialog>(&w, name); };
+
+        bool ran = false;
+        test::whenModalShown([&](QWidget* modal) {
+            ran = true;
+            prompt.answers.enqueue(true);
+            QCOMPARE(child<QLabel>(modal, "L_L2")->text(), QStringLiteral("Test"));
+            QTest::mouseClick(child<QLabel>(modal, "L_L2"), Qt::LeftButton);
+            // The options dialog is still open and shows its own new texts already.
+            QCOMPARE(modal->windowTitle(), QStringLiteral("T-Software Options"));
+            QCOMPARE(child<QTabWidget>(modal, "PC_Options")->tabText(0), QStringLiteral("T-Language"));
+            QTest::mouseClick(child<QToolButton>(modal, "Btn_Cancel"), Qt::LeftButton);
+        });
+        QTest::mouseClick(child<QToolButton>(&w, "Btn_Opz"), Qt::LeftButton);
+        QVERIFY(ran);
+
+        QCOMPARE(spy.order,
+                 (QStringList{QStringLiteral("TFOfficinaFirmWare"), QStringLiteral("TFNew_Project"),
+                              QStringLiteral("TFOpenConf"), QStringLiteral("TFSoftOptions"), QStringLiteral("TFBoot"),
+                              QStringLiteral("TFParGen"), QStringLiteral("TFEtherNetIP_Master_Access"),
+                              QStringLiteral("TFEtherNEtIP_EDS"), QStringLiteral("TFEtherNetIP_Data_Seg")}));
+
+        // Main window.
+        QCOMPARE(labelText(&w, "L_Begin"), QStringLiteral("T-Begin"));
+        QCOMPARE(child<QToolButton>(&w, "Btn_New")->text(), QStringLiteral("T-New Configuration"));
+        QCOMPARE(child<QToolButton>(&w, "Btn_Info")->toolTip(), QStringLiteral("T-Information"));
+        // New and open configuration dialogs.
+        QCOMPARE(dialog("TFNew_Project")->windowTitle(), QStringLiteral("T-Create New Configuration"));
+        QCOMPARE(labelText(dialog("TFNew_Project"), "Label1"), QStringLiteral("T-Name of the new Configuration"));
+        QCOMPARE(dialog("TFOpenConf")->windowTitle(), QStringLiteral("T-Open Configuration"));
+        QCOMPARE(labelText(dialog("TFOpenConf"), "Label1"), QStringLiteral("T-List"));
+        // Update dialog, communication settings, connection editor.
+        QCOMPARE(dialog("TFBoot")->windowTitle(), QStringLiteral("T-Update Device by Ethernet (UDP)"));
+        QCOMPARE(child<QCheckBox>(dialog("TFBoot"), "CB_Update_Option_Read_Back")->text(),
+                 QStringLiteral("T-Read Back"));
+        QCOMPARE(dialog("TFParGen")->windowTitle(), QStringLiteral("T-Set Communication"));
+        QCOMPARE(labelText(dialog("TFParGen"), "L_SW_Desc"), QStringLiteral("T-Set Communication Setting"));
+        QCOMPARE(dialog("TFEtherNetIP_Master_Access")->windowTitle(),
+                 QStringLiteral("T-Set EtherNet/IP Slaves Access"));
+        QCOMPARE(labelText(dialog("TFEtherNetIP_Master_Access"), "L_SW_Desc"), QStringLiteral("T-Slaves"));
+        // EDS chooser and data segment editor, down to their column titles.
+        QCOMPARE(dialog("TFEtherNEtIP_EDS")->windowTitle(), QStringLiteral("T-EDS Decode"));
+        QCOMPARE(columnTitle(dialog("TFEtherNEtIP_EDS"), "ACG", 1), QStringLiteral("T-Connection Name"));
+        QCOMPARE(dialog("TFEtherNetIP_Data_Seg")->windowTitle(), QStringLiteral("T-Data Segment Editor"));
+        QCOMPARE(columnTitle(dialog("TFEtherNetIP_Data_Seg"), "ASG_DataSeg", 1), QStringLiteral("T-Name"));
+        // The about box has no texts from the table.
+        QCOMPARE(dialog("TFAbout")->windowTitle(), QStringLiteral("About..."));
+
+        // Cancel: the texts stay, the remembered language does not change.
+        QCOMPARE(w.state().Current_Language, std::string("English"));
+    }
+};
+
+QTEST_MAIN(TestLanguageSwitch)
+#include "test_LanguageSwitch.moc"
