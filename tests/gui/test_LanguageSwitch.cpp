@@ -63,6 +63,7 @@ protected:
 // One text of each window, marked so that the test can tell the languages apart.
 const char kTestLanguage[] = "STR0 = T-Begin\n"
                              "STR12 = T-Information\n"
+                             "STR19 = T-New Version\n"
                              "STR15 = T-New Configuration\n"
                              "STR100 = T-Create New Configuration\n"
                              "STR102 = T-Name of the new Configuration\n"
@@ -153,6 +154,34 @@ private slots:
 
         // Cancel: the texts stay, the remembered language does not change.
         QCOMPARE(w.state().Current_Language, std::string("English"));
+    }
+
+    void theLinkToANewerVersionFollowsTheSwitch()
+    {
+        TestProgramFolder folder;
+        folder.mkpath(QStringLiteral("LANGUAGE"));
+        QVERIFY(test::writeAll(folder.file(QStringLiteral("LANGUAGE/English.lng")), "; built-in texts\n"));
+        QVERIFY(test::writeAll(folder.file(QStringLiteral("LANGUAGE/Test.lng")), kTestLanguage));
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        w.softOptions()->setVersionQuery([] { return true; });
+        auto* link = child<QLabel>(&w, "LL_Update");
+        w.Timer_UpdateTimer();
+        QTRY_VERIFY(!link->isHidden());
+        QVERIFY(link->text().contains(QStringLiteral(">New Version Available. Click Here for more Details<")));
+
+        test::whenModalShown([&](QWidget* modal) {
+            prompt.answers.enqueue(true);
+            QTest::mouseClick(child<QLabel>(modal, "L_L2"), Qt::LeftButton);
+            QTest::mouseClick(child<QToolButton>(modal, "Btn_Cancel"), Qt::LeftButton);
+        });
+        QTest::mouseClick(child<QToolButton>(&w, "Btn_Opz"), Qt::LeftButton);
+        QCOMPARE(labelText(&w, "L_Begin"), QStringLiteral("T-Begin"));
+        QVERIFY2(link->text().contains(QStringLiteral(">T-New Version<")), qPrintable(link->text()));
+        QVERIFY(link->text().contains(QStringLiteral(QX_MAKER_URL "/Home/download/download.asp#QH40917")));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        test::screenshot(&w, QStringLiteral("review-TFOfficinaFirmWare-link-switched"));
     }
 };
 

@@ -272,6 +272,17 @@ void TFOfficinaFirmWare::Set_Lang()
     m_gsd->setText(m_state.text(45));
     m_gsd->setToolTip(m_state.text(46));
     refreshProjectLabels();
+    refreshUpdateLink();
+}
+
+void TFOfficinaFirmWare::refreshUpdateLink()
+{
+    // The link of a newer version speaks the current language, also after a switch.
+    if (m_llUpdate->isHidden())
+        return;
+    const QString url = QString::fromStdString(downloadPageUrl(QX_MAKER_URL)).toHtmlEscaped();
+    m_llUpdate->setText(QStringLiteral("<a href=\"") + url + QStringLiteral("\">") +
+                        m_state.text(19).toHtmlEscaped() + QStringLiteral("</a>"));
 }
 
 void TFOfficinaFirmWare::Change_Language()
@@ -433,14 +444,8 @@ void TFOfficinaFirmWare::Timer_UpdateTimer()
     if (m_updateCheck && m_updateCheck->isRunning())
         return; // the previous check has not answered yet; its answer starts the timer again
     m_updateCheck = runInBackground<bool>(this, m_softOptions->versionQuery(), [this](bool newer) {
-        if (newer) {
-            const QString url = QString::fromStdString(downloadPageUrl(QX_MAKER_URL)).toHtmlEscaped();
-            m_llUpdate->setText(QStringLiteral("<a href=\"") + url + QStringLiteral("\">") +
-                                m_state.text(19).toHtmlEscaped() + QStringLiteral("</a>"));
-            m_llUpdate->show();
-        } else {
-            m_llUpdate->hide();
-        }
+        m_llUpdate->setVisible(newer);
+        refreshUpdateLink();
         m_timerUpdate->setInterval(kLaterChecksMs);
         // The check ran while the windows stayed usable: the options dialog may have turned the
         // checks off meanwhile, and then they stay off.

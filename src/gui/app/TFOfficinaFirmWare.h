@@ -80,6 +80,7 @@ private:
     void Create_New_Project();
     void Open_Project();
     void refreshProjectLabels();
+    void refreshUpdateLink();
     void stepSetCommunication();
     void stepEtherNetIPAccess();
     void stepProfibusGsd();
