@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -116,6 +117,47 @@ private slots:
         TFOfficinaFirmWare w(folder.path(), prompt);
         QCOMPARE(label(w, "L_Begin"), QStringLiteral("Begin"));
         QCOMPARE(w.state().Current_Language, std::string("English"));
+    }
+
+    void settingsAreWrittenOnlyAfterOptionsOkAndOnClose()
+    {
+        TestProgramFolder folder;
+        folder.mkpath(QStringLiteral("PROJECTS/Alpha"));
+        folder.mkpath(QStringLiteral("PROJECTS/Beta"));
+        const QString settings = folder.file(QStringLiteral("Atelier.xml"));
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        const auto openProject = [&](int row) {
+            test::whenModalShown([&](QWidget* dialog) {
+                dialog->findChild<QListWidget*>(QStringLiteral("ListBox1"))->setCurrentRow(row);
+                QTest::mouseClick(dialog->findChild<QToolButton*>(QStringLiteral("Btn_OK")), Qt::LeftButton);
+            });
+            click(w, "Btn_Open");
+        };
+        const auto options = [&](bool ok) {
+            test::whenModalShown([&](QWidget* dialog) {
+                QTest::mouseClick(dialog->findChild<QToolButton*>(QLatin1String(ok ? "Btn_OK" : "Btn_Cancel")),
+                                  Qt::LeftButton);
+            });
+            click(w, "Btn_Opz");
+        };
+
+        // Opening a project and cancelling the options write nothing.
+        openProject(0);
+        QCOMPARE(w.state().Project_Name, std::string("Alpha"));
+        options(false);
+        QVERIFY(!QFile::exists(settings));
+        // The options' OK writes the file at once, with the project open then.
+        options(true);
+        QVERIFY(test::readAll(settings).contains("<projectname>Alpha</projectname>"));
+        // A project opened afterwards waits for the next write: the close of the main window.
+        openProject(1);
+        QCOMPARE(w.state().Project_Name, std::string("Beta"));
+        QVERIFY(test::readAll(settings).contains("<projectname>Alpha</projectname>"));
+        click(w, "Btn_Close");
+        QVERIFY(!w.isVisible());
+        QVERIFY(test::readAll(settings).contains("<projectname>Beta</projectname>"));
+        QVERIFY(prompt.messages.isEmpty());
     }
 
     void makerLinkOpensTheHomePage()
