@@ -136,6 +136,46 @@ private slots:
         QCOMPARE(w.findChild<QLabel*>(QStringLiteral("L_Name_Conf"))->text(), QStringLiteral("None Configuration Opened "));
     }
 
+    // A window minimised and restored by the window system is shown again, but it is still the
+    // same showing: what the user typed or picked stays.
+    void restoringAMinimisedDialogKeepsWhatWasTyped()
+    {
+        TestProgramFolder folder;
+        folder.mkpath(QStringLiteral("PROJECTS/Alpha"));
+        folder.mkpath(QStringLiteral("PROJECTS/Beta"));
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        w.show();
+        QString typed;
+        test::whenModalShown([&](QWidget* dlg) {
+            auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("E_New_Proj"));
+            QTest::keyClicks(edit, QStringLiteral("Half"));
+            dlg->showMinimized();
+            dlg->showNormal();
+            QTest::qWait(50);
+            typed = edit->text();
+            test::screenshot(dlg, QStringLiteral("review-TFNew_Project"));
+            QTest::mouseClick(button(dlg, "Btn_Cancel"), Qt::LeftButton);
+        });
+        QTest::mouseClick(button(&w, "Btn_New"), Qt::LeftButton);
+        QCOMPARE(typed, QStringLiteral("Half"));
+
+        QString chosen;
+        test::whenModalShown([&](QWidget* dlg) {
+            auto* list = dlg->findChild<QListWidget*>(QStringLiteral("ListBox1"));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+            dlg->showMinimized();
+            dlg->showNormal();
+            QTest::qWait(50);
+            chosen = list->currentItem()->text();
+            test::screenshot(dlg, QStringLiteral("review-TFOpenConf"));
+            QTest::mouseClick(button(dlg, "Btn_OK"), Qt::LeftButton);
+        });
+        QTest::mouseClick(button(&w, "Btn_Open"), Qt::LeftButton);
+        QCOMPARE(chosen, QStringLiteral("Beta"));
+        QCOMPARE(w.state().Project_Name, std::string("Beta"));
+    }
+
     void screenshotOfTheNewDialog()
     {
         TestProgramFolder folder;

@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QShowEvent>
 
 namespace qx::gui
 {
@@ -57,6 +58,9 @@ void TFNew_Project::Set_Lang()
 void TFNew_Project::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // FormShow; a window restored by the window system is the same showing and keeps the name.
+    if (event->spontaneous())
+        return;
     m_name->clear();
     m_name->setFocus();
 }

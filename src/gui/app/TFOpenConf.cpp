@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QShowEvent>
 
 namespace qx::gui
 {
@@ -73,7 +74,9 @@ void TFOpenConf::resizeEvent(QResizeEvent* event)
 void TFOpenConf::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    // A window restored by the window system is the same showing: the user's choice stays.
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TFOpenConf::FormShow()
