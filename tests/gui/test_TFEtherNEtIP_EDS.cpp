@@ -122,6 +122,24 @@ private slots:
         }
     }
 
+    void restoringAMinimisedWindowKeepsTheChoice()
+    {
+        RecordingPrompt prompt;
+        TFEtherNEtIP_EDS dlg(m_state, prompt);
+        auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
+        dlg.EDS_FileName = fixture(kOpener);
+        test::whenModalShown([&](QWidget* w) {
+            grid->selectRow(2);
+            w->showMinimized();
+            w->showNormal();
+            QTest::qWait(50);
+            test::screenshot(w, QStringLiteral("review-TFEtherNEtIP_EDS"));
+            QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
+        });
+        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+        QCOMPARE(dlg.selectedConnection(), 2);
+    }
+
     void eachShowingReadsAnew()
     {
         RecordingPrompt prompt;

@@ -238,6 +238,24 @@ private slots:
         QCOMPARE(original.ListParamObject[2].Value, 5);
     }
 
+    void restoringAMinimisedWindowKeepsTheTypedValues()
+    {
+        RecordingPrompt prompt;
+        TFEtherNetIP_Data_Seg dlg(m_state, prompt);
+        auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
+        dlg.CopyTargetConf(description());
+        test::whenModalShown([&](QWidget* w) {
+            typeValue(grid, 0, QStringLiteral("700"));
+            w->showMinimized();
+            w->showNormal();
+            QTest::qWait(50);
+            test::screenshot(w, QStringLiteral("review-TFEtherNetIP_Data_Seg"));
+            QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
+        });
+        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+        QCOMPARE(dlg.TC().ListParamObject[0].Value, 700);
+    }
+
     void modelOfAnEnumeratedReal()
     {
         // The value column of a real shows the real, the drop-down still offers the entries.

@@ -10,6 +10,7 @@
 
 #include <QHeaderView>
 
+#include <QShowEvent>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -103,7 +104,9 @@ void TFEtherNEtIP_EDS::fitColumns()
 void TFEtherNEtIP_EDS::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    // A window restored by the window system is the same showing: the chosen row stays.
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TFEtherNEtIP_EDS::FormShow()

@@ -11,6 +11,7 @@
 
 #include <QHeaderView>
 
+#include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -130,7 +131,9 @@ void TFEtherNetIP_Data_Seg::discard()
 void TFEtherNetIP_Data_Seg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    // A window restored by the window system is the same showing: the typed values stay.
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TFEtherNetIP_Data_Seg::FormShow()
