@@ -1,3 +1,5 @@
+#include "common/AtomicSave.h"
+#include "common/Errors.h"
 #include "gui/app/TFOfficinaFirmWare.h"
 
 #include "support/RecordingPrompt.h"
@@ -158,6 +160,28 @@ private slots:
         QVERIFY(!w.isVisible());
         QVERIFY(test::readAll(settings).contains("<projectname>Beta</projectname>"));
         QVERIFY(prompt.messages.isEmpty());
+    }
+
+    void settingsThatCannotBeWrittenAreReportedAndTheProgramStillEnds()
+    {
+        TestProgramFolder folder;
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        qx::ScopedSaveFault fault([] { throw qx::FileError("Access is denied"); });
+        test::whenModalShown([&](QWidget* dialog) {
+            QTest::mouseClick(dialog->findChild<QToolButton*>(QStringLiteral("Btn_OK")), Qt::LeftButton);
+        });
+        click(w, "Btn_Opz"); // the options' OK writes the file
+        QCOMPARE(prompt.errors().size(), 1);
+        QVERIFY(prompt.errors()[0].contains(QStringLiteral("Atelier.xml")));
+        QVERIFY(prompt.errors()[0].endsWith(QStringLiteral("Access is denied")));
+        QVERIFY(w.isVisible());
+        click(w, "Btn_Close"); // so does the close, which still ends the program
+        QCOMPARE(prompt.errors().size(), 2);
+        QVERIFY(!w.isVisible());
+        QVERIFY(!QFile::exists(folder.file(QStringLiteral("Atelier.xml"))));
     }
 
     void makerLinkOpensTheHomePage()
