@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -69,7 +70,8 @@ private slots:
         QVERIFY(w.state().projectOpen());
         QCOMPARE(label(w, "L_Name_Conf"), QStringLiteral("Opened Configuration of the Converter : "));
         QCOMPARE(label(w, "L_Name_Conf_L2"), QStringLiteral("Plant"));
-        QCOMPARE(QString::fromStdString(w.state().ParGen_File), folder.file(QStringLiteral("PROJECTS/Plant/ParGen.xml")));
+        QCOMPARE(QString::fromStdString(w.state().ParGen_File),
+                 folder.file(QStringLiteral("PROJECTS/Plant/ParGen.xml")));
     }
 
     void missingProjectIsNotOpenedAndItsNameIsKept()
@@ -184,6 +186,19 @@ private slots:
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("Atelier.xml"))));
     }
 
+    void mainWindowIsCentredOnTheScreen()
+    {
+        TestProgramFolder folder;
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QPoint offset = w.frameGeometry().center() - w.screen()->availableGeometry().center();
+        test::screenshot(&w, QStringLiteral("review-TFOfficinaFirmWare"));
+        QVERIFY2(offset.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("off by %1, %2").arg(offset.x()).arg(offset.y())));
+    }
+
     void makerLinkOpensTheHomePage()
     {
         TestProgramFolder folder;
@@ -194,7 +209,8 @@ private slots:
         auto* link = w.findChild<QLabel*>(QStringLiteral("L_Trelmo"));
         QCOMPARE(link->text(), QStringLiteral("www.trelmo.example"));
         QTest::mouseClick(link, Qt::LeftButton);
-        QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("http://www.trelmo.example/HOME/default.asp?frompg=QX40917"))});
+        QCOMPARE(opened,
+                 QList<QUrl>{QUrl(QStringLiteral("http://www.trelmo.example/HOME/default.asp?frompg=QX40917"))});
     }
 };
 

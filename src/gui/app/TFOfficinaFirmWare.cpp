@@ -30,6 +30,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
+#include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -302,6 +304,20 @@ void TFOfficinaFirmWare::closeEvent(QCloseEvent* event)
     // FormClose: the settings are written; the program ends even when that fails.
     Save_Setting();
     event->accept();
+}
+
+void TFOfficinaFirmWare::showEvent(QShowEvent* event)
+{
+    // The window opens centred on its screen; afterwards it stays where the user puts it.
+    if (!event->spontaneous() && !m_placed) {
+        m_placed = true;
+        if (const QScreen* s = screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(s->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QWidget::showEvent(event);
 }
 
 bool TFOfficinaFirmWare::eventFilter(QObject* watched, QEvent* event)

@@ -73,6 +73,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -123,6 +124,7 @@ private:
     TFParGen* m_parGen = nullptr;
     TFBoot* m_boot = nullptr;
     int m_startProgramLimitMs = 150000;
+    bool m_placed = false; // centred on the screen at its first showing
 
     // The image compiler's working state: the last image, kept until the next compilation.
     qx::ConfigImage m_image;
