@@ -3,16 +3,20 @@
 
 #include "gui/app/TFOfficinaFirmWare.h"
 #include "gui/app/TFSoftOptions.h"
+#include "text/TextTable.h"
 
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -81,6 +85,58 @@ const char kTestLanguage[] = "STR0 = T-Begin\n"
                              "STR2307 = T-Connection Name\n"
                              "STR2400 = T-Data Segment Editor\n"
                              "STR2407 = T-Name\n";
+
+// Every used entry of the built-in table, marked with a leading "#" (blanks kept).
+QByteArray markedLanguage()
+{
+    qx::TextTable table;
+    table.defaultTexts();
+    QByteArray lng;
+    for (int n = 0; n < table.size(); ++n) {
+        const std::string& text = table.text(n);
+        if (text != " ")
+            lng += "STR" + QByteArray::number(n) + " = \xC2\xB6#" + QByteArray::fromStdString(text) + "\xC2\xB6\n";
+    }
+    return lng;
+}
+
+// Every text a user can read in the window and its children: captions, labels, button and check
+// box texts, hints, tab titles, drop-down items and grid column titles, each with where it is.
+QStringList shownTexts(QWidget* window)
+{
+    QStringList texts;
+    const auto add = [&](QObject* where, const QString& text) {
+        if (!text.trimmed().isEmpty())
+            texts << where->objectName() + QStringLiteral(": ") + text;
+    };
+    add(window, window->windowTitle());
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* w : widgets) {
+        if (w != window && qobject_cast<QDialog*>(w))
+            continue; // a window of its own
+        bool insideOtherDialog = false;
+        for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            insideOtherDialog = insideOtherDialog || qobject_cast<QDialog*>(p);
+        if (insideOtherDialog)
+            continue;
+        add(w, w->toolTip());
+        if (auto* l = qobject_cast<QLabel*>(w))
+            add(l, l->text());
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            add(b, b->text());
+        if (auto* t = qobject_cast<QTabWidget*>(w))
+            for (int i = 0; i < t->count(); ++i)
+                add(t, t->tabText(i));
+        if (auto* c = qobject_cast<QComboBox*>(w); c && !c->parentWidget()->inherits("QAbstractItemView"))
+            for (int i = 0; i < c->count(); ++i)
+                add(c, c->itemText(i));
+        if (auto* v = qobject_cast<QTableView*>(w))
+            for (int c = 0; c < v->model()->columnCount(); ++c)
+                add(v, v->model()->headerData(c, Qt::Horizontal).toString());
+    }
+    return texts;
+}
 
 } // namespace
 
@@ -154,6 +210,56 @@ private slots:
 
         // Cancel: the texts stay, the remembered language does not change.
         QCOMPARE(w.state().Current_Language, std::string("English"));
+    }
+
+    // With every entry translated, no window keeps a text of the language it had before.
+    void noTextOfThePreviousLanguageIsLeft()
+    {
+        TestProgramFolder folder;
+        folder.mkpath(QStringLiteral("LANGUAGE"));
+        QVERIFY(test::writeAll(folder.file(QStringLiteral("LANGUAGE/English.lng")), "; built-in texts\n"));
+        QVERIFY(test::writeAll(folder.file(QStringLiteral("LANGUAGE/Marked.lng")), markedLanguage()));
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        test::whenModalShown([&](QWidget* modal) {
+            prompt.answers.enqueue(true);
+            QCOMPARE(child<QLabel>(modal, "L_L2")->text(), QStringLiteral("Marked"));
+            QTest::mouseClick(child<QLabel>(modal, "L_L2"), Qt::LeftButton);
+            QTest::mouseClick(child<QToolButton>(modal, "Btn_Cancel"), Qt::LeftButton);
+        });
+        QTest::mouseClick(child<QToolButton>(&w, "Btn_Opz"), Qt::LeftButton);
+
+        // Texts that never come from the table.
+        const QStringList fixed = {
+            QStringLiteral("TFOfficinaFirmWare: Trelmo - Configurator QX40917 - EtherNet/IP Master / PROFIBUS Slave "),
+            QStringLiteral("L_SW_Code: QX40917"),
+            QStringLiteral("L_SW_Desc: EtherNet/IP Master / PROFIBUS Slave - Converter"), // main window
+            QStringLiteral("L_Trelmo: www.trelmo.example"),
+            QStringLiteral("L_L1: English"),
+            QStringLiteral("L_L2: Marked"),
+            QStringLiteral("CB_PROFIBUS_Baudrate: Auto Baudrate"),
+            // The communication panels' captions are composed once, when the dialog is created.
+            QStringLiteral("CP_PROFIBUS_Header: 1. PROFIBUS"),
+            QStringLiteral("CP_EtherNetIP_Master_Header: 2. EtherNet/IP Master"),
+        };
+        QStringList left;
+        QList<QWidget*> windows{&w};
+        for (QDialog* d : w.findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+            if (d->objectName() != QStringLiteral("TFAbout")) // its texts are fixed
+                windows << d;
+        QCOMPARE(windows.size(), 9);
+        for (QWidget* window : windows) {
+            if (window->objectName() == QStringLiteral("TFBoot"))
+                window->show(); // the update dialog applies the table when it is shown
+            for (const QString& text : shownTexts(window)) {
+                const QString value = text.mid(text.indexOf(QStringLiteral(": ")) + 2);
+                // The dots between the parts of an address are not texts of the table either.
+                if (!value.startsWith(QLatin1Char('#')) && value != QStringLiteral(".") && !fixed.contains(text))
+                    left << window->objectName() + QStringLiteral(" / ") + text;
+            }
+            window->hide();
+        }
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
     }
 
     void theLinkToANewerVersionFollowsTheSwitch()
