@@ -4,6 +4,8 @@
 
 #include "../core/TestUtil.h"
 
+#include "CliTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -11,25 +13,11 @@
 
 using namespace qx;
 
+using qx::cli::test::Result;
+using qx::cli::test::runTool;
+
 namespace
 {
-
-struct Result
-{
-    int status;
-    std::string out, err;
-};
-
-Result runTool(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "qx40917");
-    std::vector<const char*> argv;
-    for (const auto& a : args)
-        argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    const int status = cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
-}
 
 } // namespace
 
