@@ -59,6 +59,12 @@ TEST(GsdCommand, InputFailures)
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
     EXPECT_EQ(test::readFile(dir.file("x.gsd")), "old");
 
+    // A mistyped project folder is named as such, not taken for a project without settings.
+    r = runTool({"gsd", dir.file("no-such-project"), dir.file("y.gsd")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no project folder"), std::string::npos) << r.err;
+    EXPECT_FALSE(fileExists(dir.file("y.gsd")));
+
     test::writeFile(dir.file("ParGen.xml"), "<Par_Gen/>");
     r = runTool({"gsd", dir.path(), dir.file("missing-folder/x.gsd")});
     EXPECT_EQ(r.status, 1);
