@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <ostream>
+#include <string>
 
 namespace qx::cli
 {
@@ -18,6 +19,14 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     addDumpCommand(app, ctx);
     addGsdCommand(app, ctx);
     addCheckCommand(app, ctx);
+    // A mistyped command would otherwise be reported as a missing one.
+    if (argc > 1 && argv[1][0] != '-') {
+        const std::string name = argv[1];
+        if (app.get_subcommands([&name](const CLI::App* sub) { return sub->get_name() == name; }).empty()) {
+            err << "qx40917: unknown command \"" << name << "\"; run qx40917 --help for the commands\n";
+            return kUsage;
+        }
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -33,7 +42,10 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
                 out << sub->help();
             return kOk;
         }
-        err << "qx40917: " << e.what() << "\n";
+        err << "qx40917: " << e.what();
+        if (argc < 2)
+            err << "; run qx40917 --help for the commands";
+        err << "\n";
         return kUsage;
     } catch (const std::exception& e) {
         err << "qx40917: " << e.what() << "\n";

@@ -49,8 +49,8 @@ void addCompileCommand(CLI::App& app, Context& ctx)
     auto opts = std::make_shared<CompileOptions>();
     CLI::App* cmd = app.add_subcommand(
         "compile", "Compile a project's ParGen.xml and EtherNetIP_Master_Rules.xml into its bin/bank.bin");
-    cmd->add_option("project", opts->projectDir, "project folder")->required();
-    cmd->add_option("-o,--output", opts->output, "write the image to FILE instead of PROJECT_DIR/bin/bank.bin");
+    cmd->add_option("project", opts->projectDir, "the project folder")->required();
+    cmd->add_option("-o,--output", opts->output, "write the image to this file instead of the project's bin/bank.bin");
     cmd->callback([opts, &ctx] { ctx.status = runCompile(*opts, ctx); });
 }
 

@@ -2,6 +2,8 @@
 
 #include "../core/TestUtil.h"
 
+#include "CliTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -9,26 +11,11 @@
 
 using namespace qx;
 
+using qx::cli::test::Result;
+using qx::cli::test::runTool;
+
 namespace
 {
-
-struct Result
-{
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Result runCli(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "qx40917");
-    std::vector<const char*> argv;
-    for (const auto& a : args)
-        argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    const int status = cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
-}
 
 std::string parGen(const std::string& station, const std::string& nbIn, const std::string& nbOut)
 {
@@ -98,7 +85,7 @@ TEST(CheckCommand, ReportsTheFirstFailureAsItsBoxReads)
             test::writeFile(dir.file("ParGen.xml"), c.parGenText);
         if (c.rules)
             test::writeFile(dir.file("EtherNetIP_Master_Rules.xml"), c.rulesText);
-        const Result r = runCli({"check", dir.path()});
+        const Result r = runTool({"check", dir.path()});
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, "");
@@ -109,21 +96,21 @@ TEST(CheckCommand, BadInputAndUsage)
 {
     test::TempDir dir;
     test::writeFile(dir.file("EtherNetIP_Master_Rules.xml"), "<EtherNetIP_Master_Access><row");
-    Result r = runCli({"check", dir.path()});
+    Result r = runTool({"check", dir.path()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("EtherNetIP_Master_Rules.xml"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line";
 
     test::writeFile(dir.file("ParGen.xml"), "<Par_Gen>");
-    r = runCli({"check", dir.path()});
+    r = runTool({"check", dir.path()});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("ParGen.xml"), std::string::npos) << r.err;
 
-    r = runCli({"check", dir.file("missing")});
+    r = runTool({"check", dir.file("missing")});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("missing"), std::string::npos);
 
-    r = runCli({"check"});
+    r = runTool({"check"});
     EXPECT_EQ(r.status, 2);
 }

@@ -2,32 +2,19 @@
 
 #include "../core/TestUtil.h"
 
+#include "CliTestUtil.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <sstream>
 #include <vector>
 
+using qx::cli::test::Result;
+using qx::cli::test::runTool;
+
 namespace
 {
-
-struct Result
-{
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Result runTool(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "qx40917");
-    std::vector<const char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    const int status = qx::cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
-}
 
 std::string fixture(const std::string& name)
 {

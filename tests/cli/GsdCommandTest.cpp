@@ -4,6 +4,8 @@
 
 #include "../core/TestUtil.h"
 
+#include "CliTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -11,25 +13,11 @@
 
 using namespace qx;
 
+using qx::cli::test::Result;
+using qx::cli::test::runTool;
+
 namespace
 {
-
-struct Result
-{
-    int status;
-    std::string out, err;
-};
-
-Result runTool(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "qx40917");
-    std::vector<const char*> argv;
-    for (const auto& a : args)
-        argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    const int status = cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
-}
 
 } // namespace
 
@@ -70,6 +58,12 @@ TEST(GsdCommand, InputFailures)
     EXPECT_NE(r.err.find("line 1"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
     EXPECT_EQ(test::readFile(dir.file("x.gsd")), "old");
+
+    // A mistyped project folder is named as such, not taken for a project without settings.
+    r = runTool({"gsd", dir.file("no-such-project"), dir.file("y.gsd")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no project folder"), std::string::npos) << r.err;
+    EXPECT_FALSE(fileExists(dir.file("y.gsd")));
 
     test::writeFile(dir.file("ParGen.xml"), "<Par_Gen/>");
     r = runTool({"gsd", dir.path(), dir.file("missing-folder/x.gsd")});

@@ -5,6 +5,8 @@
 
 #include "../core/TestUtil.h"
 
+#include "CliTestUtil.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -14,26 +16,11 @@
 
 using namespace qx;
 
+using qx::cli::test::Result;
+using qx::cli::test::runTool;
+
 namespace
 {
-
-struct Result
-{
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Result runTool(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "qx40917");
-    std::vector<const char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    const int status = cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
-}
 
 // A copy of a fixture project with its bin folder, as a new project has it.
 std::string copyProject(const test::TempDir& dir, const std::string& name)

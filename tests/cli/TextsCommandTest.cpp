@@ -1,4 +1,4 @@
-#include "cli/Cli.h"
+#include "CliTestUtil.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -10,14 +10,12 @@
 namespace
 {
 
-int runCli(std::vector<const char*> args, std::string& out, std::string& err)
+int runCli(const std::vector<std::string>& args, std::string& out, std::string& err)
 {
-    args.insert(args.begin(), "qx40917");
-    std::ostringstream o, e;
-    const int status = qx::cli::run(static_cast<int>(args.size()), args.data(), o, e);
-    out = o.str();
-    err = e.str();
-    return status;
+    const qx::cli::test::Result r = qx::cli::test::runTool(args);
+    out = r.out;
+    err = r.err;
+    return r.status;
 }
 
 // The English texts of the interface, one "entry<TAB>text" line each.

@@ -53,6 +53,20 @@ TEST(ParGen, ReadingRules)
     EXPECT_FALSE(doc->gatewayEnabled());
 }
 
+TEST(ParGen, KeysAreReadFromTheRootElementBehindADeclarationOrComment)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("ParGen.xml");
+    for (const char* prolog : {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "<!-- edited -->", ""}) {
+        test::writeFile(path, std::string(prolog) + "<Par_Gen><PROFINET_NB_IN>10</PROFINET_NB_IN>"
+                                                    "<EtherNetIP_Master_EN_GAT>1</EtherNetIP_Master_EN_GAT></Par_Gen>");
+        const auto doc = loadParGen(path);
+        ASSERT_TRUE(doc.has_value());
+        EXPECT_EQ(doc->number("PROFINET_NB_IN", 0), 10) << prolog;
+        EXPECT_TRUE(doc->gatewayEnabled()) << prolog;
+    }
+}
+
 TEST(ParGen, MalformedThrowsAndSaveDropsForeignElements)
 {
     test::TempDir dir;

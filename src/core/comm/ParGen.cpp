@@ -12,7 +12,9 @@ ParGenDoc::ParGenDoc() : m_doc(std::make_shared<pugi::xml_document>()) {}
 
 std::optional<std::string> ParGenDoc::text(const std::string& key) const
 {
-    const pugi::xml_node e = firstChildElement(firstNode(*m_doc), key);
+    // The keys are children of the root element, whatever its name; an XML declaration or a
+    // comment that a foreign tool put before it does not take its place.
+    const pugi::xml_node e = firstChildElement(m_doc->document_element(), key);
     if (!e)
         return std::nullopt;
     // An element with nested content still counts as present; its character data is its text.

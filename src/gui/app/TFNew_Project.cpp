@@ -32,10 +32,8 @@ TFNew_Project::TFNew_Project(ProgramState& state, Prompt& prompt, QWidget* paren
     m_name->setGeometry(16, 94, 297, 21);
     auto* band = new ButtonBand(this);
     band->setGeometry(0, 162 - ButtonBand::kHeight, 331, ButtonBand::kHeight);
-    m_ok = new FlatButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"), band);
-    m_ok->setGeometry(87, 6, 110, 28);
-    m_cancel = new FlatButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), band);
-    m_cancel->setGeometry(205, 6, 110, 28);
+    m_ok = band->addButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"), 87);
+    m_cancel = band->addButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), 205);
     connect(m_ok, &QToolButton::clicked, this, &TFNew_Project::Btn_OKClick);
     connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
     connect(m_name, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);

@@ -140,10 +140,8 @@ TFSoftOptions::TFSoftOptions(ProgramState& state, Prompt& prompt, QWidget* paren
 
     auto* band = new ButtonBand(this);
     band->setGeometry(0, kHeight - ButtonBand::kHeight, kWidth, ButtonBand::kHeight);
-    m_ok = new FlatButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"), band);
-    m_ok->setGeometry(kWidth - 16 - 110 - 8 - 110, 6, 110, 28);
-    m_cancel = new FlatButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), band);
-    m_cancel->setGeometry(kWidth - 16 - 110, 6, 110, 28);
+    m_ok = band->addButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"), kWidth - 16 - 110 - 8 - 110);
+    m_cancel = band->addButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), kWidth - 16 - 110);
     connect(m_ok, &QToolButton::clicked, this, &TFSoftOptions::Btn_OKClick);
     connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
 

@@ -11,7 +11,7 @@ namespace
 {
 QString boxTitle()
 {
-    return QApplication::applicationDisplayName();
+    return QStringLiteral("QX40917");
 }
 } // namespace
 

@@ -1,6 +1,10 @@
 #include "gui/common/TitleBand.h"
 
+#include "gui/common/FlatButton.h"
 #include "gui/common/Style.h"
+
+#include <QHeaderView>
+#include <QTableView>
 
 #include <QLabel>
 #include <QPainter>
@@ -43,6 +47,22 @@ ButtonBand::ButtonBand(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("P_Button"));
     setFixedHeight(kHeight);
+}
+
+FlatButton* ButtonBand::addButton(const QString& objectName, const QString& icon, int left, int width)
+{
+    auto* b = new FlatButton(objectName, icon, this);
+    b->setGeometry(left, 6, width, 28);
+    return b;
+}
+
+void setUpGridView(QTableView* grid)
+{
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(20);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->setWordWrap(false);
 }
 
 } // namespace qx::gui

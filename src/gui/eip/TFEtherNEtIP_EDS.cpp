@@ -49,20 +49,14 @@ TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(ProgramState& state, Prompt& prompt, QWidget*
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_grid->horizontalHeader()->setHighlightSections(false);
-    m_grid->setWordWrap(false);
+    setUpGridView(m_grid);
     for (int c = 0; c < EdsConnectionsModel::kColumns; ++c)
         m_grid->setColumnWidth(c, kColumnWidths[c]);
     layout->addWidget(m_grid, 1);
 
     auto* band = new ButtonBand(this);
-    m_ok = new FlatButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"), band);
-    m_ok->setGeometry(16, 6, 110, 28);
-    m_cancel = new FlatButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), band);
-    m_cancel->setGeometry(134, 6, 110, 28);
+    m_ok = band->addButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"), 16);
+    m_cancel = band->addButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), 134);
     layout->addWidget(band);
     connect(m_ok, &QToolButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);

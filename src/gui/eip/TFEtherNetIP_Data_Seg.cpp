@@ -64,18 +64,12 @@ TFEtherNetIP_Data_Seg::TFEtherNetIP_Data_Seg(ProgramState& state, Prompt& prompt
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_grid->horizontalHeader()->setHighlightSections(false);
-    m_grid->setWordWrap(false);
+    setUpGridView(m_grid);
     layout->addWidget(m_grid, 1);
 
     auto* band = new ButtonBand(this);
-    m_ok = new FlatButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"), band);
-    m_ok->setGeometry(16, 6, 110, 28);
-    m_cancel = new FlatButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), band);
-    m_cancel->setGeometry(134, 6, 110, 28);
+    m_ok = band->addButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"), 16);
+    m_cancel = band->addButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), 134);
     layout->addWidget(band);
     connect(m_ok, &QToolButton::clicked, this, &TFEtherNetIP_Data_Seg::Btn_OKClick);
     connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);

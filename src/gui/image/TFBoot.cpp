@@ -84,11 +84,10 @@ TFBoot::TFBoot(ProgramState& state, Prompt& prompt, QWidget* parent, std::unique
     m_readBack->setGeometry(16, 50, 401, 17);
     m_readBack->setChecked(true);
 
-    m_buttonPanel = new ButtonBand(this);
-    m_cancel = new FlatButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), m_buttonPanel);
-    m_cancel->setGeometry(16, 6, 110, 28);
-    m_update = new FlatButton(QStringLiteral("Btn_Update"), QStringLiteral("update"), m_buttonPanel);
-    m_update->setGeometry(132, 6, 228, 28);
+    auto* buttonBand = new ButtonBand(this);
+    m_buttonPanel = buttonBand;
+    m_cancel = buttonBand->addButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), 16);
+    m_update = buttonBand->addButton(QStringLiteral("Btn_Update"), QStringLiteral("update"), 132, 228);
     connect(m_cancel, &QToolButton::clicked, this, &TFBoot::reject);
     connect(m_update, &QToolButton::clicked, this, &TFBoot::Btn_UpdateClick);
 
