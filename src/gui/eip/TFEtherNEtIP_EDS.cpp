@@ -2,6 +2,7 @@
 
 #include "gui/common/ErrorHandler.h"
 #include "gui/common/FlatButton.h"
+#include "gui/common/GridDialog.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/Prompt.h"
 #include "gui/common/Style.h"
@@ -31,17 +32,6 @@ TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(ProgramState& state, Prompt& prompt, QWidget*
 {
     // FormCreate
     setObjectName(QStringLiteral("TFEtherNEtIP_EDS"));
-    applyWindowStyle(this);
-    setFont(verdanaPx(11));
-    resize(kWidth, kHeight);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_title = new TitleBand(this);
-    m_title->setCode(qs(m_state.SW_Code));
-    layout->addWidget(m_title);
-
     m_model = new EdsConnectionsModel(this);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("ACG"));
@@ -49,17 +39,11 @@ TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(ProgramState& state, Prompt& prompt, QWidget*
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setUpGridView(m_grid);
-    for (int c = 0; c < EdsConnectionsModel::kColumns; ++c)
-        m_grid->setColumnWidth(c, kColumnWidths[c]);
-    layout->addWidget(m_grid, 1);
-
-    auto* band = new ButtonBand(this);
-    m_ok = band->addButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"), 16);
-    m_cancel = band->addButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), 134);
-    layout->addWidget(band);
+    const GridDialogFrame frame = layOutGridDialog(this, qs(m_state.SW_Code), kWidth, kHeight, m_grid);
+    m_title = frame.title;
+    m_ok = frame.ok;
+    m_cancel = frame.cancel;
     connect(m_ok, &QToolButton::clicked, this, &QDialog::accept);
-    connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
 
     m_close = new QTimer(this);
     m_close->setObjectName(QStringLiteral("TClose"));
@@ -89,10 +73,7 @@ void TFEtherNEtIP_EDS::Set_Lang()
 
 void TFEtherNEtIP_EDS::fitColumns()
 {
-    // The columns keep their widths unless a title (of any language) would be cut.
-    QHeaderView* header = m_grid->horizontalHeader();
-    for (int c = 0; c < EdsConnectionsModel::kColumns; ++c)
-        m_grid->setColumnWidth(c, std::max(kColumnWidths[c], header->sectionSizeHint(c)));
+    fitColumnsToTitles(m_grid, kColumnWidths);
 }
 
 void TFEtherNEtIP_EDS::showEvent(QShowEvent* event)

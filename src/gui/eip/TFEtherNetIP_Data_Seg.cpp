@@ -2,6 +2,7 @@
 
 #include "eip/DataSegCheck.h"
 #include "gui/common/FlatButton.h"
+#include "gui/common/GridDialog.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/Prompt.h"
 #include "gui/common/Style.h"
@@ -45,17 +46,6 @@ TFEtherNetIP_Data_Seg::TFEtherNetIP_Data_Seg(ProgramState& state, Prompt& prompt
 {
     // FormCreate
     setObjectName(QStringLiteral("TFEtherNetIP_Data_Seg"));
-    applyWindowStyle(this);
-    setFont(verdanaPx(11));
-    resize(kWidth, kHeight);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_title = new TitleBand(this);
-    m_title->setCode(qs(m_state.SW_Code));
-    layout->addWidget(m_title);
-
     m_model = new DataSegModel(this);
     m_grid = new DataSegView(this);
     m_grid->setObjectName(QStringLiteral("ASG_DataSeg"));
@@ -64,15 +54,11 @@ TFEtherNetIP_Data_Seg::TFEtherNetIP_Data_Seg(ProgramState& state, Prompt& prompt
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    setUpGridView(m_grid);
-    layout->addWidget(m_grid, 1);
-
-    auto* band = new ButtonBand(this);
-    m_ok = band->addButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"), 16);
-    m_cancel = band->addButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), 134);
-    layout->addWidget(band);
+    const GridDialogFrame frame = layOutGridDialog(this, qs(m_state.SW_Code), kWidth, kHeight, m_grid);
+    m_title = frame.title;
+    m_ok = frame.ok;
+    m_cancel = frame.cancel;
     connect(m_ok, &QToolButton::clicked, this, &TFEtherNetIP_Data_Seg::Btn_OKClick);
-    connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
 
     Set_Lang();
     Init_Table();
@@ -103,10 +89,7 @@ void TFEtherNetIP_Data_Seg::Set_Lang()
 
 void TFEtherNetIP_Data_Seg::fitColumns()
 {
-    // The columns keep their widths unless a title (of any language) would be cut.
-    QHeaderView* header = m_grid->horizontalHeader();
-    for (int c = 0; c < DataSegModel::kColumns; ++c)
-        m_grid->setColumnWidth(c, std::max(kColumnWidths[c], header->sectionSizeHint(c)));
+    fitColumnsToTitles(m_grid, kColumnWidths);
 }
 
 void TFEtherNetIP_Data_Seg::CopyTargetConf(const qx::TTargetConfig& d)
