@@ -29,10 +29,8 @@ struct CheckOptions
 // it takes from the same file. The first failure is printed as its message box reads.
 int runCheck(const CheckOptions& o, Context& ctx)
 {
-    if (!directoryExists(o.projectDir)) {
-        ctx.err << "qx40917: no project folder \"" << o.projectDir << "\"\n";
+    if (!requireProjectFolder(o.projectDir, ctx))
         return kInputFailure;
-    }
     TextTable texts;
     texts.defaultTexts();
     const std::string parGenPath = joinPath(o.projectDir, "ParGen.xml");

@@ -1,5 +1,7 @@
 #include "cli/Cli.h"
 
+#include "common/Path.h"
+
 #include <CLI/CLI.hpp>
 
 #include <ostream>
@@ -7,6 +9,14 @@
 
 namespace qx::cli
 {
+
+bool requireProjectFolder(const std::string& path, Context& ctx)
+{
+    if (directoryExists(path))
+        return true;
+    ctx.err << "qx40917: no project folder \"" << path << "\"\n";
+    return false;
+}
 
 int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 namespace CLI
 {
@@ -22,6 +23,10 @@ struct Context
     std::ostream& err;
     int status = kOk;
 };
+
+// False, with the error line written, when path is not a folder: every command on a project
+// needs one.
+bool requireProjectFolder(const std::string& path, Context& ctx);
 
 // Runs the tool in-process: parses argv, runs the command, returns the exit status.
 int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err);

@@ -23,10 +23,8 @@ struct CompileOptions
 
 int runCompile(const CompileOptions& o, Context& ctx)
 {
-    if (!directoryExists(o.projectDir)) {
-        ctx.err << "qx40917: no project folder \"" << o.projectDir << "\"\n";
+    if (!requireProjectFolder(o.projectDir, ctx))
         return kInputFailure;
-    }
     const std::string target = o.output.empty() ? projectBankFile(o.projectDir) : o.output;
     try {
         // The same two steps as "Update Device UDP". Unlike the window, the tool reports a

@@ -24,10 +24,8 @@ struct GsdOptions
 
 int runGsd(const GsdOptions& o, Context& ctx)
 {
-    if (!directoryExists(o.projectDir)) {
-        ctx.err << "qx40917: no project folder \"" << o.projectDir << "\"\n";
+    if (!requireProjectFolder(o.projectDir, ctx))
         return kInputFailure;
-    }
     const auto doc = loadParGen(joinPath(o.projectDir, "ParGen.xml"));
     if (!doc) {
         // The same refusal the PROFIBUS GSD step shows: the sizes come from the settings file.
