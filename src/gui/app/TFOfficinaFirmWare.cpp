@@ -282,9 +282,7 @@ void TFOfficinaFirmWare::refreshUpdateLink()
     // The link of a newer version speaks the current language, also after a switch.
     if (m_llUpdate->isHidden())
         return;
-    const QString url = QString::fromStdString(downloadPageUrl(QX_MAKER_URL)).toHtmlEscaped();
-    m_llUpdate->setText(QStringLiteral("<a href=\"") + url + QStringLiteral("\">") +
-                        m_state.text(19).toHtmlEscaped() + QStringLiteral("</a>"));
+    m_llUpdate->setText(downloadLink(m_state.text(19)));
 }
 
 void TFOfficinaFirmWare::Change_Language()
@@ -381,11 +379,6 @@ void TFOfficinaFirmWare::Open_Project()
     }
     refreshProjectLabels();
     m_state.Set_Files();
-}
-
-void TFOfficinaFirmWare::stepNotBuilt()
-{
-    m_prompt.warning(this, QStringLiteral("This step is not available in this build."));
 }
 
 void TFOfficinaFirmWare::stepSetCommunication()

@@ -89,7 +89,6 @@ private:
     void showOptions();
     void showAbout();
     void L_TrelmoClick();
-    void stepNotBuilt();
     FlatButton* addStepButton(const char* name, const char* icon, int left, int top);
     QLabel* addLabel(const char* name, int left, int top, bool grey, bool bold);
 

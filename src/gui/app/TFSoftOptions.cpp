@@ -1,7 +1,6 @@
 #include "gui/app/TFSoftOptions.h"
 
 #include "app/LanguageList.h"
-#include "app/MakerUrls.h"
 #include "app/VersionCheck.h"
 #include "gui/common/Background.h"
 #include "gui/common/FlatButton.h"
@@ -307,10 +306,8 @@ void TFSoftOptions::showCheckResult(bool newer)
 {
     m_checkShown = newer ? CheckShown::Newer : CheckShown::NoUpdate;
     if (newer) {
-        const QString url = qs(downloadPageUrl(QX_MAKER_URL)).toHtmlEscaped();
         m_checkResult->setTextFormat(Qt::RichText);
-        m_checkResult->setText(QStringLiteral("<a href=\"") + url + QStringLiteral("\">") +
-                               m_state.text(314).toHtmlEscaped() + QStringLiteral("</a>"));
+        m_checkResult->setText(downloadLink(m_state.text(314)));
         m_checkResult->setCursor(Qt::PointingHandCursor);
     } else {
         m_checkResult->setTextFormat(Qt::PlainText);

@@ -1,5 +1,6 @@
 #include "gui/common/ProgramState.h"
 
+#include "app/MakerUrls.h"
 #include "common/Path.h"
 
 namespace qx::gui
@@ -33,6 +34,12 @@ void ProgramState::applySettings(const qx::Settings& s)
     Enable_Update = s.Enable_Update;
     Enable_Jump_Field_Tables = s.Enable_Jump_Field_Tables;
     Double_Click_Auto_Size = s.Double_Click_Auto_Size;
+}
+
+QString downloadLink(const QString& text)
+{
+    const QString url = qs(downloadPageUrl(QX_MAKER_URL)).toHtmlEscaped();
+    return QStringLiteral("<a href=\"") + url + QStringLiteral("\">") + text.toHtmlEscaped() + QStringLiteral("</a>");
 }
 
 } // namespace qx::gui

@@ -52,4 +52,7 @@ inline QString qs(const std::string& s)
     return QString::fromStdString(s);
 }
 
+// A rich-text link with the given visible text to the maker's download page.
+QString downloadLink(const QString& text);
+
 } // namespace qx::gui
