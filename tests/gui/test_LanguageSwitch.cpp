@@ -138,6 +138,14 @@ QStringList shownTexts(QWidget* window)
     return texts;
 }
 
+// A program folder whose LANGUAGE holds an English.lng of no entries and one other language.
+bool withLanguages(const TestProgramFolder& folder, const QString& name, const QByteArray& content)
+{
+    return folder.mkpath(QStringLiteral("LANGUAGE")) &&
+           test::writeAll(folder.file(QStringLiteral("LANGUAGE/English.lng")), "; built-in texts\n") &&
+           test::writeAll(folder.file(QStringLiteral("LANGUAGE/") + name), content);
+}
+
 } // namespace
 
 class TestLanguageSwitch : public QObject
@@ -148,9 +156,7 @@ private slots:
     void everyWindowTakesTheNewTextsInOrder()
     {
         TestProgramFolder folder;
-        folder.mkpath(QStringLiteral("LANGUAGE"));
-        QVERIFY(test::writeAll(folder.file(QStringLiteral("LANGUAGE/English.lng")), "; built-in texts\n"));
-        QVERIFY(test::writeAll(folder.file(QStringLiteral("LANGUAGE/Test.lng")), kTestLanguage));
+        QVERIFY(withLanguages(folder, QStringLiteral("Test.lng"), kTestLanguage));
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
 
@@ -216,9 +222,7 @@ private slots:
     void noTextOfThePreviousLanguageIsLeft()
     {
         TestProgramFolder folder;
-        folder.mkpath(QStringLiteral("LANGUAGE"));
-        QVERIFY(test::writeAll(folder.file(QStringLiteral("LANGUAGE/English.lng")), "; built-in texts\n"));
-        QVERIFY(test::writeAll(folder.file(QStringLiteral("LANGUAGE/Marked.lng")), markedLanguage()));
+        QVERIFY(withLanguages(folder, QStringLiteral("Marked.lng"), markedLanguage()));
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
         test::whenModalShown([&](QWidget* modal) {
@@ -265,9 +269,7 @@ private slots:
     void theLinkToANewerVersionFollowsTheSwitch()
     {
         TestProgramFolder folder;
-        folder.mkpath(QStringLiteral("LANGUAGE"));
-        QVERIFY(test::writeAll(folder.file(QStringLiteral("LANGUAGE/English.lng")), "; built-in texts\n"));
-        QVERIFY(test::writeAll(folder.file(QStringLiteral("LANGUAGE/Test.lng")), kTestLanguage));
+        QVERIFY(withLanguages(folder, QStringLiteral("Test.lng"), kTestLanguage));
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
         w.softOptions()->setVersionQuery([] { return true; });
