@@ -7,9 +7,21 @@ using namespace qx;
 TEST(IntText, AcceptsTheLenientForms)
 {
     const std::pair<const char*, int32_t> cases[] = {
-        {"12", 12},          {"  12", 12},         {"+7", 7},           {"-7", -7},          {"0x0A", 10},
-        {"0X0a", 10},        {"$ff", 255},         {"x10", 16},         {"X10", 16},         {"-$10", -16},
-        {"$FFFFFFFF", -1},   {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN}, {"007", 7}, {"0", 0},
+        {"12", 12},
+        {"  12", 12},
+        {"+7", 7},
+        {"-7", -7},
+        {"0x0A", 10},
+        {"0X0a", 10},
+        {"$ff", 255},
+        {"x10", 16},
+        {"X10", 16},
+        {"-$10", -16},
+        {"$FFFFFFFF", -1},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"007", 7},
+        {"0", 0},
     };
     for (const auto& [text, value] : cases) {
         const auto r = intText(text);

@@ -19,12 +19,9 @@ TEST(Projects, CreateRefusals)
     test::TempDir dir;
     ASSERT_EQ(createProject(dir.path(), "Plant"), CreateProjectResult::Created);
     const std::pair<const char*, CreateProjectResult> cases[] = {
-        {"", CreateProjectResult::EmptyName},
-        {"Plant", CreateProjectResult::AlreadyExists},
-        {"PLANT", CreateProjectResult::AlreadyExists},
-        {"a/b", CreateProjectResult::CannotCreate},
-        {".", CreateProjectResult::CannotCreate},
-        {"..", CreateProjectResult::CannotCreate},
+        {"", CreateProjectResult::EmptyName},          {"Plant", CreateProjectResult::AlreadyExists},
+        {"PLANT", CreateProjectResult::AlreadyExists}, {"a/b", CreateProjectResult::CannotCreate},
+        {".", CreateProjectResult::CannotCreate},      {"..", CreateProjectResult::CannotCreate},
         {"...", CreateProjectResult::CannotCreate},
     };
     for (const auto& [name, expected] : cases)

@@ -57,9 +57,10 @@ TEST(Settings, ReadingRules)
     EXPECT_EQ(s.Current_Language, "Deutsch");
 
     // Preferences are on only for exactly "1"; elements in another order are found.
-    s = parseSettings("<C><lastinternet><enable_update>1</enable_update><enable_internet>true</enable_internet>"
-                      "<enable_jump_field_tables> 1</enable_jump_field_tables><Double_Click_Auto_Size>01"
-                      "</Double_Click_Auto_Size></lastinternet><lastproj><projectname> P </projectname></lastproj></C>");
+    s = parseSettings(
+        "<C><lastinternet><enable_update>1</enable_update><enable_internet>true</enable_internet>"
+        "<enable_jump_field_tables> 1</enable_jump_field_tables><Double_Click_Auto_Size>01"
+        "</Double_Click_Auto_Size></lastinternet><lastproj><projectname> P </projectname></lastproj></C>");
     EXPECT_TRUE(s.Enable_Update);
     EXPECT_FALSE(s.Enable_Internet);
     EXPECT_FALSE(s.Enable_Jump_Field_Tables);

@@ -49,7 +49,9 @@ TEST(TextTable, EntryLineRules)
         {"STR2499 = x", 2499, "x"},
         {"STR0 = Start /#/ first label", 0, "Start"},
         {"STR9 = \xC2\xB6None Configuration Opened \xC2\xB6", 9, "None Configuration Opened "},
-        {"STR9 = None \xC2\xB6" "Configuration", 9, "None "},
+        {"STR9 = None \xC2\xB6"
+         "Configuration",
+         9, "None "},
         {"STR0 = \xC2\xB6", 0, ""},
         {"STR$A = hex", 10, "hex"},
     };
@@ -59,8 +61,8 @@ TEST(TextTable, EntryLineRules)
 
 TEST(TextTable, LinesThatSetNothing)
 {
-    for (const char* line : {"STR5=Text", "str5 = x", "XSTR5 = x", "STR2500 = x", "STR-1 = x", "STR0 =", "STR0 =    ",
-                             "STR0 = /#/ only a comment", "STRx = y", "STR0 x"}) {
+    for (const char* line : {"STR5=Text", "str5 = x", "XSTR5 = x", "STR2500 = x", "STR-1 = x",
+                             "STR0 =", "STR0 =    ", "STR0 = /#/ only a comment", "STRx = y", "STR0 x"}) {
         const TextTable t = withLines(line);
         TextTable d;
         d.defaultTexts();
@@ -79,14 +81,18 @@ TEST(TextTable, LaterLineWinsAndAnyLineEnd)
 TEST(TextTable, Utf8WithMarkAndAnsiGiveTheSameTexts)
 {
     test::TempDir dir;
-    test::writeFile(dir.file("a.lng"), "\xEF\xBB\xBFSTR0 = Sch\xC3\xA4" "ltfl\xC3\xA4" "che");
-    test::writeFile(dir.file("b.lng"), "STR0 = Sch\xE4ltfl\xE4" "che");
+    test::writeFile(dir.file("a.lng"), "\xEF\xBB\xBFSTR0 = Sch\xC3\xA4"
+                                       "ltfl\xC3\xA4"
+                                       "che");
+    test::writeFile(dir.file("b.lng"), "STR0 = Sch\xE4ltfl\xE4"
+                                       "che");
     TextTable a, b;
     a.defaultTexts();
     b.defaultTexts();
     a.readLngFile(dir.file("a.lng"));
     b.readLngFile(dir.file("b.lng"));
-    EXPECT_EQ(a.text(0), "Sch\xC3\xA4ltfl\xC3\xA4" "che");
+    EXPECT_EQ(a.text(0), "Sch\xC3\xA4ltfl\xC3\xA4"
+                         "che");
     EXPECT_EQ(a.text(0), b.text(0));
 }
 

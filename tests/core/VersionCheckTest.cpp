@@ -75,7 +75,8 @@ TEST(VersionCheck, PageAddresses)
     EXPECT_EQ(homePageUrl("http://www.trelmo.example"), "http://www.trelmo.example/HOME/default.asp?frompg=QX40917");
 }
 
-namespace {
+namespace
+{
 
 // A one-connection HTTP server on 127.0.0.1 with an ephemeral port. It records the request head
 // and answers with `response`, or, with silent set, holds the connection without answering.

@@ -12,7 +12,8 @@ using namespace qx::gui;
 using qx::gui::test::RecordingPrompt;
 using qx::gui::test::TestProgramFolder;
 
-namespace {
+namespace
+{
 const QUrl kHomePage(QStringLiteral(QX_MAKER_URL "/HOME/default.asp?frompg=QX40917"));
 }
 

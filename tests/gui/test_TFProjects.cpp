@@ -64,7 +64,8 @@ private slots:
         TFOfficinaFirmWare w(folder.path(), prompt);
         const std::pair<QString, QString> cases[] = {
             {QString(), QStringLiteral("Error! Name Project is not valid")},
-            {QStringLiteral("Plant"), QStringLiteral("Error! Name project is not valid because directory already exists")},
+            {QStringLiteral("Plant"),
+             QStringLiteral("Error! Name project is not valid because directory already exists")},
             {QStringLiteral("a/b"), QStringLiteral("Error! Name project is not valid")},
             {QStringLiteral(".."), QStringLiteral("Error! Name project is not valid")},
         };
@@ -133,7 +134,8 @@ private slots:
         test::whenModalShown([&](QWidget* dlg) { QTest::mouseClick(button(dlg, "Btn_OK"), Qt::LeftButton); });
         QTest::mouseClick(button(&w, "Btn_Open"), Qt::LeftButton);
         QVERIFY(!w.state().projectOpen());
-        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("L_Name_Conf"))->text(), QStringLiteral("None Configuration Opened "));
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("L_Name_Conf"))->text(),
+                 QStringLiteral("None Configuration Opened "));
     }
 
     // A window minimised and restored by the window system is shown again, but it is still the

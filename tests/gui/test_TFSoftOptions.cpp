@@ -19,7 +19,8 @@ using namespace qx::gui;
 using qx::gui::test::RecordingPrompt;
 using qx::gui::test::TestProgramFolder;
 
-namespace {
+namespace
+{
 
 const QString kDownloadPage = QStringLiteral(QX_MAKER_URL "/Home/download/download.asp#QH40917");
 

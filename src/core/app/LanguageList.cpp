@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <filesystem>
 
-namespace qx {
+namespace qx
+{
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 // A language file the list may offer: a plain file (not a link, not a folder) that its owner
 // may write. Windows keeps a read-only attribute; here the missing owner write permission is the

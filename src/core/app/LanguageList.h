@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-namespace qx {
+namespace qx
+{
 
 class TextTable;
 

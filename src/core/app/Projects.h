@@ -7,8 +7,7 @@ namespace qx
 {
 
 // What creating a project came to; the new-configuration dialog shows the matching entry.
-enum class CreateProjectResult
-{
+enum class CreateProjectResult {
     Created,
     EmptyName,     // entry 107
     AlreadyExists, // entry 106

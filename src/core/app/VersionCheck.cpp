@@ -9,9 +9,11 @@
 #include <mutex>
 #include <vector>
 
-namespace qx {
+namespace qx
+{
 
-namespace {
+namespace
+{
 
 // Splits UTF-8 text into characters, so that "the 3rd character" means the same as it does for
 // the user; a byte that does not start a valid sequence counts as one character.

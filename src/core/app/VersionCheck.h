@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-namespace qx {
+namespace qx
+{
 
 // The configurator's own version, as the version service writes it.
 inline constexpr const char* kOwnVersion = "1.003";

@@ -12,9 +12,9 @@ namespace qx
 
 // The 17 keys of ParGen.xml, in the order of writing.
 inline constexpr std::array<const char*, 17> kParGenKeys = {
-    "EtherNetIP_Master_IP1",  "EtherNetIP_Master_IP2",  "EtherNetIP_Master_IP3",    "EtherNetIP_Master_IP4",
-    "EtherNetIP_Master_SM1",  "EtherNetIP_Master_SM2",  "EtherNetIP_Master_SM3",    "EtherNetIP_Master_SM4",
-    "EtherNetIP_Master_GAT1", "EtherNetIP_Master_GAT2", "EtherNetIP_Master_GAT3",   "EtherNetIP_Master_GAT4",
+    "EtherNetIP_Master_IP1",    "EtherNetIP_Master_IP2",  "EtherNetIP_Master_IP3",  "EtherNetIP_Master_IP4",
+    "EtherNetIP_Master_SM1",    "EtherNetIP_Master_SM2",  "EtherNetIP_Master_SM3",  "EtherNetIP_Master_SM4",
+    "EtherNetIP_Master_GAT1",   "EtherNetIP_Master_GAT2", "EtherNetIP_Master_GAT3", "EtherNetIP_Master_GAT4",
     "EtherNetIP_Master_EN_GAT", "EtherNetIP_Master_Port", "PROFIBUS_ID_Device",     "PROFINET_NB_IN",
     "PROFINET_NB_OUT"};
 

@@ -53,8 +53,8 @@ std::optional<int64_t> parse(std::string_view s, int bits)
                 return std::nullopt;
             v = (v << 4) | static_cast<uint64_t>(d);
         }
-        int64_t pattern = bits == 32 ? static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(v)))
-                                     : static_cast<int64_t>(v);
+        int64_t pattern =
+            bits == 32 ? static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(v))) : static_cast<int64_t>(v);
         if (negative) {
             // Negating the pattern wraps like the two's-complement register it stands for.
             const uint64_t neg = ~static_cast<uint64_t>(pattern) + 1;

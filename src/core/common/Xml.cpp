@@ -10,8 +10,7 @@ namespace qx
 
 unsigned xmlParseOptions()
 {
-    return pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi |
-           pugi::parse_doctype;
+    return pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
 }
 
 namespace

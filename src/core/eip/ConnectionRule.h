@@ -71,8 +71,7 @@ struct TTargetConfig
 };
 
 // The 19 attributes of a rule, in the order of the file and of the editor's grid columns 1..19.
-enum RuleAttr
-{
+enum RuleAttr {
     Attr_Enable,
     Attr_IP_Address,
     Attr_Start_Input,
@@ -95,11 +94,25 @@ enum RuleAttr
     RuleAttrCount
 };
 
-inline constexpr std::array<const char*, RuleAttrCount> kRuleAttrNames = {
-    "Enable",         "IP_Address",          "Start_Input",    "Num_Input",       "Start_Output",
-    "Num_Output",     "Time_Poll",           "Instance_T_O",   "Connection_Point_T_O",
-    "Instance_O_T",   "Connection_Point_O_T", "Dim_Header_T_O", "Dim_Header_O_T",
-    "EnableElectronicKey", "ElectronicKey",  "EnableDataSegment", "DataSegment", "ResetData", "Mnemonic"};
+inline constexpr std::array<const char*, RuleAttrCount> kRuleAttrNames = {"Enable",
+                                                                          "IP_Address",
+                                                                          "Start_Input",
+                                                                          "Num_Input",
+                                                                          "Start_Output",
+                                                                          "Num_Output",
+                                                                          "Time_Poll",
+                                                                          "Instance_T_O",
+                                                                          "Connection_Point_T_O",
+                                                                          "Instance_O_T",
+                                                                          "Connection_Point_O_T",
+                                                                          "Dim_Header_T_O",
+                                                                          "Dim_Header_O_T",
+                                                                          "EnableElectronicKey",
+                                                                          "ElectronicKey",
+                                                                          "EnableDataSegment",
+                                                                          "DataSegment",
+                                                                          "ResetData",
+                                                                          "Mnemonic"};
 
 // What the editor's reader puts in for a missing attribute.
 inline constexpr std::array<const char*, RuleAttrCount> kRuleAttrDefaults = {

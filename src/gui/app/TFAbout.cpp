@@ -19,9 +19,11 @@ static void initAboutResources()
     Q_INIT_RESOURCE(about);
 }
 
-namespace qx::gui {
+namespace qx::gui
+{
 
-namespace {
+namespace
+{
 constexpr int kWidth = 425;
 constexpr int kHeight = 148;
 } // namespace

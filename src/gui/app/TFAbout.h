@@ -7,7 +7,8 @@
 
 class QLabel;
 
-namespace qx::gui {
+namespace qx::gui
+{
 
 class Prompt;
 class FlatButton;

@@ -6,8 +6,8 @@
 #include "common/Path.h"
 #include "common/RealText.h"
 #include "gui/app/StartProgram.h"
-#include "gui/app/TFNew_Project.h"
 #include "gui/app/TFAbout.h"
+#include "gui/app/TFNew_Project.h"
 #include "gui/app/TFOpenConf.h"
 #include "gui/app/TFSoftOptions.h"
 #include "gui/comm/CreateGsdFile.h"
@@ -35,9 +35,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <filesystem>
 
 namespace qx::gui
 {
@@ -45,8 +45,8 @@ namespace qx::gui
 namespace
 {
 constexpr int kCreateBinTop = 288;
-constexpr int kFirstCheckMs = 60000;     // the first version check, one minute after start-up
-constexpr int kLaterChecksMs = 7200000;  // then every two hours
+constexpr int kFirstCheckMs = 60000;    // the first version check, one minute after start-up
+constexpr int kLaterChecksMs = 7200000; // then every two hours
 const char* kCaption = "Trelmo - Configurator QX40917 - EtherNet/IP Master / PROFIBUS Slave ";
 
 void greyText(QLabel* label)

@@ -18,9 +18,11 @@
 #include <QShowEvent>
 #include <QTabWidget>
 
-namespace qx::gui {
+namespace qx::gui
+{
 
-namespace {
+namespace
+{
 constexpr int kWidth = 509;
 constexpr int kHeight = 373;
 constexpr int kFlagSize = 48;

@@ -17,7 +17,8 @@ class QLabel;
 class QTabWidget;
 class QThread;
 
-namespace qx::gui {
+namespace qx::gui
+{
 
 class Prompt;
 class TitleBand;

@@ -7,7 +7,8 @@
 #include <functional>
 #include <memory>
 
-namespace qx::gui {
+namespace qx::gui
+{
 
 // Runs `work` on a thread of its own, so that a slow network call does not freeze the windows,
 // and then `done` with its result on the thread of `context` (the user-interface thread). When

@@ -14,8 +14,7 @@
 namespace qx::gui
 {
 
-GridDialogFrame layOutGridDialog(QDialog* dialog, const QString& softwareCode, int width, int height,
-                                 QTableView* grid)
+GridDialogFrame layOutGridDialog(QDialog* dialog, const QString& softwareCode, int width, int height, QTableView* grid)
 {
     applyWindowStyle(dialog);
     dialog->setFont(verdanaPx(11));

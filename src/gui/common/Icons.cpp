@@ -76,7 +76,8 @@ void draw(QPainter& p, const QString& name, double s)
     } else if (name == QLatin1String("ok")) {
         disc(p, kGreen, s);
         p.setPen(QPen(Qt::white, s * 0.12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(QPolygonF({QPointF(s * 0.28, s * 0.52), QPointF(s * 0.44, s * 0.68), QPointF(s * 0.72, s * 0.34)}));
+        p.drawPolyline(
+            QPolygonF({QPointF(s * 0.28, s * 0.52), QPointF(s * 0.44, s * 0.68), QPointF(s * 0.72, s * 0.34)}));
     } else if (name == QLatin1String("new")) {
         page(p, s, QColor(220, 220, 220));
         plus(p, kGreen, QPointF(s * 0.5, s * 0.6), s * 0.16, s * 0.1);
@@ -117,7 +118,8 @@ void draw(QPainter& p, const QString& name, double s)
         disc(p, name == QLatin1String("update") ? kGreen : kBlue, s);
         p.setPen(QPen(Qt::white, s * 0.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawLine(QPointF(s * 0.5, s * 0.24), QPointF(s * 0.5, s * 0.7));
-        p.drawPolyline(QPolygonF({QPointF(s * 0.32, s * 0.52), QPointF(s * 0.5, s * 0.72), QPointF(s * 0.68, s * 0.52)}));
+        p.drawPolyline(
+            QPolygonF({QPointF(s * 0.32, s * 0.52), QPointF(s * 0.5, s * 0.72), QPointF(s * 0.68, s * 0.52)}));
     } else if (name == QLatin1String("insert")) {
         disc(p, kGreen, s);
         plus(p, Qt::white, QPointF(s / 2, s / 2), s * 0.22, s * 0.12);

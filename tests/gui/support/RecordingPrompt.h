@@ -15,14 +15,7 @@ namespace qx::gui::test
 class RecordingPrompt : public Prompt
 {
 public:
-    enum class Kind
-    {
-        Error,
-        Warning,
-        Question,
-        OpenFile,
-        SaveFile
-    };
+    enum class Kind { Error, Warning, Question, OpenFile, SaveFile };
     struct Message
     {
         Kind kind;
