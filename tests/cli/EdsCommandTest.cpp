@@ -18,7 +18,7 @@ namespace
 
 std::string fixture(const std::string& name)
 {
-    return std::string(QX_SHARED_FIXTURES) + "/eds/" + name;
+    return std::string(QX_TEST_FIXTURES) + "/eds/" + name;
 }
 
 const std::string kOpener = "EIPStackGroup__OpENer__opener_sample_app.eds";

@@ -341,7 +341,7 @@ TEST(EdsAssembly, EnumerationLookups)
 
 TEST(EdsAssembly, RealFiles)
 {
-    const std::string dir = std::string(QX_SHARED_FIXTURES) + "/eds/";
+    const std::string dir = std::string(QX_TEST_FIXTURES) + "/eds/";
     // OpENer: ten 8-bit members, all the same parameter (USINT, no limits, default 0).
     TTargetConfig tc;
     tc.FileName = dir + "EIPStackGroup__OpENer__opener_sample_app.eds";

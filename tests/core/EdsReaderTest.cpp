@@ -323,7 +323,7 @@ TEST(EdsReader, RealFiles)
 {
     size_t seen = 0;
     for (const RealFile& f : kRealFiles) {
-        const std::string path = std::string(QX_SHARED_FIXTURES) + "/eds/" + f.name;
+        const std::string path = std::string(QX_TEST_FIXTURES) + "/eds/" + f.name;
         ASSERT_TRUE(fileExists(path)) << path;
         ++seen;
         EdsReader eds;
@@ -349,7 +349,7 @@ TEST(EdsReader, RealFiles)
     }
     // Every file of the folder is in the table.
     size_t files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(std::string(QX_SHARED_FIXTURES) + "/eds"))
+    for (const auto& e : std::filesystem::directory_iterator(std::string(QX_TEST_FIXTURES) + "/eds"))
         files += e.path().extension() == ".eds";
     EXPECT_EQ(files, seen);
 }
@@ -357,7 +357,7 @@ TEST(EdsReader, RealFiles)
 TEST(EdsReader, TruncatedFilesNeverCrash)
 {
     for (const RealFile& f : kRealFiles) {
-        const std::string text = decodeTextFile(readFileBytes(std::string(QX_SHARED_FIXTURES) + "/eds/" + f.name));
+        const std::string text = decodeTextFile(readFileBytes(std::string(QX_TEST_FIXTURES) + "/eds/" + f.name));
         size_t full = 0;
         // Cuts at many places, also inside entries, quotes and paths.
         const size_t step = std::max<size_t>(1, text.size() / 97);

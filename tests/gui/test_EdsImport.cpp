@@ -29,7 +29,7 @@ namespace
 
 QString fixture(const char* name)
 {
-    return QStringLiteral(QX_SHARED_FIXTURES "/eds/") + QLatin1String(name);
+    return QStringLiteral(QX_TEST_FIXTURES "/eds/") + QLatin1String(name);
 }
 
 const char* kOpener = "EIPStackGroup__OpENer__opener_sample_app.eds";

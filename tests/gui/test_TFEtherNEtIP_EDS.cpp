@@ -23,7 +23,7 @@ namespace
 
 std::string fixture(const char* name)
 {
-    return std::string(QX_SHARED_FIXTURES) + "/eds/" + name;
+    return std::string(QX_TEST_FIXTURES) + "/eds/" + name;
 }
 
 const char* kOpener = "EIPStackGroup__OpENer__opener_sample_app.eds";

@@ -343,7 +343,7 @@ private slots:
         RecordingPrompt prompt;
         TFEtherNetIP_Data_Seg dlg(m_state, prompt);
         qx::TTargetConfig tc;
-        tc.FileName = std::string(QX_SHARED_FIXTURES) + "/eds/EIPStackGroup__OpENer__opener_sample_app.eds";
+        tc.FileName = std::string(QX_TEST_FIXTURES) + "/eds/EIPStackGroup__OpENer__opener_sample_app.eds";
         tc.Format = "Assem151";
         tc.Size = "10";
         qx::DecodeTargetConf(tc, '.');

@@ -45,9 +45,9 @@ void whenModalShown(const std::function<void(QWidget*)>& action, int timeoutMs)
 void screenshot(QWidget* widget, const QString& name)
 {
     QString folder = qEnvironmentVariable("QX_SHOTS");
-    if (folder.isEmpty() && QDir(QStringLiteral("/work/shots")).exists())
-        folder = QStringLiteral("/work/shots");
     if (folder.isEmpty())
+        folder = QStringLiteral(QX_TEST_SHOTS);
+    if (!QDir().mkpath(folder))
         return;
     widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }

@@ -32,7 +32,7 @@ bool writeAll(const QString& path, const QByteArray& bytes);
 // Runs `action` once the next modal window is on screen (QTimer::singleShot polling for it).
 void whenModalShown(const std::function<void(QWidget*)>& action, int timeoutMs = 5000);
 
-// Saves a picture of the widget under /work/shots when that folder exists (or QX_SHOTS is set).
+// Saves a picture of the widget into the folder named by QX_SHOTS, else into "shots" in the build folder.
 void screenshot(QWidget* widget, const QString& name);
 
 } // namespace qx::gui::test
