@@ -34,6 +34,19 @@ TEST(RealText, ParsesOnlyTheGivenFormat)
     EXPECT_FALSE(parseReal(" 1", '.').has_value());
     EXPECT_FALSE(parseReal("1e", '.').has_value());
     EXPECT_FALSE(parseReal("abc", '.').has_value());
+    EXPECT_EQ(parseReal("+2.", '.'), 2);
+    EXPECT_EQ(parseReal(",5", ','), 0.5);
+    EXPECT_EQ(parseReal("-0.000125e+3", '.'), -0.125);
+    EXPECT_EQ(parseReal("1e-400", '.'), 0);     // too small for a double: zero
+    EXPECT_EQ(parseReal("-1000e-330", '.'), 0); // also when the digits stand before the point
+    EXPECT_FALSE(parseReal("1e400", '.').has_value());
+    EXPECT_FALSE(parseReal("0.01e311", '.').has_value());
+    EXPECT_FALSE(parseReal("1e99999999999999999999", '.').has_value());
+    EXPECT_EQ(parseReal("1e-99999999999999999999", '.'), 0);
+    EXPECT_FALSE(parseReal("1.5.", '.').has_value());
+    EXPECT_FALSE(parseReal("--1", '.').has_value());
+    EXPECT_FALSE(parseReal("inf", '.').has_value());
+    EXPECT_FALSE(parseReal("0x10", '.').has_value());
     EXPECT_EQ(readRealText(" 1,5 ", '.', -1), 1.5);
     EXPECT_EQ(readRealText("1.5", ',', -1), 1.5);
     EXPECT_EQ(readRealText("x", ',', -1), -1);

@@ -244,8 +244,8 @@ TEST(RulesFile, MemberAttributes)
         EXPECT_EQ(p.Default, 0);
         EXPECT_EQ(p.Value, 0);
         EXPECT_EQ(p.BitSize, "");
-        EXPECT_DOUBLE_EQ(p.MinReal, sep == ',' ? 1.5 : 0.0);
-        EXPECT_DOUBLE_EQ(p.MaxReal, sep == '.' ? 2.5 : 0.0);
+        EXPECT_DOUBLE_EQ(p.MinReal, 1.5); // "," and "." read alike on both systems
+        EXPECT_DOUBLE_EQ(p.MaxReal, 2.5);
         EXPECT_DOUBLE_EQ(p.DefaultReal, 0.0);
         EXPECT_DOUBLE_EQ(p.ValueReal, 1000.0);
         EXPECT_FALSE(p.Enum);
@@ -259,6 +259,32 @@ TEST(RulesFile, MemberAttributes)
         ASSERT_TRUE(t[1].config.has_value());
         EXPECT_EQ(t[1].config->FileName, "a.eds");
         EXPECT_TRUE(t[1].config->ListParamObject.empty());
+    }
+}
+
+TEST(RulesFile, RealsFromASystemWithTheOtherSeparatorKeepTheirValues)
+{
+    // A file written on a "," system opened on a "." system, and the other way round: the values
+    // stay, and the file written back has the reader's separator.
+    for (const auto& [writer, reader] : {std::pair{',', '.'}, std::pair{'.', ','}}) {
+        RulesTable t;
+        t[0] = makeRule("10.0.0.1");
+        t[0].config = makeConfig();
+        TTC_ParamObj& m = t[0].config->ListParamObject[1];
+        m.ValueReal = -2.75;
+        m.MaxReal = 1.25E-7;
+        const std::string written = rulesXml(t, writer);
+        ASSERT_NE(written.find(std::string("ValueReal=\"-2") + writer + "75\""), std::string::npos) << written;
+
+        RulesTable back;
+        parseRulesXml(written, back, reader);
+        ASSERT_TRUE(back[0].config.has_value());
+        const TTC_ParamObj& r = back[0].config->ListParamObject[1];
+        EXPECT_DOUBLE_EQ(r.MinReal, -1.5) << writer;
+        EXPECT_DOUBLE_EQ(r.MaxReal, 1.25E-7) << writer;
+        EXPECT_DOUBLE_EQ(r.DefaultReal, 0.1) << writer;
+        EXPECT_DOUBLE_EQ(r.ValueReal, -2.75) << writer;
+        EXPECT_EQ(rulesXml(back, reader), rulesXml(t, reader)) << writer;
     }
 }
 

@@ -14,9 +14,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+
+#include <clocale>
 
 using namespace qx::gui;
 using qx::gui::test::RecordingPrompt;
@@ -125,7 +128,17 @@ class TestDataSeg : public QObject
     ProgramState m_state;
 
 private slots:
-    void initTestCase() { m_state.Text_Table.defaultTexts(); }
+    void initTestCase()
+    {
+        m_state.Text_Table.defaultTexts();
+        // The comma locale run: both the C library (set by QApplication) and the system's number
+        // format must really use the separator asked for, or the run shows nothing.
+        const QByteArray wanted = qgetenv("QX_TEST_DECIMAL_POINT");
+        if (!wanted.isEmpty()) {
+            QCOMPARE(QByteArray(std::localeconv()->decimal_point), wanted);
+            QCOMPARE(QLocale::system().decimalPoint(), QString::fromLatin1(wanted));
+        }
+    }
 
     void showsTheMembers()
     {
@@ -318,6 +331,56 @@ private slots:
         QCOMPARE(cells.join(QString()), QString());
         QVERIFY(!anyEditable);
         QVERIFY(prompt.messages.isEmpty());
+    }
+
+    void messagesInTheSystemNumberFormat()
+    {
+        // The editor of the main window, which takes the decimal separator from the system's
+        // regional settings; the C library's locale must change nothing.
+        const bool comma = QLocale::system().decimalPoint() == QStringLiteral(",");
+        test::TestProgramFolder folder;
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare main(folder.path(), prompt);
+        TFEtherNetIP_Data_Seg* dlg = main.dataSegEditor();
+        auto* grid = dlg->findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
+        qx::TTargetConfig tc = description();
+        qx::TTC_ParamObj wide = tc.ListParamObject[3];
+        wide.Name = "Wide";
+        wide.MinReal = -1234.5;
+        wide.MaxReal = 1234567.891;
+        tc.ListParamObject.push_back(wide);
+        dlg->CopyTargetConf(tc);
+        QString shown, shownMin, shownMax;
+        QStringList errors;
+        test::whenModalShown([&](QWidget* w) {
+            shown = grid->model()->index(3, 4).data().toString();
+            shownMin = grid->model()->index(4, 6).data().toString();
+            shownMax = grid->model()->index(4, 7).data().toString();
+            typeValue(grid, 3, QStringLiteral("100.5"));
+            QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
+            typeValue(grid, 3, QStringLiteral("100,0"));
+            typeValue(grid, 4, QStringLiteral("2E7"));
+            QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
+            errors = prompt.errors();
+            typeValue(grid, 4, QStringLiteral("-1234,5"));
+            QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
+        });
+        QCOMPARE(dlg->exec(), int(QDialog::Accepted));
+        if (comma) {
+            QCOMPARE(shown, QStringLiteral("1,5"));
+            QCOMPARE(shownMin + u' ' + shownMax, QStringLiteral("-1234,5 1234567,891"));
+            QCOMPARE(errors, (QStringList{QStringLiteral("Param Number 4. The Value must be between 0,00 and 100,00"),
+                                          QStringLiteral("Param Number 5. The Value must be between -1.234,50 and "
+                                                         "1.234.567,89")}));
+        } else {
+            QCOMPARE(shown, QStringLiteral("1.5"));
+            QCOMPARE(shownMin + u' ' + shownMax, QStringLiteral("-1234.5 1234567.891"));
+            QCOMPARE(errors, (QStringList{QStringLiteral("Param Number 4. The Value must be between 0.00 and 100.00"),
+                                          QStringLiteral("Param Number 5. The Value must be between -1,234.50 and "
+                                                         "1,234,567.89")}));
+        }
+        QCOMPARE(dlg->TC().ListParamObject[3].ValueReal, 100.0);
+        QCOMPARE(dlg->TC().ListParamObject[4].ValueReal, -1234.5);
     }
 
     void textsAndLanguageSwitch()

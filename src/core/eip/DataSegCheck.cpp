@@ -3,8 +3,8 @@
 #include "common/IntText.h"
 #include "common/RealText.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace qx
 {
@@ -15,9 +15,10 @@ std::string formatThousands(double value, char decimalSeparator)
     const char thousands = sep == '.' ? ',' : '.';
     if (!std::isfinite(value))
         return formatReal(value, sep);
-    std::vector<char> buf(400);
-    std::snprintf(buf.data(), buf.size(), "%.2f", value);
-    std::string s = buf.data();
+    // Two decimals with "." whatever the C library's locale says; the separators are set below.
+    char buf[400]; // the largest double has 309 digits before the point
+    const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
+    std::string s(buf, written.ptr);
     std::string sign;
     if (!s.empty() && s[0] == '-') {
         sign = "-";

@@ -36,14 +36,15 @@ int64_t int64Attr(pugi::xml_node e, const char* name)
     return t ? intText64Or(*t, 0) : 0;
 }
 
-// Reals are read strictly in the caller's number format: a value written on a system with the
-// other separator is not a number here and reads as 0.
+// Reals are written with the separator of the system that wrote the file: "," and "." both read as
+// the decimal separator, so a file mailed from a system with the other separator keeps its values.
+// Anything else that is not a number reads as 0.
 double realAttr(pugi::xml_node e, const char* name, char separator)
 {
     const auto t = attributeText(e, name);
     if (!t)
         return 0;
-    return parseReal(*t, separator).value_or(0);
+    return parseReal(normalizeDecimalSeparator(*t, separator), separator).value_or(0);
 }
 
 TTC_ParamObj readMember(pugi::xml_node e, char separator)

@@ -9,8 +9,9 @@ namespace qx
 
 // Read_Rules_File: fills the table (in its initial state) from the rules file. Nothing happens
 // when no file exists at path; a document that is not well-formed throws XmlError. Reals of the
-// configuration descriptions are read with decimalSeparator. A child of the root beyond the
-// tenth is ignored.
+// configuration descriptions may hold "," or "." as decimal separator (the file may come from a
+// system with the other one): both read as the separator; decimalSeparator is this system's. A
+// child of the root beyond the tenth is ignored.
 void Read_Rules_File(const std::string& path, RulesTable& rules, char decimalSeparator);
 void parseRulesXml(const std::string& xmlText, RulesTable& rules, char decimalSeparator);
 
