@@ -50,7 +50,9 @@ for size in 16 24 32 48 64 128 256; do
 done
 
 echo "== validators"
-desktop-file-validate "$prefix/share/applications/$id.desktop"
+# Hints and warnings count too: the entry must come out clean.
+report=$(desktop-file-validate "$prefix/share/applications/$id.desktop" 2>&1) || fail "desktop entry: $report"
+[ -z "$report" ] || fail "desktop entry: $report"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
 for page in qx40917 qx40917-configurator; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$prefix/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
