@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 
+#include "Version.h"
 #include "common/Path.h"
 
 #include <CLI/CLI.hpp>
@@ -22,6 +23,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
     CLI::App app{"qx40917: the QX40917 configurator's tools without windows"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("qx40917 ") + kProgramVersion, "Print the version and exit");
     Context ctx{out, err};
     addTextsCommand(app, ctx);
     addEdsCommand(app, ctx);
@@ -44,6 +46,9 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         return kOk;
     } catch (const CLI::CallForAllHelp&) {
         out << app.help("", CLI::AppFormatMode::All);
+        return kOk;
+    } catch (const CLI::CallForVersion& e) {
+        out << e.what() << "\n";
         return kOk;
     } catch (const CLI::ParseError& e) {
         // A subcommand's own --help arrives here as a CallForHelp of that subcommand.

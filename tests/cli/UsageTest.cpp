@@ -1,3 +1,4 @@
+#include "Version.h"
 #include "cli/Cli.h"
 
 #include <gtest/gtest.h>
@@ -50,4 +51,12 @@ TEST(Usage, WrongOrMissingCommandNamesTheProblemAndTheHelp)
     EXPECT_EQ(help.status, qx::cli::kOk);
     for (const char* command : {"texts", "eds", "compile", "dump", "gsd", "check"})
         EXPECT_NE(help.out.find(command), std::string::npos) << command;
+}
+
+TEST(Usage, VersionPrintsTheProgramsVersionAlone)
+{
+    const Result r = runTool({"--version"});
+    EXPECT_EQ(r.status, qx::cli::kOk);
+    EXPECT_EQ(r.out, std::string("qx40917 ") + qx::kProgramVersion + "\n");
+    EXPECT_TRUE(r.err.empty()) << r.err;
 }

@@ -85,3 +85,40 @@ TEST(LanguageList, TextsFromTheTable)
     EXPECT_EQ(languageQuestionText(table, "English", "Italiano"),
               "Do you want to change the Language from English to Italiano?");
 }
+
+TEST(LanguageList, ShippedLanguagesAreOfferedBesideTheUsersOwn)
+{
+    test::TempDir user, shipped;
+    for (const char* n : {"Italiano.lng", "english.lng"})
+        test::writeFile(user.file(n), "STR0 = user\n");
+    for (const char* n : {"Italiano.lng", "Deutsch.lng", "English.lng"})
+        test::writeFile(shipped.file(n), "STR0 = shipped\n");
+    test::writeFile(shipped.file("Deutsch.bmp"), "BM");
+    test::writeFile(shipped.file("DefaultFlag.bmp"), "BM");
+    test::writeFile(user.file("Italiano.bmp"), "BM");
+
+    const std::vector<std::string> folders{user.path(), shipped.path()};
+    // One entry per name; names differing in case are different files on this system.
+    EXPECT_EQ(createLangList(folders),
+              (std::vector<std::string>{"Deutsch.lng", "English.lng", "english.lng", "Italiano.lng"}));
+    EXPECT_EQ(createLangList(std::vector<std::string>{user.file("missing"), shipped.path()}),
+              (std::vector<std::string>{"Deutsch.lng", "English.lng", "Italiano.lng"}));
+    EXPECT_EQ(flagPicture(folders, "Italiano"), user.file("Italiano.bmp"));
+    EXPECT_EQ(flagPicture(folders, "Deutsch"), shipped.file("Deutsch.bmp"));
+    EXPECT_EQ(flagPicture(folders, "english"), shipped.file("DefaultFlag.bmp"));
+
+    // The user's file wins over the shipped one of the same name; a shipped one is loaded too.
+    TextTable t;
+    std::string lang = "Italiano";
+    loadLanguage(t, folders, lang);
+    EXPECT_EQ(lang, "Italiano");
+    EXPECT_EQ(t.text(0), "user");
+    lang = "Deutsch";
+    loadLanguage(t, folders, lang);
+    EXPECT_EQ(lang, "Deutsch");
+    EXPECT_EQ(t.text(0), "shipped");
+    lang = "Gone";
+    loadLanguage(t, std::vector<std::string>{user.path(), shipped.path()}, lang);
+    EXPECT_EQ(lang, "English");
+    EXPECT_EQ(t.text(0), "shipped"); // English.lng from the shipped folder
+}

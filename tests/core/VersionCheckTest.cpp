@@ -66,6 +66,17 @@ TEST(VersionCheck, ReplyRules)
         EXPECT_EQ(replyOffersNewerVersion(reply), expected) << reply;
 }
 
+TEST(VersionCheck, OwnVersionIsTheProgramsVersionAndReadsAsANumber)
+{
+    EXPECT_STREQ(kOwnVersion, kProgramVersion);
+    // A version the check cannot read would make every reply "no newer version".
+    const int own = convVersion(std::string("VER. ") + kOwnVersion);
+    ASSERT_GT(own, 0) << kOwnVersion;
+    EXPECT_FALSE(replyOffersNewerVersion(std::string("VER. ") + kOwnVersion));
+    const std::string next = std::to_string(own + 1);
+    EXPECT_TRUE(replyOffersNewerVersion("VER. " + next.substr(0, 1) + "." + next.substr(1)));
+}
+
 TEST(VersionCheck, PageAddresses)
 {
     EXPECT_EQ(versionQueryUrl("http://www.trelmo.example/", "QX40917"),

@@ -164,6 +164,30 @@ private slots:
         QCOMPARE(d->Show_Page, 1);
     }
 
+    void shippedLanguagesAreOfferedBesideTheUsersOwn()
+    {
+        // An installed program: the user's LANGUAGE and the language files shipped with it.
+        TestProgramFolder folder, shipped;
+        addLanguage(folder, QStringLiteral("English.lng"), "; the built-in texts\n");
+        QVERIFY(test::writeAll(shipped.file(QStringLiteral("Italiano.lng")), "STR0 = Inizio\n"));
+        QVERIFY(test::writeAll(shipped.file(QStringLiteral("English.lng")), "STR0 = Shipped\n"));
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(qx::ProgramFolders{folder.path().toStdString(), shipped.path().toStdString(), false},
+                             prompt);
+        QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Begin")); // the user's English.lng wins
+        runOptions(
+            w,
+            [&](QWidget* modal) {
+                QCOMPARE(visibleSlots(modal), (QStringList{QStringLiteral("English"), QStringLiteral("Italiano")}));
+                prompt.answers.enqueue(true);
+                click(modal, "L_L2");
+                QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Inizio"));
+            },
+            true);
+        QCOMPARE(w.state().Current_Language, std::string("Italiano"));
+        QVERIFY(!QFile::exists(folder.file(QStringLiteral("LANGUAGE/Italiano.lng")))); // offered, not copied
+    }
+
     void languageSwitchChangesEveryWindowButCancelKeepsTheRememberedOne()
     {
         TestProgramFolder folder;

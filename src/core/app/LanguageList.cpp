@@ -48,6 +48,19 @@ std::vector<std::string> createLangList(const std::string& languageFolder)
     return names;
 }
 
+std::vector<std::string> createLangList(const std::vector<std::string>& languageFolders)
+{
+    std::vector<std::string> names;
+    for (const std::string& folder : languageFolders) {
+        for (std::string& name : createLangList(folder)) {
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(std::move(name));
+        }
+    }
+    sortIgnoreCaseAscii(names);
+    return names;
+}
+
 int langPageCount(int count)
 {
     return count <= 0 ? 0 : (count + kLanguagesPerPage - 1) / kLanguagesPerPage;
@@ -98,6 +111,21 @@ std::string flagPicture(const std::string& languageFolder, const std::string& na
     const std::string fallback = joinPath(languageFolder, "DefaultFlag.bmp");
     if (fileExists(fallback))
         return fallback;
+    return {};
+}
+
+std::string flagPicture(const std::vector<std::string>& languageFolders, const std::string& name)
+{
+    for (const std::string& folder : languageFolders) {
+        const std::string own = joinPath(folder, name + ".bmp");
+        if (fileExists(own))
+            return own;
+    }
+    for (const std::string& folder : languageFolders) {
+        const std::string fallback = joinPath(folder, "DefaultFlag.bmp");
+        if (fileExists(fallback))
+            return fallback;
+    }
     return {};
 }
 

@@ -15,6 +15,9 @@ inline constexpr int kLanguagesPerPage = 6;
 // ignoring the case of a-z. Folders, links and files the user may not write (read-only) are left
 // out, as are other special files. A missing folder gives an empty list.
 std::vector<std::string> createLangList(const std::string& languageFolder);
+// The same over several folders (the user's LANGUAGE first, then the files shipped with the
+// program): one sorted list; a name found in an earlier folder hides the same name further on.
+std::vector<std::string> createLangList(const std::vector<std::string>& languageFolders);
 
 // The number of pages for count languages: (count + 5) div 6. Zero languages give zero pages.
 int langPageCount(int count);
@@ -41,6 +44,9 @@ int langSlotIndex(int count, int page, int slot);
 
 // The flag picture of a language: <name>.bmp in the folder, else DefaultFlag.bmp, else empty.
 std::string flagPicture(const std::string& languageFolder, const std::string& name);
+// Over several folders: <name>.bmp from the first folder that has it, else the first
+// DefaultFlag.bmp, else empty.
+std::string flagPicture(const std::vector<std::string>& languageFolders, const std::string& name);
 
 // Texts of the language tab built from the table: "Selected Language : English",
 // "Page 1 / 2" and the question asked before a switch (entries 316, 317, 318).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Version.h"
+
 #include <string>
 #include <string_view>
 
@@ -7,7 +9,7 @@ namespace qx
 {
 
 // The configurator's own version, as the version service writes it.
-inline constexpr const char* kOwnVersion = "1.003";
+inline constexpr const char* kOwnVersion = kProgramVersion;
 
 // How long the version query may take before it counts as failed.
 inline constexpr long kVersionQueryTimeoutMs = 10000;

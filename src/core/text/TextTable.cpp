@@ -73,6 +73,11 @@ void TextTable::applyLngText(std::string_view content)
 
 void loadLanguage(TextTable& table, const std::string& languageFolder, std::string& currentLanguage)
 {
+    loadLanguage(table, std::vector<std::string>{languageFolder}, currentLanguage);
+}
+
+void loadLanguage(TextTable& table, const std::vector<std::string>& languageFolders, std::string& currentLanguage)
+{
     table.defaultTexts();
     auto apply = [&](const std::string& path) {
         try {
@@ -81,14 +86,23 @@ void loadLanguage(TextTable& table, const std::string& languageFolder, std::stri
             table.defaultTexts(); // unreadable: the built-in English texts stay
         }
     };
-    const std::string chosen = joinPath(languageFolder, currentLanguage + ".lng");
-    if (fileExists(chosen)) {
+    // The file of a language in the first folder that holds it, or empty.
+    auto find = [&](const std::string& language) {
+        for (const std::string& folder : languageFolders) {
+            std::string path = joinPath(folder, language + ".lng");
+            if (fileExists(path))
+                return path;
+        }
+        return std::string();
+    };
+    const std::string chosen = find(currentLanguage);
+    if (!chosen.empty()) {
         apply(chosen);
         return;
     }
     currentLanguage = "English";
-    const std::string english = joinPath(languageFolder, "English.lng");
-    if (fileExists(english))
+    const std::string english = find("English");
+    if (!english.empty())
         apply(english);
 }
 

@@ -47,5 +47,7 @@ const std::vector<std::pair<int, const char*>>& defaultEnglishTexts();
 // file is missing, currentLanguage becomes "English" and English.lng is applied if it exists.
 // A file that exists but cannot be read leaves the built-in texts.
 void loadLanguage(TextTable& table, const std::string& languageFolder, std::string& currentLanguage);
+// The same over several folders: each file is taken from the first folder that holds it.
+void loadLanguage(TextTable& table, const std::vector<std::string>& languageFolders, std::string& currentLanguage);
 
 } // namespace qx

@@ -58,9 +58,14 @@ void greyText(QLabel* label)
 } // namespace
 
 TFOfficinaFirmWare::TFOfficinaFirmWare(const QString& programFolder, Prompt& prompt, QWidget* parent)
+    : TFOfficinaFirmWare(qx::ProgramFolders{programFolder.toStdString(), {}, true}, prompt, parent)
+{
+}
+
+TFOfficinaFirmWare::TFOfficinaFirmWare(const qx::ProgramFolders& folders, Prompt& prompt, QWidget* parent)
     : QWidget(parent), m_prompt(prompt), m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); })
 {
-    FormCreate(programFolder);
+    FormCreate(folders);
 
     // The other windows, once each and in this order; each applies the text table itself.
     m_newProject = new TFNew_Project(m_state, m_prompt, this);
@@ -121,7 +126,7 @@ FlatButton* TFOfficinaFirmWare::addStepButton(const char* name, const char* icon
     return b;
 }
 
-void TFOfficinaFirmWare::FormCreate(const QString& programFolder)
+void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
 {
     // 1-2. The text table starts empty; the controls of this product at their places.
     setObjectName(QStringLiteral("TFOfficinaFirmWare"));
@@ -186,12 +191,13 @@ void TFOfficinaFirmWare::FormCreate(const QString& programFolder)
     shape1->setStyleSheet(QStringLiteral("background: silver;"));
 
     // 3. The program's folders, one level each; a failure is ignored here.
-    m_state.Program_Folder = QDir::toNativeSeparators(programFolder).toStdString();
+    m_state.Program_Folder = QDir::toNativeSeparators(qs(folders.programFolder)).toStdString();
     while (m_state.Program_Folder.size() > 1 && m_state.Program_Folder.back() == pathSeparator())
         m_state.Program_Folder.pop_back();
     m_state.Master_Folder = joinPath(m_state.Program_Folder, "MASTER");
     m_state.Projects_Folder = joinPath(m_state.Program_Folder, "PROJECTS");
     m_state.Language_Folder = joinPath(m_state.Program_Folder, "LANGUAGE");
+    m_state.shippedLanguageFolder = folders.shippedLanguageFolder;
     for (const std::string* folder : {&m_state.Master_Folder, &m_state.Projects_Folder, &m_state.Language_Folder}) {
         std::error_code ec;
         if (!directoryExists(*folder))
@@ -223,7 +229,7 @@ void TFOfficinaFirmWare::FormCreate(const QString& programFolder)
     title->setDescription(qs(m_state.SW_Desc));
 
     // 8. The texts.
-    loadLanguage(m_state.Text_Table, m_state.Language_Folder, m_state.Current_Language);
+    loadLanguage(m_state.Text_Table, m_state.languageFolders(), m_state.Current_Language);
 
     // 9. The remembered project, when its folder still exists.
     const std::string remembered = joinPath(m_state.Projects_Folder, m_state.Project_Name);

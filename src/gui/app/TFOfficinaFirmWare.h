@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ProgramFolder.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/Translatable.h"
 #include "image/ConfigImage.h"
@@ -38,8 +39,10 @@ class TFOfficinaFirmWare : public QWidget, public Translatable
 {
     Q_OBJECT
 public:
-    // programFolder: the folder of the program file (MASTER, PROJECTS, LANGUAGE, Atelier.xml).
+    // programFolder: the program folder (MASTER, PROJECTS, LANGUAGE, Atelier.xml), see main.cpp.
     TFOfficinaFirmWare(const QString& programFolder, Prompt& prompt, QWidget* parent = nullptr);
+    // folders: the program folder and the language files shipped with an installed program.
+    TFOfficinaFirmWare(const qx::ProgramFolders& folders, Prompt& prompt, QWidget* parent = nullptr);
     ~TFOfficinaFirmWare() override;
 
     ProgramState& state() { return m_state; }
@@ -77,7 +80,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormCreate(const QString& programFolder);
+    void FormCreate(const qx::ProgramFolders& folders);
     void Create_New_Project();
     void Open_Project();
     void refreshProjectLabels();

@@ -210,7 +210,7 @@ void TFSoftOptions::FormShow()
 
 void TFSoftOptions::Create_Lang_List()
 {
-    SL_Languages = createLangList(m_state.Language_Folder);
+    SL_Languages = createLangList(m_state.languageFolders());
     Show_Page = 1;
     Update_Lang_Page(Show_Page);
 }
@@ -232,7 +232,7 @@ void TFSoftOptions::Update_Lang_Page(int page)
         const std::string& language = shown.names[static_cast<size_t>(k)];
         name->setText(qs(language));
         name->show();
-        const std::string picture = flagPicture(m_state.Language_Folder, language);
+        const std::string picture = flagPicture(m_state.languageFolders(), language);
         const QPixmap pixmap = picture.empty() ? QPixmap() : flagPixmap(picture);
         flag->setPixmap(pixmap);
         flag->setVisible(!pixmap.isNull());
@@ -271,7 +271,7 @@ void TFSoftOptions::LangClick(int slot)
     // program-wide choice is put back right after loading.
     const std::string remembered = m_state.Current_Language;
     m_state.Current_Language = chosen;
-    loadLanguage(m_state.Text_Table, m_state.Language_Folder, m_state.Current_Language);
+    loadLanguage(m_state.Text_Table, m_state.languageFolders(), m_state.Current_Language);
     m_state.Current_Language = remembered;
     if (m_changeLanguage)
         m_changeLanguage();

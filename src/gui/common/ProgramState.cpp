@@ -12,6 +12,14 @@ void ProgramState::Set_Files()
     Rules_File = joinPath(Project_Path, "EtherNetIP_Master_Rules.xml");
 }
 
+std::vector<std::string> ProgramState::languageFolders() const
+{
+    std::vector<std::string> folders{Language_Folder};
+    if (!shippedLanguageFolder.empty())
+        folders.push_back(shippedLanguageFolder);
+    return folders;
+}
+
 qx::Settings ProgramState::settings() const
 {
     qx::Settings s;

@@ -19,6 +19,9 @@ struct ProgramState
     std::string Master_Folder;
     std::string Projects_Folder;
     std::string Language_Folder;
+    // The language files shipped with an installed program (empty for a portable run); offered
+    // beside those of Language_Folder, which win on equal names.
+    std::string shippedLanguageFolder;
     std::string Project_Name;
     std::string Project_Path; // empty: no project open
     std::string ParGen_File;
@@ -40,6 +43,8 @@ struct ProgramState
 
     QString text(int entry) const { return QString::fromStdString(Text_Table.text(entry)); }
     bool projectOpen() const { return !Project_Path.empty(); }
+    // Where language files are looked for, in this order.
+    std::vector<std::string> languageFolders() const;
     // Recomputes the project's file paths from Project_Path.
     void Set_Files();
     // The values that Atelier.xml keeps between two runs.

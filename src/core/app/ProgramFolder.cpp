@@ -1,0 +1,49 @@
+#include "app/ProgramFolder.h"
+
+#include "Version.h"
+#include "common/Path.h"
+
+#include <filesystem>
+
+#include <unistd.h>
+
+namespace qx
+{
+
+namespace
+{
+
+std::string shippedDataFolder(const std::string& programFileFolder)
+{
+    const std::filesystem::path path = utf8Path(programFileFolder) / utf8Path(kShippedDataFromProgram);
+    return pathToUtf8(path.lexically_normal());
+}
+
+} // namespace
+
+bool isInstalledProgram(const std::string& programFileFolder)
+{
+    return directoryExists(shippedDataFolder(programFileFolder));
+}
+
+bool folderWritable(const std::string& folder)
+{
+    return directoryExists(folder) && ::access(utf8Path(folder).c_str(), W_OK) == 0;
+}
+
+ProgramFolders chooseProgramFolders(const std::string& programFileFolder, const std::string& userDataFolder)
+{
+    ProgramFolders f;
+    const bool installed = isInstalledProgram(programFileFolder);
+    if (!installed && folderWritable(programFileFolder)) {
+        f.programFolder = programFileFolder;
+        return f;
+    }
+    f.programFolder = userDataFolder;
+    f.besideProgram = false;
+    if (installed)
+        f.shippedLanguageFolder = joinPath(shippedDataFolder(programFileFolder), "LANGUAGE");
+    return f;
+}
+
+} // namespace qx
