@@ -1,5 +1,6 @@
 #include "app/Projects.h"
 
+#include "app/Project.h"
 #include "common/Path.h"
 #include "common/Strings.h"
 
@@ -25,7 +26,7 @@ CreateProjectResult createProject(const std::string& projectsFolder, const std::
     std::error_code ec;
     if (!fs::create_directory(utf8Path(folder), ec) || ec)
         return CreateProjectResult::CannotCreate;
-    fs::create_directories(utf8Path(joinPath(folder, "bin")), ec); // a failure here shows later
+    fs::create_directories(ProjectPaths{utf8Path(folder)}.binFolder(), ec); // made again when the image is saved
     return CreateProjectResult::Created;
 }
 

@@ -413,11 +413,8 @@ void TFOfficinaFirmWare::stepUpdateDevice()
     // A bank.bin that cannot be written is reported and ends the step: going on would hand the
     // updater an image older than the project (or none). The atomic save leaves the earlier file
     // as it was. A project folder copied without its bin folder gets one.
-    const bool saved = guarded(m_prompt, this, [this] {
-        std::error_code ec;
-        std::filesystem::create_directories(utf8Path(joinPath(m_state.Project_Path, "bin")), ec);
-        m_image.Save_Bin(projectBankFile(m_state.Project_Path));
-    });
+    const bool saved =
+        guarded(m_prompt, this, [this] { saveImage(ProjectPaths{utf8Path(m_state.Project_Path)}, m_image.bytes()); });
     if (!saved)
         return;
     m_boot->Form_Type = 1;
