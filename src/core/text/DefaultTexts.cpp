@@ -289,6 +289,7 @@ const std::vector<std::pair<int, const char*>>& defaultEnglishTexts()
         {1465, "No communication settings saved yet: the values shown are the defaults"},
         {1466, "Connection"},
         {1467, "Adapter byte"},
+        {1468, "Byte in module"},
         {2300, "EtherNet/IP EDS Decode - Select the Connection to use"},
         {2301, "Select the Connection To use"},
         {2302, "OK"},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "image/IoMap.h"
+#include "report/IoMapPicture.h"
 
 #include <QColor>
 #include <QString>
@@ -35,7 +36,7 @@ public:
     void setCurrentByte(int64_t byte);
 
     static QColor rowColour(int row);
-    static inline const QColor kPastEndColour{210, 30, 30};
+    static inline const QColor kPastEndColour = kIoPastEndColour;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -53,7 +54,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    QRectF barRect() const;
+    IoBarGeometry geometry() const;
 
     std::function<QString(const IoArea&, int64_t)> m_describe;
     IoArea m_area;

@@ -8,6 +8,7 @@
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
 #include "gui/eip/IoAreaBar.h"
+#include "report/IoMapPicture.h"
 
 #include <QAbstractItemModel>
 #include <QLabel>
@@ -177,9 +178,7 @@ IoAreaBar* TFIoMap::bar(IoDirection direction) const
 
 QString TFIoMap::areaHeading(const IoArea& area) const
 {
-    const bool toMaster = area.direction == IoDirection::ToMaster;
-    return m_state.text(toMaster ? 1404 : 1405) + QStringLiteral("  \u00B7  ") + m_state.text(toMaster ? 1406 : 1407) +
-           QStringLiteral("  \u00B7  ") + m_state.text(1408).arg(area.total()).arg(area.size);
+    return qs(ioAreaHeading(area, m_state.Text_Table));
 }
 
 void TFIoMap::refresh()
