@@ -33,6 +33,9 @@ TEST(Project, PathsAreComposedInOnePlace)
     EXPECT_EQ(p.parGenFile(), fs::path("PROJECTS") / "Plant A" / "ParGen.xml");
     EXPECT_EQ(p.rulesFile(), fs::path("PROJECTS") / "Plant A" / "EtherNetIP_Master_Rules.xml");
     EXPECT_EQ(p.bankFile(), fs::path("PROJECTS") / "Plant A" / "bin" / "bank.bin");
+    EXPECT_EQ(projectFolder("PROJECTS", "Plant A"), fs::path("PROJECTS") / "Plant A");
+    // A name never leaves the projects folder by being absolute.
+    EXPECT_EQ(*projectFolder("PROJECTS", "/etc").begin(), fs::path("PROJECTS"));
     // The text forms the tools and tests use are the same paths.
     EXPECT_EQ(projectBankFile("PROJECTS/Plant A"), pathToUtf8(p.bankFile()));
 }

@@ -11,6 +11,13 @@ namespace qx
 
 namespace fs = std::filesystem;
 
+fs::path projectFolder(const fs::path& projectsFolder, const std::string& name)
+{
+    // Joined as text, not with operator/: a name such as "/etc" (from a hand-edited settings file)
+    // must not replace the projects folder.
+    return utf8Path(joinPath(pathToUtf8(projectsFolder), name));
+}
+
 RulesTable Project::rulesTable() const
 {
     RulesTable table;

@@ -22,6 +22,9 @@ struct ProjectPaths
     std::filesystem::path bankFile() const { return binFolder() / "bank.bin"; }
 };
 
+// The folder of the project named name (exactly as typed) inside the projects folder.
+std::filesystem::path projectFolder(const std::filesystem::path& projectsFolder, const std::string& name);
+
 // A configuration project as its files hold it: the communication settings as the ParGen.xml
 // reader reads them and the connection rules as the rules file reader reads them. Each user of
 // the values (the editors, the GSD generator, the image compiler) applies its own defaults.

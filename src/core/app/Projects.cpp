@@ -20,7 +20,7 @@ CreateProjectResult createProject(const std::string& projectsFolder, const std::
     if (onlyDots || name.find('/') != std::string::npos || name.find(pathSeparator()) != std::string::npos ||
         name.find('\0') != std::string::npos)
         return CreateProjectResult::CannotCreate;
-    const std::string folder = joinPath(projectsFolder, name);
+    const std::string folder = pathToUtf8(projectFolder(utf8Path(projectsFolder), name));
     if (directoryExists(folder) || searchOpenConf(listProjects(projectsFolder), name) >= 0)
         return CreateProjectResult::AlreadyExists;
     std::error_code ec;

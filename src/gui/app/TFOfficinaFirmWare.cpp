@@ -1,6 +1,7 @@
 #include "gui/app/TFOfficinaFirmWare.h"
 
 #include "app/MakerUrls.h"
+#include "app/Project.h"
 #include "app/Settings.h"
 #include "common/Errors.h"
 #include "common/Path.h"
@@ -226,7 +227,7 @@ void TFOfficinaFirmWare::FormCreate(const QString& programFolder)
     loadLanguage(m_state.Text_Table, m_state.Language_Folder, m_state.Current_Language);
 
     // 9. The remembered project, when its folder still exists.
-    const std::string remembered = joinPath(m_state.Projects_Folder, m_state.Project_Name);
+    const std::string remembered = pathToUtf8(projectFolder(utf8Path(m_state.Projects_Folder), m_state.Project_Name));
     if (!m_state.Project_Name.empty() && directoryExists(remembered))
         m_state.Project_Path = remembered;
     else
@@ -372,7 +373,7 @@ void TFOfficinaFirmWare::Open_Project()
         return;
     if (!m_openConf->Name_Conf.isEmpty()) {
         m_state.Project_Name = m_openConf->Name_Conf.toStdString();
-        m_state.Project_Path = joinPath(m_state.Projects_Folder, m_state.Project_Name);
+        m_state.Project_Path = pathToUtf8(projectFolder(utf8Path(m_state.Projects_Folder), m_state.Project_Name));
     } else {
         m_state.Project_Name.clear();
         m_state.Project_Path.clear();
