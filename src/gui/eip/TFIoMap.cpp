@@ -150,6 +150,7 @@ FlatButton* TFIoMap::addOpenButton(ButtonBand* band, int left)
 {
     FlatButton* b = band->addButton(QStringLiteral("Btn_IoMap"), QString(), left);
     b->setIcon(mapIcon());
+    b->setIconSize(QSize(22, 22));
     return b;
 }
 
