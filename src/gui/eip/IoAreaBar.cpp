@@ -33,28 +33,29 @@ void IoAreaBar::setArea(const IoArea& area)
     if (m_current >= extent())
         m_current = extent() - 1;
     update();
-    if (m_current >= 0)
+    // The words of the chosen byte follow the change, for the bar the user is looking at.
+    if (m_current >= 0 && hasFocus())
         emit byteChosen(m_describe(m_area, m_current));
 }
 
-IoBarGeometry IoAreaBar::geometry() const
+IoBarGeometry IoAreaBar::barGeometry() const
 {
     return IoBarGeometry(QRectF(rect()), m_area);
 }
 
 int64_t IoAreaBar::extent() const
 {
-    return geometry().extent();
+    return barGeometry().extent();
 }
 
 double IoAreaBar::xOf(int64_t b) const
 {
-    return geometry().xOf(b);
+    return barGeometry().xOf(b);
 }
 
 int64_t IoAreaBar::byteAt(int x) const
 {
-    return geometry().byteAt(x);
+    return barGeometry().byteAt(x);
 }
 
 void IoAreaBar::setCurrentByte(int64_t byte)
@@ -90,7 +91,7 @@ bool IoAreaBar::event(QEvent* event)
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const int64_t b = byteAt(help->pos().x());
-        const QRectF bar = geometry().bar();
+        const QRectF bar = barGeometry().bar();
         if (b >= 0 && help->pos().y() >= bar.top() && help->pos().y() <= bar.bottom())
             QToolTip::showText(help->globalPos(), m_describe(m_area, b), this);
         else

@@ -54,7 +54,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    IoBarGeometry geometry() const;
+    IoBarGeometry barGeometry() const;
 
     std::function<QString(const IoArea&, int64_t)> m_describe;
     IoArea m_area;
