@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 
+#include "app/Project.h"
 #include "comm/ParGen.h"
 #include "comm/ParGenCheck.h"
 #include "common/Errors.h"
@@ -33,8 +34,9 @@ int runCheck(const CheckOptions& o, Context& ctx)
         return kInputFailure;
     TextTable texts;
     texts.defaultTexts();
-    const std::string parGenPath = joinPath(o.projectDir, "ParGen.xml");
-    const std::string rulesPath = joinPath(o.projectDir, "EtherNetIP_Master_Rules.xml");
+    const ProjectPaths paths{utf8Path(o.projectDir)};
+    const std::string parGenPath = pathToUtf8(paths.parGenFile());
+    const std::string rulesPath = pathToUtf8(paths.rulesFile());
     try {
         const std::optional<ParGenDoc> parGen = loadParGen(parGenPath);
         if (const auto entry = Controllo_Dati(parGenFields(parGen))) {

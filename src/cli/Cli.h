@@ -38,5 +38,6 @@ void addCompileCommand(CLI::App& app, Context& ctx);
 void addDumpCommand(CLI::App& app, Context& ctx);
 void addGsdCommand(CLI::App& app, Context& ctx);
 void addCheckCommand(CLI::App& app, Context& ctx);
+void addMapCommand(CLI::App& app, Context& ctx);
 
 } // namespace qx::cli

@@ -1,5 +1,7 @@
 #include "cli/Cli.h"
 
+#include "app/Project.h"
+#include "common/AtomicSave.h"
 #include "common/Errors.h"
 #include "common/Path.h"
 #include "image/ConfigImage.h"
@@ -25,14 +27,18 @@ int runCompile(const CompileOptions& o, Context& ctx)
 {
     if (!requireProjectFolder(o.projectDir, ctx))
         return kInputFailure;
-    const std::string target = o.output.empty() ? projectBankFile(o.projectDir) : o.output;
+    const ProjectPaths paths{utf8Path(o.projectDir)};
+    const std::string target = o.output.empty() ? pathToUtf8(paths.bankFile()) : o.output;
     try {
-        // The same two steps as "Update Device UDP". Unlike the window, the tool reports a
-        // failed write: a script must not take a missing image for a written one.
-        ConfigImage image;
-        image.Compile_Bin(projectParGenFile(o.projectDir), projectRulesFile(o.projectDir));
-        image.Save_Bin(target);
-        ctx.out << "wrote " << target << " (" << image.imageLength() << " bytes)\n";
+        // The same two steps as "Update Device UDP", bin made where a copied project lacks it.
+        // Unlike the window, the tool reports a failed write: a script must not take a missing
+        // image for a written one.
+        const std::string image = compileImage(openProject(paths.folder, '.'));
+        if (o.output.empty())
+            saveImage(paths, image);
+        else
+            saveFileAtomic(target, image);
+        ctx.out << "wrote " << target << " (" << image.size() << " bytes)\n";
     } catch (const std::exception& e) {
         ctx.err << "qx40917: " << e.what() << "\n";
         return kInputFailure;

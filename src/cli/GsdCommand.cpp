@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 
+#include "app/Project.h"
 #include "comm/GsdWriter.h"
 #include "comm/ParGen.h"
 #include "common/Path.h"
@@ -26,7 +27,7 @@ int runGsd(const GsdOptions& o, Context& ctx)
 {
     if (!requireProjectFolder(o.projectDir, ctx))
         return kInputFailure;
-    const auto doc = loadParGen(joinPath(o.projectDir, "ParGen.xml"));
+    const auto doc = loadParGen(pathToUtf8(ProjectPaths{utf8Path(o.projectDir)}.parGenFile()));
     if (!doc) {
         // The same refusal the PROFIBUS GSD step shows: the sizes come from the settings file.
         TextTable texts;

@@ -66,6 +66,17 @@ TEST(CompileCommand, WritesTheProjectsImage)
     EXPECT_EQ(test::readFile(other), bank);
 }
 
+TEST(CompileCommand, ProjectWithoutBinGetsOne)
+{
+    // A project copied without its bin folder compiles as in the window: bin is made.
+    test::TempDir dir;
+    const std::string project = copyProject(dir, "worked");
+    std::filesystem::remove_all(std::filesystem::path(project) / "bin");
+    const Result r = runTool({"compile", project});
+    EXPECT_EQ(r.status, cli::kOk) << r.err;
+    EXPECT_EQ(test::readFile(projectBankFile(project)), expectedImage(project));
+}
+
 TEST(CompileCommand, FailuresWriteNothing)
 {
     test::TempDir dir;
@@ -76,7 +87,9 @@ TEST(CompileCommand, FailuresWriteNothing)
         tooMany += "<row Enable=\"Y\" IP_Address=\"10.0.0.1\"/>";
     std::filesystem::create_directories(dir.file("toomany/bin"));
     test::writeFile(projectRulesFile(dir.file("toomany")), tooMany + "</EtherNetIP_Master_Access>");
+    // A bin that is a file cannot be made a folder: the image cannot be written.
     std::filesystem::remove(std::filesystem::path(worked) / "bin");
+    test::writeFile(dir.file("worked/bin"), "not a folder");
 
     struct Case
     {
@@ -88,7 +101,7 @@ TEST(CompileCommand, FailuresWriteNothing)
         {{"compile", malformed}, cli::kInputFailure, "Start-end tags mismatch"},
         {{"compile", dir.file("toomany")}, cli::kInputFailure, "at most 10 enabled connections. Rows enabled: 11"},
         {{"compile", dir.file("absent")}, cli::kInputFailure, "no project folder"},
-        {{"compile", worked}, cli::kInputFailure, "bank.bin"}, // no bin folder
+        {{"compile", worked}, cli::kInputFailure, "bank.bin"}, // bin is a file
         {{"compile"}, cli::kUsage, "project"},
     };
     for (const Case& c : cases) {

@@ -42,10 +42,10 @@ std::string defaultParGen()
 }
 
 // A project folder with the files given (an empty text: no such file).
-struct Project
+struct ProjectDir
 {
     test::TempDir dir;
-    Project(const std::string& parGen, const std::string& rulesText)
+    ProjectDir(const std::string& parGen, const std::string& rulesText)
     {
         std::filesystem::create_directories(dir.file("bin"));
         if (!parGen.empty())
@@ -65,7 +65,7 @@ struct Project
 
 std::string compileRules(const std::string& rows)
 {
-    return Project("", rules(rows)).compile();
+    return ProjectDir("", rules(rows)).compile();
 }
 
 std::vector<uint8_t> at(const std::string& image, size_t offset, size_t count)
@@ -104,7 +104,7 @@ const char* const kWorkedRow =
 
 TEST(ConfigImage, EmptyProjectGivesTheFixedBlock)
 {
-    const std::string img = Project("", "").compile();
+    const std::string img = ProjectDir("", "").compile();
     ASSERT_EQ(img.size(), 2450u);
     std::string expected(2450, '\0');
     auto put = [&](size_t offset, Bytes b) {
@@ -123,7 +123,7 @@ TEST(ConfigImage, EmptyProjectGivesTheFixedBlock)
 
 TEST(ConfigImage, DefaultsProject)
 {
-    const std::string img = Project(defaultParGen(), "").compile();
+    const std::string img = ProjectDir(defaultParGen(), "").compile();
     ASSERT_EQ(img.size(), 2450u);
     for (size_t base : {size_t{0x028}, size_t{0x130}})
         EXPECT_EQ(at(img, base, 12), (Bytes{192, 168, 0, 5, 255, 255, 255, 0, 255, 255, 255, 255})) << base;
@@ -157,7 +157,7 @@ TEST(ConfigImage, ParGenValues)
         if (c.gateway)
             xml += std::string("<EtherNetIP_Master_EN_GAT>") + c.gateway + "</EtherNetIP_Master_EN_GAT>";
         xml += "<PROFIBUS_ID_Device>0x7D</PROFIBUS_ID_Device></Par_Gen>";
-        const std::string img = Project(xml, "").compile();
+        const std::string img = ProjectDir(xml, "").compile();
         EXPECT_EQ(at(img, 0x030, 4), c.gatewayBytes) << c.ip1;
         EXPECT_EQ(at(img, 0x138, 4), c.gatewayBytes) << c.ip1;
         EXPECT_EQ(at(img, 0x028, 1), Bytes{c.ip1Byte}) << c.ip1;
@@ -404,7 +404,7 @@ TEST(ConfigImage, RefusalsAndLimits)
         {row({{"Enable", "Y"}, {"EnableDataSegment", "Y"}, {"DataSegment", okSeg.c_str()}}), 0, 0},
     };
     for (const Case& c : cases) {
-        Project p("", rules(c.rows));
+        ProjectDir p("", rules(c.rows));
         ConfigImage img;
         img.Compile_Bin("", "");
         const std::string before = img.bytes();
@@ -434,8 +434,8 @@ TEST(ConfigImage, RefusalsAndLimits)
 
 TEST(ConfigImage, FreshStateOnEveryCompile)
 {
-    Project big("", rules(kWorkedRow + row({{"Enable", "Y"}, {"EnableDataSegment", "Y"}, {"DataSegment", "1"}})));
-    Project empty("", "");
+    ProjectDir big("", rules(kWorkedRow + row({{"Enable", "Y"}, {"EnableDataSegment", "Y"}, {"DataSegment", "1"}})));
+    ProjectDir empty("", "");
     ConfigImage img;
     img.Compile_Bin(big.parGenFile(), big.rulesFile());
     EXPECT_GT(img.imageLength(), 2450u);
@@ -447,8 +447,8 @@ TEST(ConfigImage, FreshStateOnEveryCompile)
 TEST(ConfigImage, MalformedFilesThrowAndNothingIsWritten)
 {
     for (int which = 0; which < 2; ++which) {
-        Project p(which == 0 ? "<Par_Gen><PROFIBUS_ID_Device>1</Par_Gen>" : "",
-                  which == 1 ? "<EtherNetIP_Master_Access><row Enable=\"Y\"></EtherNetIP_Master_Access>" : "");
+        ProjectDir p(which == 0 ? "<Par_Gen><PROFIBUS_ID_Device>1</Par_Gen>" : "",
+                     which == 1 ? "<EtherNetIP_Master_Access><row Enable=\"Y\"></EtherNetIP_Master_Access>" : "");
         ConfigImage img;
         EXPECT_THROW(img.Compile_Bin(p.parGenFile(), p.rulesFile()), XmlError);
         EXPECT_EQ(img.imageLength(), 0u);
@@ -457,7 +457,7 @@ TEST(ConfigImage, MalformedFilesThrowAndNothingIsWritten)
 
 TEST(ConfigImage, SaveBin)
 {
-    Project p(defaultParGen(), rules(kWorkedRow));
+    ProjectDir p(defaultParGen(), rules(kWorkedRow));
     ConfigImage img;
     img.Compile_Bin(p.parGenFile(), p.rulesFile());
     const std::string path = projectBankFile(p.dir.path());

@@ -1,5 +1,6 @@
 #include "app/Projects.h"
 
+#include "app/Project.h"
 #include "common/Path.h"
 #include "common/Strings.h"
 
@@ -19,13 +20,13 @@ CreateProjectResult createProject(const std::string& projectsFolder, const std::
     if (onlyDots || name.find('/') != std::string::npos || name.find(pathSeparator()) != std::string::npos ||
         name.find('\0') != std::string::npos)
         return CreateProjectResult::CannotCreate;
-    const std::string folder = joinPath(projectsFolder, name);
+    const std::string folder = pathToUtf8(projectFolder(utf8Path(projectsFolder), name));
     if (directoryExists(folder) || searchOpenConf(listProjects(projectsFolder), name) >= 0)
         return CreateProjectResult::AlreadyExists;
     std::error_code ec;
     if (!fs::create_directory(utf8Path(folder), ec) || ec)
         return CreateProjectResult::CannotCreate;
-    fs::create_directories(utf8Path(joinPath(folder, "bin")), ec); // a failure here shows later
+    fs::create_directories(ProjectPaths{utf8Path(folder)}.binFolder(), ec); // made again when the image is saved
     return CreateProjectResult::Created;
 }
 

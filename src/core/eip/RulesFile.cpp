@@ -91,21 +91,19 @@ TTargetConfig readConfig(pugi::xml_node e, char separator)
     return c;
 }
 
-void readDocument(const pugi::xml_document& doc, RulesTable& rules, char separator)
+std::vector<RulesFileRow> readRows(const pugi::xml_document& doc, char separator)
 {
+    std::vector<RulesFileRow> rows;
     const pugi::xml_node root = firstNode(doc);
-    // Every child node of the root counts as one rule, in document order, whatever its name;
-    // the table has ten rules, so further children have nowhere to go and are ignored.
-    int m = 0;
-    for (pugi::xml_node row = root.first_child(); row && m < kRuleCount; row = row.next_sibling(), ++m) {
-        ConnectionRule& rule = rules[static_cast<size_t>(m)];
+    // Every child node of the root counts as one rule, in document order, whatever its name.
+    for (pugi::xml_node row = root.first_child(); row; row = row.next_sibling()) {
+        RulesFileRow& r = rows.emplace_back();
         for (size_t a = 0; a < RuleAttrCount; ++a)
-            rule.texts[a] = attributeText(row, kRuleAttrNames[a]).value_or(kRuleAttrDefaults[a]);
+            r.attrs[a] = attributeText(row, kRuleAttrNames[a]);
         if (const pugi::xml_node tc = firstChildElement(row, "TargetCong"))
-            rule.config = readConfig(tc, separator);
-        else
-            rule.config.reset();
+            r.config = readConfig(tc, separator);
     }
+    return rows;
 }
 
 void setAttr(pugi::xml_node e, const char* name, const std::string& value)
@@ -149,20 +147,43 @@ void writeConfig(pugi::xml_node row, const TTargetConfig& c, char separator)
 
 } // namespace
 
-void parseRulesXml(const std::string& xmlText, RulesTable& rules, char decimalSeparator)
+void fillRulesTable(const std::vector<RulesFileRow>& rows, RulesTable& rules)
+{
+    // The table has ten rules, so further rows have nowhere to go and are ignored.
+    for (size_t m = 0; m < rows.size() && m < rules.size(); ++m) {
+        ConnectionRule& rule = rules[m];
+        for (size_t a = 0; a < RuleAttrCount; ++a)
+            rule.texts[a] = rows[m].attrs[a].value_or(kRuleAttrDefaults[a]);
+        rule.config = rows[m].config;
+    }
+}
+
+std::vector<RulesFileRow> parseRulesRows(const std::string& xmlText, char decimalSeparator)
 {
     pugi::xml_document doc;
     loadXmlText(doc, xmlText);
-    readDocument(doc, rules, decimalSeparator);
+    return readRows(doc, decimalSeparator);
+}
+
+std::vector<RulesFileRow> readRulesRows(const std::string& path, char decimalSeparator)
+{
+    if (!fileExists(path))
+        return {};
+    pugi::xml_document doc;
+    loadXmlFile(doc, path);
+    return readRows(doc, decimalSeparator);
+}
+
+void parseRulesXml(const std::string& xmlText, RulesTable& rules, char decimalSeparator)
+{
+    fillRulesTable(parseRulesRows(xmlText, decimalSeparator), rules);
 }
 
 void Read_Rules_File(const std::string& path, RulesTable& rules, char decimalSeparator)
 {
     if (!fileExists(path))
         return;
-    pugi::xml_document doc;
-    loadXmlFile(doc, path);
-    readDocument(doc, rules, decimalSeparator);
+    fillRulesTable(readRulesRows(path, decimalSeparator), rules);
 }
 
 std::string rulesXml(const RulesTable& rules, char decimalSeparator)

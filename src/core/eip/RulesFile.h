@@ -2,10 +2,31 @@
 
 #include "eip/ConnectionRule.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace qx
 {
+
+// One child of the rules file's root as the file holds it: each of the 19 attributes' text, or
+// nothing when the element lacks it, and the configuration description it carries. Each reader
+// applies its own defaults to what is missing: the editor's table (below) and the image compiler.
+struct RulesFileRow
+{
+    std::array<std::optional<std::string>, RuleAttrCount> attrs;
+    std::optional<TTargetConfig> config;
+};
+
+// Every child of the root in document order, also those beyond the tenth, which the editor's
+// table has no room for but the image compiler counts. Nothing when no file exists at path;
+// XmlError when it is not well-formed.
+std::vector<RulesFileRow> readRulesRows(const std::string& path, char decimalSeparator);
+std::vector<RulesFileRow> parseRulesRows(const std::string& xmlText, char decimalSeparator);
+
+// The editor's table from the rows: the first ten, with the editor's defaults for missing
+// attributes; rules the file does not mention keep what they hold.
+void fillRulesTable(const std::vector<RulesFileRow>& rows, RulesTable& rules);
 
 // Read_Rules_File: fills the table (in its initial state) from the rules file. Nothing happens
 // when no file exists at path; a document that is not well-formed throws XmlError. Reals of the

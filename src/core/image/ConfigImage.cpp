@@ -5,10 +5,7 @@
 #include "common/IntText.h"
 #include "common/Path.h"
 #include "common/Strings.h"
-#include "common/Xml.h"
 #include "text/TextTable.h"
-
-#include <pugixml.hpp>
 
 #include <algorithm>
 #include <optional>
@@ -25,18 +22,6 @@ std::string englishText(int entry)
         if (n == entry)
             return t;
     return {};
-}
-
-// The attribute's text, or nothing when the row has no such attribute.
-std::optional<std::string> attr(pugi::xml_node row, const char* name)
-{
-    return attributeText(row, name);
-}
-
-int32_t intAttr(pugi::xml_node row, const char* name, int32_t fallback)
-{
-    const auto t = attr(row, name);
-    return t ? intTextOr(*t, fallback) : fallback;
 }
 
 bool yesTrimmed(const std::optional<std::string>& text)
@@ -100,42 +85,27 @@ void ConfigImage::Clear_Conn_Records()
     m_records.fill(ConnRecord{});
 }
 
-void ConfigImage::Load_ParGen_To_Image(const std::string& parGenFile)
+void ConfigImage::Load_ParGen_To_Image(const std::optional<ParGenDoc>& doc)
 {
-    const auto doc = loadParGen(parGenFile);
     if (!doc)
         return;
-    struct Key
-    {
-        const char* name;
-        int32_t fallback;
-        size_t first;
-        size_t second;
-    };
-    static constexpr Key keys[] = {
-        {"EtherNetIP_Master_IP1", 192, kPbIpAddress, kPbIpAddress2},
-        {"EtherNetIP_Master_IP2", 168, kPbIpAddress + 1, kPbIpAddress2 + 1},
-        {"EtherNetIP_Master_IP3", 0, kPbIpAddress + 2, kPbIpAddress2 + 2},
-        {"EtherNetIP_Master_IP4", 5, kPbIpAddress + 3, kPbIpAddress2 + 3},
-        {"EtherNetIP_Master_SM1", 255, kPbSubnetMask, kPbSubnetMask2},
-        {"EtherNetIP_Master_SM2", 255, kPbSubnetMask + 1, kPbSubnetMask2 + 1},
-        {"EtherNetIP_Master_SM3", 255, kPbSubnetMask + 2, kPbSubnetMask2 + 2},
-        {"EtherNetIP_Master_SM4", 0, kPbSubnetMask + 3, kPbSubnetMask2 + 3},
-        {"EtherNetIP_Master_GAT1", 192, kPbGateway, kPbGateway2},
-        {"EtherNetIP_Master_GAT2", 168, kPbGateway + 1, kPbGateway2 + 1},
-        {"EtherNetIP_Master_GAT3", 0, kPbGateway + 2, kPbGateway2 + 2},
-        {"EtherNetIP_Master_GAT4", 1, kPbGateway + 3, kPbGateway2 + 3},
-    };
+    // The keys of the address, mask and gateway octets are the first twelve of ParGen.xml, in
+    // the order of the block; a missing key or a text that is not a number gives the dialog's
+    // default, as does the station address.
+    constexpr size_t firsts[] = {kPbIpAddress, kPbSubnetMask, kPbGateway};
+    constexpr size_t seconds[] = {kPbIpAddress2, kPbSubnetMask2, kPbGateway2};
     const bool gateway = doc->gatewayEnabled();
-    for (const Key& k : keys) {
+    for (size_t i = 0; i < 12; ++i) {
         // Values are stored as their low 8 bits, without a range check.
-        uint8_t b = static_cast<uint8_t>(doc->number(k.name, k.fallback));
-        if (!gateway && k.first >= kPbGateway && k.first < kPbGateway + 4)
+        uint8_t b = static_cast<uint8_t>(doc->number(kParGenKeys[i], intTextOr(kParGenDialogDefaults[i], 0)));
+        if (!gateway && i >= 8)
             b = 255;
-        m_paramBlock[k.first] = b;
-        m_paramBlock[k.second] = b;
+        m_paramBlock[firsts[i / 4] + i % 4] = b;
+        m_paramBlock[seconds[i / 4] + i % 4] = b;
     }
-    m_paramBlock[kPbStation] = static_cast<uint8_t>(doc->number("PROFIBUS_ID_Device", 10));
+    constexpr size_t station = 14; // PROFIBUS_ID_Device
+    m_paramBlock[kPbStation] =
+        static_cast<uint8_t>(doc->number(kParGenKeys[station], intTextOr(kParGenDialogDefaults[station], 0)));
 }
 
 namespace
@@ -151,7 +121,7 @@ uint16_t buildItem(uint8_t* buffer, uint8_t type, const std::vector<uint8_t>& da
 
 } // namespace
 
-void ConfigImage::Load_Rules_To_Image(const std::string& rulesFile, uint32_t tableAddress)
+void ConfigImage::Load_Rules_To_Image(const std::vector<RulesFileRow>& rows, uint32_t tableAddress)
 {
     uint32_t count = 0;
     uint32_t inputSum = 0;
@@ -159,86 +129,82 @@ void ConfigImage::Load_Rules_To_Image(const std::string& rulesFile, uint32_t tab
     const uint32_t emptyAddress = tableAddress + 400;
     uint32_t nextAddress = tableAddress + 402;
 
-    if (fileExists(rulesFile)) {
-        pugi::xml_document doc;
-        loadXmlFile(doc, rulesFile);
-        const pugi::xml_node root = firstNode(doc);
+    // The table has ten entries; a file edited by other means may enable more rows, and
+    // dropping some of them silently would give the device a different configuration than the
+    // file describes. Such a file is refused before anything is built.
+    const long enabled = std::count_if(rows.begin(), rows.end(),
+                                       [](const RulesFileRow& row) { return yesTrimmed(row.attrs[Attr_Enable]); });
+    if (enabled > kConnEntryCount)
+        throw CompileError(kTextTooManyConnections, enabled);
 
-        // The table has ten entries; a file edited by other means may enable more rows, and
-        // dropping some of them silently would give the device a different configuration than
-        // the file describes. Such a file is refused before anything is built.
-        long enabled = 0;
-        for (pugi::xml_node row = root.first_child(); row; row = row.next_sibling())
-            if (yesTrimmed(attr(row, "Enable")))
-                ++enabled;
-        if (enabled > kConnEntryCount)
-            throw CompileError(kTextTooManyConnections, enabled);
+    long rowNumber = 0; // the row's child number in the file, 1-based
+    for (const RulesFileRow& row : rows) {
+        ++rowNumber;
+        const auto attr = [&row](RuleAttr a) -> const std::optional<std::string>& { return row.attrs[a]; };
+        const auto intAttr = [&attr](RuleAttr a, int32_t fallback) {
+            return attr(a) ? intTextOr(*attr(a), fallback) : fallback;
+        };
+        if (!yesTrimmed(attr(Attr_Enable)))
+            continue;
+        ConnRecord& r = m_records[count];
 
-        long rowNumber = 0; // the row's child number in the file, 1-based
-        for (pugi::xml_node row = root.first_child(); row; row = row.next_sibling()) {
-            ++rowNumber;
-            if (!yesTrimmed(attr(row, "Enable")))
-                continue;
-            ConnRecord& r = m_records[count];
+        // A missing address is "all stations"; an empty one reads as 0.0.0.0.
+        const auto& ip = attr(Attr_IP_Address);
+        r.IP_Address = ip ? IP_Text_To_Bytes(*ip) : std::array<uint8_t, 4>{255, 255, 255, 255};
 
-            // A missing address is "all stations"; an empty one reads as 0.0.0.0.
-            const auto ip = attr(row, "IP_Address");
-            r.IP_Address = ip ? IP_Text_To_Bytes(*ip) : std::array<uint8_t, 4>{255, 255, 255, 255};
+        r.Start_Input = static_cast<uint16_t>(intAttr(Attr_Start_Input, 0));
+        r.Num_Input = static_cast<uint16_t>(intAttr(Attr_Num_Input, 0));
+        r.Start_Output = static_cast<uint16_t>(intAttr(Attr_Start_Output, 0));
+        r.Num_Output = static_cast<uint16_t>(intAttr(Attr_Num_Output, 0));
+        r.Time_Poll = static_cast<uint32_t>(intAttr(Attr_Time_Poll, 1000));
+        r.Instance_T_O = static_cast<uint16_t>(intAttr(Attr_Instance_T_O, 1));
+        r.Connection_Point_T_O = static_cast<uint16_t>(intAttr(Attr_Connection_Point_T_O, 100));
+        r.Instance_O_T = static_cast<uint16_t>(intAttr(Attr_Instance_O_T, 1));
+        r.Connection_Point_O_T = static_cast<uint16_t>(intAttr(Attr_Connection_Point_O_T, 101));
 
-            r.Start_Input = static_cast<uint16_t>(intAttr(row, "Start_Input", 0));
-            r.Num_Input = static_cast<uint16_t>(intAttr(row, "Num_Input", 0));
-            r.Start_Output = static_cast<uint16_t>(intAttr(row, "Start_Output", 0));
-            r.Num_Output = static_cast<uint16_t>(intAttr(row, "Num_Output", 0));
-            r.Time_Poll = static_cast<uint32_t>(intAttr(row, "Time_Poll", 1000));
-            r.Instance_T_O = static_cast<uint16_t>(intAttr(row, "Instance_T_O", 1));
-            r.Connection_Point_T_O = static_cast<uint16_t>(intAttr(row, "Connection_Point_T_O", 100));
-            r.Instance_O_T = static_cast<uint16_t>(intAttr(row, "Instance_O_T", 1));
-            r.Connection_Point_O_T = static_cast<uint16_t>(intAttr(row, "Connection_Point_O_T", 101));
+        r.Input_Offset = static_cast<uint16_t>(inputSum);
+        inputSum += r.Num_Input;
+        r.Output_Offset = static_cast<uint16_t>(outputSum);
+        outputSum += r.Num_Output;
 
-            r.Input_Offset = static_cast<uint16_t>(inputSum);
-            inputSum += r.Num_Input;
-            r.Output_Offset = static_cast<uint16_t>(outputSum);
-            outputSum += r.Num_Output;
+        uint32_t flags = 0;
+        const std::string hdrTO = attr(Attr_Dim_Header_T_O).value_or("Default");
+        if (upperAscii(hdrTO) != "DEFAULT")
+            flags += static_cast<uint32_t>(intTextOr(hdrTO, 0)) & 7u;
+        const std::string hdrOT = attr(Attr_Dim_Header_O_T).value_or("Default");
+        if (upperAscii(hdrOT) == "DEFAULT")
+            flags += 0x20;
+        else
+            flags += (static_cast<uint32_t>(intTextOr(hdrOT, 4)) & 7u) * 8u;
 
-            uint32_t flags = 0;
-            const std::string hdrTO = attr(row, "Dim_Header_T_O").value_or("Default");
-            if (upperAscii(hdrTO) != "DEFAULT")
-                flags += static_cast<uint32_t>(intTextOr(hdrTO, 0)) & 7u;
-            const std::string hdrOT = attr(row, "Dim_Header_O_T").value_or("Default");
-            if (upperAscii(hdrOT) == "DEFAULT")
-                flags += 0x20;
-            else
-                flags += (static_cast<uint32_t>(intTextOr(hdrOT, 4)) & 7u) * 8u;
-
-            const auto key = attr(row, "ElectronicKey");
-            if (yesTrimmed(attr(row, "EnableElectronicKey")) && key && !key->empty()) {
-                const std::vector<uint8_t> data = Parse_Byte_List(*key);
-                if (data.size() > kMaxKeyBytes)
-                    throw CompileError(kTextKeyTooLong, rowNumber);
-                r.ElectronicKey_Address = nextAddress;
-                r.Key_Length = buildItem(r.Key_Item.data(), kElectronicKeyType, data);
-                nextAddress += r.Key_Length;
-            } else {
-                r.ElectronicKey_Address = emptyAddress;
-            }
-
-            const auto seg = attr(row, "DataSegment");
-            if (yesTrimmed(attr(row, "EnableDataSegment")) && seg && !seg->empty()) {
-                const std::vector<uint8_t> data = Parse_Byte_List(*seg);
-                if (data.size() > kMaxSegmentBytes)
-                    throw CompileError(kTextSegmentTooLong, rowNumber);
-                r.DataSegment_Address = nextAddress;
-                r.Segment_Length = buildItem(r.Segment_Item.data(), kDataSegmentType, data);
-                nextAddress += r.Segment_Length;
-            } else {
-                r.DataSegment_Address = emptyAddress;
-            }
-
-            if (upperAscii(attr(row, "ResetData").value_or("N")) == "Y")
-                flags |= 0x100;
-            r.Flags = flags;
-            ++count;
+        const auto& key = attr(Attr_ElectronicKey);
+        if (yesTrimmed(attr(Attr_EnableElectronicKey)) && key && !key->empty()) {
+            const std::vector<uint8_t> data = Parse_Byte_List(*key);
+            if (data.size() > kMaxKeyBytes)
+                throw CompileError(kTextKeyTooLong, rowNumber);
+            r.ElectronicKey_Address = nextAddress;
+            r.Key_Length = buildItem(r.Key_Item.data(), kElectronicKeyType, data);
+            nextAddress += r.Key_Length;
+        } else {
+            r.ElectronicKey_Address = emptyAddress;
         }
+
+        const auto& seg = attr(Attr_DataSegment);
+        if (yesTrimmed(attr(Attr_EnableDataSegment)) && seg && !seg->empty()) {
+            const std::vector<uint8_t> data = Parse_Byte_List(*seg);
+            if (data.size() > kMaxSegmentBytes)
+                throw CompileError(kTextSegmentTooLong, rowNumber);
+            r.DataSegment_Address = nextAddress;
+            r.Segment_Length = buildItem(r.Segment_Item.data(), kDataSegmentType, data);
+            nextAddress += r.Segment_Length;
+        } else {
+            r.DataSegment_Address = emptyAddress;
+        }
+
+        if (upperAscii(attr(Attr_ResetData).value_or("N")) == "Y")
+            flags |= 0x100;
+        r.Flags = flags;
+        ++count;
     }
     putU32(kPbConnCount, count);
     putU32(kPbTotalInput, inputSum);
@@ -281,20 +247,36 @@ uint32_t ConfigImage::connectionCount() const
     return loadU32(&m_paramBlock[kPbConnCount]);
 }
 
-void ConfigImage::Compile_Bin(const std::string& parGenFile, const std::string& rulesFile)
+void ConfigImage::Compile_Bin(const Project& project)
 {
-    // Built aside and taken over only when complete, so that a refused or unreadable project
-    // leaves the last image as it was.
+    // Built aside and taken over only when complete, so that a refused project leaves the last
+    // image as it was.
     ConfigImage fresh;
     fresh.Init_Param_Block();
     fresh.Clear_Conn_Records();
-    fresh.Load_ParGen_To_Image(parGenFile);
+    fresh.Load_ParGen_To_Image(project.commSettings);
     fresh.putU32(kPbTableAddress, kTableAddress);
-    fresh.Load_Rules_To_Image(rulesFile, kTableAddress);
+    fresh.Load_Rules_To_Image(project.connectionRules, kTableAddress);
     fresh.m_imageLength = 0;
     fresh.m_imageLength = static_cast<uint32_t>(fresh.Pack_Param_Block(0));
     fresh.m_imageLength = static_cast<uint32_t>(fresh.Pack_Conn_Table(fresh.m_imageLength));
     *this = std::move(fresh);
+}
+
+void ConfigImage::Compile_Bin(const std::string& parGenFile, const std::string& rulesFile)
+{
+    Project project;
+    project.commSettings = loadParGen(parGenFile);
+    // The compiler reads no configuration description, so their number format does not matter.
+    project.connectionRules = readRulesRows(rulesFile, '.');
+    Compile_Bin(project);
+}
+
+std::string compileImage(const Project& project)
+{
+    ConfigImage image;
+    image.Compile_Bin(project);
+    return image.bytes();
 }
 
 void ConfigImage::Save_Bin(const std::string& path) const
@@ -366,17 +348,17 @@ uint32_t paramBlockChecksum(const uint8_t* block)
 
 std::string projectParGenFile(const std::string& projectDir)
 {
-    return joinPath(projectDir, "ParGen.xml");
+    return pathToUtf8(ProjectPaths{utf8Path(projectDir)}.parGenFile());
 }
 
 std::string projectRulesFile(const std::string& projectDir)
 {
-    return joinPath(projectDir, "EtherNetIP_Master_Rules.xml");
+    return pathToUtf8(ProjectPaths{utf8Path(projectDir)}.rulesFile());
 }
 
 std::string projectBankFile(const std::string& projectDir)
 {
-    return joinPath(joinPath(projectDir, "bin"), "bank.bin");
+    return pathToUtf8(ProjectPaths{utf8Path(projectDir)}.bankFile());
 }
 
 } // namespace qx

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Project.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -99,28 +101,23 @@ struct ConnRecord : ConnEntryFields
     std::array<uint8_t, kConnEntrySize> entryBytes() const;
 };
 
-// The image compiler (unit USaveBincc): builds bank.bin from the two project files.
+// The image compiler (unit USaveBincc): builds bank.bin from a project's communication
+// settings and connection rules, as their readers read them.
 class ConfigImage
 {
 public:
     ConfigImage();
 
-    // Compile_Bin: the image of the project whose files are given. Missing files give the
-    // defaults; XmlError for a file that is not well-formed and CompileError for rules the image
-    // cannot hold. On an error the last image stays as it was.
+    // Compile_Bin: the image of the project. Missing files give the defaults; CompileError for
+    // rules the image cannot hold. On an error the last image stays as it was.
+    void Compile_Bin(const Project& project);
+    // The same for the two files given (read by their readers first): XmlError for a file that
+    // is not well-formed.
     void Compile_Bin(const std::string& parGenFile, const std::string& rulesFile);
 
     // Save_Bin: the bytes of the last image, written atomically (FileError on failure; the old
     // file then stays untouched).
     void Save_Bin(const std::string& path) const;
-
-    // The steps of Compile_Bin.
-    void Init_Param_Block();
-    void Clear_Conn_Records();
-    void Load_ParGen_To_Image(const std::string& parGenFile);
-    void Load_Rules_To_Image(const std::string& rulesFile, uint32_t tableAddress);
-    size_t Pack_Param_Block(size_t position);
-    size_t Pack_Conn_Table(size_t position);
 
     const std::array<uint8_t, kParamBlockSize>& paramBlock() const { return m_paramBlock; }
     const ConnRecord& record(int k) const { return m_records.at(static_cast<size_t>(k)); }
@@ -131,6 +128,14 @@ public:
     uint32_t imageLength() const { return m_imageLength; }
 
 private:
+    // The steps of Compile_Bin, in their order.
+    void Init_Param_Block();
+    void Clear_Conn_Records();
+    void Load_ParGen_To_Image(const std::optional<ParGenDoc>& parGen);
+    void Load_Rules_To_Image(const std::vector<RulesFileRow>& rows, uint32_t tableAddress);
+    size_t Pack_Param_Block(size_t position);
+    size_t Pack_Conn_Table(size_t position);
+
     void putU32(size_t offset, uint32_t value);
     void putIp(size_t offset, const std::array<uint8_t, 4>& ip);
     void appendBytes(size_t& position, const uint8_t* data, size_t count);
@@ -140,6 +145,10 @@ private:
     std::vector<uint8_t> m_imageBuffer;
     uint32_t m_imageLength = 0;
 };
+
+// The image of a project, as "Update Device UDP" writes it to bin/bank.bin. CompileError for
+// rules the image cannot hold.
+std::string compileImage(const Project& project);
 
 // Parse_Byte_List: the values 0..255 of a comma-separated list; other pieces are skipped.
 std::vector<uint8_t> Parse_Byte_List(std::string_view text);
@@ -176,7 +185,7 @@ inline uint32_t loadU32(const uint8_t* p)
            (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// The project's file names and the image's place in it.
+// The project's file names as texts (see ProjectPaths).
 std::string projectParGenFile(const std::string& projectDir);
 std::string projectRulesFile(const std::string& projectDir);
 std::string projectBankFile(const std::string& projectDir);

@@ -1,5 +1,6 @@
 #include "gui/app/TFNew_Project.h"
 
+#include "app/Project.h"
 #include "app/Projects.h"
 #include "common/Path.h"
 #include "gui/common/FlatButton.h"
@@ -80,7 +81,7 @@ void TFNew_Project::Btn_OKClick()
         break;
     }
     m_state.Project_Name = name;
-    m_state.Project_Path = joinPath(m_state.Projects_Folder, name);
+    m_state.Project_Path = pathToUtf8(projectFolder(utf8Path(m_state.Projects_Folder), name));
     m_state.Set_Files();
     accept();
 }

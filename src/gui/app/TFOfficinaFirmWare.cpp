@@ -1,6 +1,7 @@
 #include "gui/app/TFOfficinaFirmWare.h"
 
 #include "app/MakerUrls.h"
+#include "app/Project.h"
 #include "app/Settings.h"
 #include "common/Errors.h"
 #include "common/Path.h"
@@ -232,7 +233,7 @@ void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
     loadLanguage(m_state.Text_Table, m_state.languageFolders(), m_state.Current_Language);
 
     // 9. The remembered project, when its folder still exists.
-    const std::string remembered = joinPath(m_state.Projects_Folder, m_state.Project_Name);
+    const std::string remembered = pathToUtf8(projectFolder(utf8Path(m_state.Projects_Folder), m_state.Project_Name));
     if (!m_state.Project_Name.empty() && directoryExists(remembered))
         m_state.Project_Path = remembered;
     else
@@ -378,7 +379,7 @@ void TFOfficinaFirmWare::Open_Project()
         return;
     if (!m_openConf->Name_Conf.isEmpty()) {
         m_state.Project_Name = m_openConf->Name_Conf.toStdString();
-        m_state.Project_Path = joinPath(m_state.Projects_Folder, m_state.Project_Name);
+        m_state.Project_Path = pathToUtf8(projectFolder(utf8Path(m_state.Projects_Folder), m_state.Project_Name));
     } else {
         m_state.Project_Name.clear();
         m_state.Project_Path.clear();
@@ -419,11 +420,8 @@ void TFOfficinaFirmWare::stepUpdateDevice()
     // A bank.bin that cannot be written is reported and ends the step: going on would hand the
     // updater an image older than the project (or none). The atomic save leaves the earlier file
     // as it was. A project folder copied without its bin folder gets one.
-    const bool saved = guarded(m_prompt, this, [this] {
-        std::error_code ec;
-        std::filesystem::create_directories(utf8Path(joinPath(m_state.Project_Path, "bin")), ec);
-        m_image.Save_Bin(projectBankFile(m_state.Project_Path));
-    });
+    const bool saved =
+        guarded(m_prompt, this, [this] { saveImage(ProjectPaths{utf8Path(m_state.Project_Path)}, m_image.bytes()); });
     if (!saved)
         return;
     m_boot->Form_Type = 1;

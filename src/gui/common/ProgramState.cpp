@@ -1,6 +1,7 @@
 #include "gui/common/ProgramState.h"
 
 #include "app/MakerUrls.h"
+#include "app/Project.h"
 #include "common/Path.h"
 
 namespace qx::gui
@@ -8,8 +9,9 @@ namespace qx::gui
 
 void ProgramState::Set_Files()
 {
-    ParGen_File = joinPath(Project_Path, "ParGen.xml");
-    Rules_File = joinPath(Project_Path, "EtherNetIP_Master_Rules.xml");
+    const qx::ProjectPaths paths{utf8Path(Project_Path)};
+    ParGen_File = pathToUtf8(paths.parGenFile());
+    Rules_File = pathToUtf8(paths.rulesFile());
 }
 
 std::vector<std::string> ProgramState::languageFolders() const

@@ -14,6 +14,7 @@
 #include "gui/eip/RulesTableModel.h"
 #include "gui/eip/TFEtherNEtIP_EDS.h"
 #include "gui/eip/TFEtherNetIP_Data_Seg.h"
+#include "gui/eip/TFIoMap.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -110,6 +111,7 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(ProgramState& state, Prom
     m_copyRow = addButton("Btn_CopyRow", "copy", 488);
     m_pasteRow = addButton("Btn_PasteRow", "paste", 606);
     m_importEds = addButton("Btn_Import_EDS", "import", 724);
+    m_ioMap = TFIoMap::addOpenButton(band, 842);
 
     connect(m_ok, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::Btn_OKClick);
     connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
@@ -118,6 +120,10 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(ProgramState& state, Prom
     connect(m_copyRow, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::Btn_CopyRowClick);
     connect(m_pasteRow, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::Btn_PasteRowClick);
     connect(m_importEds, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::Btn_Import_EDSClick);
+    connect(m_ioMap, &QToolButton::clicked, this, [this] {
+        commitEditing();
+        TFIoMap::showFor(this, m_state, m_prompt, m_model, m_rules); // it follows the grid until the editor closes
+    });
     connect(m_grid, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { DblClickCell(index.row() + 1, index.column()); });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
@@ -158,6 +164,8 @@ void TFEtherNetIP_Master_Access::Set_Lang()
         button->setText(m_state.text(caption));
         button->setToolTip(m_state.text(hint));
     }
+    m_ioMap->setText(m_state.text(1400));
+    m_ioMap->setToolTip(m_state.text(1401));
     QStringList titles;
     for (int entry : kTitleEntries)
         titles << m_state.text(entry);

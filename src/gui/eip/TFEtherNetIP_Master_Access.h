@@ -97,6 +97,7 @@ private:
     FlatButton* m_copyRow = nullptr;
     FlatButton* m_pasteRow = nullptr;
     FlatButton* m_importEds = nullptr;
+    FlatButton* m_ioMap = nullptr;
     TFEtherNEtIP_EDS* m_edsChooser = nullptr;
     TFEtherNetIP_Data_Seg* m_dataSeg = nullptr;
 };

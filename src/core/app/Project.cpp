@@ -1,0 +1,59 @@
+#include "app/Project.h"
+
+#include "common/AtomicSave.h"
+#include "common/Errors.h"
+#include "common/Path.h"
+
+#include <system_error>
+
+namespace qx
+{
+
+namespace fs = std::filesystem;
+
+fs::path projectFolder(const fs::path& projectsFolder, const std::string& name)
+{
+    // Joined as text, not with operator/: a name such as "/etc" (from a hand-edited settings file)
+    // must not replace the projects folder.
+    return utf8Path(joinPath(pathToUtf8(projectsFolder), name));
+}
+
+RulesTable Project::rulesTable() const
+{
+    RulesTable table;
+    fillRulesTable(connectionRules, table);
+    return table;
+}
+
+Project openProject(const fs::path& folder, char decimalSeparator)
+{
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        throw FileError("no project folder \"" + pathToUtf8(folder) + "\"");
+    Project p;
+    p.paths.folder = folder;
+    p.commSettings = loadParGen(pathToUtf8(p.paths.parGenFile()));
+    p.connectionRules = readRulesRows(pathToUtf8(p.paths.rulesFile()), decimalSeparator);
+    return p;
+}
+
+void saveCommSettings(const ProjectPaths& paths, const ParGenValues& values)
+{
+    saveParGen(pathToUtf8(paths.parGenFile()), values);
+}
+
+void saveConnectionRules(const ProjectPaths& paths, const RulesTable& rules, char decimalSeparator)
+{
+    Write_Rules_File(pathToUtf8(paths.rulesFile()), rules, decimalSeparator);
+}
+
+void saveImage(const ProjectPaths& paths, const std::string& bytes)
+{
+    // A project folder copied without its bin folder gets one; when that fails, the save below
+    // reports why.
+    std::error_code ec;
+    fs::create_directories(paths.binFolder(), ec);
+    saveFileAtomic(pathToUtf8(paths.bankFile()), bytes);
+}
+
+} // namespace qx

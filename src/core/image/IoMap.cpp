@@ -1,0 +1,350 @@
+#include "image/IoMap.h"
+
+#include "comm/GsdWriter.h"
+#include "common/IntText.h"
+#include "common/Strings.h"
+#include "eip/RulesCheck.h"
+#include "text/TextTable.h"
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+
+namespace qx
+{
+
+namespace
+{
+
+bool enabled(const RulesFileRow& row)
+{
+    const auto& e = row.attrs[Attr_Enable];
+    return e && upperAscii(trim(*e)) == "Y";
+}
+
+// An integer attribute as the image compiler stores it in its 16-bit field.
+int64_t wordAttr(const RulesFileRow& row, RuleAttr a)
+{
+    const auto& t = row.attrs[a];
+    return static_cast<uint16_t>(t ? intTextOr(*t, 0) : 0);
+}
+
+void addFreeRanges(IoArea& area)
+{
+    std::vector<IoRange> used;
+    for (const IoConnection& c : area.connections)
+        if (c.length > 0)
+            used.push_back({c.offset, c.length});
+    std::sort(used.begin(), used.end(), [](const IoRange& a, const IoRange& b) { return a.offset < b.offset; });
+    int64_t at = 0;
+    for (const IoRange& u : used) {
+        if (u.offset >= area.size)
+            break;
+        if (u.offset > at)
+            area.freeRanges.push_back({at, u.offset - at});
+        at = std::max(at, u.offset + u.length);
+    }
+    if (at < area.size)
+        area.freeRanges.push_back({at, area.size - at});
+}
+
+void addFindings(const IoArea& area, std::vector<IoFinding>& findings)
+{
+    for (const IoConnection& c : area.connections) {
+        if (c.length > 0 && c.end() > area.size) {
+            const int64_t from = std::max(c.offset, area.size);
+            findings.push_back(
+                {IoFindingKind::PastAreaEnd, area.direction, {c.row}, c.address, 0, from, c.end() - from, area.size});
+        }
+    }
+    if (area.total() == 0 && area.size > 0)
+        findings.push_back({IoFindingKind::AreaUnused, area.direction, {}, {}, 0, 0, 0, area.size});
+    for (const IoModule& m : area.modules) {
+        std::vector<int> rows;
+        for (const IoConnection& c : area.connections)
+            if (c.length > 0 && c.offset < m.end() && m.offset < c.end())
+                rows.push_back(c.row);
+        if (rows.size() > 1)
+            findings.push_back(
+                {IoFindingKind::SharedModule, area.direction, rows, {}, m.number, m.offset, m.length, area.size});
+    }
+}
+
+std::string fillIn(std::string text, const std::vector<std::string>& args)
+{
+    // %1 .. %9, each replaced once by its argument, so that a translation may reorder them.
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+            const size_t n = static_cast<size_t>(text[i + 1] - '1');
+            if (n < args.size()) {
+                out += args[n];
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+std::string jsonString(std::string_view s)
+{
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20) {
+                static const char hex[] = "0123456789abcdef";
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 15];
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string csvField(const std::string& s)
+{
+    if (s.find_first_of(",\"\r\n") == std::string::npos)
+        return s;
+    std::string out = "\"";
+    for (char c : s)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+const char* kindName(IoFindingKind k)
+{
+    switch (k) {
+    case IoFindingKind::PastAreaEnd:
+        return "past_area_end";
+    case IoFindingKind::AreaUnused:
+        return "area_unused";
+    case IoFindingKind::SharedModule:
+        return "shared_module";
+    }
+    return "";
+}
+
+} // namespace
+
+const char* ioDirectionName(IoDirection direction)
+{
+    return direction == IoDirection::ToMaster ? "to_master" : "from_master";
+}
+
+int64_t IoArea::total() const
+{
+    int64_t sum = 0;
+    for (const IoConnection& c : connections)
+        sum += c.length;
+    return sum;
+}
+
+const IoModule* IoArea::moduleAt(int64_t offset) const
+{
+    for (const IoModule& m : modules)
+        if (offset >= m.offset && offset < m.end())
+            return &m;
+    return nullptr;
+}
+
+const IoConnection* IoArea::connectionAt(int64_t offset) const
+{
+    for (const IoConnection& c : connections)
+        if (offset >= c.offset && offset < c.end())
+            return &c;
+    return nullptr;
+}
+
+IoMap buildIoMap(const std::optional<ParGenDoc>& commSettings, const std::vector<RulesFileRow>& rules)
+{
+    IoMap map;
+    // The sizes as the rules editor checks the totals against them.
+    const RulesSizes sizes = rulesSizes(commSettings);
+    map.toMaster.size = std::max<int64_t>(0, sizes.Num_Byte_In);
+    map.fromMaster.size = std::max<int64_t>(0, sizes.Num_Byte_Out);
+
+    // The modules as the GSD generator lays them out; without ParGen.xml it writes no file, and
+    // sizes that need more modules than a GSD file can number give none either.
+    if (commSettings) {
+        const GsdSizes gsd = gsdSizes(*commSettings);
+        std::vector<GsdModule> modules;
+        try {
+            modules = gsdModules(gsd.input, gsd.output);
+        } catch (const std::invalid_argument&) {
+        }
+        int64_t in = 0, out = 0;
+        for (const GsdModule& m : modules) {
+            int64_t& at = m.input ? in : out;
+            (m.input ? map.toMaster : map.fromMaster).modules.push_back({m.number, at, m.length});
+            at += m.length;
+        }
+    }
+
+    // The offsets as the image compiler computes them: the enabled rows in file order, each
+    // after the bytes of those before it, kept to the 16 bits of the table's fields.
+    uint32_t inputSum = 0, outputSum = 0;
+    int rowNumber = 0;
+    for (const RulesFileRow& row : rules) {
+        ++rowNumber;
+        if (!enabled(row))
+            continue;
+        IoConnection c;
+        c.row = rowNumber;
+        c.address = trim(row.attrs[Attr_IP_Address].value_or(""));
+        c.mnemonic = row.attrs[Attr_Mnemonic].value_or("");
+        IoConnection in = c, out = c;
+        in.offset = static_cast<uint16_t>(inputSum);
+        in.length = wordAttr(row, Attr_Num_Input);
+        in.adapterStart = wordAttr(row, Attr_Start_Input);
+        inputSum += static_cast<uint32_t>(in.length);
+        out.offset = static_cast<uint16_t>(outputSum);
+        out.length = wordAttr(row, Attr_Num_Output);
+        out.adapterStart = wordAttr(row, Attr_Start_Output);
+        outputSum += static_cast<uint32_t>(out.length);
+        map.toMaster.connections.push_back(in);
+        map.fromMaster.connections.push_back(out);
+    }
+    for (IoArea* a : {&map.toMaster, &map.fromMaster}) {
+        addFreeRanges(*a);
+        addFindings(*a, map.findings);
+    }
+    return map;
+}
+
+IoMap buildIoMap(const Project& project)
+{
+    return buildIoMap(project.commSettings, project.connectionRules);
+}
+
+std::vector<RulesFileRow> rulesRowsAsWritten(const RulesTable& rules)
+{
+    // Through the writer and the reader themselves, so the map cannot differ from what OK writes.
+    return parseRulesRows(rulesXml(rules, '.'), '.');
+}
+
+std::vector<IoMapLine> IoMap::lines() const
+{
+    std::vector<IoMapLine> out;
+    for (const IoArea* a : {&toMaster, &fromMaster}) {
+        std::vector<IoMapLine> pieces;
+        for (const IoConnection& c : a->connections)
+            if (c.length > 0)
+                pieces.push_back({a->direction, c.offset, c.length, 0, 0, c.row, c.address, c.adapterStart});
+        for (const IoRange& r : a->freeRanges)
+            pieces.push_back({a->direction, r.offset, r.length, 0, 0, 0, {}, 0});
+        std::stable_sort(pieces.begin(), pieces.end(),
+                         [](const IoMapLine& x, const IoMapLine& y) { return x.offset < y.offset; });
+        std::set<int64_t> cuts;
+        for (const IoModule& m : a->modules) {
+            cuts.insert(m.offset);
+            cuts.insert(m.end());
+        }
+        for (const IoMapLine& p : pieces) {
+            // Cut at every module boundary inside the piece, so that each line lies in one module.
+            int64_t at = p.offset;
+            const int64_t end = p.offset + p.length;
+            while (at < end) {
+                auto next = cuts.upper_bound(at);
+                const int64_t stop = next == cuts.end() ? end : std::min(end, *next);
+                IoMapLine line = p;
+                line.offset = at;
+                line.length = stop - at;
+                if (p.row != 0)
+                    line.adapterOffset = p.adapterOffset + (at - p.offset);
+                if (const IoModule* m = a->moduleAt(at)) {
+                    line.module = m->number;
+                    line.moduleOffset = at - m->offset;
+                }
+                out.push_back(line);
+                at = stop;
+            }
+        }
+    }
+    return out;
+}
+
+std::string ioFindingMessage(const IoFinding& f, const TextTable& texts)
+{
+    const std::string area = texts.text(f.direction == IoDirection::ToMaster ? 1404 : 1405);
+    switch (f.kind) {
+    case IoFindingKind::PastAreaEnd:
+        return fillIn(texts.text(1420), {area, std::to_string(f.rows.empty() ? 0 : f.rows.front()),
+                                         f.address.empty() ? texts.text(1427) : f.address, std::to_string(f.offset),
+                                         std::to_string(f.offset + f.length - 1), std::to_string(f.areaSize)});
+    case IoFindingKind::AreaUnused:
+        return fillIn(texts.text(1421), {area, std::to_string(f.areaSize)});
+    case IoFindingKind::SharedModule: {
+        std::vector<std::string> rows;
+        for (int r : f.rows)
+            rows.push_back(std::to_string(r));
+        return fillIn(texts.text(1422), {area, std::to_string(f.module), join(rows, ", ")});
+    }
+    }
+    return {};
+}
+
+std::string ioMapCsv(const IoMap& map)
+{
+    std::string out = "direction,offset,length,module,module_offset,row,address,adapter_offset\n";
+    for (const IoMapLine& l : map.lines()) {
+        out += std::string(ioDirectionName(l.direction)) + "," + std::to_string(l.offset) + "," +
+               std::to_string(l.length) + "," + std::to_string(l.module) + "," + std::to_string(l.moduleOffset) + "," +
+               std::to_string(l.row) + "," + csvField(l.address) + "," + std::to_string(l.adapterOffset) + "\n";
+    }
+    return out;
+}
+
+std::string ioMapJson(const IoMap& map, const TextTable& texts)
+{
+    std::string out = "{\"lines\": [";
+    bool first = true;
+    for (const IoMapLine& l : map.lines()) {
+        out += first ? "\n  " : ",\n  ";
+        first = false;
+        out += "{\"direction\": " + jsonString(ioDirectionName(l.direction)) +
+               ", \"offset\": " + std::to_string(l.offset) + ", \"length\": " + std::to_string(l.length) +
+               ", \"module\": " + std::to_string(l.module) + ", \"module_offset\": " + std::to_string(l.moduleOffset) +
+               ", \"row\": " + std::to_string(l.row) + ", \"address\": " + jsonString(l.address) +
+               ", \"adapter_offset\": " + std::to_string(l.adapterOffset) + "}";
+    }
+    out += first ? "], \"findings\": [" : "\n], \"findings\": [";
+    first = true;
+    for (const IoFinding& f : map.findings) {
+        out += first ? "\n  " : ",\n  ";
+        first = false;
+        std::string rows;
+        for (size_t i = 0; i < f.rows.size(); ++i)
+            rows += (i ? ", " : "") + std::to_string(f.rows[i]);
+        out += "{\"kind\": " + jsonString(kindName(f.kind)) +
+               ", \"direction\": " + jsonString(ioDirectionName(f.direction)) + ", \"rows\": [" + rows + "]" +
+               ", \"address\": " + jsonString(f.address) + ", \"module\": " + std::to_string(f.module) +
+               ", \"offset\": " + std::to_string(f.offset) + ", \"length\": " + std::to_string(f.length) +
+               ", \"area_size\": " + std::to_string(f.areaSize) +
+               ", \"message\": " + jsonString(ioFindingMessage(f, texts)) + "}";
+    }
+    out += first ? "]}\n" : "\n]}\n";
+    return out;
+}
+
+} // namespace qx

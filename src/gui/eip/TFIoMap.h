@@ -1,0 +1,79 @@
+#pragma once
+
+#include "comm/ParGen.h"
+#include "eip/ConnectionRule.h"
+#include "gui/common/Translatable.h"
+#include "image/IoMap.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class QAbstractItemModel;
+class QLabel;
+class QListWidget;
+
+namespace qx::gui
+{
+
+class ButtonBand;
+class FlatButton;
+class IoAreaBar;
+class Prompt;
+class TitleBand;
+struct ProgramState;
+
+// The I/O map: the two PROFIBUS data areas as byte bars, which connection's bytes lie where,
+// the GSD modules over them, the free bytes and what is past an area's end, with the findings
+// below. It follows the rules editor's grid while it is being edited, and exports the map as
+// the table for the PLC program.
+class TFIoMap : public QDialog, public Translatable
+{
+    Q_OBJECT
+public:
+    // rules: the editor's table, read again whenever model reports a change.
+    TFIoMap(ProgramState& state, Prompt& prompt, const QAbstractItemModel* model, const RulesTable& rules,
+            QWidget* parent = nullptr);
+
+    // Opens the map of an editor (once: a second call brings the open one to the front). The map
+    // closes with the editor.
+    static TFIoMap* showFor(QDialog* editor, ProgramState& state, Prompt& prompt, const QAbstractItemModel* model,
+                            const RulesTable& rules);
+    // The button that opens it, in an editor's button band.
+    static FlatButton* addOpenButton(ButtonBand* band, int left);
+
+    void Set_Lang() override;
+    // The sizes and modules from ParGen.xml again, then refresh. Errors reach the caller.
+    void reload();
+    // The map of the rules as they stand now.
+    void refresh();
+
+    const IoMap& map() const { return m_map; }
+    IoAreaBar* bar(IoDirection direction) const;
+    // The words of a byte's tooltip.
+    QString describeByte(const IoArea& area, int64_t byte) const;
+
+    void Btn_ExportClick();
+
+private:
+    QString areaHeading(const IoArea& area) const;
+
+    ProgramState& m_state;
+    Prompt& m_prompt;
+    const RulesTable& m_rules;
+    std::optional<ParGenDoc> m_parGen;
+    IoMap m_map;
+
+    TitleBand* m_title = nullptr;
+    QLabel* m_toMasterHeading = nullptr;
+    QLabel* m_fromMasterHeading = nullptr;
+    IoAreaBar* m_toMasterBar = nullptr;
+    IoAreaBar* m_fromMasterBar = nullptr;
+    QLabel* m_byteInfo = nullptr;
+    QLabel* m_findingsHeading = nullptr;
+    QListWidget* m_findings = nullptr;
+    FlatButton* m_export = nullptr;
+    FlatButton* m_close = nullptr;
+};
+
+} // namespace qx::gui

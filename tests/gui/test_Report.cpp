@@ -1,0 +1,119 @@
+// The commissioning report: the PDF's text holds the connection table, the HTML file travels
+// alone, and the tool refuses what it cannot write.
+#include "report/Report.h"
+
+#include "app/Project.h"
+#include "image/ConfigImage.h"
+
+#include "support/TestSupport.h"
+
+#include <QDate>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextStream>
+
+using namespace qx;
+using qx::gui::test::TestProgramFolder;
+namespace test = qx::gui::test;
+
+namespace
+{
+
+const QString kProject = QStringLiteral(QX_TEST_FIXTURES "/projects/iomap");
+
+int run(const QStringList& args, QString* errText = nullptr)
+{
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    const int status = report::runReport(QStringList{QStringLiteral("qx40917-report")} + args, o, e);
+    e.flush();
+    if (errText)
+        *errText = err;
+    return status;
+}
+
+} // namespace
+
+class TestReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pdfHoldsTheConnectionTable()
+    {
+        TestProgramFolder folder;
+        const QString pdf = folder.file(QStringLiteral("report.pdf"));
+        QString err;
+        QCOMPARE(run({kProject, QStringLiteral("-o"), pdf}, &err), 0);
+        QVERIFY2(test::readAll(pdf).startsWith("%PDF"), qPrintable(err));
+
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils, scripts/deps) is needed by this test");
+        QProcess p;
+        p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+
+        // Each connection on one line: row, address, mnemonic, the four byte numbers, the
+        // polling time and its offsets in the two areas.
+        for (const char* row : {"1\\s+192\\.168\\.0\\.10\\s+Drive A\\s+2\\s+30\\s+0\\s+16\\s+100\\s+0\\s+0",
+                                "2\\s+192\\.168\\.0\\.11\\s+Valve island\\s+0\\s+40\\s+4\\s+8\\s+50\\s+30\\s+16",
+                                "3\\s+192\\.168\\.0\\.12\\s+Scanner\\s+10\\s+20\\s+0\\s+20\\s+200\\s+70\\s+24"})
+            QVERIFY2(QRegularExpression(QStringLiteral("(^|\\n)\\s*") + QLatin1String(row) + QStringLiteral("\\s*\\n"))
+                         .match(text)
+                         .hasMatch(),
+                     qPrintable(QLatin1String(row) + QStringLiteral("\n") + text));
+        // Dated, with the settings, the findings and the checksum of the image itself.
+        QVERIFY(text.contains(QStringLiteral("Date: ") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+        QVERIFY(QRegularExpression(QStringLiteral("IP address\\s+192\\.168\\.0\\.5")).match(text).hasMatch());
+        QVERIFY(text.contains(QStringLiteral("runs past the end of the area: bytes 40 to 43")));
+        const std::string image = compileImage(openProject(kProject.toStdString(), '.'));
+        const uint32_t sum = loadU32(reinterpret_cast<const uint8_t*>(image.data()) + kPbChecksum);
+        QVERIFY2(QRegularExpression(QStringLiteral("Checksum\\s+") + QString::number(sum) + QStringLiteral(" "))
+                     .match(text)
+                     .hasMatch(),
+                 qPrintable(text));
+        QVERIFY(QRegularExpression(
+                    QStringLiteral("GSD Modules[\\s\\S]*\\n\\s*3\\s+PROFIBUS master \u2192 adapters\\s+0\\s+40"))
+                    .match(text)
+                    .hasMatch());
+    }
+
+    void htmlTravelsAlone()
+    {
+        TestProgramFolder folder;
+        const QString html = folder.file(QStringLiteral("report.HTML"));
+        QCOMPARE(run({kProject, QStringLiteral("-o"), html}), 0);
+        const QString text = QString::fromUtf8(test::readAll(html));
+        QVERIFY(text.contains(QStringLiteral("<img src=\"data:image/png;base64,")));
+        QVERIFY(text.contains(QStringLiteral(">192.168.0.11</td><td style=\"white-space: nowrap\">Valve island</td>")));
+        QVERIFY(text.contains(QStringLiteral("<h1>Commissioning Report</h1>")));
+    }
+
+    void refusals()
+    {
+        TestProgramFolder folder;
+        QString err;
+        QCOMPARE(run({kProject, QStringLiteral("-o"), folder.file(QStringLiteral("report.txt"))}, &err), 2);
+        QVERIFY(err.contains(QStringLiteral(".pdf or .html")));
+        QCOMPARE(run({kProject}), 2);
+        QCOMPARE(
+            run({folder.file(QStringLiteral("absent")), QStringLiteral("-o"), folder.file(QStringLiteral("r.pdf"))},
+                &err),
+            1);
+        QVERIFY(err.contains(QStringLiteral("no project folder")));
+        QCOMPARE(run({QStringLiteral(QX_TEST_FIXTURES "/projects/malformed"), QStringLiteral("-o"),
+                      folder.file(QStringLiteral("r.pdf"))}),
+                 1);
+        QVERIFY(!QFile::exists(folder.file(QStringLiteral("r.pdf"))));
+        // A file that cannot be written is reported; nothing half-written is left.
+        QCOMPARE(run({kProject, QStringLiteral("-o"), folder.file(QStringLiteral("no/such/folder/r.pdf"))}, &err), 1);
+        QVERIFY(!err.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestReport)
+#include "test_Report.moc"

@@ -1,0 +1,174 @@
+// The I/O map window: opened from the rules editor's band, it draws the project's areas, follows
+// the grid as it is edited, tells what a byte carries and exports the table.
+#include "gui/eip/TFIoMap.h"
+
+#include "gui/common/ProgramState.h"
+#include "gui/eip/IoAreaBar.h"
+#include "gui/eip/RulesTableModel.h"
+#include "gui/eip/TFEtherNetIP_Master_Access.h"
+#include "image/IoMap.h"
+
+#include "support/RecordingPrompt.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace qx;
+using namespace qx::gui;
+using qx::gui::test::RecordingPrompt;
+using qx::gui::test::TestProgramFolder;
+
+namespace
+{
+
+// The rules editor over a copy of the fixture project with three connections: the third runs
+// 4 bytes past the 40 bytes that the master sends to the adapters.
+struct Fixture
+{
+    TestProgramFolder folder;
+    ProgramState state;
+    RecordingPrompt prompt;
+    std::unique_ptr<TFEtherNetIP_Master_Access> editor;
+
+    Fixture()
+    {
+        state.Text_Table.defaultTexts();
+        state.Project_Path = folder.path().toStdString();
+        state.Set_Files();
+        for (const char* name : {"ParGen.xml", "EtherNetIP_Master_Rules.xml"})
+            test::writeAll(folder.file(QLatin1String(name)),
+                           test::readAll(QStringLiteral(QX_TEST_FIXTURES "/projects/iomap/") + QLatin1String(name)));
+        editor = std::make_unique<TFEtherNetIP_Master_Access>(state, prompt);
+        editor->FormShow();
+        editor->show();
+    }
+    TFIoMap* openMap()
+    {
+        QTest::mouseClick(editor->findChild<QToolButton*>(QStringLiteral("Btn_IoMap")), Qt::LeftButton);
+        return editor->findChild<TFIoMap*>();
+    }
+    QStringList findings(TFIoMap* map) const
+    {
+        QStringList out;
+        auto* list = map->findChild<QListWidget*>(QStringLiteral("LB_Findings"));
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    }
+};
+
+} // namespace
+
+class TestTFIoMap : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void showsTheAreasOfAProjectWithThreeConnections()
+    {
+        Fixture f;
+        QCOMPARE(f.editor->findChild<QToolButton*>(QStringLiteral("Btn_IoMap"))->text(), f.state.text(1400));
+        TFIoMap* map = f.openMap();
+        QVERIFY(map);
+        QVERIFY(QTest::qWaitForWindowExposed(map));
+        QVERIFY(map->isVisible());
+        QCOMPARE(map->windowTitle(), QStringLiteral("I/O Map"));
+
+        // The areas by the way their data travels, with the use of their bytes.
+        QCOMPARE(
+            map->findChild<QLabel*>(QStringLiteral("L_ToMaster"))->text(),
+            QStringLiteral("Adapters \u2192 PROFIBUS master  \u00B7  GSD input modules  \u00B7  90 of 100 bytes used"));
+        QCOMPARE(
+            map->findChild<QLabel*>(QStringLiteral("L_FromMaster"))->text(),
+            QStringLiteral("PROFIBUS master \u2192 adapters  \u00B7  GSD output modules  \u00B7  44 of 40 bytes used"));
+        IoAreaBar* out = map->bar(IoDirection::FromMaster);
+        QCOMPARE(out->area().size, 40);
+        QCOMPARE(out->extent(), 44); // the bar goes on past the end, in red
+        QCOMPARE(map->bar(IoDirection::ToMaster)->area().modules.size(), size_t{2});
+
+        // What a byte carries: its place in the area, its module and its connection.
+        QCOMPARE(map->describeByte(map->map().toMaster, 65),
+                 QStringLiteral("Byte 65 of the area\nGSD module 2, byte 1\nRow 2 (192.168.0.11), adapter byte 35"));
+        QCOMPARE(map->describeByte(map->map().toMaster, 95),
+                 QStringLiteral("Byte 95 of the area\nGSD module 2, byte 31\nFree byte"));
+        QCOMPARE(map->describeByte(out->area(), 41),
+                 QStringLiteral("Byte 41 of the area \u2014 Past the end of the area\nIn no GSD module\n"
+                                "Row 3 (192.168.0.12), adapter byte 17"));
+        // The pointer over a byte and the arrow keys tell the same.
+        const int x = static_cast<int>(out->xOf(41) + (out->xOf(42) - out->xOf(41)) / 2);
+        QCOMPARE(out->byteAt(x), 41);
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 30), out->mapToGlobal(QPointF(x, 30)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(out, &move);
+        auto* info = map->findChild<QLabel*>(QStringLiteral("L_ByteInfo"));
+        QVERIFY(info->text().startsWith(QStringLiteral("Byte 41 of the area")));
+        out->setFocus();
+        QTest::keyClick(out, Qt::Key_End);
+        QVERIFY(info->text().startsWith(QStringLiteral("Byte 43 of the area")));
+        QTest::keyClick(out, Qt::Key_Left);
+        QVERIFY(info->text().startsWith(QStringLiteral("Byte 42 of the area")));
+
+        QCOMPARE(f.findings(map).size(), 4);
+        QVERIFY(f.findings(map).contains(QStringLiteral(
+            "PROFIBUS master \u2192 adapters: row 3 (192.168.0.12) runs past the end of the area: bytes 40 to 43, the "
+            "area holds 40 bytes")));
+        test::screenshot(map, QStringLiteral("TFIoMap"));
+    }
+
+    void followsTheGridBeforeOk()
+    {
+        Fixture f;
+        TFIoMap* map = f.openMap();
+        QVERIFY(map);
+        RulesTableModel* model = f.editor->model();
+        // Row 3 sends 10 bytes fewer: nothing past the end any more.
+        QVERIFY(model->setData(model->index(2, Attr_Num_Output + 1), QStringLiteral("16"), Qt::EditRole));
+        QCOMPARE(map->bar(IoDirection::FromMaster)->extent(), 40);
+        QCOMPARE(f.findings(map).size(), 3);
+        // A fourth connection appears as soon as it is typed.
+        QVERIFY(model->setData(model->index(3, Attr_IP_Address + 1), QStringLiteral("192.168.0.13"), Qt::EditRole));
+        QVERIFY(model->setData(model->index(3, Attr_Num_Input + 1), QStringLiteral("4"), Qt::EditRole));
+        QCOMPARE(map->map().toMaster.connections.size(), size_t{4});
+        QCOMPARE(map->map().toMaster.connections[3].offset, 90);
+        // Deleting row 1 moves the others up.
+        f.editor->grid()->setCurrentIndex(model->index(0, 2));
+        f.prompt.answers.enqueue(true);
+        QTest::mouseClick(f.editor->findChild<QToolButton*>(QStringLiteral("Btn_DelRow")), Qt::LeftButton);
+        QCOMPARE(map->map().toMaster.connections.front().address, std::string("192.168.0.11"));
+        // The file is not touched before OK, and a second click brings the same window.
+        QCOMPARE(f.openMap(), map);
+        QCOMPARE(f.editor->findChildren<TFIoMap*>().size(), 1);
+        // Closing the editor closes the map.
+        f.editor->reject();
+        QTRY_VERIFY(f.editor->findChildren<TFIoMap*>().isEmpty());
+    }
+
+    void exportsTheTable()
+    {
+        Fixture f;
+        TFIoMap* map = f.openMap();
+        QVERIFY(map);
+        const QString csv = f.folder.file(QStringLiteral("map"));
+        const QString json = f.folder.file(QStringLiteral("map.JSON"));
+        f.prompt.files.enqueue(csv);
+        f.prompt.files.enqueue(json);
+        QTest::mouseClick(map->findChild<QToolButton*>(QStringLiteral("Btn_Export")), Qt::LeftButton);
+        QTest::mouseClick(map->findChild<QToolButton*>(QStringLiteral("Btn_Export")), Qt::LeftButton);
+        QCOMPARE(test::readAll(csv + QStringLiteral(".csv")), QByteArray::fromStdString(ioMapCsv(map->map())));
+        QCOMPARE(test::readAll(json), QByteArray::fromStdString(ioMapJson(map->map(), f.state.Text_Table)));
+        QCOMPARE(f.prompt.messages.front().filter, QStringLiteral("Table for the PLC program (*.csv);;JSON (*.json)"));
+        QCOMPARE(f.prompt.messages.front().folder, f.folder.path());
+        QVERIFY(f.prompt.errors().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestTFIoMap)
+#include "test_TFIoMap.moc"
