@@ -315,6 +315,13 @@ void TFOfficinaFirmWare::showEvent(QShowEvent* event)
             move(frame.topLeft());
         }
     }
+    // Every showing starts on the first step that can be used, never on the information button.
+    if (!event->spontaneous())
+        for (FlatButton* step : {m_new, m_open, m_prmGen, m_eipAccess, m_gsd, m_createBin})
+            if (step->isEnabled()) {
+                step->setFocus(Qt::OtherFocusReason);
+                break;
+            }
     QWidget::showEvent(event);
 }
 

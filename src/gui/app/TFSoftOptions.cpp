@@ -206,6 +206,8 @@ void TFSoftOptions::FormShow()
     m_jumpTable->setChecked(m_state.Enable_Jump_Field_Tables);
     m_autoSize->setChecked(m_state.Double_Click_Auto_Size);
     Update_CheckBox();
+    // The tabs are the first field: every showing starts there, not on the last button used.
+    m_tabs->setFocus(Qt::OtherFocusReason);
 }
 
 void TFSoftOptions::Create_Lang_List()

@@ -189,6 +189,7 @@ void TFEtherNetIP_Master_Access::FormShow()
     m_model->refreshAll();
     updateTotals();
     m_grid->setCurrentIndex(m_model->index(0, 1));
+    m_grid->setFocus(Qt::OtherFocusReason); // every showing starts in the grid
 }
 
 void TFEtherNetIP_Master_Access::refreshRow(int row)
