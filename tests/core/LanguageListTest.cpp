@@ -85,3 +85,11 @@ TEST(LanguageList, TextsFromTheTable)
     EXPECT_EQ(languageQuestionText(table, "English", "Italiano"),
               "Do you want to change the Language from English to Italiano?");
 }
+
+TEST(LanguageList, TheBuiltInLanguageIsAlwaysOfferedOnce)
+{
+    using V = std::vector<std::string>;
+    EXPECT_EQ(withBuiltInLanguage({}), V{"English.lng"});
+    EXPECT_EQ(withBuiltInLanguage({"deutsch.lng", "italiano.lng"}), (V{"deutsch.lng", "English.lng", "italiano.lng"}));
+    EXPECT_EQ(withBuiltInLanguage({"deutsch.lng", "English.lng"}), (V{"deutsch.lng", "English.lng"}));
+}

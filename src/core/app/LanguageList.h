@@ -16,6 +16,15 @@ inline constexpr int kLanguagesPerPage = 6;
 // out, as are other special files. A missing folder gives an empty list.
 std::vector<std::string> createLangList(const std::string& languageFolder);
 
+// The language of the built-in texts: always offered, whether or not a file of that name exists;
+// its name on screen is text entry kBuiltInLanguageEntry.
+inline constexpr const char* kBuiltInLanguage = "English";
+inline constexpr int kBuiltInLanguageEntry = 1240;
+
+// The list the language tab offers: the files of createLangList and the built-in language
+// ("English.lng" as if it were a file; a real English.lng is the same entry), in the same order.
+std::vector<std::string> withBuiltInLanguage(std::vector<std::string> files);
+
 // The number of pages for count languages: (count + 5) div 6. Zero languages give zero pages.
 int langPageCount(int count);
 

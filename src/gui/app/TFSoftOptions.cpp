@@ -170,14 +170,21 @@ void TFSoftOptions::Set_Lang()
     m_cancel->setText(m_state.text(313));
     m_jumpTable->setText(m_state.text(320));
     m_autoSize->setText(m_state.text(321));
-    refreshLanguageLabels();
+    // The slots too: the built-in language's name is a text of the table.
+    Update_Lang_Page(Show_Page);
     if (m_checkShown != CheckShown::Nothing)
         showCheckResult(m_checkShown == CheckShown::Newer);
 }
 
+QString TFSoftOptions::shownName(const std::string& language) const
+{
+    // The built-in texts are named by the text table, so a translation can call them as it likes.
+    return language == kBuiltInLanguage ? m_state.text(kBuiltInLanguageEntry) : qs(language);
+}
+
 void TFSoftOptions::refreshLanguageLabels()
 {
-    m_selLang->setText(qs(selectedLanguageText(m_state.Text_Table, Language_In_Use)));
+    m_selLang->setText(m_state.text(304) + shownName(Language_In_Use));
     m_selLang->adjustSize();
     m_pageLang->setText(
         qs(pageLabelText(m_state.Text_Table, Show_Page, langPageCount(static_cast<int>(SL_Languages.size())))));
@@ -212,7 +219,8 @@ void TFSoftOptions::FormShow()
 
 void TFSoftOptions::Create_Lang_List()
 {
-    SL_Languages = createLangList(m_state.Language_Folder);
+    // The built-in texts are always there to go back to, with or without a file of their own.
+    SL_Languages = withBuiltInLanguage(createLangList(m_state.Language_Folder));
     Show_Page = 1;
     Update_Lang_Page(Show_Page);
 }
@@ -232,7 +240,7 @@ void TFSoftOptions::Update_Lang_Page(int page)
             continue;
         }
         const std::string& language = shown.names[static_cast<size_t>(k)];
-        name->setText(qs(language));
+        name->setText(shownName(language));
         name->show();
         const std::string picture = flagPicture(m_state.Language_Folder, language);
         const QPixmap pixmap = picture.empty() ? QPixmap() : flagPixmap(picture);
@@ -266,7 +274,8 @@ void TFSoftOptions::LangClick(int slot)
     if (index < 0)
         return;
     const std::string chosen = languageName(SL_Languages[static_cast<size_t>(index)]);
-    if (!m_prompt.question(this, qs(languageQuestionText(m_state.Text_Table, Language_In_Use, chosen))))
+    if (!m_prompt.question(this, m_state.text(316) + shownName(Language_In_Use) + m_state.text(317) +
+                                     shownName(chosen) + m_state.text(318)))
         return;
     Language_In_Use = chosen;
     // The new texts show at once; only OK makes the language the remembered one, so the

@@ -74,6 +74,7 @@ protected:
 private:
     void showCheckResult(bool newer);
     void refreshLanguageLabels();
+    QString shownName(const std::string& language) const;
 
     ProgramState& m_state;
     Prompt& m_prompt;
