@@ -73,7 +73,7 @@ TFOfficinaFirmWare::TFOfficinaFirmWare(const QString& programFolder, Prompt& pro
     m_eipAccessForm = new TFEtherNetIP_Master_Access(m_state, m_prompt, this);
     m_boot = new TFBoot(m_state, m_prompt, this);
     m_boot->setProgramStarter([this](const QString& program, const QStringList& parameter, bool tipo) {
-        Start_Program(program, parameter, tipo);
+        return Start_Program(program, parameter, tipo, m_boot->updaterBoxArea());
     });
     setUrlOpener(m_openUrl);
     // After TFBoot: the EDS chooser, then the data segment editor; the connection editor opens
@@ -431,10 +431,10 @@ void TFOfficinaFirmWare::stepUpdateDevice()
     m_boot->exec();
 }
 
-void TFOfficinaFirmWare::Start_Program(const QString& NomeSW, const QStringList& Parameter, bool tipo)
+bool TFOfficinaFirmWare::Start_Program(const QString& NomeSW, const QStringList& Parameter, bool tipo, QWidget* over)
 {
-    qx::gui::Start_Program(NomeSW, Parameter, tipo, m_state.text(1038), QApplication::activeWindow(),
-                           m_startProgramLimitMs);
+    return qx::gui::Start_Program(NomeSW, Parameter, tipo, m_state.text(1038),
+                                  over ? over : QApplication::activeWindow(), m_startProgramLimitMs);
 }
 
 void TFOfficinaFirmWare::showOptions()

@@ -54,8 +54,9 @@ public:
     void Btn_Click(QWidget* button);
 
     // Starts a program and waits for its end (at most the limit, 150000 ms unless a test sets
-    // it); the update dialog starts the updater with it.
-    void Start_Program(const QString& NomeSW, const QStringList& Parameter, bool tipo);
+    // it); the update dialog starts the updater with it. The waiting box stands over `over` (the
+    // active window when none is given). False when the program could not be started.
+    bool Start_Program(const QString& NomeSW, const QStringList& Parameter, bool tipo, QWidget* over = nullptr);
     void setStartProgramLimit(int ms) { m_startProgramLimitMs = ms; }
 
     // How links are opened (the web browser); tests replace it. The dialogs that open links

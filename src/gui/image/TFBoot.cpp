@@ -53,7 +53,7 @@ TFBoot::TFBoot(ProgramState& state, Prompt& prompt, QWidget* parent, std::unique
     makeFixedDialog(this, kClientWidth,
                     TitleBand::kHeight + kIpPanelHeight + kOptionsPanelHeight + ButtonBand::kHeight);
     m_startProgram = [this](const QString& program, const QStringList& parameter, bool tipo) {
-        Start_Program(program, parameter, tipo, m_state.text(1038), this);
+        return Start_Program(program, parameter, tipo, m_state.text(1038), m_buttonPanel);
     };
 
     m_title = new TitleBand(this);
@@ -67,6 +67,13 @@ TFBoot::TFBoot(ProgramState& state, Prompt& prompt, QWidget* parent, std::unique
         m_ip[i]->setGeometry(lefts[i], 23, 41, 21);
         m_ip[i]->installEventFilter(this);
     }
+    // Beside the address while the echo test runs: what the dialog is waiting for.
+    m_waitingEcho = label("L_Waiting_Echo", QString(), 256, 4, m_ipPanel);
+    m_waitingEcho->setGeometry(256, 4, kClientWidth - 256 - 12, kIpPanelHeight - 6);
+    m_waitingEcho->setWordWrap(true);
+    m_waitingEcho->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_waitingEcho->setFont(verdanaPt(8, true));
+    m_waitingEcho->hide();
     const int dots[3] = {83, 139, 193};
     for (int i = 0; i < 3; ++i) {
         const QByteArray name = "Label" + QByteArray::number(i + 2);
@@ -121,6 +128,7 @@ void TFBoot::Set_Lang()
     m_options->addItems({m_state.text(1015), m_state.text(1016), m_state.text(1017)});
     m_options->setCurrentIndex(0);
     m_readBack->setText(m_state.text(1018));
+    m_waitingEcho->setText(m_state.text(1241));
     m_cancel->setText(m_state.text(1019));
     m_update->setText(m_state.text(1020));
     for (int i = 0; i < 4; ++i)
@@ -212,8 +220,10 @@ bool TFBoot::Send_Ping()
     // nothing typed or clicked then can change the address or start a second test.
     m_pinging = true;
     setControlsEnabled(false);
+    m_waitingEcho->show();
     const SendPingResult r =
         qx::Send_Ping(*m_echo, typedAddress().toStdString(), m_clock, [] { QCoreApplication::processEvents(); });
+    m_waitingEcho->hide();
     setControlsEnabled(true);
     m_pinging = false;
     ping_res = r.ping_res;
@@ -243,7 +253,11 @@ void TFBoot::Btn_UpdateClick()
     params.Project_Path = m_state.Project_Path;
     if (!guarded(m_prompt, this, [&] { Compile_XML_Parameter(m_state.Program_Folder, params); }))
         return;
-    m_startProgram(qs(joinPath(m_state.Program_Folder, kUpdaterProgram)), QStringList(), false);
+    // A missing updater, or one the system cannot start, is said so; the parameter file stays for
+    // a run by hand.
+    const QString updater = qs(joinPath(m_state.Program_Folder, kUpdaterProgram));
+    if (!m_startProgram(updater, QStringList(), false))
+        m_prompt.error(this, m_state.text(1242) + updater);
 }
 
 void TFBoot::reject()
