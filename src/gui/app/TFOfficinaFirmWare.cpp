@@ -14,6 +14,7 @@
 #include "gui/comm/TFParGen.h"
 #include "gui/common/Background.h"
 #include "gui/common/ErrorHandler.h"
+#include "gui/common/FitText.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/Prompt.h"
 #include "gui/common/Style.h"
@@ -131,8 +132,10 @@ void TFOfficinaFirmWare::FormCreate(const QString& programFolder)
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
     auto* title = new TitleBand(this);
+    m_titleBand = title;
     title->setGeometry(0, 0, 694, TitleBand::kHeight);
     auto* shape2 = new QFrame(this);
+    m_shape2 = shape2;
     shape2->setObjectName(QStringLiteral("Shape2"));
     shape2->setGeometry(80, 70, 348, 36);
     shape2->setStyleSheet(QStringLiteral("QFrame#Shape2 { border: 1px solid silver; background: transparent; }"));
@@ -181,6 +184,7 @@ void TFOfficinaFirmWare::FormCreate(const QString& programFolder)
     m_timerUpdate->setInterval(kFirstCheckMs);
     connect(m_timerUpdate, &QTimer::timeout, this, &TFOfficinaFirmWare::Timer_UpdateTimer);
     auto* shape1 = new QFrame(this);
+    m_shape1 = shape1;
     shape1->setObjectName(QStringLiteral("Shape1"));
     shape1->setGeometry(10, kCreateBinTop + 51, 674, 1);
     shape1->setStyleSheet(QStringLiteral("background: silver;"));
@@ -249,6 +253,39 @@ void TFOfficinaFirmWare::refreshProjectLabels()
     }
     m_nameConf->adjustSize();
     m_nameConfL2->adjustSize();
+    layOutForTexts();
+}
+
+void TFOfficinaFirmWare::layOutForTexts()
+{
+    // The design's places hold for the English texts; a longer translation moves the frame and the
+    // step buttons right of the widest step label, widens the buttons and the frame to their
+    // texts, and the window grows with them. Nothing is cut or shortened.
+    int labelsRight = 0;
+    for (QLabel* l : {m_begin, m_steps[0], m_steps[1], m_steps[2], m_steps[3], m_steps[4]})
+        labelsRight = std::max(labelsRight, l->x() + l->width());
+    const int left = std::max(80, labelsRight + 8);
+    int right = fitRow({m_new, m_open}, left, 8);
+    for (FlatButton* b : {m_prmGen, m_eipAccess, m_gsd, m_createBin}) {
+        b->setGeometry(left, b->y(), fittedWidth(b), b->height());
+        right = std::max(right, b->x() + b->width());
+    }
+    const int frameWidth = std::max(348, std::max(m_nameConf->width(), m_nameConfL2->width()) + 14);
+    m_shape2->setGeometry(left, 70, frameWidth, 36);
+    m_nameConf->move(left + 7, 75);
+    m_nameConfL2->move(left + 7, 88);
+    // The information, options and close buttons keep their distance from the frame.
+    const int iconsLeft = std::max(516, left + frameWidth + 88);
+    int x = iconsLeft;
+    for (FlatButton* b : {m_info, m_opz, m_close}) {
+        b->move(x, 8);
+        x += 58;
+    }
+    const int width = std::max({694, x - 8 + 12, right + 12});
+    setFixedSize(width, height());
+    m_titleBand->setGeometry(0, 0, width, TitleBand::kHeight);
+    m_shape1->setGeometry(10, kCreateBinTop + 51, width - 20, 1);
+    m_trelmo->move(std::min(565 + width - 694, width - 10 - m_trelmo->width()), m_trelmo->y());
 }
 
 void TFOfficinaFirmWare::Set_Lang()

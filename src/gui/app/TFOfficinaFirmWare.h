@@ -83,6 +83,7 @@ private:
     void Open_Project();
     void refreshProjectLabels();
     void refreshUpdateLink();
+    void layOutForTexts();
     void stepSetCommunication();
     void stepEtherNetIPAccess();
     void stepProfibusGsd();
@@ -114,6 +115,9 @@ private:
     FlatButton* m_createBin = nullptr;
 
     QLabel* m_llUpdate = nullptr;
+    QWidget* m_titleBand = nullptr;
+    QFrame* m_shape1 = nullptr;
+    QFrame* m_shape2 = nullptr;
     QTimer* m_timerUpdate = nullptr;
     QPointer<QThread> m_updateCheck;
 

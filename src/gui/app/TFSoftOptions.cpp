@@ -3,6 +3,7 @@
 #include "app/LanguageList.h"
 #include "app/VersionCheck.h"
 #include "gui/common/Background.h"
+#include "gui/common/FitText.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/Prompt.h"
@@ -17,6 +18,8 @@
 #include <QPixmap>
 #include <QShowEvent>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace qx::gui
 {
@@ -140,6 +143,7 @@ TFSoftOptions::TFSoftOptions(ProgramState& state, Prompt& prompt, QWidget* paren
     m_tabs->addTab(m_tabSettings, QString());
 
     auto* band = new ButtonBand(this);
+    m_band = band;
     band->setGeometry(0, kHeight - ButtonBand::kHeight, kWidth, ButtonBand::kHeight);
     m_ok = band->addButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"), kWidth - 16 - 110 - 8 - 110);
     m_cancel = band->addButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), kWidth - 16 - 110);
@@ -172,8 +176,34 @@ void TFSoftOptions::Set_Lang()
     m_autoSize->setText(m_state.text(321));
     // The slots too: the built-in language's name is a text of the table.
     Update_Lang_Page(Show_Page);
+    layOutForTexts();
     if (m_checkShown != CheckShown::Nothing)
         showCheckResult(m_checkShown == CheckShown::Newer);
+}
+
+void TFSoftOptions::layOutForTexts()
+{
+    // Buttons take the width their captions need and check boxes their whole line; the window
+    // grows when the design's width is not enough, and the buttons on the right keep their margin.
+    m_checkUpdate->resize(fittedWidth(m_checkUpdate), m_checkUpdate->height());
+    m_prev->resize(fittedWidth(m_prev), m_prev->height());
+    m_next->resize(fittedWidth(m_next), m_next->height());
+    int width = kWidth;
+    for (QCheckBox* box : {m_enCon, m_update, m_jumpTable, m_autoSize})
+        width = std::max(width, box->x() + box->sizeHint().width() + 16);
+    width = std::max(width, m_checkUpdate->x() + m_checkUpdate->width() + 16);
+    const int okWidth = fittedWidth(m_ok);
+    const int cancelWidth = fittedWidth(m_cancel);
+    width = std::max(width, 16 + okWidth + 8 + cancelWidth + 16);
+    setFixedSize(width, kHeight);
+    m_title->setGeometry(0, 0, width, TitleBand::kHeight);
+    m_tabs->setGeometry(0, TitleBand::kHeight, width, kHeight - TitleBand::kHeight - ButtonBand::kHeight);
+    m_band->setGeometry(0, kHeight - ButtonBand::kHeight, width, ButtonBand::kHeight);
+    m_cancel->setGeometry(width - 16 - cancelWidth, 6, cancelWidth, m_cancel->height());
+    m_ok->setGeometry(m_cancel->x() - 8 - okWidth, 6, okWidth, m_ok->height());
+    m_next->move(width - 20 - m_next->width(), m_next->y());
+    for (QCheckBox* box : {m_enCon, m_update, m_jumpTable, m_autoSize})
+        box->resize(width - box->x() - 16, box->height());
 }
 
 QString TFSoftOptions::shownName(const std::string& language) const

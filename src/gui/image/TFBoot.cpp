@@ -3,6 +3,7 @@
 #include "common/Path.h"
 #include "gui/app/StartProgram.h"
 #include "gui/common/ErrorHandler.h"
+#include "gui/common/FitText.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/Prompt.h"
@@ -18,6 +19,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <algorithm>
 
 namespace qx::gui
 {
@@ -131,6 +134,8 @@ void TFBoot::Set_Lang()
     m_waitingEcho->setText(m_state.text(1241));
     m_cancel->setText(m_state.text(1019));
     m_update->setText(m_state.text(1020));
+    // The buttons take the width their captions need; the window grows with them (FormShow).
+    fitRow({m_cancel, m_update}, 16, 6);
     for (int i = 0; i < 4; ++i)
         m_ip[i]->setToolTip(m_state.text(1021 + i));
     m_options->setToolTip(m_state.text(1032));
@@ -153,19 +158,20 @@ void TFBoot::FormShow()
 
     // The serial and search panels of other products are not part of this one: over Ethernet
     // the address and the options lie between the title and the buttons.
+    const int width = std::max(kClientWidth, m_update->x() + m_update->width() + 16);
     int height = TitleBand::kHeight;
-    m_title->setGeometry(0, 0, kClientWidth, TitleBand::kHeight);
+    m_title->setGeometry(0, 0, width, TitleBand::kHeight);
     m_ipPanel->setVisible(Form_Type == 1);
     m_optionsPanel->setVisible(Form_Type == 1);
     if (Form_Type == 1) {
-        m_ipPanel->setGeometry(0, height, kClientWidth, kIpPanelHeight);
+        m_ipPanel->setGeometry(0, height, width, kIpPanelHeight);
         height += kIpPanelHeight;
-        m_optionsPanel->setGeometry(0, height, kClientWidth, kOptionsPanelHeight);
+        m_optionsPanel->setGeometry(0, height, width, kOptionsPanelHeight);
         height += kOptionsPanelHeight;
     }
-    m_buttonPanel->setGeometry(0, height, kClientWidth, ButtonBand::kHeight);
+    m_buttonPanel->setGeometry(0, height, width, ButtonBand::kHeight);
     height += ButtonBand::kHeight;
-    setFixedSize(kClientWidth, height);
+    setFixedSize(width, height);
 
     const SplitIpResult split = Split_IP_Address(m_state.Last_IP_Address);
     if (!m_state.Last_IP_Address.empty() && split.valid)
