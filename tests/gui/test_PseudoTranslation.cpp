@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -142,6 +143,13 @@ QStringList cutTexts(QWidget* window)
     auto titleBandPair = [](const QWidget* a, const QWidget* b) {
         return a->objectName().startsWith(QLatin1String("L_SW_")) && b->objectName().startsWith(QLatin1String("L_SW_"));
     };
+    // A text that runs under a field is cut as well.
+    for (QWidget* field : window->findChildren<QWidget*>())
+        if ((qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field)) && visibleIn(field, window) &&
+            !qobject_cast<QComboBox*>(field->parentWidget()))
+            for (QWidget* t : texted)
+                if (t->parentWidget() == field->parentWidget() && t->geometry().intersects(field->geometry()))
+                    cut << QStringLiteral("%1 runs under %2").arg(t->objectName(), field->objectName());
     for (size_t i = 0; i < texted.size(); ++i)
         for (size_t j = i + 1; j < texted.size(); ++j)
             if (texted[i]->parentWidget() == texted[j]->parentWidget() && !titleBandPair(texted[i], texted[j]) &&
@@ -206,6 +214,8 @@ private slots:
         s.Project_Name = "A project with a rather long name for its frame";
         s.Project_Path = qx::joinPath(s.Projects_Folder, s.Project_Name);
         s.Set_Files();
+        // The link to a newer version, as the version check shows it.
+        m_main->findChild<QLabel*>(QStringLiteral("LL_Update"))->show();
         m_main->Set_Lang();
         check(m_main.get(), QStringLiteral("TFOfficinaFirmWare"));
         QCOMPARE(outOfTheProjectFrame(m_main.get()), QStringList());

@@ -176,6 +176,7 @@ void TFOfficinaFirmWare::FormCreate(const QString& programFolder)
     m_llUpdate->setObjectName(QStringLiteral("LL_Update"));
     m_llUpdate->setGeometry(208, 19, 294, 17);
     m_llUpdate->setTextFormat(Qt::RichText);
+    m_llUpdate->setWordWrap(true); // a long translation takes a second line above the description
     m_llUpdate->setOpenExternalLinks(false);
     m_llUpdate->hide();
     connect(m_llUpdate, &QLabel::linkActivated, this, &TFOfficinaFirmWare::LL_UpdateLinkClick);
@@ -282,6 +283,11 @@ void TFOfficinaFirmWare::layOutForTexts()
         x += 58;
     }
     const int width = std::max({694, x - 8 + 12, right + 12});
+    // The link of a newer version between the title and the round buttons: one line as designed,
+    // or two above the description.
+    const int linkWidth = iconsLeft - 14 - 208;
+    const int linkHeight = std::max(17, std::min(36, m_llUpdate->heightForWidth(linkWidth)));
+    m_llUpdate->setGeometry(208, linkHeight > 17 ? 4 : 19, linkWidth, linkHeight);
     setFixedSize(width, height());
     m_titleBand->setGeometry(0, 0, width, TitleBand::kHeight);
     m_shape1->setGeometry(10, kCreateBinTop + 51, width - 20, 1);
@@ -320,6 +326,7 @@ void TFOfficinaFirmWare::refreshUpdateLink()
     if (m_llUpdate->isHidden())
         return;
     m_llUpdate->setText(downloadLink(m_state.text(19)));
+    layOutForTexts();
 }
 
 void TFOfficinaFirmWare::Change_Language()
