@@ -364,6 +364,20 @@ private slots:
         }
     }
 
+    void theKeyboardStaysOnTheUpdateButtonAfterTheEchoTest()
+    {
+        Fixture f;
+        f.script(ScriptedEchoClient::Outcome::Silent);
+        f.show();
+        f.boot->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.boot));
+        auto* update = f.get<QToolButton>("Btn_Update");
+        update->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(update, Qt::Key_Space);
+        QCOMPARE(f.prompt.texts(RecordingPrompt::Kind::Warning), L("Device Not Found!"));
+        QCOMPARE(QApplication::focusWidget(), update);
+    }
+
     void theEchoTestSaysThatItWaitsForTheDevice()
     {
         Fixture f;

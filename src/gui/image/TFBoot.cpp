@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -225,12 +226,17 @@ bool TFBoot::Send_Ping()
     // The window keeps painting while it waits for replies; its controls stay disabled so that
     // nothing typed or clicked then can change the address or start a second test.
     m_pinging = true;
+    // Disabling the focused control takes the focus away; it comes back when the test is over,
+    // so that the keyboard goes on where it was (Space on the update button starts it again).
+    const QPointer<QWidget> focused = QApplication::focusWidget();
     setControlsEnabled(false);
     m_waitingEcho->show();
     const SendPingResult r =
         qx::Send_Ping(*m_echo, typedAddress().toStdString(), m_clock, [] { QCoreApplication::processEvents(); });
     m_waitingEcho->hide();
     setControlsEnabled(true);
+    if (focused && focused->window() == this)
+        focused->setFocus(Qt::OtherFocusReason);
     m_pinging = false;
     ping_res = r.ping_res;
     return r.answered;
