@@ -364,6 +364,26 @@ private slots:
         }
     }
 
+    void anAddressTypedAtOnceReplacesTheRememberedOne()
+    {
+        Fixture f;
+        f.main->state().Last_IP_Address = "10.20.30.40";
+        for (int showing = 0; showing < 2; ++showing) {
+            f.show();
+            f.boot->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(f.boot));
+            QCOMPARE(f.boot->focusWidget(), f.ip(1));
+            QCOMPARE(f.ip(1)->selectedText(), f.ip(1)->text());
+            if (showing == 0) {
+                for (QChar c : QStringLiteral("127.0.0.1"))
+                    QTest::keyClick(f.boot->focusWidget(), c.toLatin1());
+                QCOMPARE(f.address(), L("127", "0", "0", "1"));
+            }
+            f.get<QToolButton>("Btn_Cancel")->setFocus();
+            f.boot->hide();
+        }
+    }
+
     void theKeyboardStaysOnTheUpdateButtonAfterTheEchoTest()
     {
         Fixture f;

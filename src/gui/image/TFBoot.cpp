@@ -181,11 +181,20 @@ void TFBoot::FormShow()
 
     m_options->setCurrentIndex(m_state.Last_Update_Option);
     m_readBack->setChecked(m_state.Last_Read_Back);
-    m_ip[0]->setFocus();
+    // The first field with its text selected, so that an address typed at once replaces the
+    // remembered one; the window system hands the focus over when the window is active.
+    m_ip[0]->setFocus(Qt::TabFocusReason);
+    m_ip[0]->selectAll();
+    m_selectFirstField = true;
 }
 
 bool TFBoot::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_ip[0] && event->type() == QEvent::FocusIn && m_selectFirstField &&
+        static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason) {
+        m_selectFirstField = false;
+        m_ip[0]->selectAll();
+    }
     if (event->type() == QEvent::KeyPress)
         for (QLineEdit* field : m_ip)
             if (watched == field)

@@ -75,6 +75,7 @@ private:
     TickClock m_clock;
     ProgramStarter m_startProgram;
     bool m_pinging = false;
+    bool m_selectFirstField = false; // a showing has begun: E_IP1's text is to be selected
 
     TitleBand* m_title;
     QWidget* m_ipPanel;
