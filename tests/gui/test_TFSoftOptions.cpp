@@ -179,7 +179,8 @@ private slots:
         runOptions(
             w,
             [&](QWidget* modal) {
-                QCOMPARE(visibleSlots(modal), (QStringList{QStringLiteral("Inglese (interno)"), QStringLiteral("Italiano")}));
+                QCOMPARE(visibleSlots(modal),
+                         (QStringList{QStringLiteral("Inglese (interno)"), QStringLiteral("Italiano")}));
                 prompt.answers.enqueue(true);
                 click(modal, "L_L1");
                 QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Begin"));
