@@ -130,6 +130,14 @@ QStringList cutTexts(QWidget* window)
                 report(h, title, need, h->sectionSize(c));
         }
     }
+    // The window's caption in the frame's title bar: in bold, beside the three title buttons.
+    {
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int need = QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + 3 * 24 + 16;
+        if (need > window->width())
+            report(window, window->windowTitle(), need, window->width());
+    }
     // Texts that run into each other: two visible texted controls of one parent that overlap.
     std::vector<QWidget*> texted;
     for (QLabel* l : window->findChildren<QLabel*>())

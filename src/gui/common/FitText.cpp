@@ -1,5 +1,7 @@
 #include "gui/common/FitText.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QVariant>
 #include <QWidget>
 
@@ -23,6 +25,13 @@ int fittedWidth(QWidget* control)
         control->setProperty(kDesignWidth, design);
     }
     return std::max(design.toInt(), control->sizeHint().width());
+}
+
+int captionWidth(const QWidget* window)
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + 3 * 24 + 16;
 }
 
 int fitRow(const std::vector<QWidget*>& controls, int left, int gap)
