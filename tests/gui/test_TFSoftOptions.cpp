@@ -200,6 +200,21 @@ private slots:
             true);
         QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Inizio"));
         QCOMPARE(w.state().Current_Language, std::string("Italiano"));
+
+        // By keyboard: from the tabs, Tab reaches the languages and Space chooses one.
+        runOptions(
+            w,
+            [&](QWidget* modal) {
+                QWidget* focus = modal->focusWidget();
+                QVERIFY(focus);
+                QTest::keyClick(focus, Qt::Key_Tab);
+                QCOMPARE(modal->focusWidget(), child<QWidget>(modal, "L_L1"));
+                prompt.answers.enqueue(true);
+                QTest::keyClick(modal->focusWidget(), Qt::Key_Space);
+                QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Begin"));
+            },
+            true);
+        QCOMPARE(w.state().Current_Language, std::string("English"));
     }
 
     void languageSwitchChangesEveryWindowButCancelKeepsTheRememberedOne()

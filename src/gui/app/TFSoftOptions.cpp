@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -104,6 +105,9 @@ TFSoftOptions::TFSoftOptions(ProgramState& state, Prompt& prompt, QWidget* paren
             l->setCursor(Qt::PointingHandCursor);
             l->installEventFilter(this);
         }
+        // The names take the focus too: Tab reaches a language, Space or Enter chooses it.
+        name->setFocusPolicy(Qt::StrongFocus);
+        name->setStyleSheet(QStringLiteral("QLabel:focus { border: 1px dotted #7090b0; }"));
         m_flags[static_cast<size_t>(k)] = flag;
         m_names[static_cast<size_t>(k)] = name;
     }
@@ -287,6 +291,15 @@ void TFSoftOptions::Btn_NextClick(bool forward)
 
 bool TFSoftOptions::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)
+            for (int k = 0; k < kSlots; ++k)
+                if (watched == m_names[static_cast<size_t>(k)]) {
+                    LangClick(k + 1);
+                    return true;
+                }
+    }
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         for (int k = 0; k < kSlots; ++k) {
             if (watched == m_flags[static_cast<size_t>(k)] || watched == m_names[static_cast<size_t>(k)]) {
