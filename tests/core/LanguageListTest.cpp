@@ -122,3 +122,11 @@ TEST(LanguageList, ShippedLanguagesAreOfferedBesideTheUsersOwn)
     EXPECT_EQ(lang, "English");
     EXPECT_EQ(t.text(0), "shipped"); // English.lng from the shipped folder
 }
+
+TEST(LanguageList, TheBuiltInLanguageIsAlwaysOfferedOnce)
+{
+    using V = std::vector<std::string>;
+    EXPECT_EQ(withBuiltInLanguage({}), V{"English.lng"});
+    EXPECT_EQ(withBuiltInLanguage({"deutsch.lng", "italiano.lng"}), (V{"deutsch.lng", "English.lng", "italiano.lng"}));
+    EXPECT_EQ(withBuiltInLanguage({"deutsch.lng", "English.lng"}), (V{"deutsch.lng", "English.lng"}));
+}

@@ -106,6 +106,11 @@ private slots:
         QCOMPARE(m.folder, qs(f.state.Project_Path));
         QCOMPARE(m.filter, S("Generic Station Description (*.gsd)"));
         QCOMPARE(f.projectFiles(), QStringList{S("ParGen.xml")});
+        // The dialog has a caption of its own, from the text table.
+        QCOMPARE(m.text, S("Save the GSD File for PROFIBUS"));
+        f.state.Text_Table.setText(1243, "Salva il file GSD");
+        f.run();
+        QCOMPARE(f.prompt.messages.back().text, S("Salva il file GSD"));
     }
 
     void writesTheReferenceFileUnderTheNameRule()

@@ -41,7 +41,7 @@ private slots:
         const QString argument = QStringLiteral("a b; touch %1").arg(touched);
         QElapsedTimer t;
         t.start();
-        Start_Program(program, {argument}, false, QStringLiteral("Waiting"));
+        QVERIFY(Start_Program(program, {argument}, false, QStringLiteral("Waiting")));
         QVERIFY(QFile::exists(marker));
         QVERIFY(t.elapsed() >= 300);
         QCOMPARE(test::readAll(marker), (QStringLiteral("1:") + argument + QStringLiteral("\n")).toUtf8());
@@ -49,15 +49,15 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
     }
 
-    void programThatCannotStartIsSilent()
+    void programThatCannotStartShowsNothingAndSaysSo()
     {
         TestProgramFolder folder;
         QElapsedTimer t;
         t.start();
-        Start_Program(folder.file(QStringLiteral("missing.exe")), {}, false, QStringLiteral("Waiting"));
+        QVERIFY(!Start_Program(folder.file(QStringLiteral("missing.exe")), {}, false, QStringLiteral("Waiting")));
         const QString notExecutable = folder.file(QStringLiteral("Ethernet_Update.exe"));
         test::writeAll(notExecutable, "MZ not a program here");
-        Start_Program(notExecutable, {}, false, QStringLiteral("Waiting"));
+        QVERIFY(!Start_Program(notExecutable, {}, false, QStringLiteral("Waiting")));
         QVERIFY(t.elapsed() < 5000);
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
         QVERIFY(!QApplication::overrideCursor());

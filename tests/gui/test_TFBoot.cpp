@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <csignal>
@@ -337,6 +338,105 @@ private slots:
         QVERIFY(!closed);
         QVERIFY(f.boot->isVisible());
         QCOMPARE(f.prompt.texts(RecordingPrompt::Kind::Warning), L("Device Not Found!"));
+    }
+
+    void anUpdaterThatCannotStartIsReportedWithItsPath()
+    {
+        // Missing, or there but not a program the system can start: either way a message names
+        // the program, and the parameter file written for it stays.
+        for (const bool present : {false, true}) {
+            Fixture f;
+            const QString updater = f.folder.file(QStringLiteral("Ethernet_Update.exe"));
+            if (present)
+                QFile::setPermissions(updater, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            else
+                QVERIFY(QFile::remove(updater));
+            f.script(ScriptedEchoClient::Outcome::Reply);
+            f.show();
+            f.setAddress(L("127", "0", "0", "1"));
+            f.update();
+            const QString path =
+                QString::fromStdString(qx::joinPath(f.main->state().Program_Folder, "Ethernet_Update.exe"));
+            QCOMPARE(f.prompt.errors(),
+                     QStringList{QStringLiteral("The updater program could not be started: ") + path});
+            QVERIFY(test::readAll(f.paramsFile()).contains("<IP_Address_Dev>127.0.0.1</IP_Address_Dev>"));
+            QVERIFY(f.boot->isVisible());
+        }
+    }
+
+    void anAddressTypedAtOnceReplacesTheRememberedOne()
+    {
+        Fixture f;
+        f.main->state().Last_IP_Address = "10.20.30.40";
+        for (int showing = 0; showing < 2; ++showing) {
+            f.show();
+            f.boot->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(f.boot));
+            QCOMPARE(f.boot->focusWidget(), f.ip(1));
+            QCOMPARE(f.ip(1)->selectedText(), f.ip(1)->text());
+            if (showing == 0) {
+                for (QChar c : QStringLiteral("127.0.0.1"))
+                    QTest::keyClick(f.boot->focusWidget(), c.toLatin1());
+                QCOMPARE(f.address(), L("127", "0", "0", "1"));
+            }
+            f.get<QToolButton>("Btn_Cancel")->setFocus();
+            f.boot->hide();
+        }
+    }
+
+    void theKeyboardStaysOnTheUpdateButtonAfterTheEchoTest()
+    {
+        Fixture f;
+        f.script(ScriptedEchoClient::Outcome::Silent);
+        f.show();
+        f.boot->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.boot));
+        auto* update = f.get<QToolButton>("Btn_Update");
+        update->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(update, Qt::Key_Space);
+        QCOMPARE(f.prompt.texts(RecordingPrompt::Kind::Warning), L("Device Not Found!"));
+        QCOMPARE(QApplication::focusWidget(), update);
+    }
+
+    void theEchoTestSaysThatItWaitsForTheDevice()
+    {
+        Fixture f;
+        QStringList shown;
+        f.script(ScriptedEchoClient::Outcome::Silent, [&] {
+            auto* waiting = f.get<QLabel>("L_Waiting_Echo");
+            if (waiting && waiting->isVisible())
+                shown << waiting->text();
+        });
+        f.show();
+        f.update();
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.first(), QStringLiteral("Waiting for the answer of the device..."));
+        QVERIFY(!f.get<QLabel>("L_Waiting_Echo")->isVisible());
+    }
+
+    void theUpdaterBoxLeavesTheAddressFree()
+    {
+        Fixture f;
+        f.script(ScriptedEchoClient::Outcome::Reply);
+        f.show();
+        QRect box;
+        QTimer probe;
+        probe.setInterval(20);
+        QObject::connect(&probe, &QTimer::timeout, &probe, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("W_Waiting_Updater") && w->isVisible())
+                    box = w->frameGeometry();
+        });
+        probe.start();
+        f.update();
+        probe.stop();
+        QVERIFY(box.isValid());
+        for (int i = 1; i <= 4; ++i) {
+            const QRect field(f.ip(i)->mapToGlobal(QPoint(0, 0)), f.ip(i)->size());
+            QVERIFY2(!box.intersects(field), qPrintable(QStringLiteral("E_IP%1 covered").arg(i)));
+        }
+        const QLabel* label = f.get<QLabel>("L_IP_Address");
+        QVERIFY(!box.intersects(QRect(label->mapToGlobal(QPoint(0, 0)), label->size())));
     }
 
     void failedWriteOfTheParameterFileStartsNothing()

@@ -353,6 +353,57 @@ private slots:
         QCOMPARE(dlg.focusWidget(), edit(dlg, "E_EtherNetIP_Master_GAT1"));
     }
 
+    void dotReplacesTheNextOctetAsTabDoes()
+    {
+        // Over octets that already hold text, a typed address replaces every one of them: the
+        // "." selects the next octet's text just as Tab does.
+        Fixture f;
+        TFParGen dlg(f.state, f.prompt);
+        dlg.show();
+        dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        edit(dlg, "E_EtherNetIP_Master_IP1")->setFocus();
+        edit(dlg, "E_EtherNetIP_Master_IP1")->selectAll();
+        for (QChar c : QStringLiteral("10.1.2.3.255.255.0.0"))
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QCOMPARE(octetTexts(dlg).mid(0, 8), L({"10", "1", "2", "3", "255", "255", "0", "0"}));
+        // Tab and "." leave the next field alike: all of its text selected.
+        QLineEdit* sm4 = edit(dlg, "E_EtherNetIP_Master_SM4");
+        QLineEdit* gat1 = edit(dlg, "E_EtherNetIP_Master_GAT1");
+        QLineEdit* gat2 = edit(dlg, "E_EtherNetIP_Master_GAT2");
+        sm4->setFocus();
+        QTest::keyClick(sm4, '.');
+        QCOMPARE(QApplication::focusWidget(), gat1);
+        QCOMPARE(gat1->selectedText(), gat1->text());
+        QTest::keyClick(gat1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), gat2);
+        QCOMPARE(gat2->selectedText(), gat2->text());
+    }
+
+    void everyShowingStartsAtTheTopOnTheFirstField()
+    {
+        // Whatever had the focus or the scroll position when the dialog closed, it opens again
+        // scrolled to the top with the focus in the station address, its first field.
+        Fixture f;
+        TFParGen dlg(f.state, f.prompt);
+        dlg.resize(460, 260); // small enough to scroll
+        auto* group = dlg.findChild<QScrollArea*>(QStringLiteral("CPG"));
+        QLineEdit* first = edit(dlg, "E_PROFIBUS_IDDevice");
+        for (int showing = 0; showing < 3; ++showing) {
+            dlg.show();
+            dlg.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&dlg));
+            QCOMPARE(group->verticalScrollBar()->value(), 0);
+            QCOMPARE(QApplication::focusWidget(), first);
+            QCOMPARE(first->selectedText(), first->text());
+            QVERIFY(group->verticalScrollBar()->maximum() > 0);
+            group->verticalScrollBar()->setValue(group->verticalScrollBar()->maximum());
+            dlg.findChild<QToolButton*>(showing == 1 ? QStringLiteral("Btn_OK") : QStringLiteral("Btn_Cancel"))
+                ->setFocus();
+            dlg.reject();
+        }
+    }
+
     void layoutAndTexts()
     {
         Fixture f;

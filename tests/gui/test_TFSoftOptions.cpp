@@ -156,10 +156,11 @@ private slots:
         TFOfficinaFirmWare w(folder.path(), prompt);
         TFSoftOptions* d = w.softOptions();
         d->show();
-        QCOMPARE(text(d, "L_Page_Lang"), QStringLiteral("Page 1 / 0"));
-        QVERIFY(visibleSlots(d).isEmpty());
+        // Without any language file the built-in texts are still there to choose.
+        QCOMPARE(text(d, "L_Page_Lang"), QStringLiteral("Page 1 / 1"));
+        QCOMPARE(visibleSlots(d), QStringList{QStringLiteral("English")});
         QVERIFY(!child<QWidget>(d, "Btn_Prev")->isVisible());
-        QVERIFY(child<QWidget>(d, "Btn_Next")->isVisible());
+        QVERIFY(!child<QWidget>(d, "Btn_Next")->isVisible());
         click(d, "Btn_Next");
         QCOMPARE(d->Show_Page, 1);
     }
@@ -186,6 +187,58 @@ private slots:
             true);
         QCOMPARE(w.state().Current_Language, std::string("Italiano"));
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("LANGUAGE/Italiano.lng")))); // offered, not copied
+    }
+
+    void theBuiltInTextsCanAlwaysBeChosenAgain()
+    {
+        // A language file was chosen and there is no English.lng: the built-in texts are still
+        // offered, under the name the text table gives them, and choosing them drops the file.
+        TestProgramFolder folder;
+        addLanguage(folder, QStringLiteral("Italiano.lng"), "STR0 = Inizio\nSTR1240 = Inglese (interno)\n");
+        QVERIFY(test::writeAll(folder.file(QStringLiteral("Atelier.xml")),
+                               "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>"));
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Inizio"));
+        runOptions(
+            w,
+            [&](QWidget* modal) {
+                QCOMPARE(visibleSlots(modal),
+                         (QStringList{QStringLiteral("Inglese (interno)"), QStringLiteral("Italiano")}));
+                prompt.answers.enqueue(true);
+                click(modal, "L_L1");
+                QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Begin"));
+                QCOMPARE(text(modal, "L_Sel_Lang"), QStringLiteral("Selected Language : English"));
+                QCOMPARE(visibleSlots(modal), (QStringList{QStringLiteral("English"), QStringLiteral("Italiano")}));
+            },
+            true);
+        QCOMPARE(w.state().Current_Language, std::string("English"));
+        QVERIFY(test::readAll(folder.file(QStringLiteral("Atelier.xml"))).contains("<language>English</language>"));
+        // And back: the file's texts come again.
+        runOptions(
+            w,
+            [&](QWidget* modal) {
+                prompt.answers.enqueue(true);
+                click(modal, "L_L2");
+            },
+            true);
+        QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Inizio"));
+        QCOMPARE(w.state().Current_Language, std::string("Italiano"));
+
+        // By keyboard: from the tabs, Tab reaches the languages and Space chooses one.
+        runOptions(
+            w,
+            [&](QWidget* modal) {
+                QWidget* focus = modal->focusWidget();
+                QVERIFY(focus);
+                QTest::keyClick(focus, Qt::Key_Tab);
+                QCOMPARE(modal->focusWidget(), child<QWidget>(modal, "L_L1"));
+                prompt.answers.enqueue(true);
+                QTest::keyClick(modal->focusWidget(), Qt::Key_Space);
+                QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Begin"));
+            },
+            true);
+        QCOMPARE(w.state().Current_Language, std::string("English"));
     }
 
     void languageSwitchChangesEveryWindowButCancelKeepsTheRememberedOne()

@@ -61,6 +61,17 @@ std::vector<std::string> createLangList(const std::vector<std::string>& language
     return names;
 }
 
+std::vector<std::string> withBuiltInLanguage(std::vector<std::string> files)
+{
+    const std::string builtIn = std::string(kBuiltInLanguage) + ".lng";
+    const bool listed = std::any_of(files.begin(), files.end(), [&](const std::string& f) { return f == builtIn; });
+    if (!listed) {
+        files.push_back(builtIn);
+        sortIgnoreCaseAscii(files);
+    }
+    return files;
+}
+
 int langPageCount(int count)
 {
     return count <= 0 ? 0 : (count + kLanguagesPerPage - 1) / kLanguagesPerPage;

@@ -19,6 +19,15 @@ std::vector<std::string> createLangList(const std::string& languageFolder);
 // program): one sorted list; a name found in an earlier folder hides the same name further on.
 std::vector<std::string> createLangList(const std::vector<std::string>& languageFolders);
 
+// The language of the built-in texts: always offered, whether or not a file of that name exists;
+// its name on screen is text entry kBuiltInLanguageEntry.
+inline constexpr const char* kBuiltInLanguage = "English";
+inline constexpr int kBuiltInLanguageEntry = 1240;
+
+// The list the language tab offers: the files of createLangList and the built-in language
+// ("English.lng" as if it were a file; a real English.lng is the same entry), in the same order.
+std::vector<std::string> withBuiltInLanguage(std::vector<std::string> files);
+
 // The number of pages for count languages: (count + 5) div 6. Zero languages give zero pages.
 int langPageCount(int count);
 

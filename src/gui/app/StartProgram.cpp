@@ -95,7 +95,7 @@ public:
 
 } // namespace
 
-void Start_Program(const QString& NomeSW, const QStringList& Parameter, bool tipo, const QString& waitingText,
+bool Start_Program(const QString& NomeSW, const QStringList& Parameter, bool tipo, const QString& waitingText,
                    QWidget* over, int limitMs)
 {
     auto* process = new QProcess;
@@ -114,7 +114,7 @@ void Start_Program(const QString& NomeSW, const QStringList& Parameter, bool tip
     process->start();
     if (!process->waitForStarted()) {
         delete process;
-        return;
+        return false;
     }
 
     QElapsedTimer clock;
@@ -133,12 +133,13 @@ void Start_Program(const QString& NomeSW, const QStringList& Parameter, bool tip
 
     if (process->state() == QProcess::NotRunning) {
         delete process;
-        return;
+        return true;
     }
     // Given up waiting: the updater goes on. Destroying its QProcess would kill it, so the object
     // stays until the program ends by itself (and is never destroyed if it outlives the
     // configurator).
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    return true;
 }
 
 } // namespace qx::gui

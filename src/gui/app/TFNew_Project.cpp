@@ -3,6 +3,7 @@
 #include "app/Project.h"
 #include "app/Projects.h"
 #include "common/Path.h"
+#include "gui/common/FitText.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/Prompt.h"
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
+
+#include <algorithm>
 
 namespace qx::gui
 {
@@ -32,6 +35,7 @@ TFNew_Project::TFNew_Project(ProgramState& state, Prompt& prompt, QWidget* paren
     m_name->setObjectName(QStringLiteral("E_New_Proj"));
     m_name->setGeometry(16, 94, 297, 21);
     auto* band = new ButtonBand(this);
+    m_band = band;
     band->setGeometry(0, 162 - ButtonBand::kHeight, 331, ButtonBand::kHeight);
     m_ok = band->addButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"), 87);
     m_cancel = band->addButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), 205);
@@ -52,6 +56,18 @@ void TFNew_Project::Set_Lang()
     m_name->setToolTip(m_state.text(108));
     m_ok->setToolTip(m_state.text(109));
     m_cancel->setToolTip(m_state.text(110));
+    // The window grows when a translation's caption, label or buttons need more than its 331
+    // pixels; the buttons keep their distance from the right edge.
+    const int okWidth = fittedWidth(m_ok);
+    const int cancelWidth = fittedWidth(m_cancel);
+    const int width = std::max({331, captionWidth(this), m_label->x() + m_label->width() + 16,
+                                16 + okWidth + 8 + cancelWidth + 16, m_title->descriptionLabel()->width() + 32});
+    setFixedSize(width, 162);
+    m_title->setGeometry(0, 0, width, TitleBand::kHeight);
+    m_name->setGeometry(16, 94, width - 34, 21);
+    m_band->setGeometry(0, 162 - ButtonBand::kHeight, width, ButtonBand::kHeight);
+    m_cancel->setGeometry(width - 16 - cancelWidth, 6, cancelWidth, m_cancel->height());
+    m_ok->setGeometry(m_cancel->x() - 8 - okWidth, 6, okWidth, m_ok->height());
 }
 
 void TFNew_Project::showEvent(QShowEvent* event)

@@ -33,6 +33,7 @@ private:
     TitleBand* m_title;
     QLabel* m_label;
     QLineEdit* m_name;
+    QWidget* m_band;
     FlatButton* m_ok;
     FlatButton* m_cancel;
 };

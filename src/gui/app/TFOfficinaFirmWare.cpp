@@ -15,6 +15,7 @@
 #include "gui/comm/TFParGen.h"
 #include "gui/common/Background.h"
 #include "gui/common/ErrorHandler.h"
+#include "gui/common/FitText.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/Prompt.h"
 #include "gui/common/Style.h"
@@ -79,7 +80,7 @@ TFOfficinaFirmWare::TFOfficinaFirmWare(const qx::ProgramFolders& folders, Prompt
     m_eipAccessForm = new TFEtherNetIP_Master_Access(m_state, m_prompt, this);
     m_boot = new TFBoot(m_state, m_prompt, this);
     m_boot->setProgramStarter([this](const QString& program, const QStringList& parameter, bool tipo) {
-        Start_Program(program, parameter, tipo);
+        return Start_Program(program, parameter, tipo, m_boot->updaterBoxArea());
     });
     setUrlOpener(m_openUrl);
     // After TFBoot: the EDS chooser, then the data segment editor; the connection editor opens
@@ -137,8 +138,10 @@ void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
     auto* title = new TitleBand(this);
+    m_titleBand = title;
     title->setGeometry(0, 0, 694, TitleBand::kHeight);
     auto* shape2 = new QFrame(this);
+    m_shape2 = shape2;
     shape2->setObjectName(QStringLiteral("Shape2"));
     shape2->setGeometry(80, 70, 348, 36);
     shape2->setStyleSheet(QStringLiteral("QFrame#Shape2 { border: 1px solid silver; background: transparent; }"));
@@ -179,6 +182,7 @@ void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
     m_llUpdate->setObjectName(QStringLiteral("LL_Update"));
     m_llUpdate->setGeometry(208, 19, 294, 17);
     m_llUpdate->setTextFormat(Qt::RichText);
+    m_llUpdate->setWordWrap(true); // a long translation takes a second line above the description
     m_llUpdate->setOpenExternalLinks(false);
     m_llUpdate->hide();
     connect(m_llUpdate, &QLabel::linkActivated, this, &TFOfficinaFirmWare::LL_UpdateLinkClick);
@@ -187,6 +191,7 @@ void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
     m_timerUpdate->setInterval(kFirstCheckMs);
     connect(m_timerUpdate, &QTimer::timeout, this, &TFOfficinaFirmWare::Timer_UpdateTimer);
     auto* shape1 = new QFrame(this);
+    m_shape1 = shape1;
     shape1->setObjectName(QStringLiteral("Shape1"));
     shape1->setGeometry(10, kCreateBinTop + 51, 674, 1);
     shape1->setStyleSheet(QStringLiteral("background: silver;"));
@@ -256,6 +261,44 @@ void TFOfficinaFirmWare::refreshProjectLabels()
     }
     m_nameConf->adjustSize();
     m_nameConfL2->adjustSize();
+    layOutForTexts();
+}
+
+void TFOfficinaFirmWare::layOutForTexts()
+{
+    // The design's places hold for the English texts; a longer translation moves the frame and the
+    // step buttons right of the widest step label, widens the buttons and the frame to their
+    // texts, and the window grows with them. Nothing is cut or shortened.
+    int labelsRight = 0;
+    for (QLabel* l : {m_begin, m_steps[0], m_steps[1], m_steps[2], m_steps[3], m_steps[4]})
+        labelsRight = std::max(labelsRight, l->x() + l->width());
+    const int left = std::max(80, labelsRight + 8);
+    int right = fitRow({m_new, m_open}, left, 8);
+    for (FlatButton* b : {m_prmGen, m_eipAccess, m_gsd, m_createBin}) {
+        b->setGeometry(left, b->y(), fittedWidth(b), b->height());
+        right = std::max(right, b->x() + b->width());
+    }
+    const int frameWidth = std::max(348, std::max(m_nameConf->width(), m_nameConfL2->width()) + 14);
+    m_shape2->setGeometry(left, 70, frameWidth, 36);
+    m_nameConf->move(left + 7, 75);
+    m_nameConfL2->move(left + 7, 88);
+    // The information, options and close buttons keep their distance from the frame.
+    const int iconsLeft = std::max(516, left + frameWidth + 88);
+    int x = iconsLeft;
+    for (FlatButton* b : {m_info, m_opz, m_close}) {
+        b->move(x, 8);
+        x += 58;
+    }
+    const int width = std::max({694, x - 8 + 12, right + 12});
+    // The link of a newer version between the title and the round buttons: one line as designed,
+    // or two above the description.
+    const int linkWidth = iconsLeft - 14 - 208;
+    const int linkHeight = std::max(17, std::min(36, m_llUpdate->heightForWidth(linkWidth)));
+    m_llUpdate->setGeometry(208, linkHeight > 17 ? 4 : 19, linkWidth, linkHeight);
+    setFixedSize(width, height());
+    m_titleBand->setGeometry(0, 0, width, TitleBand::kHeight);
+    m_shape1->setGeometry(10, kCreateBinTop + 51, width - 20, 1);
+    m_trelmo->move(std::min(565 + width - 694, width - 10 - m_trelmo->width()), m_trelmo->y());
 }
 
 void TFOfficinaFirmWare::Set_Lang()
@@ -290,6 +333,7 @@ void TFOfficinaFirmWare::refreshUpdateLink()
     if (m_llUpdate->isHidden())
         return;
     m_llUpdate->setText(downloadLink(m_state.text(19)));
+    layOutForTexts();
 }
 
 void TFOfficinaFirmWare::Change_Language()
@@ -322,6 +366,13 @@ void TFOfficinaFirmWare::showEvent(QShowEvent* event)
             move(frame.topLeft());
         }
     }
+    // Every showing starts on the first step that can be used, never on the information button.
+    if (!event->spontaneous())
+        for (FlatButton* step : {m_new, m_open, m_prmGen, m_eipAccess, m_gsd, m_createBin})
+            if (step->isEnabled()) {
+                step->setFocus(Qt::OtherFocusReason);
+                break;
+            }
     QWidget::showEvent(event);
 }
 
@@ -428,10 +479,10 @@ void TFOfficinaFirmWare::stepUpdateDevice()
     m_boot->exec();
 }
 
-void TFOfficinaFirmWare::Start_Program(const QString& NomeSW, const QStringList& Parameter, bool tipo)
+bool TFOfficinaFirmWare::Start_Program(const QString& NomeSW, const QStringList& Parameter, bool tipo, QWidget* over)
 {
-    qx::gui::Start_Program(NomeSW, Parameter, tipo, m_state.text(1038), QApplication::activeWindow(),
-                           m_startProgramLimitMs);
+    return qx::gui::Start_Program(NomeSW, Parameter, tipo, m_state.text(1038),
+                                  over ? over : QApplication::activeWindow(), m_startProgramLimitMs);
 }
 
 void TFOfficinaFirmWare::showOptions()

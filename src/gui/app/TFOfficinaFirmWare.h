@@ -57,8 +57,9 @@ public:
     void Btn_Click(QWidget* button);
 
     // Starts a program and waits for its end (at most the limit, 150000 ms unless a test sets
-    // it); the update dialog starts the updater with it.
-    void Start_Program(const QString& NomeSW, const QStringList& Parameter, bool tipo);
+    // it); the update dialog starts the updater with it. The waiting box stands over `over` (the
+    // active window when none is given). False when the program could not be started.
+    bool Start_Program(const QString& NomeSW, const QStringList& Parameter, bool tipo, QWidget* over = nullptr);
     void setStartProgramLimit(int ms) { m_startProgramLimitMs = ms; }
 
     // How links are opened (the web browser); tests replace it. The dialogs that open links
@@ -85,6 +86,7 @@ private:
     void Open_Project();
     void refreshProjectLabels();
     void refreshUpdateLink();
+    void layOutForTexts();
     void stepSetCommunication();
     void stepEtherNetIPAccess();
     void stepProfibusGsd();
@@ -116,6 +118,9 @@ private:
     FlatButton* m_createBin = nullptr;
 
     QLabel* m_llUpdate = nullptr;
+    QWidget* m_titleBand = nullptr;
+    QFrame* m_shape1 = nullptr;
+    QFrame* m_shape2 = nullptr;
     QTimer* m_timerUpdate = nullptr;
     QPointer<QThread> m_updateCheck;
 

@@ -99,6 +99,8 @@ void TFOpenConf::FormShow()
     } else {
         Name_Conf.clear();
     }
+    // The list is the dialog's first field: arrows choose at once, whatever had the focus last.
+    m_list->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace qx::gui

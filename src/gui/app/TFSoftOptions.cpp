@@ -3,6 +3,7 @@
 #include "app/LanguageList.h"
 #include "app/VersionCheck.h"
 #include "gui/common/Background.h"
+#include "gui/common/FitText.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/Prompt.h"
@@ -12,11 +13,14 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QShowEvent>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace qx::gui
 {
@@ -101,6 +105,9 @@ TFSoftOptions::TFSoftOptions(ProgramState& state, Prompt& prompt, QWidget* paren
             l->setCursor(Qt::PointingHandCursor);
             l->installEventFilter(this);
         }
+        // The names take the focus too: Tab reaches a language, Space or Enter chooses it.
+        name->setFocusPolicy(Qt::StrongFocus);
+        name->setStyleSheet(QStringLiteral("QLabel:focus { border: 1px dotted #7090b0; }"));
         m_flags[static_cast<size_t>(k)] = flag;
         m_names[static_cast<size_t>(k)] = name;
     }
@@ -140,6 +147,7 @@ TFSoftOptions::TFSoftOptions(ProgramState& state, Prompt& prompt, QWidget* paren
     m_tabs->addTab(m_tabSettings, QString());
 
     auto* band = new ButtonBand(this);
+    m_band = band;
     band->setGeometry(0, kHeight - ButtonBand::kHeight, kWidth, ButtonBand::kHeight);
     m_ok = band->addButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"), kWidth - 16 - 110 - 8 - 110);
     m_cancel = band->addButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), kWidth - 16 - 110);
@@ -170,14 +178,47 @@ void TFSoftOptions::Set_Lang()
     m_cancel->setText(m_state.text(313));
     m_jumpTable->setText(m_state.text(320));
     m_autoSize->setText(m_state.text(321));
-    refreshLanguageLabels();
+    // The slots too: the built-in language's name is a text of the table.
+    Update_Lang_Page(Show_Page);
+    layOutForTexts();
     if (m_checkShown != CheckShown::Nothing)
         showCheckResult(m_checkShown == CheckShown::Newer);
 }
 
+void TFSoftOptions::layOutForTexts()
+{
+    // Buttons take the width their captions need and check boxes their whole line; the window
+    // grows when the design's width is not enough, and the buttons on the right keep their margin.
+    m_checkUpdate->resize(fittedWidth(m_checkUpdate), m_checkUpdate->height());
+    m_prev->resize(fittedWidth(m_prev), m_prev->height());
+    m_next->resize(fittedWidth(m_next), m_next->height());
+    int width = kWidth;
+    for (QCheckBox* box : {m_enCon, m_update, m_jumpTable, m_autoSize})
+        width = std::max(width, box->x() + box->sizeHint().width() + 16);
+    width = std::max(width, m_checkUpdate->x() + m_checkUpdate->width() + 16);
+    const int okWidth = fittedWidth(m_ok);
+    const int cancelWidth = fittedWidth(m_cancel);
+    width = std::max(width, 16 + okWidth + 8 + cancelWidth + 16);
+    setFixedSize(width, kHeight);
+    m_title->setGeometry(0, 0, width, TitleBand::kHeight);
+    m_tabs->setGeometry(0, TitleBand::kHeight, width, kHeight - TitleBand::kHeight - ButtonBand::kHeight);
+    m_band->setGeometry(0, kHeight - ButtonBand::kHeight, width, ButtonBand::kHeight);
+    m_cancel->setGeometry(width - 16 - cancelWidth, 6, cancelWidth, m_cancel->height());
+    m_ok->setGeometry(m_cancel->x() - 8 - okWidth, 6, okWidth, m_ok->height());
+    m_next->move(width - 20 - m_next->width(), m_next->y());
+    for (QCheckBox* box : {m_enCon, m_update, m_jumpTable, m_autoSize})
+        box->resize(width - box->x() - 16, box->height());
+}
+
+QString TFSoftOptions::shownName(const std::string& language) const
+{
+    // The built-in texts are named by the text table, so a translation can call them as it likes.
+    return language == kBuiltInLanguage ? m_state.text(kBuiltInLanguageEntry) : qs(language);
+}
+
 void TFSoftOptions::refreshLanguageLabels()
 {
-    m_selLang->setText(qs(selectedLanguageText(m_state.Text_Table, Language_In_Use)));
+    m_selLang->setText(m_state.text(304) + shownName(Language_In_Use));
     m_selLang->adjustSize();
     m_pageLang->setText(
         qs(pageLabelText(m_state.Text_Table, Show_Page, langPageCount(static_cast<int>(SL_Languages.size())))));
@@ -206,11 +247,14 @@ void TFSoftOptions::FormShow()
     m_jumpTable->setChecked(m_state.Enable_Jump_Field_Tables);
     m_autoSize->setChecked(m_state.Double_Click_Auto_Size);
     Update_CheckBox();
+    // The tabs are the first field: every showing starts there, not on the last button used.
+    m_tabs->setFocus(Qt::OtherFocusReason);
 }
 
 void TFSoftOptions::Create_Lang_List()
 {
-    SL_Languages = createLangList(m_state.languageFolders());
+    // The built-in texts are always there to go back to, with or without a file of their own.
+    SL_Languages = withBuiltInLanguage(createLangList(m_state.languageFolders()));
     Show_Page = 1;
     Update_Lang_Page(Show_Page);
 }
@@ -230,7 +274,7 @@ void TFSoftOptions::Update_Lang_Page(int page)
             continue;
         }
         const std::string& language = shown.names[static_cast<size_t>(k)];
-        name->setText(qs(language));
+        name->setText(shownName(language));
         name->show();
         const std::string picture = flagPicture(m_state.languageFolders(), language);
         const QPixmap pixmap = picture.empty() ? QPixmap() : flagPixmap(picture);
@@ -247,6 +291,15 @@ void TFSoftOptions::Btn_NextClick(bool forward)
 
 bool TFSoftOptions::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)
+            for (int k = 0; k < kSlots; ++k)
+                if (watched == m_names[static_cast<size_t>(k)]) {
+                    LangClick(k + 1);
+                    return true;
+                }
+    }
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         for (int k = 0; k < kSlots; ++k) {
             if (watched == m_flags[static_cast<size_t>(k)] || watched == m_names[static_cast<size_t>(k)]) {
@@ -264,7 +317,8 @@ void TFSoftOptions::LangClick(int slot)
     if (index < 0)
         return;
     const std::string chosen = languageName(SL_Languages[static_cast<size_t>(index)]);
-    if (!m_prompt.question(this, qs(languageQuestionText(m_state.Text_Table, Language_In_Use, chosen))))
+    if (!m_prompt.question(this, m_state.text(316) + shownName(Language_In_Use) + m_state.text(317) +
+                                     shownName(chosen) + m_state.text(318)))
         return;
     Language_In_Use = chosen;
     // The new texts show at once; only OK makes the language the remembered one, so the

@@ -74,6 +74,8 @@ protected:
 private:
     void showCheckResult(bool newer);
     void refreshLanguageLabels();
+    QString shownName(const std::string& language) const;
+    void layOutForTexts();
 
     ProgramState& m_state;
     Prompt& m_prompt;
@@ -99,6 +101,7 @@ private:
     QLabel* m_checkResult;
     QCheckBox* m_jumpTable;
     QCheckBox* m_autoSize;
+    QWidget* m_band;
     FlatButton* m_ok;
     FlatButton* m_cancel;
 

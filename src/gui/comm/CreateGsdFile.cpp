@@ -31,7 +31,7 @@ void Create_GSD_File(const ProgramState& state, Prompt& prompt, QWidget* parent)
         }))
         return;
 
-    const QString chosen = prompt.saveFile(parent, QString(), qs(state.Project_Path),
+    const QString chosen = prompt.saveFile(parent, state.text(1243), qs(state.Project_Path),
                                            QStringLiteral("Generic Station Description (*.gsd)"));
     if (chosen.isEmpty())
         return;

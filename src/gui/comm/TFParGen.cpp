@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -102,6 +103,7 @@ void TFParGen::FormCreate()
     QWidget* pb = m_profibus->body();
     m_idDeviceLabel = addLabel(pb, "L_PROFIBUS_IDDevice", kLabelLeft, 12);
     m_idDevice = addEdit(pb, "E_PROFIBUS_IDDevice", kFieldLeft, 9, kFieldWidth);
+    m_idDevice->installEventFilter(this);
     m_baudrateLabel = addLabel(pb, "L_PROFIBUS_Baudrate", kLabelLeft, 40);
     m_baudrate = new QComboBox(pb);
     m_baudrate->setObjectName(QStringLiteral("CB_PROFIBUS_Baudrate"));
@@ -275,8 +277,10 @@ void TFParGen::showEvent(QShowEvent* event)
 
 void TFParGen::hideEvent(QHideEvent* event)
 {
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         qApp->removeEventFilter(this);
+        m_selectFirstField = false;
+    }
     QDialog::hideEvent(event);
 }
 
@@ -287,6 +291,14 @@ void TFParGen::FormShow()
     if (guarded(m_prompt, this, [&] { doc = loadParGen(m_state.ParGen_File); }))
         setFields(parGenFields(doc));
     Move_GroupBoxs();
+    // Every showing starts at the top with the first field ready to be typed over, not on the
+    // button (or the scroll position) the previous showing ended with.
+    m_group->verticalScrollBar()->setValue(0);
+    m_idDevice->setFocus(Qt::TabFocusReason);
+    m_idDevice->selectAll();
+    m_selectFirstField = true;
+    qWarning("DBG formshow sel [%s] active %d", qPrintable(m_idDevice->selectedText()),
+             int(isActiveWindow())); // again once the window is active and the field really has the focus
 }
 
 bool TFParGen::Controllo_Dati()
@@ -319,12 +331,15 @@ bool TFParGen::KeyPress(QLineEdit* edit, const QString& typed)
     if (typed != QLatin1String("."))
         return false;
     // "." ends an octet: it is never typed into the field, the next octet of the chain takes the
-    // focus instead (the last one keeps it).
+    // focus instead (the last one keeps it), with its text selected as Tab leaves it, so that the
+    // digits typed next replace it.
     const auto it = std::find(m_octets.begin(), m_octets.end(), edit);
     if (it != m_octets.end() && it + 1 != m_octets.end()) {
         QLineEdit* next = *(it + 1);
-        if (next->isVisible() && next->isEnabled())
-            next->setFocus(Qt::OtherFocusReason);
+        if (next->isVisible() && next->isEnabled()) {
+            next->setFocus(Qt::TabFocusReason);
+            next->selectAll();
+        }
     }
     return true;
 }
@@ -342,6 +357,14 @@ bool TFParGen::FormMouseWheel(QWheelEvent* event)
 
 bool TFParGen::eventFilter(QObject* watched, QEvent* event)
 {
+    // The window system hands the focus over only once the window is active; the first field's
+    // text is selected then, so that the first key typed replaces it.
+    if (watched == m_idDevice && event->type() == QEvent::FocusIn && m_selectFirstField &&
+        static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason) {
+        m_selectFirstField = false;
+        m_idDevice->selectAll();
+    }
+
     if (event->type() == QEvent::Wheel) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && w->window() == this && FormMouseWheel(static_cast<QWheelEvent*>(event)))

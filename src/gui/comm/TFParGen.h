@@ -88,6 +88,7 @@ private:
     QLineEdit* m_port = nullptr;
     // IP1..IP4, SM1..SM4, GAT1..GAT4: the chain "." moves along.
     std::array<QLineEdit*, 12> m_octets = {};
+    bool m_selectFirstField = false; // a showing has begun: the first field's text is to be selected
 };
 
 } // namespace qx::gui

@@ -93,6 +93,7 @@ void TFEtherNEtIP_EDS::FormShow()
     // connections.
     guarded(m_prompt, this, [&] { m_eds.Read_EDS_Connections(EDS_FileName); });
     ShowDatainGrid();
+    m_grid->setFocus(Qt::OtherFocusReason); // every showing starts in the list of connections
 }
 
 void TFEtherNEtIP_EDS::ShowDatainGrid()

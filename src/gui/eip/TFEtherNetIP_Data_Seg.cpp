@@ -118,6 +118,7 @@ void TFEtherNetIP_Data_Seg::FormShow()
     m_model->reset(&m_tc, m_state.decimalSeparator);
     if (!m_tc.ListParamObject.empty())
         m_grid->setCurrentIndex(m_model->index(0, DataSegModel::kValueColumn));
+    m_grid->setFocus(Qt::OtherFocusReason); // every showing starts in the grid
 }
 
 bool TFEtherNetIP_Data_Seg::Check_Value()

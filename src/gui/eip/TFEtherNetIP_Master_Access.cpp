@@ -5,7 +5,9 @@
 #include "eip/RulesFile.h"
 #include "eip/RulesTableOps.h"
 #include "gui/common/ErrorHandler.h"
+#include "gui/common/FitText.h"
 #include "gui/common/FlatButton.h"
+#include "gui/common/GridDialog.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/Prompt.h"
 #include "gui/common/Style.h"
@@ -173,6 +175,12 @@ void TFEtherNetIP_Master_Access::Set_Lang()
     for (int entry : kHintEntries)
         m_hint << m_state.text(entry);
     m_model->setTitles(titles, m_hint);
+    // Buttons and column titles take the width their texts need in this language.
+    fitRow({m_ok, m_cancel, m_delRow, m_insRow, m_copyRow, m_pasteRow, m_importEds}, 16, 8);
+    std::array<int, RulesTableModel::kColumns> widths{};
+    for (int c = 0; c < RulesTableModel::kColumns; ++c)
+        widths[static_cast<size_t>(c)] = RulesTableModel::columnWidth(c);
+    fitColumnsToTitles(m_grid, widths);
     updateTotals();
 }
 
@@ -197,6 +205,7 @@ void TFEtherNetIP_Master_Access::FormShow()
     m_model->refreshAll();
     updateTotals();
     m_grid->setCurrentIndex(m_model->index(0, 1));
+    m_grid->setFocus(Qt::OtherFocusReason); // every showing starts in the grid
 }
 
 void TFEtherNetIP_Master_Access::refreshRow(int row)

@@ -3,6 +3,7 @@
 #include "common/Path.h"
 #include "gui/app/StartProgram.h"
 #include "gui/common/ErrorHandler.h"
+#include "gui/common/FitText.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/Prompt.h"
@@ -18,6 +19,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+
+#include <algorithm>
 
 namespace qx::gui
 {
@@ -53,7 +57,7 @@ TFBoot::TFBoot(ProgramState& state, Prompt& prompt, QWidget* parent, std::unique
     makeFixedDialog(this, kClientWidth,
                     TitleBand::kHeight + kIpPanelHeight + kOptionsPanelHeight + ButtonBand::kHeight);
     m_startProgram = [this](const QString& program, const QStringList& parameter, bool tipo) {
-        Start_Program(program, parameter, tipo, m_state.text(1038), this);
+        return Start_Program(program, parameter, tipo, m_state.text(1038), m_buttonPanel);
     };
 
     m_title = new TitleBand(this);
@@ -67,6 +71,13 @@ TFBoot::TFBoot(ProgramState& state, Prompt& prompt, QWidget* parent, std::unique
         m_ip[i]->setGeometry(lefts[i], 23, 41, 21);
         m_ip[i]->installEventFilter(this);
     }
+    // Beside the address while the echo test runs: what the dialog is waiting for.
+    m_waitingEcho = label("L_Waiting_Echo", QString(), 256, 4, m_ipPanel);
+    m_waitingEcho->setGeometry(256, 4, kClientWidth - 256 - 12, kIpPanelHeight - 6);
+    m_waitingEcho->setWordWrap(true);
+    m_waitingEcho->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_waitingEcho->setFont(verdanaPt(8, true));
+    m_waitingEcho->hide();
     const int dots[3] = {83, 139, 193};
     for (int i = 0; i < 3; ++i) {
         const QByteArray name = "Label" + QByteArray::number(i + 2);
@@ -121,8 +132,11 @@ void TFBoot::Set_Lang()
     m_options->addItems({m_state.text(1015), m_state.text(1016), m_state.text(1017)});
     m_options->setCurrentIndex(0);
     m_readBack->setText(m_state.text(1018));
+    m_waitingEcho->setText(m_state.text(1241));
     m_cancel->setText(m_state.text(1019));
     m_update->setText(m_state.text(1020));
+    // The buttons take the width their captions need; the window grows with them (FormShow).
+    fitRow({m_cancel, m_update}, 16, 6);
     for (int i = 0; i < 4; ++i)
         m_ip[i]->setToolTip(m_state.text(1021 + i));
     m_options->setToolTip(m_state.text(1032));
@@ -145,19 +159,20 @@ void TFBoot::FormShow()
 
     // The serial and search panels of other products are not part of this one: over Ethernet
     // the address and the options lie between the title and the buttons.
+    const int width = std::max(kClientWidth, m_update->x() + m_update->width() + 16);
     int height = TitleBand::kHeight;
-    m_title->setGeometry(0, 0, kClientWidth, TitleBand::kHeight);
+    m_title->setGeometry(0, 0, width, TitleBand::kHeight);
     m_ipPanel->setVisible(Form_Type == 1);
     m_optionsPanel->setVisible(Form_Type == 1);
     if (Form_Type == 1) {
-        m_ipPanel->setGeometry(0, height, kClientWidth, kIpPanelHeight);
+        m_ipPanel->setGeometry(0, height, width, kIpPanelHeight);
         height += kIpPanelHeight;
-        m_optionsPanel->setGeometry(0, height, kClientWidth, kOptionsPanelHeight);
+        m_optionsPanel->setGeometry(0, height, width, kOptionsPanelHeight);
         height += kOptionsPanelHeight;
     }
-    m_buttonPanel->setGeometry(0, height, kClientWidth, ButtonBand::kHeight);
+    m_buttonPanel->setGeometry(0, height, width, ButtonBand::kHeight);
     height += ButtonBand::kHeight;
-    setFixedSize(kClientWidth, height);
+    setFixedSize(width, height);
 
     const SplitIpResult split = Split_IP_Address(m_state.Last_IP_Address);
     if (!m_state.Last_IP_Address.empty() && split.valid)
@@ -166,11 +181,20 @@ void TFBoot::FormShow()
 
     m_options->setCurrentIndex(m_state.Last_Update_Option);
     m_readBack->setChecked(m_state.Last_Read_Back);
-    m_ip[0]->setFocus();
+    // The first field with its text selected, so that an address typed at once replaces the
+    // remembered one; the window system hands the focus over when the window is active.
+    m_ip[0]->setFocus(Qt::TabFocusReason);
+    m_ip[0]->selectAll();
+    m_selectFirstField = true;
 }
 
 bool TFBoot::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_ip[0] && event->type() == QEvent::FocusIn && m_selectFirstField &&
+        static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason) {
+        m_selectFirstField = false;
+        m_ip[0]->selectAll();
+    }
     if (event->type() == QEvent::KeyPress)
         for (QLineEdit* field : m_ip)
             if (watched == field)
@@ -211,10 +235,17 @@ bool TFBoot::Send_Ping()
     // The window keeps painting while it waits for replies; its controls stay disabled so that
     // nothing typed or clicked then can change the address or start a second test.
     m_pinging = true;
+    // Disabling the focused control takes the focus away; it comes back when the test is over,
+    // so that the keyboard goes on where it was (Space on the update button starts it again).
+    const QPointer<QWidget> focused = QApplication::focusWidget();
     setControlsEnabled(false);
+    m_waitingEcho->show();
     const SendPingResult r =
         qx::Send_Ping(*m_echo, typedAddress().toStdString(), m_clock, [] { QCoreApplication::processEvents(); });
+    m_waitingEcho->hide();
     setControlsEnabled(true);
+    if (focused && focused->window() == this)
+        focused->setFocus(Qt::OtherFocusReason);
     m_pinging = false;
     ping_res = r.ping_res;
     return r.answered;
@@ -243,7 +274,11 @@ void TFBoot::Btn_UpdateClick()
     params.Project_Path = m_state.Project_Path;
     if (!guarded(m_prompt, this, [&] { Compile_XML_Parameter(m_state.Program_Folder, params); }))
         return;
-    m_startProgram(qs(joinPath(m_state.Program_Folder, kUpdaterProgram)), QStringList(), false);
+    // A missing updater, or one the system cannot start, is said so; the parameter file stays for
+    // a run by hand.
+    const QString updater = qs(joinPath(m_state.Program_Folder, kUpdaterProgram));
+    if (!m_startProgram(updater, QStringList(), false))
+        m_prompt.error(this, m_state.text(1242) + updater);
 }
 
 void TFBoot::reject()

@@ -30,8 +30,9 @@ class TFBoot : public QDialog, public Translatable
 {
     Q_OBJECT
 public:
-    // How the updater is started and waited for (the main window's Start_Program).
-    using ProgramStarter = std::function<void(const QString& NomeSW, const QStringList& Parameter, bool tipo)>;
+    // How the updater is started and waited for (the main window's Start_Program); false when it
+    // could not be started.
+    using ProgramStarter = std::function<bool(const QString& NomeSW, const QStringList& Parameter, bool tipo)>;
 
     TFBoot(ProgramState& state, Prompt& prompt, QWidget* parent = nullptr,
            std::unique_ptr<EchoClient> echoClient = nullptr);
@@ -51,6 +52,9 @@ public:
     void setProgramStarter(ProgramStarter starter) { m_startProgram = std::move(starter); }
     // True while the echo test runs (the controls are disabled then).
     bool pinging() const { return m_pinging; }
+    // Where the box "waiting for the updater" stands: over the buttons, leaving the address and
+    // the options in sight.
+    QWidget* updaterBoxArea() const { return m_buttonPanel; }
 
     void reject() override;
 
@@ -71,6 +75,7 @@ private:
     TickClock m_clock;
     ProgramStarter m_startProgram;
     bool m_pinging = false;
+    bool m_selectFirstField = false; // a showing has begun: E_IP1's text is to be selected
 
     TitleBand* m_title;
     QWidget* m_ipPanel;
@@ -78,6 +83,7 @@ private:
     QWidget* m_buttonPanel;
     QLabel* m_ipLabel;
     QLineEdit* m_ip[4];
+    QLabel* m_waitingEcho;
     QLabel* m_optionLabel;
     QComboBox* m_options;
     QCheckBox* m_readBack;

@@ -1,0 +1,139 @@
+// Where the focus is when a window opens: on its first field (the main window on its first
+// enabled step), at every showing, whatever had it when the window was last closed.
+#include "common/Path.h"
+#include "gui/app/TFAbout.h"
+#include "gui/app/TFNew_Project.h"
+#include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/app/TFOpenConf.h"
+#include "gui/app/TFSoftOptions.h"
+#include "gui/comm/TFParGen.h"
+#include "gui/eip/TFEtherNEtIP_EDS.h"
+#include "gui/eip/TFEtherNetIP_Data_Seg.h"
+#include "gui/eip/TFEtherNetIP_Master_Access.h"
+#include "gui/image/TFBoot.h"
+
+#include "support/RecordingPrompt.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+
+using namespace qx::gui;
+using qx::gui::test::RecordingPrompt;
+using qx::gui::test::TestProgramFolder;
+
+namespace
+{
+
+// The name of a focus widget, or of its nearest named parent (a tab bar is "PC_Options").
+QString focusName(QWidget* w)
+{
+    while (w && (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))))
+        w = w->parentWidget();
+    return w ? w->objectName() : QStringLiteral("(none)");
+}
+
+// Shows the dialog modally with `open` twice; each time records where the focus is once it is
+// on screen, then puts the focus on its last button and closes it.
+QStringList focusAtTwoShowings(const std::function<void()>& open)
+{
+    QStringList seen;
+    for (int showing = 0; showing < 2; ++showing) {
+        test::whenModalShown([&seen](QWidget* modal) {
+            modal->activateWindow();
+            if (!QTest::qWaitForWindowActive(modal))
+                seen << QStringLiteral("(not active)");
+            seen << focusName(modal->focusWidget());
+            const auto buttons = modal->findChildren<QToolButton*>();
+            for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)
+                if ((*it)->isVisible() && (*it)->isEnabled()) {
+                    (*it)->setFocus(Qt::TabFocusReason);
+                    break;
+                }
+            static_cast<QDialog*>(modal)->done(QDialog::Rejected);
+        });
+        open();
+    }
+    return seen;
+}
+
+} // namespace
+
+class TestFirstFocus : public QObject
+{
+    Q_OBJECT
+
+    struct Fixture
+    {
+        TestProgramFolder folder;
+        RecordingPrompt prompt;
+        std::unique_ptr<TFOfficinaFirmWare> main;
+        Fixture()
+        {
+            folder.mkpath(QStringLiteral("PROJECTS/Plant/bin"));
+            main = std::make_unique<TFOfficinaFirmWare>(folder.path(), prompt);
+            main->state().Project_Name = "Plant";
+            main->state().Project_Path = qx::joinPath(main->state().Projects_Folder, "Plant");
+            main->state().Set_Files();
+        }
+        template <class T> T* get() const { return main->findChild<T*>(); }
+    };
+
+private slots:
+    void mainWindowStartsOnItsFirstEnabledStep()
+    {
+        Fixture f;
+        for (int showing = 0; showing < 2; ++showing) {
+            f.main->show();
+            f.main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(f.main.get()));
+            QCOMPARE(focusName(f.main->focusWidget()), QStringLiteral("Btn_New"));
+            f.main->findChild<QToolButton*>(QStringLiteral("Btn_Info"))->setFocus();
+            f.main->hide();
+        }
+    }
+
+    void everyDialogOpensOnItsFirstField_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("new project") << "TFNew_Project"
+                                     << "E_New_Proj";
+        QTest::newRow("open project") << "TFOpenConf"
+                                      << "ListBox1";
+        QTest::newRow("about") << "TFAbout"
+                               << "LbButton1";
+        QTest::newRow("options") << "TFSoftOptions"
+                                 << "PC_Options";
+        QTest::newRow("set communication") << "TFParGen"
+                                           << "E_PROFIBUS_IDDevice";
+        QTest::newRow("connection rules") << "TFEtherNetIP_Master_Access"
+                                          << "ACG";
+        QTest::newRow("update device") << "TFBoot"
+                                       << "E_IP1";
+        QTest::newRow("eds chooser") << "TFEtherNEtIP_EDS"
+                                     << "ACG";
+        QTest::newRow("data segment") << "TFEtherNetIP_Data_Seg"
+                                      << "ASG_DataSeg";
+    }
+
+    void everyDialogOpensOnItsFirstField()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, first);
+        Fixture f;
+        f.main->show();
+        auto* dialog = f.main->findChild<QDialog*>(window);
+        QVERIFY(dialog);
+        const QStringList seen = focusAtTwoShowings([dialog] { dialog->exec(); });
+        QCOMPARE(seen, QStringList({first, first}));
+    }
+};
+
+QTEST_MAIN(TestFirstFocus)
+#include "test_FirstFocus.moc"

@@ -1,0 +1,263 @@
+// Translated layouts: with a language file that makes every text 40 % longer, every visible
+// label, button, check box, tab and column title of every window shows its whole text.
+#include "common/Path.h"
+#include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/app/TFSoftOptions.h"
+#include "gui/common/ProgramState.h"
+
+#include "support/RecordingPrompt.h"
+#include "support/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <cmath>
+
+using namespace qx::gui;
+using qx::gui::test::RecordingPrompt;
+using qx::gui::test::TestProgramFolder;
+
+namespace
+{
+
+// Every entry of the built-in table, 40 % longer (rounded up) with letters a translation might
+// bring; blanks at either end are kept.
+QByteArray pseudoTranslation()
+{
+    qx::TextTable table;
+    table.defaultTexts();
+    QByteArray file = "; every text 40 % longer\n";
+    for (int n = 0; n < table.size(); ++n) {
+        const QString text = QString::fromStdString(table.text(n));
+        if (text.trimmed().isEmpty())
+            continue;
+        const int extra = static_cast<int>(std::ceil(text.size() * 0.4));
+        QString padding;
+        for (int i = 0; i < extra; ++i)
+            padding += QLatin1Char("wxyzo"[i % 5]);
+        // The padding goes before trailing blanks, so that a text that leads into another keeps
+        // its gap.
+        int end = static_cast<int>(text.size());
+        while (end > 0 && text[end - 1] == QLatin1Char(' '))
+            --end;
+        const QString longer = text.left(end) + padding + text.mid(end);
+        file += "STR" + QByteArray::number(n) + " = \xC2\xB6" + longer.toUtf8() + "\xC2\xB6\n";
+    }
+    return file;
+}
+
+bool visibleIn(const QWidget* w, const QWidget* window)
+{
+    return w->isVisibleTo(window) && w->isVisible();
+}
+
+// Where a text is cut in the window: one line per control that does not show its whole text.
+QStringList cutTexts(QWidget* window)
+{
+    QStringList cut;
+    auto report = [&](const QWidget* w, const QString& text, int need, int have) {
+        cut << QStringLiteral("%1 \"%2\": needs %3, has %4").arg(w->objectName(), text).arg(need).arg(have);
+    };
+    // Out of its parent: the part outside is not shown.
+    auto insideParent = [&](const QWidget* w, const QString& text) {
+        const QWidget* p = w->parentWidget();
+        if (!p || w->isWindow())
+            return;
+        const QRect r = w->geometry();
+        if (r.right() >= p->width() || r.bottom() >= p->height() || r.left() < 0 || r.top() < 0)
+            report(w, text, r.right() + 1, p->width());
+    };
+    for (QLabel* l : window->findChildren<QLabel*>()) {
+        if (!visibleIn(l, window) || l->text().trimmed().isEmpty() || !l->pixmap().isNull())
+            continue;
+        if (l->wordWrap()) {
+            const int need = l->heightForWidth(l->width());
+            if (need > l->height())
+                report(l, l->text(), need, l->height());
+        } else if (l->sizeHint().width() > l->width() || l->fontMetrics().height() > l->height()) {
+            report(l, l->text(), l->sizeHint().width(), l->width());
+        }
+        insideParent(l, l->text());
+    }
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (!visibleIn(b, window) || b->text().isEmpty() || qobject_cast<QTabBar*>(b->parentWidget()))
+            continue;
+        if (b->sizeHint().width() > b->width())
+            report(b, b->text(), b->sizeHint().width(), b->width());
+        insideParent(b, b->text());
+    }
+    for (QComboBox* c : window->findChildren<QComboBox*>()) {
+        if (!visibleIn(c, window))
+            continue;
+        for (int i = 0; i < c->count(); ++i) {
+            // The closed list shows the current item; every item must fit there.
+            const int need = c->fontMetrics().horizontalAdvance(c->itemText(i)) +
+                             c->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16;
+            if (need > c->width())
+                report(c, c->itemText(i), need, c->width());
+        }
+    }
+    for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+        if (!visibleIn(bar, window))
+            continue;
+        for (int i = 0; i < bar->count(); ++i) {
+            const QRect r = bar->tabRect(i);
+            const int need = bar->fontMetrics().horizontalAdvance(bar->tabText(i)) + 8;
+            if (need > r.width() || r.right() >= bar->width())
+                report(bar, bar->tabText(i), need, r.width());
+        }
+    }
+    for (QHeaderView* h : window->findChildren<QHeaderView*>()) {
+        if (!visibleIn(h, window) || h->orientation() != Qt::Horizontal || !h->model())
+            continue;
+        const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        for (int c = 0; c < h->count(); ++c) {
+            if (h->isSectionHidden(c))
+                continue;
+            const QString title = h->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            const int need = h->fontMetrics().horizontalAdvance(title) + margin;
+            if (need > h->sectionSize(c))
+                report(h, title, need, h->sectionSize(c));
+        }
+    }
+    // The window's caption in the frame's title bar: in bold, beside the three title buttons.
+    {
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int need = QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + 3 * 24 + 16;
+        if (need > window->width())
+            report(window, window->windowTitle(), need, window->width());
+    }
+    // Texts that run into each other: two visible texted controls of one parent that overlap.
+    std::vector<QWidget*> texted;
+    for (QLabel* l : window->findChildren<QLabel*>())
+        if (visibleIn(l, window) && !l->text().trimmed().isEmpty() && l->text() != QLatin1String("."))
+            texted.push_back(l);
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (visibleIn(b, window) && !b->text().isEmpty() && !qobject_cast<QTabBar*>(b->parentWidget()))
+            texted.push_back(b);
+    // (The title band's code label reaches under the description by design: only the room below
+    // its 32-pixel letters.)
+    auto titleBandPair = [](const QWidget* a, const QWidget* b) {
+        return a->objectName().startsWith(QLatin1String("L_SW_")) && b->objectName().startsWith(QLatin1String("L_SW_"));
+    };
+    // A text that runs under a field is cut as well.
+    for (QWidget* field : window->findChildren<QWidget*>())
+        if ((qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field)) && visibleIn(field, window) &&
+            !qobject_cast<QComboBox*>(field->parentWidget()))
+            for (QWidget* t : texted)
+                if (t->parentWidget() == field->parentWidget() && t->geometry().intersects(field->geometry()))
+                    cut << QStringLiteral("%1 runs under %2").arg(t->objectName(), field->objectName());
+    for (size_t i = 0; i < texted.size(); ++i)
+        for (size_t j = i + 1; j < texted.size(); ++j)
+            if (texted[i]->parentWidget() == texted[j]->parentWidget() && !titleBandPair(texted[i], texted[j]) &&
+                texted[i]->geometry().intersects(texted[j]->geometry()))
+                cut << QStringLiteral("%1 and %2 overlap").arg(texted[i]->objectName(), texted[j]->objectName());
+    return cut;
+}
+
+// The main window's project labels stay inside their frame, and "Begin" stays left of it.
+QStringList outOfTheProjectFrame(QWidget* main)
+{
+    QStringList out;
+    const QRect frame = main->findChild<QWidget*>(QStringLiteral("Shape2"))->geometry();
+    for (const char* name : {"L_Name_Conf", "L_Name_Conf_L2"})
+        if (!frame.contains(main->findChild<QWidget*>(QLatin1String(name))->geometry()))
+            out << QLatin1String(name);
+    if (main->findChild<QWidget*>(QStringLiteral("L_Begin"))->geometry().right() >= frame.left())
+        out << QStringLiteral("L_Begin");
+    return out;
+}
+
+} // namespace
+
+class TestPseudoTranslation : public QObject
+{
+    Q_OBJECT
+
+    TestProgramFolder m_folder;
+    RecordingPrompt m_prompt;
+    std::unique_ptr<TFOfficinaFirmWare> m_main;
+
+    // Shows the window, looks at it, keeps a picture of it.
+    void check(QWidget* window, const QString& shot)
+    {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QApplication::processEvents();
+        test::screenshot(window, QStringLiteral("Pseudo-") + shot);
+        const QStringList cut = cutTexts(window);
+        QVERIFY2(cut.isEmpty(), qPrintable(shot + QStringLiteral(":\n  ") + cut.join(QStringLiteral("\n  "))));
+    }
+
+    template <class T> T* dialog(const char* name) const { return m_main->findChild<T*>(QLatin1String(name)); }
+
+private slots:
+    void initTestCase()
+    {
+        m_folder.mkpath(QStringLiteral("LANGUAGE"));
+        QVERIFY(test::writeAll(m_folder.file(QStringLiteral("LANGUAGE/Pseudo.lng")), pseudoTranslation()));
+        QVERIFY(test::writeAll(m_folder.file(QStringLiteral("Atelier.xml")),
+                               "<Conf_Settings><lastlang><language>Pseudo</language></lastlang></Conf_Settings>"));
+        m_folder.mkpath(QStringLiteral("PROJECTS/A project with a rather long name for its frame/bin"));
+        m_main = std::make_unique<TFOfficinaFirmWare>(m_folder.path(), m_prompt);
+        QVERIFY(m_main->state().Text_Table.text(15) == "New Configurationwxyzowx");
+    }
+
+    void mainWindowWithoutAndWithAProject()
+    {
+        check(m_main.get(), QStringLiteral("TFOfficinaFirmWare-NoProject"));
+        QCOMPARE(outOfTheProjectFrame(m_main.get()), QStringList());
+        ProgramState& s = m_main->state();
+        s.Project_Name = "A project with a rather long name for its frame";
+        s.Project_Path = qx::joinPath(s.Projects_Folder, s.Project_Name);
+        s.Set_Files();
+        // The link to a newer version, as the version check shows it.
+        m_main->findChild<QLabel*>(QStringLiteral("LL_Update"))->show();
+        m_main->Set_Lang();
+        check(m_main.get(), QStringLiteral("TFOfficinaFirmWare"));
+        QCOMPARE(outOfTheProjectFrame(m_main.get()), QStringList());
+    }
+
+    void everyDialog_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* n : {"TFNew_Project", "TFOpenConf", "TFAbout", "TFParGen", "TFEtherNetIP_Master_Access",
+                              "TFBoot", "TFEtherNEtIP_EDS", "TFEtherNetIP_Data_Seg"})
+            QTest::newRow(n) << QString::fromLatin1(n);
+    }
+
+    void everyDialog()
+    {
+        QFETCH(QString, name);
+        auto* d = m_main->findChild<QDialog*>(name);
+        QVERIFY(d);
+        check(d, name);
+        d->hide();
+    }
+
+    void everyTabOfTheOptions()
+    {
+        TFSoftOptions* d = m_main->softOptions();
+        d->show();
+        auto* tabs = d->findChild<QTabWidget*>(QStringLiteral("PC_Options"));
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            check(d, QStringLiteral("TFSoftOptions-%1").arg(i + 1));
+        }
+        d->hide();
+    }
+};
+
+QTEST_MAIN(TestPseudoTranslation)
+#include "test_PseudoTranslation.moc"
