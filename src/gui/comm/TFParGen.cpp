@@ -296,9 +296,7 @@ void TFParGen::FormShow()
     m_group->verticalScrollBar()->setValue(0);
     m_idDevice->setFocus(Qt::TabFocusReason);
     m_idDevice->selectAll();
-    m_selectFirstField = true;
-    qWarning("DBG formshow sel [%s] active %d", qPrintable(m_idDevice->selectedText()),
-             int(isActiveWindow())); // again once the window is active and the field really has the focus
+    m_selectFirstField = true; // again once the window is active and the field really has the focus
 }
 
 bool TFParGen::Controllo_Dati()
