@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -99,6 +100,15 @@ struct Fixture
         return names.join(QLatin1Char(' '));
     }
 };
+
+// Cell editors open in a grid.
+int openEditors(QTableView* grid)
+{
+    int n = 0;
+    for (QWidget* w : grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        n += w->isVisible() ? 1 : 0;
+    return n;
+}
 
 } // namespace
 
@@ -458,6 +468,45 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Return);
         QCOMPARE(f.text(2, 2), QStringLiteral("10.1.1.1"));
         QTRY_COMPARE(grid->currentIndex(), f.cell(2, 3));
+    }
+
+    // One Enter moves one cell, also when it closes an open cell editor (text or drop-down),
+    // and the view is never handed an editor it does not own.
+    void enterInAnOpenEditorMovesOneCell()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
+        Fixture f;
+        f.state.Enable_Jump_Field_Tables = true;
+        f.show();
+        QTableView* grid = f.form->grid();
+        grid->setFocus();
+        f.select(1, 3);
+        QTest::keyClick(grid, Qt::Key_5);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::qWait(50);
+        QCOMPARE(f.text(1, 3), QStringLiteral("5"));
+        QCOMPARE(grid->currentIndex(), f.cell(1, 4));
+        QCOMPARE(openEditors(grid), 0);
+        // The next cell is edited the same way: typing goes into the new cell.
+        QTest::keyClick(grid, Qt::Key_7);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::qWait(50);
+        QCOMPARE(f.text(1, 4), QStringLiteral("7"));
+        QCOMPARE(grid->currentIndex(), f.cell(1, 5));
+        // The header code drop-down.
+        f.select(1, 12);
+        grid->edit(f.cell(1, 12));
+        auto* combo = grid->findChild<QComboBox*>(QStringLiteral("CB_Dim_Header"));
+        QVERIFY(combo);
+        QTest::keyClicks(combo->lineEdit(), QStringLiteral("3"));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        QTest::qWait(50);
+        QCOMPARE(f.text(1, 12), QStringLiteral("3"));
+        QCOMPARE(grid->currentIndex(), f.cell(1, 13));
+        // Without an editor as well.
+        QTest::keyClick(grid, Qt::Key_Return);
+        QTest::qWait(50);
+        QCOMPARE(grid->currentIndex(), f.cell(1, 14));
     }
 
     void headerCodeDropDownCommitsEachChange()

@@ -131,11 +131,8 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(ProgramState& state, Prom
             [this](int column) { DblClickCell(0, column); });
     // Enter inside a cell editor commits it and closes the editor; the jump then moves on as it
     // does for Enter on a cell that is not being edited.
-    connect(m_delegate, &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
-                if (hint == QAbstractItemDelegate::SubmitModelCache)
-                    enterJump(kEnterKey);
-            });
+    m_delegate->setEnterJumps([this] { return m_state.Enable_Jump_Field_Tables; });
+    connect(m_delegate, &RulesItemDelegate::enterJump, this, [this] { enterJump(kEnterKey); });
     connect(m_model, &RulesTableModel::checkChanged, this, &TFEtherNetIP_Master_Access::updateTotals);
 
     Set_Lang();
