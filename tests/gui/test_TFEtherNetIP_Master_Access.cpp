@@ -5,6 +5,7 @@
 #include "gui/app/TFOfficinaFirmWare.h"
 #include "gui/common/ProgramState.h"
 #include "gui/eip/RulesTableModel.h"
+#include "gui/eip/TFEtherNetIP_Data_Seg.h"
 
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
@@ -15,10 +16,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <memory>
 
@@ -507,6 +510,188 @@ private slots:
         QTest::keyClick(grid, Qt::Key_Return);
         QTest::qWait(50);
         QCOMPARE(grid->currentIndex(), f.cell(1, 14));
+    }
+
+    // Column 0 stays in view at every horizontal scroll position, the grid opens scrolled to
+    // the left, and the cursor keys and Tab never land on column 0.
+    void columnNStaysInViewAndTabSkipsIt()
+    {
+        Fixture f;
+        f.show();
+        QTableView* grid = f.form->grid();
+        QScrollBar* bar = grid->horizontalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        for (int value : {bar->maximum() / 2, bar->maximum()}) {
+            bar->setValue(value);
+            QApplication::processEvents();
+            // What the user sees at the left edge of the grid is column 0 with the row numbers.
+            const QPoint left(grid->frameWidth() + 5, grid->horizontalHeader()->height() + grid->frameWidth() +
+                                                          grid->rowHeight(0) * 2 + grid->rowHeight(0) / 2);
+            auto* view = qobject_cast<QTableView*>(grid->childAt(left) ? grid->childAt(left)->parentWidget() : nullptr);
+            QVERIFY(view);
+            const QModelIndex shown = view->indexAt(view->viewport()->mapFrom(grid, left));
+            QCOMPARE(shown.column(), 0);
+            QCOMPARE(shown.data().toString(), QStringLiteral("3"));
+            QVERIFY(view->horizontalHeader()->isVisible());
+            QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("N"));
+        }
+        // A cell brought into view is not hidden under column 0.
+        f.select(1, 19);
+        f.select(1, 1);
+        QApplication::processEvents();
+        QVERIFY(grid->visualRect(f.cell(1, 1)).left() >= grid->columnWidth(0));
+
+        grid->setFocus();
+        f.select(1, 19);
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QCOMPARE(grid->currentIndex(), f.cell(2, 1));
+        QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(grid->currentIndex(), f.cell(1, 19));
+        QTest::keyClick(grid, Qt::Key_Home);
+        QCOMPARE(grid->currentIndex(), f.cell(1, 1));
+        QTest::keyClick(grid, Qt::Key_Left);
+        QCOMPARE(grid->currentIndex(), f.cell(1, 1));
+        QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(grid->currentIndex(), f.cell(10, 19));
+
+        // The next showing starts at the left again.
+        bar->setValue(bar->maximum());
+        f.form->hide();
+        f.show();
+        QCOMPARE(bar->value(), 0);
+    }
+
+    // Every double click on the data segment of a row with a description opens the data segment
+    // editor, never the plain cell editor, and Qt is never handed a stray editor.
+    void everyDoubleClickOnTheDataSegmentOpensItsEditor()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
+        Fixture f;
+        RulesTable rules;
+        rules[0] = goodRule("10.0.0.1");
+        f.writeRules(rules);
+        TFEtherNetIP_Data_Seg dataSeg(f.state, f.prompt);
+        f.form->setEdsWindows(nullptr, &dataSeg);
+        f.show();
+        f.form->rules()[0].config = config("d1");
+        QTableView* grid = f.form->grid();
+        grid->scrollTo(f.cell(1, 17));
+        const QPoint at = grid->visualRect(f.cell(1, 17)).center();
+        int shown = 0;
+        for (int round = 0; round < 3; ++round) {
+            test::whenModalShown([&](QWidget* dlg) {
+                shown += dlg == &dataSeg ? 1 : 0;
+                QTest::qWait(2 * QApplication::doubleClickInterval());
+                dlg->findChild<QToolButton*>(QStringLiteral("Btn_Cancel"))->click();
+            });
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::qWait(2 * QApplication::doubleClickInterval());
+            QCOMPARE(shown, round + 1);
+            QCOMPARE(openEditors(grid), 0);
+        }
+        // A row without a description keeps the plain cell editor.
+        const QPoint other = grid->visualRect(f.cell(2, 17)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, other);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, other);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, other);
+        QTRY_COMPARE(openEditors(grid), 1);
+        QCOMPARE(shown, 3);
+    }
+
+    // No keyboard trap: Ctrl+Tab and Ctrl+Shift+Tab leave the grid, also from an open editor,
+    // Enter presses the focused button, Ctrl+Return is OK.
+    void theKeyboardLeavesTheGrid()
+    {
+        Fixture f;
+        RulesTable rules;
+        rules[0] = goodRule("10.0.0.1");
+        f.writeRules(rules);
+        f.show();
+        f.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+        QTableView* grid = f.form->grid();
+        grid->setFocus();
+        f.select(1, 2);
+        QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), f.button("Btn_OK"));
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), f.button("Btn_Import_EDS"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        // From an open editor the typed text is kept.
+        f.select(1, 2);
+        QTest::keyClick(grid, Qt::Key_1);
+        QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), f.button("Btn_OK"));
+        QCOMPARE(f.text(1, 2), QStringLiteral("1"));
+
+        // Enter on a focused button presses it.
+        f.button("Btn_DelRow")->setFocus();
+        QTest::keyClick(f.button("Btn_DelRow"), Qt::Key_Return);
+        QCOMPARE(f.prompt.texts(RecordingPrompt::Kind::Question), QStringList{f.state.text(840) + QStringLiteral("1")});
+        // Ctrl+Return is OK, with the text still in its editor.
+        f.select(1, 2);
+        QTest::keyClick(grid, Qt::Key_1);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0.0.0.9"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(f.prompt.errors(), QStringList());
+        QVERIFY(!f.form->isVisible());
+        QCOMPARE(f.form->result(), int(QDialog::Accepted));
+        QVERIFY(f.rulesFile().contains("10.0.0.9"));
+    }
+
+    // Cells show their text up to the end of the cell and elide only what does not fit; a cut
+    // cell shows its whole text as hint.
+    void cutCellsShowTheirWholeTextAsHint()
+    {
+        Fixture f;
+        const QString key = QStringLiteral("1,0,12,0,34,0,1,2");
+        RulesTable rules;
+        rules[0] = goodRule("10.0.0.1");
+        rules[0].texts[Attr_ElectronicKey] = key.toStdString();
+        f.writeRules(rules);
+        f.show();
+        QTableView* grid = f.form->grid();
+        const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        const int textWidth = QFontMetrics(grid->font()).horizontalAdvance(key);
+        auto tipAt = [&](const QModelIndex& index) {
+            QToolTip::hideText();
+            const QPoint pos = grid->visualRect(index).center();
+            QHelpEvent help(QEvent::ToolTip, pos, grid->viewport()->mapToGlobal(pos));
+            QApplication::sendEvent(grid->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        // How far to the right the cell's text is drawn.
+        auto inkRight = [&](const QModelIndex& index) {
+            grid->setCurrentIndex(f.cell(5, 2)); // no focus frame or selection on the cell
+            grid->scrollTo(index);
+            const QImage image = grid->viewport()->grab(grid->visualRect(index)).toImage();
+            int right = -1;
+            for (int x = 0; x < image.width(); ++x)
+                for (int y = 2; y < image.height() - 2; ++y)
+                    if (qGray(image.pixel(x, y)) < 100)
+                        right = std::max(right, x);
+            return right;
+        };
+        grid->setColumnWidth(15, textWidth + margin + 2);
+        QApplication::processEvents();
+        QCOMPARE(tipAt(f.cell(1, 15)), QString());
+        QVERIFY(inkRight(f.cell(1, 15)) >= textWidth - 2);
+        // Nearly wide enough: cut at the end only.
+        grid->setColumnWidth(15, textWidth + margin - 6);
+        QApplication::processEvents();
+        QCOMPARE(tipAt(f.cell(1, 15)), key);
+        QVERIFY(inkRight(f.cell(1, 15)) >= textWidth - 20);
+        // A refused cell keeps its message beside the whole text.
+        const QString start = QStringLiteral("123456789012345678901234567890");
+        QVERIFY(f.model()->setData(f.cell(1, 3), start));
+        const QString tip = tipAt(f.cell(1, 3));
+        QVERIFY(tip.contains(start));
+        QVERIFY(tip.contains(f.state.text(833)));
     }
 
     void headerCodeDropDownCommitsEachChange()

@@ -6,6 +6,7 @@
 #include "eip/RulesTableOps.h"
 #include "gui/common/ErrorHandler.h"
 #include "gui/common/FlatButton.h"
+#include "gui/common/GridView.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/Prompt.h"
 #include "gui/common/Style.h"
@@ -19,6 +20,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <algorithm>
@@ -75,7 +77,7 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(ProgramState& state, Prom
 
     m_model = new RulesTableModel(m_rules, m_state.Text_Table, this);
     m_delegate = new RulesItemDelegate(this);
-    m_grid = new QTableView(this);
+    m_grid = new GridView(this);
     m_grid->setObjectName(QStringLiteral("ACG"));
     m_grid->setFont(verdanaPx(11));
     m_grid->setModel(m_model);
@@ -91,6 +93,12 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(ProgramState& state, Prom
                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     for (int c = 0; c < RulesTableModel::kColumns; ++c)
         m_grid->setColumnWidth(c, RulesTableModel::columnWidth(c));
+    m_grid->freezeFirstColumn();
+    // A double click on the data segment of a rule with a description opens the data segment
+    // editor, so the mouse opens no cell editor there.
+    m_grid->setOwnEditor([this](const QModelIndex& index) {
+        return index.column() == Attr_DataSegment + 1 && m_rules[static_cast<size_t>(index.row())].config;
+    });
     const int gridTop = TitleBand::kHeight;
     m_grid->setGeometry(0, gridTop, kClientWidth, kClientHeight - gridTop - ButtonBand::kHeight);
     m_grid->installEventFilter(this);
@@ -186,6 +194,8 @@ void TFEtherNetIP_Master_Access::FormShow()
     m_model->refreshAll();
     updateTotals();
     m_grid->setCurrentIndex(m_model->index(0, 1));
+    m_grid->horizontalScrollBar()->setValue(0);
+    m_grid->verticalScrollBar()->setValue(0);
 }
 
 void TFEtherNetIP_Master_Access::refreshRow(int row)

@@ -2,6 +2,7 @@
 
 #include "eip/ConnectionRule.h"
 #include "eip/RulesCheck.h"
+#include "gui/common/GridView.h"
 #include "gui/common/Translatable.h"
 
 #include <QDialog>
@@ -16,6 +17,7 @@ namespace qx::gui
 class Prompt;
 class TitleBand;
 class FlatButton;
+class GridView;
 class RulesTableModel;
 class RulesItemDelegate;
 class TFEtherNEtIP_EDS;
@@ -87,7 +89,7 @@ private:
 
     TitleBand* m_title = nullptr;
     QLabel* m_totals = nullptr;
-    QTableView* m_grid = nullptr;
+    GridView* m_grid = nullptr;
     RulesTableModel* m_model = nullptr;
     RulesItemDelegate* m_delegate = nullptr;
     FlatButton* m_ok = nullptr;
