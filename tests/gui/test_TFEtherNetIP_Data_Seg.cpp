@@ -10,13 +10,16 @@
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QBrush>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace qx::gui;
 using qx::gui::test::RecordingPrompt;
@@ -162,6 +165,54 @@ private slots:
         QCOMPARE(tint.value<QBrush>().color(), QColor(224, 250, 254));
         QVERIFY(!padTint.isValid());
         QVERIFY(prompt.messages.isEmpty());
+    }
+
+    // A key typed right after a click on the current value cell goes into the cell's editor.
+    void aKeyRightAfterAClickIsKept()
+    {
+        RecordingPrompt prompt;
+        TFEtherNetIP_Data_Seg dlg(m_state, prompt);
+        auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
+        dlg.CopyTargetConf(description());
+        QString typed;
+        test::whenModalShown([&](QWidget* w) {
+            const QModelIndex cell = grid->model()->index(0, DataSegModel::kValueColumn);
+            grid->setCurrentIndex(cell);
+            const QPoint at = grid->visualRect(cell).center();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::keyClick(grid, Qt::Key_7);
+            QTest::qWait(2 * QApplication::doubleClickInterval());
+            if (auto* editor = openEditor<QLineEdit>(grid))
+                typed = editor->text();
+            QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
+        });
+        dlg.exec();
+        QCOMPARE(typed, QStringLiteral("7"));
+    }
+
+    // A cell whose text is cut shows the whole text as hint; one that fits shows none.
+    void cutCellsShowTheirWholeText()
+    {
+        RecordingPrompt prompt;
+        TFEtherNetIP_Data_Seg dlg(m_state, prompt);
+        auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
+        qx::TTargetConfig tc = description();
+        const QString longName = QStringLiteral("Output filter time constant of channel 3");
+        tc.ListParamObject[0].Name = longName.toStdString();
+        dlg.CopyTargetConf(tc);
+        QStringList tips;
+        test::whenModalShown([&](QWidget* w) {
+            for (int row : {2, 0}) {
+                QToolTip::hideText();
+                const QPoint pos = grid->visualRect(grid->model()->index(row, 1)).center();
+                QHelpEvent help(QEvent::ToolTip, pos, grid->viewport()->mapToGlobal(pos));
+                QApplication::sendEvent(grid->viewport(), &help);
+                tips << (QToolTip::isVisible() ? QToolTip::text() : QString());
+            }
+            QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
+        });
+        dlg.exec();
+        QCOMPARE(tips, (QStringList{QString(), longName}));
     }
 
     void valuesOutOfRangeKeepTheWindowOpen()
