@@ -774,6 +774,48 @@ private slots:
         QCOMPARE(f.totals(), QStringLiteral("Ingressi 0 / 244 \u00B7 Uscite 0 / 244"));
     }
 
+    // Every word of the totals and of their hint comes from the text table; the hint names the
+    // PROFIBUS setting each limit comes from.
+    void totalsAndTheirHintAreTranslated()
+    {
+        Fixture f;
+        f.writeParGen("100", "200");
+        f.show();
+        auto* label = f.form->findChild<QLabel*>(QStringLiteral("L_Totals"));
+        // The input rows fill the converter's input area, which the PROFIBUS master reads:
+        // its size is the setting "Number Byte Out"; the outputs are limited by "Number Byte In".
+        const QStringList hint = label->toolTip().split(QLatin1Char('\n'));
+        QCOMPARE(hint.size(), 2);
+        QVERIFY(hint[0].startsWith(QStringLiteral("In")));
+        QVERIFY(hint[0].contains(QStringLiteral("\"Num Input\"")));
+        QVERIFY(hint[0].contains(QStringLiteral("\"Number Byte Out\"")));
+        QVERIFY(hint[1].startsWith(QStringLiteral("Out")));
+        QVERIFY(hint[1].contains(QStringLiteral("\"Num Output\"")));
+        QVERIFY(hint[1].contains(QStringLiteral("\"Number Byte In\"")));
+        QCOMPARE(f.totals(), QStringLiteral("In 0 / 200 \u00B7 Out 0 / 100"));
+
+        const std::pair<int, const char*> italian[] = {
+            {879, "Ingressi "},
+            {880, "Uscite "},
+            {1200, "%1 di %2"},
+            {1201, " - "},
+            {1202, "somma di \"%1\" delle righe attive; limite: \"%2\" in Impostazione Comunicazione"},
+            {818, "Num Ingressi"},
+            {820, "Num Uscite"},
+            {533, "Numero Byte Ingresso"},
+            {535, "Numero Byte Uscita"},
+        };
+        for (const auto& [entry, text] : italian)
+            f.state.Text_Table.setText(entry, text);
+        f.form->Set_Lang();
+        QCOMPARE(f.totals(), QStringLiteral("Ingressi 0 di 200 - Uscite 0 di 100"));
+        QCOMPARE(
+            label->toolTip(),
+            QStringLiteral("Ingressi: somma di \"Num Ingressi\" delle righe attive; limite: \"Numero Byte Uscita\" in "
+                           "Impostazione Comunicazione\nUscite: somma di \"Num Uscite\" delle righe attive; limite: "
+                           "\"Numero Byte Ingresso\" in Impostazione Comunicazione"));
+    }
+
     void stepOpensTheEditor()
     {
         TestProgramFolder folder;

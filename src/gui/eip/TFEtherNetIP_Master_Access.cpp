@@ -41,9 +41,10 @@ constexpr std::array<int, RulesTableModel::kColumns> kTitleEntries = {814, 815, 
 constexpr std::array<int, RuleAttrCount> kHintEntries = {823, 824, 825, 826, 827, 828, 829, 843, 849, 844,
                                                          850, 855, 856, 863, 864, 867, 868, 876, 830};
 
-QString totalPart(const QString& label, int64_t sum, int32_t size)
+// One total, "In 21 / 20": the label and the form (entry 1200) come from the text table.
+QString totalPart(const QString& label, const QString& form, int64_t sum, int32_t size)
 {
-    QString part = (label + QStringLiteral("%1 / %2").arg(sum).arg(size)).toHtmlEscaped();
+    QString part = (label + form.arg(QString::number(sum), QString::number(size))).toHtmlEscaped();
     if (sum > size)
         part = QStringLiteral("<span style=\"color:#d00000\">") + part + QStringLiteral("</span>");
     return part;
@@ -170,6 +171,13 @@ void TFEtherNetIP_Master_Access::Set_Lang()
     for (int entry : kHintEntries)
         m_hint << m_state.text(entry);
     m_model->setTitles(titles, m_hint);
+    // The input rows fill the converter's input area, which the PROFIBUS master reads: its size
+    // is the setting "Number Byte Out" (535); the output rows are limited by "Number Byte In" (533).
+    const QString hint = m_state.text(1202);
+    m_totals->setToolTip(m_state.text(879).trimmed() + QStringLiteral(": ") +
+                         hint.arg(m_state.text(818), m_state.text(535)) + QLatin1Char('\n') +
+                         m_state.text(880).trimmed() + QStringLiteral(": ") +
+                         hint.arg(m_state.text(820), m_state.text(533)));
     updateTotals();
 }
 
@@ -212,8 +220,10 @@ int TFEtherNetIP_Master_Access::selectedRow() const
 void TFEtherNetIP_Master_Access::updateTotals()
 {
     const RulesTotals totals = m_model->totals();
-    m_totals->setText(totalPart(m_state.text(879), totals.input, m_sizes.Num_Byte_In) + QStringLiteral(" \u00B7 ") +
-                      totalPart(m_state.text(880), totals.output, m_sizes.Num_Byte_Out));
+    const QString form = m_state.text(1200);
+    m_totals->setText(totalPart(m_state.text(879), form, totals.input, m_sizes.Num_Byte_In) +
+                      m_state.text(1201).toHtmlEscaped() +
+                      totalPart(m_state.text(880), form, totals.output, m_sizes.Num_Byte_Out));
 }
 
 bool TFEtherNetIP_Master_Access::Controllo_dati()
