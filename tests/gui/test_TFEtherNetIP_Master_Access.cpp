@@ -11,6 +11,7 @@
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -371,6 +372,54 @@ private slots:
         QCOMPARE(f.text(2, 2), QStringLiteral("10.0.0.1"));
         QCOMPARE(f.descriptions(), QStringLiteral("d1 d2 - - - - - - - -"));
         QCOMPARE(f.state.Copied_Row.size(), size_t(19));
+    }
+
+    // Ctrl+C puts the selected cells on the clipboard as tab-separated lines, Ctrl+V writes such
+    // a block at the current cell, and the live check tints what it refuses.
+    void copyAndPasteBlocksOfCells()
+    {
+        Fixture f;
+        RulesTable rules;
+        rules[0] = goodRule("10.0.0.1");
+        rules[1] = goodRule("10.0.0.2", "20");
+        rules[1].texts[Attr_Enable] = "N";
+        f.writeRules(rules);
+        f.show();
+        QTableView* grid = f.form->grid();
+        grid->setFocus();
+        f.select(1, 1);
+        grid->selectionModel()->select(QItemSelection(f.cell(1, 0), f.cell(2, 4)), QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Y\t10.0.0.1\t0\t10\nN\t10.0.0.2\t0\t20"));
+
+        // A list of addresses and start indexes from a spreadsheet, one of them wrong.
+        QApplication::clipboard()->setText(QStringLiteral("10.0.0.5\t3\r\n10.0.0.6\tx\r\n10.0.0.7\t4\r\n"));
+        f.select(3, 2);
+        QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.text(3, 2), QStringLiteral("10.0.0.5"));
+        QCOMPARE(f.text(3, 3), QStringLiteral("3"));
+        QCOMPARE(f.text(4, 3), QStringLiteral("x"));
+        QCOMPARE(f.text(5, 2), QStringLiteral("10.0.0.7"));
+        QCOMPARE(f.cell(4, 3).data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::kFaultColour);
+        QVERIFY(grid->selectionModel()->isSelected(f.cell(5, 3)));
+        QVERIFY(!grid->selectionModel()->isSelected(f.cell(3, 4)));
+
+        // What falls outside the grid is dropped; check boxes take Y or N; column 0 is never written.
+        QApplication::clipboard()->setText(QStringLiteral("y\tlast\textra\nmaybe\tbelow\n\tgone\n"));
+        f.select(9, 18);
+        QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.text(9, 18), QStringLiteral("Y"));
+        QCOMPARE(f.text(9, 19), QStringLiteral("last"));
+        QCOMPARE(f.text(10, 18), QStringLiteral("N"));
+        QCOMPARE(f.text(10, 19), QStringLiteral("below"));
+        QApplication::clipboard()->setText(QStringLiteral("N\t10.0.0.9"));
+        f.select(7, 0);
+        QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.text(7, 0), QStringLiteral("7"));
+        QCOMPARE(f.text(7, 1), QStringLiteral("N"));
+        QCOMPARE(f.text(7, 2), QStringLiteral("10.0.0.9"));
+        // The row commands are unchanged.
+        QCOMPARE(f.descriptions(), QStringLiteral("- - - - - - - - - -"));
     }
 
     void okAsksBeforeDroppingRowsAfterAGap()

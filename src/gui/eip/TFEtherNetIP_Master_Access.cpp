@@ -17,6 +17,7 @@
 #include "gui/eip/TFEtherNetIP_Data_Seg.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -89,7 +90,7 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(ProgramState& state, Prom
     m_grid->horizontalHeader()->setFont(verdanaPx(11));
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->horizontalHeader()->setMinimumSectionSize(20);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     for (int c = 0; c < RulesTableModel::kColumns; ++c)
@@ -382,10 +383,54 @@ bool TFEtherNetIP_Master_Access::enterJump(int key)
     return jump.swallowed;
 }
 
+void TFEtherNetIP_Master_Access::copyCells()
+{
+    const QItemSelection selection = m_grid->selectionModel()->selection();
+    if (selection.isEmpty())
+        return;
+    // The selection is one rectangle (contiguous selection); its bounds are taken all the same.
+    int top = kRuleCount, bottom = 0, left = RulesTableModel::kColumns, right = 0;
+    for (const QItemSelectionRange& range : selection) {
+        top = std::min(top, range.top() + 1);
+        bottom = std::max(bottom, range.bottom() + 1);
+        left = std::min(left, range.left());
+        right = std::max(right, range.right());
+    }
+    const CellBlock block = m_model->cellBlock(top, bottom, left, right);
+    if (block.empty() || block.front().empty())
+        return;
+    QApplication::clipboard()->setText(qs(formatCellBlock(block)));
+}
+
+void TFEtherNetIP_Master_Access::pasteCells()
+{
+    const QModelIndex current = m_grid->currentIndex();
+    if (!current.isValid())
+        return;
+    const CellBlock block = parseCellBlock(QApplication::clipboard()->text().toStdString());
+    const int row = current.row() + 1;
+    const int column = std::max(current.column(), 1);
+    const auto [lastRow, lastColumn] = m_model->pasteCellBlock(row, column, block);
+    if (lastRow == 0)
+        return;
+    // The pasted cells stay selected, so the user sees what was written.
+    m_grid->selectionModel()->select(
+        QItemSelection(m_model->index(row - 1, column), m_model->index(lastRow - 1, lastColumn)),
+        QItemSelectionModel::ClearAndSelect);
+}
+
 bool TFEtherNetIP_Master_Access::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy)) {
+            copyCells();
+            return true;
+        }
+        if (key->matches(QKeySequence::Paste)) {
+            pasteCells();
+            return true;
+        }
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
             return enterJump(kEnterKey);

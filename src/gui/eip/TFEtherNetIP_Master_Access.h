@@ -79,6 +79,9 @@ private:
     bool enterJump(int key);
     void updateTotals();
     void commitEditing();
+    // Ctrl+C: the selected cells as tab-separated lines; Ctrl+V: such a block at the current cell.
+    void copyCells();
+    void pasteCells();
 
     ProgramState& m_state;
     Prompt& m_prompt;
