@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -312,10 +313,14 @@ void TFEtherNetIP_Master_Access::Btn_Import_EDSClick()
     if (!m_edsChooser)
         return;
     commitEditing();
-    const QString file =
-        m_prompt.openFile(this, m_state.text(859), QString(), QStringLiteral("EtherNet/IP EDS (*.eds)"));
+    // The dialog starts in the folder of the last EDS file opened, while that folder exists.
+    QString folder = qs(m_state.Last_EDS_Folder);
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir())
+        folder.clear();
+    const QString file = m_prompt.openFile(this, m_state.text(859), folder, QStringLiteral("EtherNet/IP EDS (*.eds)"));
     if (file.isEmpty())
         return;
+    m_state.Last_EDS_Folder = QFileInfo(file).absolutePath().toStdString();
     const std::string edsFile = file.toStdString();
     m_edsChooser->EDS_FileName = edsFile;
     if (m_edsChooser->exec() != QDialog::Accepted)
