@@ -93,6 +93,30 @@ private slots:
         QVERIFY(prompt.messages.isEmpty());
     }
 
+    // The chooser can be enlarged and keeps the size the user gave it for the next showing.
+    void canBeEnlargedAndKeepsItsSize()
+    {
+        RecordingPrompt prompt;
+        TFEtherNEtIP_EDS dlg(m_state, prompt);
+        dlg.EDS_FileName = fixture(kOpener);
+        QVERIFY(dlg.windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(dlg.maximumWidth() > 1150 && dlg.maximumHeight() > 337);
+        QSize first, second;
+        test::whenModalShown([&](QWidget* w) {
+            first = w->size();
+            w->resize(1400, 500);
+            QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
+        });
+        dlg.exec();
+        test::whenModalShown([&](QWidget* w) {
+            second = w->size();
+            QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
+        });
+        dlg.exec();
+        QCOMPARE(first, QSize(1150, 337));
+        QCOMPARE(second, QSize(1400, 500));
+    }
+
     void cancelGivesCancel()
     {
         RecordingPrompt prompt;

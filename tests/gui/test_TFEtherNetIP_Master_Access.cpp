@@ -865,6 +865,26 @@ private slots:
                            "\"Numero Byte Ingresso\" in Impostazione Comunicazione"));
     }
 
+    // The editor can be enlarged; the grid grows with it and the size stays for the next showing.
+    void canBeEnlargedAndKeepsItsSize()
+    {
+        Fixture f;
+        f.show();
+        QCOMPARE(f.form->size(), QSize(1180, 337));
+        QVERIFY(f.form->windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(f.form->maximumWidth() > 1180 && f.form->maximumHeight() > 337);
+        const QSize gridBefore = f.form->grid()->size();
+        f.form->resize(1500, 600);
+        QApplication::processEvents();
+        QCOMPARE(f.form->grid()->width() - gridBefore.width(), 1500 - 1180);
+        QCOMPARE(f.form->grid()->height() - gridBefore.height(), 600 - 337);
+        auto* totals = f.form->findChild<QLabel*>(QStringLiteral("L_Totals"));
+        QCOMPARE(totals->geometry().right(), 1500 - 16 - 1);
+        f.form->hide();
+        f.show();
+        QCOMPARE(f.form->size(), QSize(1500, 600));
+    }
+
     void stepOpensTheEditor()
     {
         TestProgramFolder folder;

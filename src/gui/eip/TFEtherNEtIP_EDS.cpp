@@ -41,6 +41,7 @@ TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(ProgramState& state, Prompt& prompt, QWidget*
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     const GridDialogFrame frame = layOutGridDialog(this, qs(m_state.SW_Code), kWidth, kHeight, m_grid);
+    makeResizableDialog(this, kWidth, kHeight);
     m_title = frame.title;
     m_ok = frame.ok;
     m_cancel = frame.cancel;

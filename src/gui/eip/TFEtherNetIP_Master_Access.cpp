@@ -22,8 +22,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTableView>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
@@ -60,18 +62,20 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(ProgramState& state, Prom
     // FormCreate
     setObjectName(QStringLiteral("TFEtherNetIP_Master_Access"));
     applyWindowStyle(this);
-    makeFixedDialog(this, kClientWidth, kClientHeight);
+    makeResizableDialog(this, kClientWidth, kClientHeight);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
 
     m_title = new TitleBand(this);
     m_title->setObjectName(QStringLiteral("P_Title"));
-    m_title->setGeometry(0, 0, kClientWidth, TitleBand::kHeight);
+    layout->addWidget(m_title);
     m_title->setCode(qs(m_state.SW_Code));
     m_totals = new QLabel(m_title);
     m_totals->setObjectName(QStringLiteral("L_Totals"));
     m_totals->setTextFormat(Qt::RichText);
     m_totals->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_totals->setFont(verdanaPx(11, true));
-    m_totals->setGeometry(kClientWidth - 16 - 420, 40, 420, 18);
     {
         QPalette p = m_totals->palette();
         p.setColor(QPalette::WindowText, kGreyText);
@@ -102,13 +106,12 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(ProgramState& state, Prom
     m_grid->setOwnEditor([this](const QModelIndex& index) {
         return index.column() == Attr_DataSegment + 1 && m_rules[static_cast<size_t>(index.row())].config;
     });
-    const int gridTop = TitleBand::kHeight;
-    m_grid->setGeometry(0, gridTop, kClientWidth, kClientHeight - gridTop - ButtonBand::kHeight);
+    layout->addWidget(m_grid, 1);
     m_grid->installEventFilter(this);
 
     auto* band = new ButtonBand(this);
     band->setObjectName(QStringLiteral("P_Button"));
-    band->setGeometry(0, kClientHeight - ButtonBand::kHeight, kClientWidth, ButtonBand::kHeight);
+    layout->addWidget(band);
     auto addButton = [band](const char* name, const char* icon, int left) {
         auto* b = new FlatButton(QString::fromLatin1(name), QString::fromLatin1(icon), band);
         b->setGeometry(left, 6, 110, 28);
@@ -219,6 +222,19 @@ int TFEtherNetIP_Master_Access::selectedRow() const
     return current.isValid() ? current.row() + 1 : 1;
 }
 
+void TFEtherNetIP_Master_Access::placeTotals()
+{
+    // At the right end of the title band, as wide as its text.
+    m_totals->adjustSize();
+    m_totals->move(m_title->width() - 16 - m_totals->width(), 40);
+}
+
+void TFEtherNetIP_Master_Access::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    placeTotals();
+}
+
 void TFEtherNetIP_Master_Access::updateTotals()
 {
     const RulesTotals totals = m_model->totals();
@@ -226,6 +242,7 @@ void TFEtherNetIP_Master_Access::updateTotals()
     m_totals->setText(totalPart(m_state.text(879), form, totals.input, m_sizes.Num_Byte_In) +
                       m_state.text(1201).toHtmlEscaped() +
                       totalPart(m_state.text(880), form, totals.output, m_sizes.Num_Byte_Out));
+    placeTotals();
 }
 
 bool TFEtherNetIP_Master_Access::Controllo_dati()
