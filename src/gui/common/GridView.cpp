@@ -201,7 +201,7 @@ bool GridView::viewportEvent(QEvent* event)
         const QModelIndex index = indexAt(help->pos());
         if (index.isValid() && isTextCut(index)) {
             QString tip = index.data(Qt::DisplayRole).toString();
-            if (const QString own = index.data(Qt::ToolTipRole).toString(); !own.isEmpty())
+            if (const QString own = index.data(Qt::ToolTipRole).toString(); !own.isEmpty() && own != tip)
                 tip += QLatin1Char('\n') + own;
             QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
             return true;
