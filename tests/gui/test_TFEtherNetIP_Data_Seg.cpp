@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -79,6 +80,16 @@ template <typename T> T* openEditor(QTableView* grid)
         if (e->isVisible())
             return e;
     return nullptr;
+}
+
+// A dialog that the keys under test did not close ends after a moment with `result`, so that
+// the test fails instead of waiting.
+void closeIfStillOpen(QWidget* w, int result = QDialog::Rejected)
+{
+    QTimer::singleShot(500, w, [w, result] {
+        if (w->isVisible())
+            static_cast<QDialog*>(w)->done(result);
+    });
 }
 
 QStringList column(QAbstractItemModel* m, int c)
@@ -188,6 +199,41 @@ private slots:
         });
         dlg.exec();
         QCOMPARE(typed, QStringLiteral("7"));
+    }
+
+    // Ctrl+Return is OK (with the value still in its editor), Enter presses a focused button,
+    // Ctrl+Tab leaves the grid.
+    void okAndButtonsByKeyboard()
+    {
+        RecordingPrompt prompt;
+        TFEtherNetIP_Data_Seg dlg(m_state, prompt);
+        auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
+        dlg.CopyTargetConf(description());
+        QWidget* afterCtrlTab = nullptr;
+        test::whenModalShown([&](QWidget* w) {
+            w->activateWindow();
+            (void)QTest::qWaitForWindowActive(w);
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+            afterCtrlTab = QApplication::focusWidget();
+            grid->setFocus();
+            grid->setCurrentIndex(grid->model()->index(0, DataSegModel::kValueColumn));
+            QTest::keyClick(grid, Qt::Key_4); // opens the editor; the next keys go to it
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+            closeIfStillOpen(w);
+        });
+        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+        QCOMPARE(afterCtrlTab, button(&dlg, "Btn_OK"));
+        QCOMPARE(dlg.TC().ListParamObject[0].Value, 42);
+
+        dlg.CopyTargetConf(description());
+        test::whenModalShown([&](QWidget* w) {
+            button(w, "Btn_Cancel")->setFocus();
+            QTest::keyClick(button(w, "Btn_Cancel"), Qt::Key_Enter, Qt::KeypadModifier);
+            closeIfStillOpen(w, QDialog::Accepted);
+        });
+        QCOMPARE(dlg.exec(), int(QDialog::Rejected));
     }
 
     // A cell whose text is cut shows the whole text as hint; one that fits shows none.
