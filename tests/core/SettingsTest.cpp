@@ -48,6 +48,24 @@ TEST(Settings, RoundTrip)
     EXPECT_TRUE(r.Double_Click_Auto_Size);
 }
 
+TEST(Settings, LastEdsFolderIsAnExtraElement)
+{
+    test::TempDir dir;
+    Settings s;
+    EXPECT_EQ(settingsXml(s).find("lasteds"), std::string::npos);
+    s.Last_EDS_Folder = "/data/EDS & more";
+    const std::string xml = settingsXml(s);
+    EXPECT_NE(xml.find("</lastinternet><lasteds><folder>/data/EDS &amp; more</folder></lasteds></Conf_Settings>"),
+              std::string::npos)
+        << xml;
+    writeSettingsFile(dir.file("Atelier.xml"), s);
+    EXPECT_EQ(readSettingsFile(dir.file("Atelier.xml")).Last_EDS_Folder, s.Last_EDS_Folder);
+    // A file of an older version has no such element.
+    EXPECT_EQ(parseSettings("<Conf_Settings><lastproj><projectname>P</projectname></lastproj></Conf_Settings>")
+                  .Last_EDS_Folder,
+              "");
+}
+
 TEST(Settings, ReadingRules)
 {
     // Only the language group, under another root name.

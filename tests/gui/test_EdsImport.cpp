@@ -12,6 +12,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -129,6 +130,28 @@ class TestEdsImport : public QObject
     Q_OBJECT
 
 private slots:
+
+    // The open dialog starts in the folder of the last EDS file opened (also after a Cancel in
+    // the chooser); a folder that has gone is not offered.
+    void theOpenDialogStartsInTheLastFolder()
+    {
+        Fixture f;
+        f.importEds(fixture(kOpener), -1);
+        QVERIFY(f.folder.mkpath(QStringLiteral("eds2")));
+        const QString second = f.folder.file(QStringLiteral("eds2/device.eds"));
+        test::writeAll(second, kDevice);
+        f.importEds(second, 0);
+        f.state.Last_EDS_Folder = f.folder.file(QStringLiteral("gone")).toStdString();
+        f.importEds(QString(), -2);
+        QStringList folders;
+        for (const auto& m : f.prompt.messages)
+            if (m.kind == RecordingPrompt::Kind::OpenFile)
+                folders << m.folder;
+        QCOMPARE(folders, (QStringList{QString(), QFileInfo(fixture(kOpener)).absolutePath(), QString()}));
+        QCOMPARE(qs(f.state.settings().Last_EDS_Folder), f.folder.file(QStringLiteral("gone")));
+        f.importEds(second, 0);
+        QCOMPARE(qs(f.state.settings().Last_EDS_Folder), QFileInfo(second).absolutePath());
+    }
     void importsIntoTheFirstFreeRows()
     {
         Fixture f;

@@ -8,12 +8,15 @@
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace qx::gui;
 using qx::gui::test::RecordingPrompt;
@@ -91,6 +94,60 @@ private slots:
         QCOMPARE(dlg.cellText(2, 7), QStringLiteral("3")); // header code 3 O>T is shown as a number
         QCOMPARE(dlg.eds().VendCode, 1);
         QVERIFY(prompt.messages.isEmpty());
+    }
+
+    // The chooser can be enlarged and keeps the size the user gave it for the next showing.
+    void canBeEnlargedAndKeepsItsSize()
+    {
+        RecordingPrompt prompt;
+        TFEtherNEtIP_EDS dlg(m_state, prompt);
+        dlg.EDS_FileName = fixture(kOpener);
+        QVERIFY(dlg.windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(dlg.maximumWidth() > 1150 && dlg.maximumHeight() > 337);
+        QSize first, second;
+        test::whenModalShown([&](QWidget* w) {
+            first = w->size();
+            w->resize(1400, 500);
+            QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
+        });
+        dlg.exec();
+        test::whenModalShown([&](QWidget* w) {
+            second = w->size();
+            QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
+        });
+        dlg.exec();
+        QCOMPARE(first, QSize(1150, 337));
+        QCOMPARE(second, QSize(1400, 500));
+    }
+
+    // Ctrl+Tab leaves the grid for the buttons; a cut cell's hint is its whole text, once.
+    void keyboardAndHints()
+    {
+        RecordingPrompt prompt;
+        TFEtherNEtIP_EDS dlg(m_state, prompt);
+        dlg.EDS_FileName = fixture(kOpener);
+        QWidget* focused = nullptr;
+        QString tip, text;
+        test::whenModalShown([&](QWidget* w) {
+            auto* grid = w->findChild<QTableView*>(QStringLiteral("ACG"));
+            w->activateWindow();
+            (void)QTest::qWaitForWindowActive(w);
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+            focused = QApplication::focusWidget();
+            const QModelIndex cell = grid->model()->index(0, 1);
+            text = cell.data().toString();
+            grid->setColumnWidth(1, 30);
+            const QPoint pos = grid->visualRect(cell).center();
+            QHelpEvent help(QEvent::ToolTip, pos, grid->viewport()->mapToGlobal(pos));
+            QApplication::sendEvent(grid->viewport(), &help);
+            tip = QToolTip::text();
+            QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
+        });
+        dlg.exec();
+        QCOMPARE(focused, button(&dlg, "Btn_OK"));
+        QVERIFY(!text.isEmpty());
+        QCOMPARE(tip, text);
     }
 
     void cancelGivesCancel()

@@ -10,14 +10,18 @@
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QBrush>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <clocale>
 
@@ -79,6 +83,16 @@ template <typename T> T* openEditor(QTableView* grid)
         if (e->isVisible())
             return e;
     return nullptr;
+}
+
+// A dialog that the keys under test did not close ends after a moment with `result`, so that
+// the test fails instead of waiting.
+void closeIfStillOpen(QWidget* w, int result = QDialog::Rejected)
+{
+    QTimer::singleShot(500, w, [w, result] {
+        if (w->isVisible())
+            static_cast<QDialog*>(w)->done(result);
+    });
 }
 
 QStringList column(QAbstractItemModel* m, int c)
@@ -175,6 +189,89 @@ private slots:
         QCOMPARE(tint.value<QBrush>().color(), QColor(224, 250, 254));
         QVERIFY(!padTint.isValid());
         QVERIFY(prompt.messages.isEmpty());
+    }
+
+    // A key typed right after a click on the current value cell goes into the cell's editor.
+    void aKeyRightAfterAClickIsKept()
+    {
+        RecordingPrompt prompt;
+        TFEtherNetIP_Data_Seg dlg(m_state, prompt);
+        auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
+        dlg.CopyTargetConf(description());
+        QString typed;
+        test::whenModalShown([&](QWidget* w) {
+            const QModelIndex cell = grid->model()->index(0, DataSegModel::kValueColumn);
+            grid->setCurrentIndex(cell);
+            const QPoint at = grid->visualRect(cell).center();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::keyClick(grid, Qt::Key_7);
+            QTest::qWait(2 * QApplication::doubleClickInterval());
+            if (auto* editor = openEditor<QLineEdit>(grid))
+                typed = editor->text();
+            QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
+        });
+        dlg.exec();
+        QCOMPARE(typed, QStringLiteral("7"));
+    }
+
+    // Ctrl+Return is OK (with the value still in its editor), Enter presses a focused button,
+    // Ctrl+Tab leaves the grid.
+    void okAndButtonsByKeyboard()
+    {
+        RecordingPrompt prompt;
+        TFEtherNetIP_Data_Seg dlg(m_state, prompt);
+        auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
+        dlg.CopyTargetConf(description());
+        QWidget* afterCtrlTab = nullptr;
+        test::whenModalShown([&](QWidget* w) {
+            w->activateWindow();
+            (void)QTest::qWaitForWindowActive(w);
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+            afterCtrlTab = QApplication::focusWidget();
+            grid->setFocus();
+            grid->setCurrentIndex(grid->model()->index(0, DataSegModel::kValueColumn));
+            QTest::keyClick(grid, Qt::Key_4); // opens the editor; the next keys go to it
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+            closeIfStillOpen(w);
+        });
+        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+        QCOMPARE(afterCtrlTab, button(&dlg, "Btn_OK"));
+        QCOMPARE(dlg.TC().ListParamObject[0].Value, 42);
+
+        dlg.CopyTargetConf(description());
+        test::whenModalShown([&](QWidget* w) {
+            button(w, "Btn_Cancel")->setFocus();
+            QTest::keyClick(button(w, "Btn_Cancel"), Qt::Key_Enter, Qt::KeypadModifier);
+            closeIfStillOpen(w, QDialog::Accepted);
+        });
+        QCOMPARE(dlg.exec(), int(QDialog::Rejected));
+    }
+
+    // A cell whose text is cut shows the whole text as hint; one that fits shows none.
+    void cutCellsShowTheirWholeText()
+    {
+        RecordingPrompt prompt;
+        TFEtherNetIP_Data_Seg dlg(m_state, prompt);
+        auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
+        qx::TTargetConfig tc = description();
+        const QString longName = QStringLiteral("Output filter time constant of channel 3");
+        tc.ListParamObject[0].Name = longName.toStdString();
+        dlg.CopyTargetConf(tc);
+        QStringList tips;
+        test::whenModalShown([&](QWidget* w) {
+            for (int row : {2, 0}) {
+                QToolTip::hideText();
+                const QPoint pos = grid->visualRect(grid->model()->index(row, 1)).center();
+                QHelpEvent help(QEvent::ToolTip, pos, grid->viewport()->mapToGlobal(pos));
+                QApplication::sendEvent(grid->viewport(), &help);
+                tips << (QToolTip::isVisible() ? QToolTip::text() : QString());
+            }
+            QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
+        });
+        dlg.exec();
+        QCOMPARE(tips, (QStringList{QString(), longName}));
     }
 
     void valuesOutOfRangeKeepTheWindowOpen()

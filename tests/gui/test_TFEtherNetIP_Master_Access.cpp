@@ -5,19 +5,24 @@
 #include "gui/app/TFOfficinaFirmWare.h"
 #include "gui/common/ProgramState.h"
 #include "gui/eip/RulesTableModel.h"
+#include "gui/eip/TFEtherNetIP_Data_Seg.h"
 
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <memory>
 
@@ -99,6 +104,15 @@ struct Fixture
         return names.join(QLatin1Char(' '));
     }
 };
+
+// Cell editors open in a grid.
+int openEditors(QTableView* grid)
+{
+    int n = 0;
+    for (QWidget* w : grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        n += w->isVisible() ? 1 : 0;
+    return n;
+}
 
 } // namespace
 
@@ -360,6 +374,54 @@ private slots:
         QCOMPARE(f.state.Copied_Row.size(), size_t(19));
     }
 
+    // Ctrl+C puts the selected cells on the clipboard as tab-separated lines, Ctrl+V writes such
+    // a block at the current cell, and the live check tints what it refuses.
+    void copyAndPasteBlocksOfCells()
+    {
+        Fixture f;
+        RulesTable rules;
+        rules[0] = goodRule("10.0.0.1");
+        rules[1] = goodRule("10.0.0.2", "20");
+        rules[1].texts[Attr_Enable] = "N";
+        f.writeRules(rules);
+        f.show();
+        QTableView* grid = f.form->grid();
+        grid->setFocus();
+        f.select(1, 1);
+        grid->selectionModel()->select(QItemSelection(f.cell(1, 0), f.cell(2, 4)), QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Y\t10.0.0.1\t0\t10\nN\t10.0.0.2\t0\t20"));
+
+        // A list of addresses and start indexes from a spreadsheet, one of them wrong.
+        QApplication::clipboard()->setText(QStringLiteral("10.0.0.5\t3\r\n10.0.0.6\tx\r\n10.0.0.7\t4\r\n"));
+        f.select(3, 2);
+        QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.text(3, 2), QStringLiteral("10.0.0.5"));
+        QCOMPARE(f.text(3, 3), QStringLiteral("3"));
+        QCOMPARE(f.text(4, 3), QStringLiteral("x"));
+        QCOMPARE(f.text(5, 2), QStringLiteral("10.0.0.7"));
+        QCOMPARE(f.cell(4, 3).data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::kFaultColour);
+        QVERIFY(grid->selectionModel()->isSelected(f.cell(5, 3)));
+        QVERIFY(!grid->selectionModel()->isSelected(f.cell(3, 4)));
+
+        // What falls outside the grid is dropped; check boxes take Y or N; column 0 is never written.
+        QApplication::clipboard()->setText(QStringLiteral("y\tlast\textra\nmaybe\tbelow\n\tgone\n"));
+        f.select(9, 18);
+        QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.text(9, 18), QStringLiteral("Y"));
+        QCOMPARE(f.text(9, 19), QStringLiteral("last"));
+        QCOMPARE(f.text(10, 18), QStringLiteral("N"));
+        QCOMPARE(f.text(10, 19), QStringLiteral("below"));
+        QApplication::clipboard()->setText(QStringLiteral("N\t10.0.0.9"));
+        f.select(7, 0);
+        QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.text(7, 0), QStringLiteral("7"));
+        QCOMPARE(f.text(7, 1), QStringLiteral("N"));
+        QCOMPARE(f.text(7, 2), QStringLiteral("10.0.0.9"));
+        // The row commands are unchanged.
+        QCOMPARE(f.descriptions(), QStringLiteral("- - - - - - - - - -"));
+    }
+
     void okAsksBeforeDroppingRowsAfterAGap()
     {
         Fixture f;
@@ -460,6 +522,227 @@ private slots:
         QTRY_COMPARE(grid->currentIndex(), f.cell(2, 3));
     }
 
+    // One Enter moves one cell, also when it closes an open cell editor (text or drop-down),
+    // and the view is never handed an editor it does not own.
+    void enterInAnOpenEditorMovesOneCell()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
+        Fixture f;
+        f.state.Enable_Jump_Field_Tables = true;
+        f.show();
+        QTableView* grid = f.form->grid();
+        grid->setFocus();
+        f.select(1, 3);
+        QTest::keyClick(grid, Qt::Key_5);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::qWait(50);
+        QCOMPARE(f.text(1, 3), QStringLiteral("5"));
+        QCOMPARE(grid->currentIndex(), f.cell(1, 4));
+        QCOMPARE(openEditors(grid), 0);
+        // The next cell is edited the same way: typing goes into the new cell.
+        QTest::keyClick(grid, Qt::Key_7);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::qWait(50);
+        QCOMPARE(f.text(1, 4), QStringLiteral("7"));
+        QCOMPARE(grid->currentIndex(), f.cell(1, 5));
+        // The header code drop-down.
+        f.select(1, 12);
+        grid->edit(f.cell(1, 12));
+        auto* combo = grid->findChild<QComboBox*>(QStringLiteral("CB_Dim_Header"));
+        QVERIFY(combo);
+        QTest::keyClicks(combo->lineEdit(), QStringLiteral("3"));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        QTest::qWait(50);
+        QCOMPARE(f.text(1, 12), QStringLiteral("3"));
+        QCOMPARE(grid->currentIndex(), f.cell(1, 13));
+        // Without an editor as well.
+        QTest::keyClick(grid, Qt::Key_Return);
+        QTest::qWait(50);
+        QCOMPARE(grid->currentIndex(), f.cell(1, 14));
+    }
+
+    // Column 0 stays in view at every horizontal scroll position, the grid opens scrolled to
+    // the left, and the cursor keys and Tab never land on column 0.
+    void columnNStaysInViewAndTabSkipsIt()
+    {
+        Fixture f;
+        f.show();
+        QTableView* grid = f.form->grid();
+        QScrollBar* bar = grid->horizontalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        for (int value : {bar->maximum() / 2, bar->maximum()}) {
+            bar->setValue(value);
+            QApplication::processEvents();
+            // What the user sees at the left edge of the grid is column 0 with the row numbers.
+            const QPoint left(grid->frameWidth() + 5, grid->horizontalHeader()->height() + grid->frameWidth() +
+                                                          grid->rowHeight(0) * 2 + grid->rowHeight(0) / 2);
+            auto* view = qobject_cast<QTableView*>(grid->childAt(left) ? grid->childAt(left)->parentWidget() : nullptr);
+            QVERIFY(view);
+            const QModelIndex shown = view->indexAt(view->viewport()->mapFrom(grid, left));
+            QCOMPARE(shown.column(), 0);
+            QCOMPARE(shown.data().toString(), QStringLiteral("3"));
+            QVERIFY(view->horizontalHeader()->isVisible());
+            QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("N"));
+        }
+        // A cell brought into view is not hidden under column 0.
+        f.select(1, 19);
+        f.select(1, 1);
+        QApplication::processEvents();
+        QVERIFY(grid->visualRect(f.cell(1, 1)).left() >= grid->columnWidth(0));
+
+        grid->setFocus();
+        f.select(1, 19);
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QCOMPARE(grid->currentIndex(), f.cell(2, 1));
+        QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(grid->currentIndex(), f.cell(1, 19));
+        QTest::keyClick(grid, Qt::Key_Home);
+        QCOMPARE(grid->currentIndex(), f.cell(1, 1));
+        QTest::keyClick(grid, Qt::Key_Left);
+        QCOMPARE(grid->currentIndex(), f.cell(1, 1));
+        QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(grid->currentIndex(), f.cell(10, 19));
+
+        // The next showing starts at the left again.
+        bar->setValue(bar->maximum());
+        f.form->hide();
+        f.show();
+        QCOMPARE(bar->value(), 0);
+    }
+
+    // Every double click on the data segment of a row with a description opens the data segment
+    // editor, never the plain cell editor, and Qt is never handed a stray editor.
+    void everyDoubleClickOnTheDataSegmentOpensItsEditor()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
+        Fixture f;
+        RulesTable rules;
+        rules[0] = goodRule("10.0.0.1");
+        f.writeRules(rules);
+        TFEtherNetIP_Data_Seg dataSeg(f.state, f.prompt);
+        f.form->setEdsWindows(nullptr, &dataSeg);
+        f.show();
+        f.form->rules()[0].config = config("d1");
+        QTableView* grid = f.form->grid();
+        grid->scrollTo(f.cell(1, 17));
+        const QPoint at = grid->visualRect(f.cell(1, 17)).center();
+        int shown = 0;
+        for (int round = 0; round < 3; ++round) {
+            test::whenModalShown([&](QWidget* dlg) {
+                shown += dlg == &dataSeg ? 1 : 0;
+                QTest::qWait(2 * QApplication::doubleClickInterval());
+                dlg->findChild<QToolButton*>(QStringLiteral("Btn_Cancel"))->click();
+            });
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::qWait(2 * QApplication::doubleClickInterval());
+            QCOMPARE(shown, round + 1);
+            QCOMPARE(openEditors(grid), 0);
+        }
+        // A row without a description keeps the plain cell editor.
+        const QPoint other = grid->visualRect(f.cell(2, 17)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, other);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, other);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, other);
+        QTRY_COMPARE(openEditors(grid), 1);
+        QCOMPARE(shown, 3);
+    }
+
+    // No keyboard trap: Ctrl+Tab and Ctrl+Shift+Tab leave the grid, also from an open editor,
+    // Enter presses the focused button, Ctrl+Return is OK.
+    void theKeyboardLeavesTheGrid()
+    {
+        Fixture f;
+        RulesTable rules;
+        rules[0] = goodRule("10.0.0.1");
+        f.writeRules(rules);
+        f.show();
+        f.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+        QTableView* grid = f.form->grid();
+        grid->setFocus();
+        f.select(1, 2);
+        QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), f.button("Btn_OK"));
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), f.button("Btn_Import_EDS"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        // From an open editor the typed text is kept.
+        f.select(1, 2);
+        QTest::keyClick(grid, Qt::Key_1);
+        QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), f.button("Btn_OK"));
+        QCOMPARE(f.text(1, 2), QStringLiteral("1"));
+
+        // Enter on a focused button presses it.
+        f.button("Btn_DelRow")->setFocus();
+        QTest::keyClick(f.button("Btn_DelRow"), Qt::Key_Return);
+        QCOMPARE(f.prompt.texts(RecordingPrompt::Kind::Question), QStringList{f.state.text(840) + QStringLiteral("1")});
+        // Ctrl+Return is OK, with the text still in its editor.
+        f.select(1, 2);
+        QTest::keyClick(grid, Qt::Key_1);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0.0.0.9"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(f.prompt.errors(), QStringList());
+        QVERIFY(!f.form->isVisible());
+        QCOMPARE(f.form->result(), int(QDialog::Accepted));
+        QVERIFY(f.rulesFile().contains("10.0.0.9"));
+    }
+
+    // Cells show their text up to the end of the cell and elide only what does not fit; a cut
+    // cell shows its whole text as hint.
+    void cutCellsShowTheirWholeTextAsHint()
+    {
+        Fixture f;
+        const QString key = QStringLiteral("1,0,12,0,34,0,1,2");
+        RulesTable rules;
+        rules[0] = goodRule("10.0.0.1");
+        rules[0].texts[Attr_ElectronicKey] = key.toStdString();
+        f.writeRules(rules);
+        f.show();
+        QTableView* grid = f.form->grid();
+        const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        const int textWidth = QFontMetrics(grid->font()).horizontalAdvance(key);
+        auto tipAt = [&](const QModelIndex& index) {
+            QToolTip::hideText();
+            const QPoint pos = grid->visualRect(index).center();
+            QHelpEvent help(QEvent::ToolTip, pos, grid->viewport()->mapToGlobal(pos));
+            QApplication::sendEvent(grid->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        // How far to the right the cell's text is drawn.
+        auto inkRight = [&](const QModelIndex& index) {
+            grid->setCurrentIndex(f.cell(5, 2)); // no focus frame or selection on the cell
+            grid->scrollTo(index);
+            const QImage image = grid->viewport()->grab(grid->visualRect(index)).toImage();
+            int right = -1;
+            for (int x = 0; x < image.width(); ++x)
+                for (int y = 2; y < image.height() - 2; ++y)
+                    if (qGray(image.pixel(x, y)) < 100)
+                        right = std::max(right, x);
+            return right;
+        };
+        grid->setColumnWidth(15, textWidth + margin + 2);
+        QApplication::processEvents();
+        QCOMPARE(tipAt(f.cell(1, 15)), QString());
+        QVERIFY(inkRight(f.cell(1, 15)) >= textWidth - 2);
+        // Nearly wide enough: cut at the end only.
+        grid->setColumnWidth(15, textWidth + margin - 6);
+        QApplication::processEvents();
+        QCOMPARE(tipAt(f.cell(1, 15)), key);
+        QVERIFY(inkRight(f.cell(1, 15)) >= textWidth - 20);
+        // A refused cell keeps its message beside the whole text.
+        const QString start = QStringLiteral("123456789012345678901234567890");
+        QVERIFY(f.model()->setData(f.cell(1, 3), start));
+        const QString tip = tipAt(f.cell(1, 3));
+        QVERIFY(tip.contains(start));
+        QVERIFY(tip.contains(f.state.text(833)));
+    }
+
     void headerCodeDropDownCommitsEachChange()
     {
         Fixture f;
@@ -538,6 +821,68 @@ private slots:
         QCOMPARE(f.button("Btn_InsRow")->text(), QStringLiteral("Inserisci"));
         QCOMPARE(f.button("Btn_Import_EDS")->toolTip(), f.state.text(860));
         QCOMPARE(f.totals(), QStringLiteral("Ingressi 0 / 244 \u00B7 Uscite 0 / 244"));
+    }
+
+    // Every word of the totals and of their hint comes from the text table; the hint names the
+    // PROFIBUS setting each limit comes from.
+    void totalsAndTheirHintAreTranslated()
+    {
+        Fixture f;
+        f.writeParGen("100", "200");
+        f.show();
+        auto* label = f.form->findChild<QLabel*>(QStringLiteral("L_Totals"));
+        // The input rows fill the converter's input area, which the PROFIBUS master reads:
+        // its size is the setting "Number Byte Out"; the outputs are limited by "Number Byte In".
+        const QStringList hint = label->toolTip().split(QLatin1Char('\n'));
+        QCOMPARE(hint.size(), 2);
+        QVERIFY(hint[0].startsWith(QStringLiteral("In")));
+        QVERIFY(hint[0].contains(QStringLiteral("\"Num Input\"")));
+        QVERIFY(hint[0].contains(QStringLiteral("\"Number Byte Out\"")));
+        QVERIFY(hint[1].startsWith(QStringLiteral("Out")));
+        QVERIFY(hint[1].contains(QStringLiteral("\"Num Output\"")));
+        QVERIFY(hint[1].contains(QStringLiteral("\"Number Byte In\"")));
+        QCOMPARE(f.totals(), QStringLiteral("In 0 / 200 \u00B7 Out 0 / 100"));
+
+        const std::pair<int, const char*> italian[] = {
+            {879, "Ingressi "},
+            {880, "Uscite "},
+            {1200, "%1 di %2"},
+            {1201, " - "},
+            {1202, "somma di \"%1\" delle righe attive; limite: \"%2\" in Impostazione Comunicazione"},
+            {818, "Num Ingressi"},
+            {820, "Num Uscite"},
+            {533, "Numero Byte Ingresso"},
+            {535, "Numero Byte Uscita"},
+        };
+        for (const auto& [entry, text] : italian)
+            f.state.Text_Table.setText(entry, text);
+        f.form->Set_Lang();
+        QCOMPARE(f.totals(), QStringLiteral("Ingressi 0 di 200 - Uscite 0 di 100"));
+        QCOMPARE(
+            label->toolTip(),
+            QStringLiteral("Ingressi: somma di \"Num Ingressi\" delle righe attive; limite: \"Numero Byte Uscita\" in "
+                           "Impostazione Comunicazione\nUscite: somma di \"Num Uscite\" delle righe attive; limite: "
+                           "\"Numero Byte Ingresso\" in Impostazione Comunicazione"));
+    }
+
+    // The editor can be enlarged; the grid grows with it and the size stays for the next showing.
+    void canBeEnlargedAndKeepsItsSize()
+    {
+        Fixture f;
+        f.show();
+        QCOMPARE(f.form->size(), QSize(1180, 337));
+        QVERIFY(f.form->windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(f.form->maximumWidth() > 1180 && f.form->maximumHeight() > 337);
+        const QSize gridBefore = f.form->grid()->size();
+        f.form->resize(1500, 600);
+        QApplication::processEvents();
+        QCOMPARE(f.form->grid()->width() - gridBefore.width(), 1500 - 1180);
+        QCOMPARE(f.form->grid()->height() - gridBefore.height(), 600 - 337);
+        auto* totals = f.form->findChild<QLabel*>(QStringLiteral("L_Totals"));
+        QCOMPARE(totals->geometry().right(), 1500 - 16 - 1);
+        f.form->hide();
+        f.show();
+        QCOMPARE(f.form->size(), QSize(1500, 600));
     }
 
     void stepOpensTheEditor()

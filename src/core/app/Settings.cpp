@@ -35,6 +35,8 @@ Settings fromDocument(const pugi::xml_document& doc)
     s.Enable_Update = flag(root, "enable_update");
     s.Enable_Jump_Field_Tables = flag(root, "enable_jump_field_tables");
     s.Double_Click_Auto_Size = flag(root, "Double_Click_Auto_Size");
+    if (auto v = value(root, "lasteds", "folder"))
+        s.Last_EDS_Folder = *v;
     return s;
 }
 
@@ -68,6 +70,8 @@ std::string settingsXml(const Settings& s)
     appendTextElement(net, "enable_update", s.Enable_Update ? "1" : "0");
     appendTextElement(net, "enable_jump_field_tables", s.Enable_Jump_Field_Tables ? "1" : "0");
     appendTextElement(net, "Double_Click_Auto_Size", s.Double_Click_Auto_Size ? "1" : "0");
+    if (!s.Last_EDS_Folder.empty())
+        appendTextElement(root.append_child("lasteds"), "folder", s.Last_EDS_Folder);
     return xmlToString(doc);
 }
 

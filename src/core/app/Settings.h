@@ -15,6 +15,9 @@ struct Settings
     bool Enable_Update = false;
     bool Enable_Jump_Field_Tables = false;
     bool Double_Click_Auto_Size = false;
+    // The folder of the last EDS file imported, where the next Import EDS starts. Kept in an
+    // element of its own that readers without it ignore; written only when known.
+    std::string Last_EDS_Folder;
 };
 
 // Reads the settings file. A missing file gives the defaults; a file that is not well-formed

@@ -2,6 +2,9 @@
 
 #include "gui/common/Icons.h"
 
+#include <QKeyEvent>
+#include <QShortcut>
+
 namespace qx::gui
 {
 
@@ -22,6 +25,31 @@ FlatButton::FlatButton(const QString& objectName, const QString& iconResource, Q
                                  "QToolButton:pressed { background: #d8c4c4; }"
                                  "QToolButton:disabled { color: #a0a0a0; }"
                                  "QToolButton:focus { border-color: #7090b0; }"));
+    if (objectName == QLatin1String("Btn_OK")) {
+        const QKeySequence okKeys[] = {
+            QKeySequence(Qt::CTRL | Qt::Key_Return),
+            QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter))};
+        for (const QKeySequence& keys : okKeys) {
+            auto* shortcut = new QShortcut(keys, this);
+            shortcut->setContext(Qt::WindowShortcut);
+            connect(shortcut, &QShortcut::activated, this, [this] {
+                if (isVisible() && isEnabled())
+                    click();
+            });
+        }
+    }
+}
+
+void FlatButton::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (isEnabled())
+            click();
+        event->accept();
+        return;
+    }
+    QToolButton::keyPressEvent(event);
 }
 
 } // namespace qx::gui

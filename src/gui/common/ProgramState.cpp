@@ -32,6 +32,7 @@ qx::Settings ProgramState::settings() const
     s.Enable_Update = Enable_Update;
     s.Enable_Jump_Field_Tables = Enable_Jump_Field_Tables;
     s.Double_Click_Auto_Size = Double_Click_Auto_Size;
+    s.Last_EDS_Folder = Last_EDS_Folder;
     return s;
 }
 
@@ -44,6 +45,7 @@ void ProgramState::applySettings(const qx::Settings& s)
     Enable_Update = s.Enable_Update;
     Enable_Jump_Field_Tables = s.Enable_Jump_Field_Tables;
     Double_Click_Auto_Size = s.Double_Click_Auto_Size;
+    Last_EDS_Folder = s.Last_EDS_Folder;
 }
 
 QString downloadLink(const QString& text)

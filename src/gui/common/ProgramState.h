@@ -34,6 +34,7 @@ struct ProgramState
     bool Enable_Update = false;
     bool Enable_Jump_Field_Tables = false;
     bool Double_Click_Auto_Size = false;
+    std::string Last_EDS_Folder; // where Import EDS starts
     int Last_Update_Option = 0;
     bool Last_Read_Back = true;
     std::vector<std::string> Copied_Row;

@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace qx::gui
 {
 
@@ -50,6 +52,14 @@ void makeFixedDialog(QWidget* window, int clientWidth, int clientHeight)
     window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     window->setFixedSize(clientWidth, clientHeight);
+}
+
+void makeResizableDialog(QWidget* window, int clientWidth, int clientHeight)
+{
+    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    window->setMinimumSize(std::min(clientWidth, 640), std::min(clientHeight, 240));
+    window->resize(clientWidth, clientHeight);
 }
 
 } // namespace qx::gui

@@ -21,4 +21,8 @@ void applyWindowStyle(QWidget* window);
 // Fixed single border with only the system menu (close box), no minimise or maximise.
 void makeFixedDialog(QWidget* window, int clientWidth, int clientHeight);
 
+// A dialog that opens at the given client size and that the user can enlarge (border, maximise
+// box); it keeps the size the user gives it for as long as the window object lives.
+void makeResizableDialog(QWidget* window, int clientWidth, int clientHeight);
+
 } // namespace qx::gui

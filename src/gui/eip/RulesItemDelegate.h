@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+#include <functional>
+
 namespace qx::gui
 {
 
@@ -25,9 +27,21 @@ public:
     // Where the centred box of a check-box cell is drawn.
     static QRect checkRect(const QStyleOptionViewItem& option);
 
+    // Asked on Enter in an open cell editor: true when Enter jumps to the next cell. The editor
+    // is then committed and closed here and enterJump() is emitted, so that one Enter moves
+    // exactly one cell (the view's own Enter handling would close the editor a second time).
+    void setEnterJumps(std::function<bool()> enterJumps) { m_enterJumps = std::move(enterJumps); }
+
+signals:
+    void enterJump();
+
 protected:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    std::function<bool()> m_enterJumps;
 };
 
 } // namespace qx::gui

@@ -2,6 +2,7 @@
 
 #include "eip/ConnectionRule.h"
 #include "eip/RulesCheck.h"
+#include "text/CellBlock.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -49,6 +50,15 @@ public:
     // After the rules were changed outside the model: one grid row (1..10), or all of them.
     void refreshRow(int row);
     void refreshAll();
+
+    // The raw texts of the rectangle rows first..last (grid rows 1..10), columns first..last
+    // (column 0 is left out): check-box cells give "Y" / "N".
+    qx::CellBlock cellBlock(int firstRow, int lastRow, int firstColumn, int lastColumn) const;
+    // Writes a block into the grid with its top left cell at (row, column); what falls outside
+    // the grid is dropped, column 0 is never written (a block aimed at it starts at column 1).
+    // Check-box cells become "Y" for a "Y" in any letter case, else "N". Returns the cells written
+    // as (last row, last column), or (0, 0) when nothing was written.
+    std::pair<int, int> pasteCellBlock(int row, int column, const qx::CellBlock& block);
 
     // The message of a refused cell (grid row 1..10, column 1..19), empty when it passes.
     QString faultMessage(int row, int column) const;

@@ -3,6 +3,7 @@
 #include "gui/common/ErrorHandler.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/GridDialog.h"
+#include "gui/common/GridView.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/Prompt.h"
 #include "gui/common/Style.h"
@@ -33,13 +34,14 @@ TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(ProgramState& state, Prompt& prompt, QWidget*
     // FormCreate
     setObjectName(QStringLiteral("TFEtherNEtIP_EDS"));
     m_model = new EdsConnectionsModel(this);
-    m_grid = new QTableView(this);
+    m_grid = new GridView(this);
     m_grid->setObjectName(QStringLiteral("ACG"));
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     const GridDialogFrame frame = layOutGridDialog(this, qs(m_state.SW_Code), kWidth, kHeight, m_grid);
+    makeResizableDialog(this, kWidth, kHeight);
     m_title = frame.title;
     m_ok = frame.ok;
     m_cancel = frame.cancel;

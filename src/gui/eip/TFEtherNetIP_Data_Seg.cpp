@@ -3,6 +3,7 @@
 #include "eip/DataSegCheck.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/GridDialog.h"
+#include "gui/common/GridView.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/Prompt.h"
 #include "gui/common/Style.h"
@@ -27,10 +28,10 @@ constexpr int kHeight = 337;
 constexpr int kColumnWidths[DataSegModel::kColumns] = {45, 100, 60, 60, 200, 60, 60, 60, 60};
 
 // The grid, with the commit of an open editor reachable for OK.
-class DataSegView : public QTableView
+class DataSegView : public GridView
 {
 public:
-    using QTableView::QTableView;
+    using GridView::GridView;
     void commitOpenEditors()
     {
         // The delegates' editors are the visible children of the viewport.

@@ -8,6 +8,7 @@
 #include "gui/common/FitText.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/GridDialog.h"
+#include "gui/common/GridView.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/Prompt.h"
 #include "gui/common/Style.h"
@@ -19,10 +20,15 @@
 #include "gui/eip/TFIoMap.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QTableView>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
@@ -42,9 +48,10 @@ constexpr std::array<int, RulesTableModel::kColumns> kTitleEntries = {814, 815, 
 constexpr std::array<int, RuleAttrCount> kHintEntries = {823, 824, 825, 826, 827, 828, 829, 843, 849, 844,
                                                          850, 855, 856, 863, 864, 867, 868, 876, 830};
 
-QString totalPart(const QString& label, int64_t sum, int32_t size)
+// One total, "In 21 / 20": the label and the form (entry 1200) come from the text table.
+QString totalPart(const QString& label, const QString& form, int64_t sum, int32_t size)
 {
-    QString part = (label + QStringLiteral("%1 / %2").arg(sum).arg(size)).toHtmlEscaped();
+    QString part = (label + form.arg(QString::number(sum), QString::number(size))).toHtmlEscaped();
     if (sum > size)
         part = QStringLiteral("<span style=\"color:#d00000\">") + part + QStringLiteral("</span>");
     return part;
@@ -58,18 +65,20 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(ProgramState& state, Prom
     // FormCreate
     setObjectName(QStringLiteral("TFEtherNetIP_Master_Access"));
     applyWindowStyle(this);
-    makeFixedDialog(this, kClientWidth, kClientHeight);
+    makeResizableDialog(this, kClientWidth, kClientHeight);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
 
     m_title = new TitleBand(this);
     m_title->setObjectName(QStringLiteral("P_Title"));
-    m_title->setGeometry(0, 0, kClientWidth, TitleBand::kHeight);
+    layout->addWidget(m_title);
     m_title->setCode(qs(m_state.SW_Code));
     m_totals = new QLabel(m_title);
     m_totals->setObjectName(QStringLiteral("L_Totals"));
     m_totals->setTextFormat(Qt::RichText);
     m_totals->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_totals->setFont(verdanaPx(11, true));
-    m_totals->setGeometry(kClientWidth - 16 - 420, 40, 420, 18);
     {
         QPalette p = m_totals->palette();
         p.setColor(QPalette::WindowText, kGreyText);
@@ -78,7 +87,7 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(ProgramState& state, Prom
 
     m_model = new RulesTableModel(m_rules, m_state.Text_Table, this);
     m_delegate = new RulesItemDelegate(this);
-    m_grid = new QTableView(this);
+    m_grid = new GridView(this);
     m_grid->setObjectName(QStringLiteral("ACG"));
     m_grid->setFont(verdanaPx(11));
     m_grid->setModel(m_model);
@@ -89,18 +98,23 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(ProgramState& state, Prom
     m_grid->horizontalHeader()->setFont(verdanaPx(11));
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->horizontalHeader()->setMinimumSectionSize(20);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     for (int c = 0; c < RulesTableModel::kColumns; ++c)
         m_grid->setColumnWidth(c, RulesTableModel::columnWidth(c));
-    const int gridTop = TitleBand::kHeight;
-    m_grid->setGeometry(0, gridTop, kClientWidth, kClientHeight - gridTop - ButtonBand::kHeight);
+    m_grid->freezeFirstColumn();
+    // A double click on the data segment of a rule with a description opens the data segment
+    // editor, so the mouse opens no cell editor there.
+    m_grid->setOwnEditor([this](const QModelIndex& index) {
+        return index.column() == Attr_DataSegment + 1 && m_rules[static_cast<size_t>(index.row())].config;
+    });
+    layout->addWidget(m_grid, 1);
     m_grid->installEventFilter(this);
 
     auto* band = new ButtonBand(this);
     band->setObjectName(QStringLiteral("P_Button"));
-    band->setGeometry(0, kClientHeight - ButtonBand::kHeight, kClientWidth, ButtonBand::kHeight);
+    layout->addWidget(band);
     auto addButton = [band](const char* name, const char* icon, int left) {
         auto* b = new FlatButton(QString::fromLatin1(name), QString::fromLatin1(icon), band);
         b->setGeometry(left, 6, 110, 28);
@@ -139,11 +153,8 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(ProgramState& state, Prom
             [this](int column) { DblClickCell(0, column); });
     // Enter inside a cell editor commits it and closes the editor; the jump then moves on as it
     // does for Enter on a cell that is not being edited.
-    connect(m_delegate, &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
-                if (hint == QAbstractItemDelegate::SubmitModelCache)
-                    enterJump(kEnterKey);
-            });
+    m_delegate->setEnterJumps([this] { return m_state.Enable_Jump_Field_Tables; });
+    connect(m_delegate, &RulesItemDelegate::enterJump, this, [this] { enterJump(kEnterKey); });
     connect(m_model, &RulesTableModel::checkChanged, this, &TFEtherNetIP_Master_Access::updateTotals);
 
     Set_Lang();
@@ -176,11 +187,18 @@ void TFEtherNetIP_Master_Access::Set_Lang()
         m_hint << m_state.text(entry);
     m_model->setTitles(titles, m_hint);
     // Buttons and column titles take the width their texts need in this language.
-    fitRow({m_ok, m_cancel, m_delRow, m_insRow, m_copyRow, m_pasteRow, m_importEds}, 16, 8);
+    fitRow({m_ok, m_cancel, m_delRow, m_insRow, m_copyRow, m_pasteRow, m_importEds, m_ioMap}, 16, 8);
     std::array<int, RulesTableModel::kColumns> widths{};
     for (int c = 0; c < RulesTableModel::kColumns; ++c)
         widths[static_cast<size_t>(c)] = RulesTableModel::columnWidth(c);
     fitColumnsToTitles(m_grid, widths);
+    // The input rows fill the converter's input area, which the PROFIBUS master reads: its size
+    // is the setting "Number Byte Out" (535); the output rows are limited by "Number Byte In" (533).
+    const QString hint = m_state.text(1202);
+    m_totals->setToolTip(m_state.text(879).trimmed() + QStringLiteral(": ") +
+                         hint.arg(m_state.text(818), m_state.text(535)) + QLatin1Char('\n') +
+                         m_state.text(880).trimmed() + QStringLiteral(": ") +
+                         hint.arg(m_state.text(820), m_state.text(533)));
     updateTotals();
 }
 
@@ -206,6 +224,8 @@ void TFEtherNetIP_Master_Access::FormShow()
     updateTotals();
     m_grid->setCurrentIndex(m_model->index(0, 1));
     m_grid->setFocus(Qt::OtherFocusReason); // every showing starts in the grid
+    m_grid->horizontalScrollBar()->setValue(0);
+    m_grid->verticalScrollBar()->setValue(0);
 }
 
 void TFEtherNetIP_Master_Access::refreshRow(int row)
@@ -219,11 +239,27 @@ int TFEtherNetIP_Master_Access::selectedRow() const
     return current.isValid() ? current.row() + 1 : 1;
 }
 
+void TFEtherNetIP_Master_Access::placeTotals()
+{
+    // At the right end of the title band, as wide as its text.
+    m_totals->adjustSize();
+    m_totals->move(m_title->width() - 16 - m_totals->width(), 40);
+}
+
+void TFEtherNetIP_Master_Access::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    placeTotals();
+}
+
 void TFEtherNetIP_Master_Access::updateTotals()
 {
     const RulesTotals totals = m_model->totals();
-    m_totals->setText(totalPart(m_state.text(879), totals.input, m_sizes.Num_Byte_In) + QStringLiteral(" \u00B7 ") +
-                      totalPart(m_state.text(880), totals.output, m_sizes.Num_Byte_Out));
+    const QString form = m_state.text(1200);
+    m_totals->setText(totalPart(m_state.text(879), form, totals.input, m_sizes.Num_Byte_In) +
+                      m_state.text(1201).toHtmlEscaped() +
+                      totalPart(m_state.text(880), form, totals.output, m_sizes.Num_Byte_Out));
+    placeTotals();
 }
 
 bool TFEtherNetIP_Master_Access::Controllo_dati()
@@ -311,10 +347,14 @@ void TFEtherNetIP_Master_Access::Btn_Import_EDSClick()
     if (!m_edsChooser)
         return;
     commitEditing();
-    const QString file =
-        m_prompt.openFile(this, m_state.text(859), QString(), QStringLiteral("EtherNet/IP EDS (*.eds)"));
+    // The dialog starts in the folder of the last EDS file opened, while that folder exists.
+    QString folder = qs(m_state.Last_EDS_Folder);
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir())
+        folder.clear();
+    const QString file = m_prompt.openFile(this, m_state.text(859), folder, QStringLiteral("EtherNet/IP EDS (*.eds)"));
     if (file.isEmpty())
         return;
+    m_state.Last_EDS_Folder = QFileInfo(file).absolutePath().toStdString();
     const std::string edsFile = file.toStdString();
     m_edsChooser->EDS_FileName = edsFile;
     if (m_edsChooser->exec() != QDialog::Accepted)
@@ -382,10 +422,54 @@ bool TFEtherNetIP_Master_Access::enterJump(int key)
     return jump.swallowed;
 }
 
+void TFEtherNetIP_Master_Access::copyCells()
+{
+    const QItemSelection selection = m_grid->selectionModel()->selection();
+    if (selection.isEmpty())
+        return;
+    // The selection is one rectangle (contiguous selection); its bounds are taken all the same.
+    int top = kRuleCount, bottom = 0, left = RulesTableModel::kColumns, right = 0;
+    for (const QItemSelectionRange& range : selection) {
+        top = std::min(top, range.top() + 1);
+        bottom = std::max(bottom, range.bottom() + 1);
+        left = std::min(left, range.left());
+        right = std::max(right, range.right());
+    }
+    const CellBlock block = m_model->cellBlock(top, bottom, left, right);
+    if (block.empty() || block.front().empty())
+        return;
+    QApplication::clipboard()->setText(qs(formatCellBlock(block)));
+}
+
+void TFEtherNetIP_Master_Access::pasteCells()
+{
+    const QModelIndex current = m_grid->currentIndex();
+    if (!current.isValid())
+        return;
+    const CellBlock block = parseCellBlock(QApplication::clipboard()->text().toStdString());
+    const int row = current.row() + 1;
+    const int column = std::max(current.column(), 1);
+    const auto [lastRow, lastColumn] = m_model->pasteCellBlock(row, column, block);
+    if (lastRow == 0)
+        return;
+    // The pasted cells stay selected, so the user sees what was written.
+    m_grid->selectionModel()->select(
+        QItemSelection(m_model->index(row - 1, column), m_model->index(lastRow - 1, lastColumn)),
+        QItemSelectionModel::ClearAndSelect);
+}
+
 bool TFEtherNetIP_Master_Access::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy)) {
+            copyCells();
+            return true;
+        }
+        if (key->matches(QKeySequence::Paste)) {
+            pasteCells();
+            return true;
+        }
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
             return enterJump(kEnterKey);

@@ -2,6 +2,7 @@
 
 #include "eip/ConnectionRule.h"
 #include "eip/RulesCheck.h"
+#include "gui/common/GridView.h"
 #include "gui/common/Translatable.h"
 
 #include <QDialog>
@@ -16,6 +17,7 @@ namespace qx::gui
 class Prompt;
 class TitleBand;
 class FlatButton;
+class GridView;
 class RulesTableModel;
 class RulesItemDelegate;
 class TFEtherNEtIP_EDS;
@@ -70,13 +72,18 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void DblClickCell(int row, int column);
     void headerDblClick(int column);
     bool enterJump(int key);
     void updateTotals();
+    void placeTotals();
     void commitEditing();
+    // Ctrl+C: the selected cells as tab-separated lines; Ctrl+V: such a block at the current cell.
+    void copyCells();
+    void pasteCells();
 
     ProgramState& m_state;
     Prompt& m_prompt;
@@ -87,7 +94,7 @@ private:
 
     TitleBand* m_title = nullptr;
     QLabel* m_totals = nullptr;
-    QTableView* m_grid = nullptr;
+    GridView* m_grid = nullptr;
     RulesTableModel* m_model = nullptr;
     RulesItemDelegate* m_delegate = nullptr;
     FlatButton* m_ok = nullptr;
