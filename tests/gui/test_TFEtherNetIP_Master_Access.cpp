@@ -667,7 +667,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), f.button("Btn_OK"));
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(QApplication::focusWidget(), f.button("Btn_Import_EDS"));
+        QCOMPARE(QApplication::focusWidget(), f.button("Btn_IoMap")); // the band's last button
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), grid);
         // From an open editor the typed text is kept.
