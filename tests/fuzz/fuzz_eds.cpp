@@ -1,5 +1,7 @@
 // EDS files: decoding, the connection reader with its path decoding, and for every connection
 // the configuration assembly, its parameters and the data segment text.
+#include "common/IntText.h"
+#include "common/Strings.h"
 #include "common/TextDecode.h"
 #include "eip/EdsAssembly.h"
 #include "eip/EdsReader.h"
@@ -24,7 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } catch (const qx::EdsError&) {
             continue;
         }
-        if (qx::GetConfigStrData(tc).size() > static_cast<size_t>(qx::kMaxConfigBytes) * 5)
+        const std::string segment = qx::GetConfigStrData(tc);
+        if (segment.size() > static_cast<size_t>(qx::kMaxConfigBytes) * 5)
+            __builtin_trap();
+        if (tc.ListParamObject.size() > qx::kMaxMembers)
+            __builtin_trap();
+        // A segment laid out by bits holds at least the assembly's declared size.
+        if (qx::usesBitLayout(tc) &&
+            static_cast<int64_t>((segment.size() + 1) / 5) < qx::intText64Or(qx::trim(tc.AO_SizeBit), 0))
             __builtin_trap();
     }
     return 0;

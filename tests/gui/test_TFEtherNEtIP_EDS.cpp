@@ -105,10 +105,9 @@ private slots:
 
     void noConnectionClosesWithAMessage()
     {
-        // A missing file, and a real file whose paths all hold parameter references.
+        // A missing file, and a file whose paths all name parameters it does not hold.
         for (const std::string& file :
-             {fixture("missing.eds"),
-              fixture("JonasFernandezGITHUB__SICK-Inspector-Ethernet-IP-guide__InspectorPI50_Kamera.eds")}) {
+             {fixture("missing.eds"), std::string(QX_TEST_FIXTURES) + "/eds-cases/no_connection.eds"}) {
             RecordingPrompt prompt;
             TFEtherNEtIP_EDS dlg(m_state, prompt);
             auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
@@ -193,6 +192,30 @@ private slots:
         dlg.exec();
         QCOMPARE(size, QSize(1150, 337));
         QCOMPARE(widths, (QList<int>{100, 200, 100, 110, 120, 110, 120, 125, 125}));
+    }
+
+    void connectionPointsChosenByParameters()
+    {
+        // The vision sensor's paths take their connection points from [Params]: "2C [Param14]".
+        RecordingPrompt prompt;
+        TFEtherNEtIP_EDS dlg(m_state, prompt);
+        dlg.EDS_FileName = fixture("JonasFernandezGITHUB__SICK-Inspector-Ethernet-IP-guide__InspectorPI50_Kamera.eds");
+        QStringList first;
+        int rows = 0;
+        test::whenModalShown([&](QWidget* w) {
+            auto* grid = w->findChild<QTableView*>(QStringLiteral("ACG"));
+            rows = grid->model()->rowCount();
+            first = rowTexts(grid, 0);
+            test::screenshot(w, QStringLiteral("TFEtherNEtIP_EDS-parameter-paths"));
+            QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
+        });
+        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+        QVERIFY(prompt.messages.isEmpty());
+        QCOMPARE(rows, 19);
+        QCOMPARE(first,
+                 (QStringList{QStringLiteral("Connection1"), QStringLiteral("\"Exclusive Owner 1\""),
+                              QStringLiteral("\"\""), QStringLiteral("1"), QStringLiteral("102"), QStringLiteral("1"),
+                              QStringLiteral("101"), QStringLiteral("Default"), QStringLiteral("Default")}));
     }
 };
 

@@ -4,8 +4,11 @@
 #include "common/RealText.h"
 #include "common/Strings.h"
 #include "eip/EdsReader.h"
+#include "text/TextTable.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -71,9 +74,11 @@ std::string afterEquals(std::string_view line)
     return trim(line.substr(line.find('=') + 1));
 }
 
-bool hasSectionBrackets(std::string_view line)
+// [Params] and [Assembly] end at the next section title. A bracket inside a value (a help string
+// such as "TimeBase [ms]") does not end them.
+bool endsSection(std::string_view line)
 {
-    return line.find('[') != std::string_view::npos && line.find(']') != std::string_view::npos;
+    return !line.empty() && line.front() == '[';
 }
 
 // An entry text without its closing ";".
@@ -99,7 +104,7 @@ std::string Find_Assembly_Object(const std::vector<std::string>& lines, std::str
                 inSection = true;
             continue;
         }
-        if (hasSectionBrackets(line))
+        if (endsSection(line))
             break;
         if (collecting) {
             result += line;
@@ -207,7 +212,7 @@ std::vector<ParamEnumTexts> findParamEnumObjects(const std::vector<std::string>&
             }
             continue;
         }
-        if (hasSectionBrackets(line))
+        if (endsSection(line))
             break;
 
         // Parameter part: the entry ends on a line whose first ";" is its last character.
@@ -272,6 +277,101 @@ ParamEnumTexts find_Param_Enum_Object(std::string_view paramRef, const std::vect
     return findParamEnumObjects({std::string(paramRef)}, lines).front();
 }
 
+bool isAssemblyRef(std::string_view ref)
+{
+    if (ref.size() <= 5 || ref.substr(0, 5) != "Assem")
+        return false;
+    for (char c : ref.substr(5))
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+namespace
+{
+
+// The built-in text of entry with its "%s" replaced by name.
+std::string entryMessage(int entry, std::string_view name)
+{
+    for (const auto& [n, text] : defaultEnglishTexts()) {
+        if (n != entry)
+            continue;
+        std::string s = text;
+        const size_t at = s.find("%s");
+        if (at != std::string::npos)
+            s.replace(at, 2, name);
+        return s;
+    }
+    return std::string(name);
+}
+
+[[noreturn]] void refuse(int entry, const std::string& name)
+{
+    throw EdsError(entryMessage(entry, name), name, entry);
+}
+
+// Flattens the member list of an assembly entry: a member that names another assembly stands for
+// that assembly's members, in their order, in its place, at any depth up to kMaxAssemblyDepth.
+class MemberExpander
+{
+public:
+    MemberExpander(const std::vector<std::string>& lines, std::vector<TTC_ParamObj>& out, size_t first, std::string top)
+        : m_lines(lines), m_out(out), m_first(first), m_top(std::move(top))
+    {
+        m_chain.push_back(m_top);
+    }
+
+    void expand(const std::vector<std::string>& f, const std::string& group, int depth)
+    {
+        if (f.size() > 6 && (f.size() - 6) / 2 > kMaxMembers)
+            refuse(1305, m_chain.back());
+        for (size_t k = 0; 7 + 2 * k < f.size(); ++k) {
+            std::string bits = trim(f[6 + 2 * k]);
+            std::string ref = trim(f[7 + 2 * k]);
+            if (isAssemblyRef(ref)) {
+                nested(ref, depth);
+                continue;
+            }
+            if (m_out.size() - m_first >= kMaxMembers)
+                refuse(1305, m_top);
+            TTC_ParamObj m;
+            m.BitSize = std::move(bits);
+            m.ParamName = std::move(ref);
+            m.Group = group;
+            m_out.push_back(std::move(m));
+        }
+    }
+
+private:
+    void nested(const std::string& ref, int depth)
+    {
+        for (const std::string& c : m_chain)
+            if (c == ref)
+                refuse(1301, ref);
+        if (depth + 1 > kMaxAssemblyDepth)
+            refuse(1302, ref);
+        auto it = m_entries.find(ref);
+        if (it == m_entries.end())
+            it = m_entries.emplace(ref, Find_Assembly_Object(m_lines, ref)).first;
+        if (it->second.empty())
+            refuse(1303, ref);
+        const std::vector<std::string> nf = Split_Delimited_List(withoutSemicolon(trim(it->second)));
+        const std::string group = nf.empty() || trim(nf[0]).empty() ? ref : trim(nf[0]);
+        m_chain.push_back(ref);
+        expand(nf, group, depth + 1);
+        m_chain.pop_back();
+    }
+
+    const std::vector<std::string>& m_lines;
+    std::vector<TTC_ParamObj>& m_out;
+    size_t m_first;
+    std::string m_top;
+    std::vector<std::string> m_chain;                       // the assemblies being expanded, outermost first
+    std::unordered_map<std::string, std::string> m_entries; // entry texts already found
+};
+
+} // namespace
+
 void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const std::vector<std::string>& lines,
                        char decimalSeparator)
 {
@@ -281,12 +381,7 @@ void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const 
     tc.AO_Name = f[0];
     tc.AO_SizeBit = f[2];
     const size_t first = tc.ListParamObject.size();
-    for (size_t k = 0; 7 + 2 * k < f.size(); ++k) {
-        TTC_ParamObj m;
-        m.BitSize = trim(f[6 + 2 * k]);
-        m.ParamName = trim(f[7 + 2 * k]);
-        tc.ListParamObject.push_back(std::move(m));
-    }
+    MemberExpander(lines, tc.ListParamObject, first, tc.Format.empty() ? trim(f[0]) : tc.Format).expand(f, {}, 0);
 
     // Every distinct parameter is looked up once, all in one pass over the section.
     std::vector<std::string> refs;
@@ -364,6 +459,8 @@ void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const 
         if (!n.empty()) {
             m.Enum = true;
             const std::vector<std::string> ef = Split_Delimited_List(n);
+            if (ef.size() / 2 > kMaxEnumEntries)
+                refuse(1306, enumNameOf(m.ParamName));
             for (size_t j = 0; 2 * j + 1 < ef.size(); ++j) {
                 TTC_EnumObj e;
                 e.Value = intTextOr(trim(ef[2 * j]), 0);
@@ -389,6 +486,80 @@ void DecodeTargetConf(TTargetConfig& tc, char decimalSeparator)
     DecodeTargetConf(tc, readEdsLines(tc.FileName), decimalSeparator);
 }
 
+bool usesBitLayout(const TTargetConfig& tc)
+{
+    const std::optional<int64_t> declared = intText64(trim(tc.AO_SizeBit));
+    if (!declared || *declared <= 0 || *declared > kMaxConfigBytes || tc.ListParamObject.empty())
+        return false;
+    int64_t bits = 0;
+    for (const TTC_ParamObj& m : tc.ListParamObject) {
+        const std::optional<int64_t> b = intText64(m.BitSize);
+        if (!b || *b < 0 || *b > 8 * kMaxConfigBytes)
+            return false;
+        bits += *b;
+    }
+    return bits == 8 * *declared;
+}
+
+namespace
+{
+
+// The bytes a member contributes in the byte layout: the IEEE bytes of a real, else DataSizeByte
+// bytes of Value (bytes beyond the eighth are 0).
+std::vector<uint8_t> valueBytes(const TTC_ParamObj& m, long limit)
+{
+    std::vector<uint8_t> bytes;
+    if (m.DataType == 202) {
+        const float f = static_cast<float>(m.ValueReal);
+        uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        for (int k = 0; k < 4; ++k)
+            bytes.push_back(static_cast<uint8_t>(bits >> (8 * k)));
+    } else if (m.DataType == 203) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &m.ValueReal, sizeof bits);
+        for (int k = 0; k < 8; ++k)
+            bytes.push_back(static_cast<uint8_t>(bits >> (8 * k)));
+    } else {
+        const uint64_t v = static_cast<uint64_t>(m.Value);
+        for (int32_t k = 0; k < m.DataSizeByte && k < limit; ++k)
+            bytes.push_back(k < 8 ? static_cast<uint8_t>(v >> (8 * k)) : 0);
+    }
+    return bytes;
+}
+
+// The bit layout: members follow each other from bit 0 of byte 0, each taking its bit size and
+// holding the low bits of its value bytes (an integer of unknown size its low bits of Value),
+// then zeros. The caller has checked that the sizes add up to the declared size.
+std::vector<uint8_t> bitLayout(const TTargetConfig& tc)
+{
+    const int64_t declared = intText64Or(trim(tc.AO_SizeBit), 0);
+    std::vector<uint8_t> out(static_cast<size_t>(declared), 0);
+    int64_t offset = 0;
+    for (const TTC_ParamObj& m : tc.ListParamObject) {
+        const int64_t bits = intText64Or(m.BitSize, 0);
+        if (!m.Empty) {
+            std::vector<uint8_t> v = valueBytes(m, static_cast<long>((bits + 7) / 8));
+            if (!m.isReal() && m.DataSizeByte <= 0) {
+                const uint64_t value = static_cast<uint64_t>(m.Value);
+                for (int k = 0; k < 8; ++k)
+                    v.push_back(static_cast<uint8_t>(value >> (8 * k)));
+            }
+            const int64_t valueBits = std::min<int64_t>(bits, 8 * static_cast<int64_t>(v.size()));
+            for (int64_t k = 0; k < valueBits; ++k) {
+                if ((v[static_cast<size_t>(k / 8)] >> (k % 8)) & 1) {
+                    const int64_t at = offset + k;
+                    out[static_cast<size_t>(at / 8)] |= static_cast<uint8_t>(1u << (at % 8));
+                }
+            }
+        }
+        offset += bits;
+    }
+    return out;
+}
+
+} // namespace
+
 std::string GetConfigStrData(const TTargetConfig& tc)
 {
     static constexpr char hex[] = "0123456789ABCDEF";
@@ -404,23 +575,13 @@ std::string GetConfigStrData(const TTargetConfig& tc)
         text += hex[b & 15];
         ++count;
     };
-    for (const TTC_ParamObj& m : tc.ListParamObject) {
-        if (m.DataType == 202) {
-            const float f = static_cast<float>(m.ValueReal);
-            uint32_t bits = 0;
-            std::memcpy(&bits, &f, sizeof bits);
-            for (int k = 0; k < 4; ++k)
-                add(static_cast<uint8_t>(bits >> (8 * k)));
-        } else if (m.DataType == 203) {
-            uint64_t bits = 0;
-            std::memcpy(&bits, &m.ValueReal, sizeof bits);
-            for (int k = 0; k < 8; ++k)
-                add(static_cast<uint8_t>(bits >> (8 * k)));
-        } else {
-            const uint64_t v = static_cast<uint64_t>(m.Value);
-            for (int32_t k = 0; k < m.DataSizeByte && count < kMaxConfigBytes; ++k)
-                add(k < 8 ? static_cast<uint8_t>(v >> (8 * k)) : 0);
-        }
+    if (usesBitLayout(tc)) {
+        for (uint8_t b : bitLayout(tc))
+            add(b);
+    } else {
+        for (const TTC_ParamObj& m : tc.ListParamObject)
+            for (uint8_t b : valueBytes(m, kMaxConfigBytes))
+                add(b);
     }
     const int32_t size = intTextOr(tc.Size, -1);
     while (count < size && count < kMaxConfigBytes)

@@ -12,19 +12,37 @@ namespace qx
 {
 
 // A configuration description that cannot be completed from its EDS file (a member whose
-// parameter is missing or incomplete). The message names the parameter.
+// parameter is missing or incomplete, an assembly that is missing, contains itself or is nested
+// too deep, a description past the limits). The message names the parameter or assembly; entry
+// is the text table entry of the message (0 for the messages that have none).
 class EdsError : public std::runtime_error
 {
 public:
-    EdsError(const std::string& message, std::string parameter)
-        : std::runtime_error(message), m_parameter(std::move(parameter))
+    EdsError(const std::string& message, std::string parameter, int entry = 0)
+        : std::runtime_error(message), m_parameter(std::move(parameter)), m_entry(entry)
     {
     }
     const std::string& parameter() const { return m_parameter; }
+    int entry() const { return m_entry; }
 
 private:
     std::string m_parameter;
+    int m_entry;
 };
+
+// Assemblies may hold other assemblies as members; deeper nesting than this is refused.
+inline constexpr int kMaxAssemblyDepth = 8;
+// A data segment carries at most 510 bytes, so no description needs more members than 4080 of
+// one bit each; an enumeration needs no more than 4096 entries. Larger ones are refused.
+inline constexpr size_t kMaxMembers = 4080;
+inline constexpr size_t kMaxEnumEntries = 4096;
+
+// True when the reference names an assembly ("Assem" and decimal digits) instead of a parameter.
+bool isAssemblyRef(std::string_view ref);
+
+// True when the members' bit sizes add up to exactly 8 times the declared size AO_SizeBit: the
+// data segment is then laid out by bits.
+bool usesBitLayout(const TTargetConfig& tc);
 
 // The comma-separated fields of an assembly, parameter or enumeration entry. A double quote that
 // opens a field encloses it ("" inside stands for one quote); quotes elsewhere are kept.

@@ -4,6 +4,9 @@
 #include "common/Path.h"
 #include "common/Strings.h"
 #include "common/TextDecode.h"
+#include "eip/EdsAssembly.h"
+
+#include <map>
 
 namespace qx
 {
@@ -55,6 +58,9 @@ void EdsReader::readConnections(const std::vector<std::string>& lines)
     bool inConnections = false;
     // The entry being collected grows by appending only, so long entries stay linear.
     std::string pending;
+    // Entries are decoded after the pass: a path may refer to parameters of [Params], which can
+    // stand anywhere in the file.
+    std::vector<std::string> entries;
 
     for (const std::string& prepared : lines) {
         if (prepared.empty())
@@ -103,12 +109,12 @@ void EdsReader::readConnections(const std::vector<std::string>& lines)
         if (startsWith(line, "[")) {
             inConnections = false;
             if (!pending.empty()) {
-                DecodeConnStr(pending);
+                entries.push_back(std::move(pending));
                 pending.clear();
             }
         } else if (startsWith(line, "Connection")) {
             if (!pending.empty())
-                DecodeConnStr(pending);
+                entries.push_back(std::move(pending));
             const size_t eq = line.find('=');
             pending = eq == std::string::npos ? std::string() : trim(std::string_view(line).substr(eq + 1));
         } else if (line.find('=') == std::string::npos) {
@@ -116,8 +122,58 @@ void EdsReader::readConnections(const std::vector<std::string>& lines)
         }
     }
     if (!pending.empty())
-        DecodeConnStr(pending);
+        entries.push_back(std::move(pending));
+
+    // The parameters the paths name, all found in one pass over [Params].
+    std::vector<std::string> refs;
+    for (const std::string& e : entries) {
+        for (size_t at = e.find("[Param"); at != std::string::npos; at = e.find("[Param", at + 1)) {
+            const size_t close = e.find(']', at);
+            if (close == std::string::npos)
+                break;
+            refs.push_back(trim(std::string_view(e).substr(at + 1, close - at - 1)));
+        }
+    }
+    std::map<std::string, std::string, std::less<>> found;
+    if (!refs.empty()) {
+        const std::vector<ParamEnumTexts> texts = findParamEnumObjects(refs, lines);
+        for (size_t k = 0; k < refs.size(); ++k)
+            found.emplace(refs[k], texts[k].param);
+    }
+    const ParamLookup lookup = [&found](std::string_view ref) {
+        const auto it = found.find(ref);
+        return it == found.end() ? std::string() : it->second;
+    };
+    for (const std::string& e : entries)
+        DecodeConnStr(e, lookup);
 }
+
+namespace
+{
+
+// The bytes of parameter ref's default value for a connection path: little-endian, as many as
+// its data size (1 when empty). False when the parameter is missing, incomplete or wider than 4.
+bool parameterPathBytes(std::string_view ref, const EdsReader::ParamLookup& params, std::vector<uint8_t>& out)
+{
+    if (!params)
+        return false;
+    std::string text = trim(params(ref));
+    if (!text.empty() && text.back() == ';')
+        text.pop_back();
+    const std::vector<std::string> f = Split_Delimited_List(trim(text));
+    if (f.size() < 12)
+        return false;
+    const std::string sizeText = trim(f[5]);
+    const int64_t size = sizeText.empty() ? 1 : intText64Or(sizeText, 0);
+    if (size < 1 || size > 4)
+        return false;
+    const uint64_t value = static_cast<uint64_t>(intText64Or(trim(f[11]), 0));
+    for (int64_t k = 0; k < size; ++k)
+        out.push_back(static_cast<uint8_t>(value >> (8 * k)));
+    return true;
+}
+
+} // namespace
 
 int32_t EdsReader::GetDeviceValue(std::string_view line, std::string_view key)
 {
@@ -274,7 +330,7 @@ bool EdsReader::decodePath(long n, TConnData& conn) const
     return true;
 }
 
-void EdsReader::DecodeConnStr(std::string_view entry)
+void EdsReader::DecodeConnStr(std::string_view entry, const ParamLookup& paramLookup)
 {
     try {
         const std::vector<std::string> f = Split_Connection_Fields(entry);
@@ -302,14 +358,24 @@ void EdsReader::DecodeConnStr(std::string_view entry)
             size_t blank = pathText.find(' ', start);
             if (blank == std::string::npos)
                 blank = pathText.size();
-            const auto v = intText("0x" + trim(std::string_view(pathText).substr(start, blank - start)));
-            if (v && *v >= 0 && *v <= 255) {
+            const std::string piece = trim(std::string_view(pathText).substr(start, blank - start));
+            start = blank + 1;
+            std::vector<uint8_t> bytes;
+            if (piece.size() > 2 && piece.front() == '[' && piece.back() == ']') {
+                // The connection point (or another value) is chosen by a parameter.
+                if (!parameterPathBytes(trim(std::string_view(piece).substr(1, piece.size() - 2)), paramLookup, bytes))
+                    return;
+            } else {
+                const auto v = intText("0x" + piece);
+                if (v && *v >= 0 && *v <= 255)
+                    bytes.push_back(static_cast<uint8_t>(*v));
+            }
+            for (uint8_t b : bytes) {
                 // Bytes beyond the buffer are dropped; no device writes such a path.
                 if (n < kPathSize)
-                    Path[static_cast<size_t>(n)] = static_cast<uint8_t>(*v);
+                    Path[static_cast<size_t>(n)] = b;
                 ++n;
             }
-            start = blank + 1;
         }
         if (n > kPathSize)
             n = kPathSize;

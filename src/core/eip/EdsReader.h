@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,8 +69,15 @@ public:
     // last field is kept only when it is not empty.
     static std::vector<std::string> Split_Connection_Fields(std::string_view text);
 
-    // Appends a connection to List_Conn when the entry text yields one; nothing otherwise.
-    void DecodeConnStr(std::string_view entry);
+    // The parameter entry text of a reference such as Param14 (empty when the file has none);
+    // connection paths may hold "[Param14]" for the bytes of that parameter's default value.
+    using ParamLookup = std::function<std::string(std::string_view ref)>;
+
+    // Appends a connection to List_Conn when the entry text yields one; nothing otherwise. A path
+    // piece [ParamN] is replaced by the default value of parameter N, little-endian, as many
+    // bytes as its data size (1 when empty); without params, or when the parameter cannot be
+    // found or is wider than 4 bytes, the entry yields no connection.
+    void DecodeConnStr(std::string_view entry, const ParamLookup& params = {});
 
     // The path buffer; a read outside it gives 0.
     uint8_t pathByte(long index) const;
