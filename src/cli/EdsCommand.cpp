@@ -170,7 +170,7 @@ int runEds(const EdsOptions& o, Context& ctx)
     std::string dataSegment;
     if (chosen) {
         try {
-            tc = importTargetConfig(*chosen, o.file, kSeparator);
+            tc = importTargetConfig(*chosen, o.file, kSeparator, eds.Text.get());
         } catch (const EdsError& e) {
             ctx.err << "qx40917: " << e.what() << "\n";
             return kInputFailure;

@@ -91,6 +91,10 @@ bool isValidUtf8(std::string_view s)
         const auto c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
             ++i;
+            // Runs of ASCII, the bulk of every file, are checked eight bytes at a time.
+            uint64_t word;
+            while (i + 8 <= s.size() && (std::memcpy(&word, s.data() + i, 8), (word & 0x8080808080808080ull) == 0))
+                i += 8;
             continue;
         }
         size_t n;

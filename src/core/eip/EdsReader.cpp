@@ -5,6 +5,7 @@
 #include "common/Strings.h"
 #include "common/TextDecode.h"
 #include "eip/EdsAssembly.h"
+#include "eip/EdsText.h"
 
 #include <map>
 
@@ -13,26 +14,23 @@ namespace qx
 
 std::string prepareEdsLine(std::string_view line)
 {
-    std::string s = trim(line);
-    const size_t dollar = s.find('$');
-    if (dollar != std::string::npos)
-        s = trim(std::string_view(s).substr(0, dollar));
-    return s;
+    return std::string(prepareEdsLineView(line));
 }
 
 std::vector<std::string> prepareEdsLines(std::string_view text)
 {
-    std::vector<std::string> lines = splitLines(text);
-    for (std::string& line : lines)
-        line = prepareEdsLine(line);
+    std::vector<std::string> lines;
+    EdsLines cursor(text);
+    std::string_view line;
+    while (cursor.next(line))
+        lines.emplace_back(line);
     return lines;
 }
 
 std::vector<std::string> readEdsLines(const std::string& path)
 {
-    if (!fileExists(path))
-        return {};
-    return prepareEdsLines(decodeTextFile(readFileBytes(path)));
+    const EdsText text = EdsText::readFile(path);
+    return prepareEdsLines(text.text());
 }
 
 void EdsReader::clear()
@@ -48,24 +46,41 @@ void EdsReader::clear()
 void EdsReader::Read_EDS_Connections(const std::string& path)
 {
     clear();
-    readConnections(readEdsLines(path));
+    Text.reset();
+    auto text = std::make_shared<EdsText>(EdsText::readFile(path));
+    readConnections(*text);
+    Text = std::move(text);
 }
 
 void EdsReader::readConnections(const std::vector<std::string>& lines)
 {
+    readConnections(EdsText::fromLines(lines));
+}
+
+void EdsReader::readConnections(const EdsText& text)
+{
     clear();
     bool inDevice = false;
     bool inConnections = false;
+    std::string upper; // reused: no allocation per line
     // The entry being collected grows by appending only, so long entries stay linear.
     std::string pending;
     // Entries are decoded after the pass: a path may refer to parameters of [Params], which can
     // stand anywhere in the file.
     std::vector<std::string> entries;
 
-    for (const std::string& prepared : lines) {
+    EdsLines cursor(text);
+    std::string_view prepared;
+    while (true) {
+        // Outside both sections only a line with "[" can change anything: the lines between
+        // are passed over without being split.
+        if (!inDevice && !inConnections)
+            cursor.skipTo(text.nextLineWith('[', cursor.position()));
+        if (!cursor.next(prepared))
+            break;
         if (prepared.empty())
             continue;
-        std::string line = prepared;
+        std::string_view line = prepared;
 
         if (!inDevice) {
             if (contains(line, "[Device]"))
@@ -73,7 +88,11 @@ void EdsReader::readConnections(const std::vector<std::string>& lines)
         } else if (startsWith(line, "[")) {
             inDevice = false;
         } else {
-            line = trim(upperAscii(line));
+            upper.assign(line);
+            for (char& c : upper)
+                if (c >= 'a' && c <= 'z')
+                    c = static_cast<char>(c - 'a' + 'A');
+            line = prepareEdsLineView(upper);
             static constexpr std::string_view keys[] = {
                 "VENDCODE =", "PRODTYPE =", "PRODCODE =", "MAJREV =", "MINREV ="};
             for (int k = 0; k < 5; ++k) {
@@ -116,7 +135,7 @@ void EdsReader::readConnections(const std::vector<std::string>& lines)
             if (!pending.empty())
                 entries.push_back(std::move(pending));
             const size_t eq = line.find('=');
-            pending = eq == std::string::npos ? std::string() : trim(std::string_view(line).substr(eq + 1));
+            pending = eq == std::string::npos ? std::string() : trim(line.substr(eq + 1));
         } else if (line.find('=') == std::string::npos) {
             pending += line;
         }
@@ -136,7 +155,7 @@ void EdsReader::readConnections(const std::vector<std::string>& lines)
     }
     std::map<std::string, std::string, std::less<>> found;
     if (!refs.empty()) {
-        const std::vector<ParamEnumTexts> texts = findParamEnumObjects(refs, lines);
+        const std::vector<ParamEnumTexts> texts = findParamEnumObjects(refs, text);
         for (size_t k = 0; k < refs.size(); ++k)
             found.emplace(refs[k], texts[k].param);
     }

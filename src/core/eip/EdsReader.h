@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,8 @@ struct TConnData
     std::string TargetConfFormat;
 };
 
+class EdsText;
+
 // The line rules every reading of an EDS file shares: trimmed, and everything from the first "$"
 // on is a comment (also inside a quoted string), then trimmed again.
 std::string prepareEdsLine(std::string_view line);
@@ -35,7 +38,7 @@ std::vector<std::string> prepareEdsLines(std::string_view text);
 
 // Reads an EDS file as the makers write it (byte-order mark, UTF-8 or Windows-1252) into its
 // prepared lines. A file that does not exist gives no lines; one that cannot be read throws
-// FileError.
+// FileError. (The readers themselves walk an EdsText and keep no string per line.)
 std::vector<std::string> readEdsLines(const std::string& path);
 
 // The device identity and the connections of one EDS file, and the working buffer the
@@ -54,11 +57,16 @@ public:
     // Bytes of the connection path being decoded, cleared before each path.
     std::array<uint8_t, kPathSize> Path{};
 
+    // The file as read by the last Read_EDS_Connections, kept so that the import decodes the
+    // chosen connection's configuration from the same reading (null before any reading).
+    std::shared_ptr<const EdsText> Text;
+
     // Read_EDS_Connections: forgets the previous result and reads the file when it exists.
     // A missing file leaves everything empty; nothing is reported.
     void Read_EDS_Connections(const std::string& path);
 
-    // The same over prepared lines (tests and the benchmark feed texts directly).
+    // The same over a text already read, and over prepared lines (tests feed texts directly).
+    void readConnections(const EdsText& text);
     void readConnections(const std::vector<std::string>& lines);
 
     // The number after key in line: from the second character after the key, trimmed, up to the
