@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+
 using namespace qx;
 
 namespace
@@ -537,4 +540,104 @@ TEST(EdsAssembly, DescriptionsPastTheLimitsAreRefused)
         EXPECT_EQ(e.entry(), 1306);
         EXPECT_EQ(e.parameter(), "Enum1");
     }
+}
+
+namespace
+{
+
+// The fastest of a few runs, in seconds.
+template <typename F> double fastest(F&& f)
+{
+    double best = 1e9;
+    for (int k = 0; k < 5; ++k) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
+// A [Params] section with a line of equals signs and a configuration assembly of 200 members
+// whose names have 200 different lengths.
+std::string hostileEds(size_t equals)
+{
+    std::string eds = "[Assembly]\nAssem1 = \"Config\",,200,,,";
+    std::string params = "[Params]\n" + std::string(equals, '=') + "\n";
+    for (int k = 1; k <= 200; ++k) {
+        const std::string name = "Param" + std::string(static_cast<size_t>(k), '7');
+        eds += ",8," + name;
+        params += name + " = 0,,,0x0000,0xC6,1,\"N" + std::to_string(k) + "\",\"\",\"\",0,255," + std::to_string(k) +
+                  ",,,,,,,,,0;\n";
+    }
+    return eds + ";\n" + params;
+}
+
+} // namespace
+
+TEST(EdsAssembly, HostileParameterSectionsInLinearTime)
+{
+    struct Run
+    {
+        double read = 0;   // reading the input once: decoding and walking its lines
+        double import = 0; // the whole import from that reading
+    };
+    auto measure = [](const std::string& eds) {
+        Run r;
+        r.read = fastest([&] {
+            const EdsText text = EdsText::fromBytes(eds);
+            EdsLines lines(text);
+            std::string_view line;
+            size_t n = 0;
+            while (lines.next(line))
+                n += line.size();
+            EXPECT_GT(n, 0u);
+        });
+        r.import = fastest([&] {
+            const EdsText text = EdsText::fromBytes(eds);
+            EdsReader reader;
+            reader.readConnections(text);
+            TTargetConfig tc;
+            tc.Format = "Assem1";
+            DecodeTargetConf(tc, text, '.');
+            ASSERT_EQ(tc.ListParamObject.size(), 200u);
+            EXPECT_EQ(tc.ListParamObject[199].Value, 200);
+            EXPECT_EQ(GetConfigStrData(tc).size(), 200u * 5 - 1);
+        });
+        return r;
+    };
+    // About 221 KB, and ten times the line: both linear, the growth about tenfold. The bounds are
+    // wide for loaded machines; a search that costs lines times name lengths takes seconds.
+    const Run small = measure(hostileEds(200000));
+    const Run large = measure(hostileEds(2000000));
+    EXPECT_LT(small.import, 40 * small.read + 0.05) << small.import << " s against " << small.read << " s";
+    EXPECT_LT(large.import, 40 * large.read + 0.05) << large.import << " s against " << large.read << " s";
+    EXPECT_LT(large.import, 30 * small.import + 0.05) << large.import << " s against " << small.import << " s";
+}
+
+TEST(EdsAssembly, AssembliesUsedManyTimesCostTheirEntries)
+{
+    // Eight levels of a thousand references each: nothing is expanded a thousand to the eighth
+    // times. Without members at the bottom there are none; with one it is far past the limit.
+    auto eds = [](const std::string& leafMembers) {
+        std::string s = "[Assembly]\n";
+        for (int level = 1; level <= 8; ++level) {
+            s += "Assem" + std::to_string(level) + " = \"L\",,,,,";
+            for (int k = 0; k < 1000; ++k)
+                s += ",8,Assem" + std::to_string(level + 1);
+            s += ";\n";
+        }
+        return s + "Assem9 = \"Leaf\",,,,," + leafMembers + ";\n[Params]\n" +
+               param("Param1", "0xC6", "1", "One", "0", "1", "0");
+    };
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_TRUE(decode(eds(""), "Assem1").ListParamObject.empty());
+    for (const char* leaf : {",8,Param1", ",8,"}) {
+        try {
+            decode(eds(leaf), "Assem1");
+            ADD_FAILURE() << "no error for " << leaf;
+        } catch (const EdsError& e) {
+            EXPECT_EQ(e.entry(), 1305) << leaf;
+        }
+    }
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 20.0);
 }

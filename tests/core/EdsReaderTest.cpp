@@ -1,10 +1,17 @@
 #include "TestUtil.h"
 
+#include "common/Strings.h"
+#include "eip/EdsAssembly.h"
 #include "eip/EdsReader.h"
+#include "eip/EdsText.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace qx;
 
@@ -413,4 +420,61 @@ TEST(EdsReader, TruncatedFilesNeverCrash)
         EXPECT_LE(full, f.connections);
         EXPECT_EQ(readText(text).List_Conn.size(), f.connections);
     }
+}
+
+TEST(EdsReader, LineViewsFollowTheLineRules)
+{
+    // The views into one buffer give exactly the lines of the rules, split and prepared one by
+    // one: every line ending, blanks, comments, empty lines, and every real file.
+    auto reference = [](const std::string& text) {
+        std::vector<std::string> lines = splitLines(text);
+        for (std::string& l : lines) {
+            l = trim(l);
+            const size_t dollar = l.find('$');
+            if (dollar != std::string::npos)
+                l = trim(l.substr(0, dollar));
+        }
+        return lines;
+    };
+    std::vector<std::string> texts = {
+        "",
+        "a",
+        "a\r\nb\nc\rd",
+        "a\n\rb\r\r\n\n",
+        "  \t x = 1; $ note\r\n$ all comment\r\n  \"q $ in quotes\" \n\x01y\x7f\n",
+        std::string("lone\r"),
+        "[Params]\n\n\nParam1 = 1;",
+    };
+    for (const auto& e : std::filesystem::directory_iterator(std::string(QX_TEST_FIXTURES) + "/eds"))
+        if (e.path().extension() == ".eds")
+            texts.push_back(decodeTextFile(readFileBytes(e.path().string())));
+    for (const std::string& t : texts)
+        EXPECT_EQ(prepareEdsLines(t), reference(t)) << t.substr(0, 40);
+}
+
+TEST(EdsReader, ManyLinesInBoundedMemory)
+{
+    // 16 MB of line ends, as a damaged disk might give: read without a string per line, within
+    // four times the input plus 64 MB, measured in a child process of its own.
+    test::TempDir dir;
+    const std::string path = dir.file("newlines.eds");
+    const size_t size = 16u << 20;
+    test::writeFile(path, "[Connection Manager]\n" + std::string(size, '\n'));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        EdsReader eds;
+        eds.Read_EDS_Connections(path);
+        TTargetConfig tc;
+        tc.Format = "Assem1";
+        DecodeTargetConf(tc, *eds.Text, '.');
+        _exit(eds.List_Conn.empty() && tc.ListParamObject.empty() ? 0 : 3);
+    }
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const long peakKiB = usage.ru_maxrss;
+    EXPECT_LT(peakKiB, static_cast<long>((4 * size + (64u << 20)) / 1024)) << peakKiB << " KiB";
 }

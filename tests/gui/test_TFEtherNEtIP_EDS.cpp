@@ -15,6 +15,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <chrono>
+#include <thread>
+
 using namespace qx::gui;
 using qx::gui::test::RecordingPrompt;
 
@@ -192,6 +195,53 @@ private slots:
         dlg.exec();
         QCOMPARE(size, QSize(1150, 337));
         QCOMPARE(widths, (QList<int>{100, 200, 100, 110, 120, 110, 120, 125, 125}));
+    }
+
+    void slowReadingShowsThatItIsBusy()
+    {
+        // A reading that takes long (a slow network folder): the window is on the screen and
+        // painting with the busy indication, OK waits, then the connections show.
+        RecordingPrompt prompt;
+        TFEtherNEtIP_EDS dlg(m_state, prompt);
+        dlg.setReadFunction([](qx::EdsReader& eds, const std::string& file) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(900));
+            eds.Read_EDS_Connections(file);
+        });
+        dlg.EDS_FileName = fixture("JonasFernandezGITHUB__SICK-Inspector-Ethernet-IP-guide__InspectorPI50_Kamera.eds");
+        bool busyShown = false, okDisabled = false, painted = false, busyGone = false;
+        int rows = 0;
+        test::whenModalShown([&](QWidget* w) {
+            QTest::qWait(150);
+            auto* busy = w->findChild<QWidget*>(QStringLiteral("P_Busy"));
+            busyShown = busy && busy->isVisible() && dlg.isReading();
+            okDisabled = !button(w, "Btn_OK")->isEnabled();
+            painted = !w->grab().isNull();
+            test::screenshot(w, QStringLiteral("TFEtherNEtIP_EDS-busy"));
+            QTRY_VERIFY_WITH_TIMEOUT(!dlg.isReading(), 5000);
+            busyGone = !busy->isVisible();
+            rows = w->findChild<QTableView*>(QStringLiteral("ACG"))->model()->rowCount();
+            QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
+        });
+        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+        QVERIFY(busyShown);
+        QVERIFY(okDisabled);
+        QVERIFY(painted);
+        QVERIFY(busyGone);
+        QCOMPARE(rows, 19);
+        QCOMPARE(dlg.selectedConnection(), 0);
+        QVERIFY(prompt.messages.isEmpty());
+
+        // Cancel during a slow reading forgets it: no message comes after the window closed.
+        dlg.setReadFunction([](qx::EdsReader& eds, const std::string& file) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            eds.Read_EDS_Connections(file);
+        });
+        dlg.EDS_FileName = fixture("missing.eds");
+        test::whenModalShown([&](QWidget* w) { QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton); });
+        QCOMPARE(dlg.exec(), int(QDialog::Rejected));
+        QTest::qWait(900);
+        QVERIFY(prompt.messages.isEmpty());
+        QVERIFY(!dlg.isReading());
     }
 
     void connectionPointsChosenByParameters()

@@ -7,6 +7,7 @@
 #include "eip/EdsAssembly.h"
 #include "eip/EdsText.h"
 
+#include <algorithm>
 #include <map>
 
 namespace qx
@@ -71,11 +72,21 @@ void EdsReader::readConnections(const EdsText& text)
 
     EdsLines cursor(text);
     std::string_view prepared;
+    // Where the next line holding a section title stands; found once per stretch.
+    size_t nextDevice = 0, nextConnections = 0;
+    bool searched = false;
     while (true) {
-        // Outside both sections only a line with "[" can change anything: the lines between
-        // are passed over without being split.
-        if (!inDevice && !inConnections)
-            cursor.skipTo(text.nextLineWith('[', cursor.position()));
+        // Outside both sections only a line holding one of the two titles can change anything:
+        // the lines between are passed over without being split.
+        if (!inDevice && !inConnections) {
+            const size_t pos = cursor.position();
+            if (!searched || nextDevice < pos)
+                nextDevice = text.nextLineContaining("[Device]", pos);
+            if (!searched || nextConnections < pos)
+                nextConnections = text.nextLineContaining("[Connection Manager]", pos);
+            searched = true;
+            cursor.skipTo(std::min(nextDevice, nextConnections));
+        }
         if (!cursor.next(prepared))
             break;
         if (prepared.empty())

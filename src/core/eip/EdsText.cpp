@@ -4,10 +4,16 @@
 #include "common/Path.h"
 #include "common/TextDecode.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace qx
 {
@@ -30,25 +36,23 @@ std::string_view trimView(std::string_view s)
     return s.substr(b, e - b);
 }
 
-// The bytes of a regular file in one buffer of its size (no growing copies on the way).
-std::string readWhole(const std::string& path)
+// A buffer for a file of size bytes, not cleared (the reading fills it). Large buffers ask for
+// huge pages on Linux: a 10 MB file then costs a handful of page faults instead of thousands.
+char* allocateBuffer(size_t size)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return readFileBytes(path);
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        throw FileError("Cannot open file \"" + path + "\": " + std::strerror(errno));
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        return readFileBytes(path);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    in.seekg(0);
-    in.read(bytes.data(), size);
-    if (in.bad())
-        throw FileError("Cannot read file \"" + path + "\": " + std::strerror(errno));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    return bytes;
+    void* p = nullptr;
+#if defined(__linux__)
+    constexpr size_t kHuge = size_t{2} << 20;
+    if (size >= 2 * kHuge && posix_memalign(&p, kHuge, size) == 0) {
+        // Only whole huge pages: the tail keeps small pages, so memory stays the file's size.
+        madvise(p, size / kHuge * kHuge, MADV_HUGEPAGE);
+        return static_cast<char*>(p);
+    }
+#endif
+    p = std::malloc(size == 0 ? 1 : size);
+    if (!p)
+        throw std::bad_alloc();
+    return static_cast<char*>(p);
 }
 
 } // namespace
@@ -83,7 +87,35 @@ EdsText EdsText::readFile(const std::string& path)
 {
     if (!fileExists(path))
         return {};
-    return fromBytes(readWhole(path));
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return fromBytes(readFileBytes(path));
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        throw FileError("Cannot open file \"" + path + "\": " + std::strerror(errno));
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        return fromBytes(readFileBytes(path));
+    EdsText t;
+    t.m_raw.reset(allocateBuffer(static_cast<size_t>(size)));
+    in.seekg(0);
+    in.read(t.m_raw.get(), size);
+    if (in.bad())
+        throw FileError("Cannot read file \"" + path + "\": " + std::strerror(errno));
+    t.m_rawSize = static_cast<size_t>(in.gcount());
+    const std::string_view bytes(t.m_raw.get(), t.m_rawSize);
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (bytes.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
+        t.m_offset = 3;
+        return t;
+    }
+    const bool utf16 =
+        bytes.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF));
+    if (!utf16 && isValidUtf8(bytes))
+        return t;
+    // Another encoding: decoded once into a text of its own, the bytes given back.
+    EdsText decoded(decodeTextFile(bytes));
+    return decoded;
 }
 
 EdsText EdsText::fromLines(const std::vector<std::string>& lines)
@@ -120,26 +152,40 @@ size_t EdsText::nextLineWith(char c, size_t pos) const
     return lineStart(find(c, pos), pos);
 }
 
+size_t EdsText::nextLineContaining(std::string_view title, size_t pos) const
+{
+    const std::string_view t = text();
+    if (title.empty())
+        return std::min(pos, t.size());
+    size_t from = pos;
+    while (from + title.size() <= t.size()) {
+        // The title's first character by memchr, then the rest (titles are short).
+        const void* hit = std::memchr(t.data() + from, title.front(), t.size() - title.size() + 1 - from);
+        if (!hit)
+            break;
+        const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - t.data());
+        if (t.compare(at, title.size(), title) != 0) {
+            from = at + 1;
+            continue;
+        }
+        const size_t start = lineStart(at, pos);
+        // Trimming keeps the title (it holds no blank at its ends); only a comment removes it.
+        if (std::memchr(t.data() + start, '$', at - start) == nullptr)
+            return start;
+        from = at + 1;
+    }
+    return t.size();
+}
+
 size_t EdsText::sectionBody(std::string_view title) const
 {
     if (const auto it = m_sections.find(title); it != m_sections.end())
         return it->second;
     size_t result = std::string_view::npos;
-    if (!title.empty()) {
-        // Only lines that hold the title's first character can hold the title.
-        size_t pos = 0;
-        while (pos < size()) {
-            EdsLines lines(*this, nextLineWith(title.front(), pos));
-            std::string_view line;
-            if (!lines.next(line))
-                break;
-            if (line.find(title) != std::string_view::npos) {
-                result = lines.position();
-                break;
-            }
-            pos = lines.position();
-        }
-    }
+    EdsLines lines(*this, nextLineContaining(title, 0));
+    std::string_view line;
+    if (!title.empty() && lines.next(line))
+        result = lines.position();
     m_sections.emplace(std::string(title), result);
     return result;
 }

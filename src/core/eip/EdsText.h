@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +30,11 @@ public:
     // Prepared lines given one by one (tests): joined so that they prepare to themselves.
     static EdsText fromLines(const std::vector<std::string>& lines);
 
-    std::string_view text() const { return std::string_view(m_text).substr(m_offset); }
-    size_t size() const { return m_text.size() - m_offset; }
+    std::string_view text() const
+    {
+        return (m_raw ? std::string_view(m_raw.get(), m_rawSize) : std::string_view(m_text)).substr(m_offset);
+    }
+    size_t size() const { return text().size(); }
 
     // The offset of the line after the first prepared line that contains title (a section
     // header such as "[Params]"); npos when no line does. Found once, then remembered.
@@ -38,12 +43,23 @@ public:
     // The start of the first line at or after the line start pos whose raw text holds c; size()
     // when none does. Lines without c are skipped at the speed of memchr.
     size_t nextLineWith(char c, size_t pos) const;
+    // The start of the first line at or after the line start pos whose prepared text contains
+    // title; size() when none does. The raw text is searched for the title itself, and a hit is
+    // taken unless a "$" before it on its line makes it a comment.
+    size_t nextLineContaining(std::string_view title, size_t pos) const;
     // The position of the first c at or after pos, size() when there is none.
     size_t find(char c, size_t pos) const;
     // The start of the line that holds position at, not before the line start notBefore.
     size_t lineStart(size_t at, size_t notBefore) const;
 
 private:
+    struct Free
+    {
+        void operator()(char* p) const { std::free(p); }
+    };
+    // The file's bytes as read, when they are the text (valid UTF-8); else the decoded text.
+    std::unique_ptr<char, Free> m_raw;
+    size_t m_rawSize = 0;
     std::string m_text;
     size_t m_offset = 0; // a UTF-8 byte-order mark stays in the buffer, skipped
     mutable std::map<std::string, size_t, std::less<>> m_sections;

@@ -240,6 +240,7 @@ const std::vector<std::pair<int, const char*>>& defaultEnglishTexts()
         {1304, "Assembly"},
         {1305, "Error! Assembly %s has more than 4080 members"},
         {1306, "Error! Enumeration %s has more than 4096 entries"},
+        {1307, "Reading the EDS file..."},
         {2300, "EtherNet/IP EDS Decode - Select the Connection to use"},
         {2301, "Select the Connection To use"},
         {2302, "OK"},
