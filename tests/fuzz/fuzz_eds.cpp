@@ -5,16 +5,16 @@
 #include "common/TextDecode.h"
 #include "eip/EdsAssembly.h"
 #include "eip/EdsReader.h"
+#include "eip/EdsText.h"
 
 #include <cstdint>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::vector<std::string> lines =
-        qx::prepareEdsLines(qx::decodeTextFile(std::string_view(reinterpret_cast<const char*>(data), size)));
+    const qx::EdsText text = qx::EdsText::fromBytes(std::string(reinterpret_cast<const char*>(data), size));
     qx::EdsReader eds;
-    eds.readConnections(lines);
+    eds.readConnections(text);
     for (const qx::TConnData& c : eds.List_Conn) {
         if (c.ConnIndex < 1 || c.ConnIndex > static_cast<int32_t>(eds.List_Conn.size()))
             __builtin_trap();
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         tc.Format = c.TargetConfFormat;
         tc.Size = c.TargetConfSize;
         try {
-            qx::DecodeTargetConf(tc, lines, '.');
+            qx::DecodeTargetConf(tc, text, '.');
         } catch (const qx::EdsError&) {
             continue;
         }

@@ -56,6 +56,39 @@ std::vector<std::string> Split_Delimited_List(std::string_view text)
 namespace
 {
 
+// The number of fields Split_Delimited_List finds in text, without building them.
+size_t countDelimitedFields(std::string_view text)
+{
+    const size_t n = text.size();
+    size_t i = 0, count = 0;
+    while (i < n) {
+        if (text[i] == '"') {
+            ++i;
+            while (i < n) {
+                if (text[i] == '"') {
+                    if (i + 1 < n && text[i + 1] == '"') {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+        } else {
+            const size_t comma = text.find(',', i);
+            i = comma == std::string_view::npos ? n : comma;
+        }
+        ++count;
+        if (i < n && text[i] == ',') {
+            ++i;
+            if (i == n)
+                ++count;
+        }
+    }
+    return count;
+}
+
 std::string afterEquals(std::string_view line)
 {
     return trim(line.substr(line.find('=') + 1));
@@ -408,6 +441,16 @@ std::string entryMessage(int entry, std::string_view name)
     throw EdsError(entryMessage(entry, name), name, entry);
 }
 
+// The fields of an assembly entry, refused before they are built when they hold more members
+// than a description may (a million padding members would otherwise be a million strings).
+std::vector<std::string> assemblyFields(const std::string& entry, const std::string& name)
+{
+    const size_t count = countDelimitedFields(entry);
+    if (count > 6 && (count - 6) / 2 > kMaxMembers)
+        refuse(1305, name);
+    return Split_Delimited_List(entry);
+}
+
 // Flattens the member list of an assembly entry: a member that names another assembly stands for
 // that assembly's members, in their order, in its place, at any depth up to kMaxAssemblyDepth.
 // The entries are found level by level, each level in one pass over [Assembly]. Before anything
@@ -484,7 +527,7 @@ private:
                 if (texts[k].empty())
                     continue;
                 Entry& e = m_entries[names[k]];
-                e = parse(Split_Delimited_List(withoutSemicolon(trim(texts[k]))), names[k]);
+                e = parse(assemblyFields(withoutSemicolon(trim(texts[k])), names[k]), names[k]);
                 collect(e);
             }
         }
@@ -560,7 +603,8 @@ private:
 
 void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const EdsText& text, char decimalSeparator)
 {
-    const std::vector<std::string> f = Split_Delimited_List(withoutSemicolon(trim(assemblyEntry)));
+    const std::string top = tc.Format.empty() ? std::string("Assembly") : tc.Format;
+    const std::vector<std::string> f = assemblyFields(withoutSemicolon(trim(assemblyEntry)), top);
     if (f.size() <= 6)
         return;
     tc.AO_Name = f[0];
@@ -643,9 +687,9 @@ void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const 
         m.EnumString.clear();
         if (!n.empty()) {
             m.Enum = true;
-            const std::vector<std::string> ef = Split_Delimited_List(n);
-            if (ef.size() / 2 > kMaxEnumEntries)
+            if (countDelimitedFields(n) / 2 > kMaxEnumEntries)
                 refuse(1306, enumNameOf(m.ParamName));
+            const std::vector<std::string> ef = Split_Delimited_List(n);
             for (size_t j = 0; 2 * j + 1 < ef.size(); ++j) {
                 TTC_EnumObj e;
                 e.Value = intTextOr(trim(ef[2 * j]), 0);
