@@ -578,19 +578,18 @@ TEST(EdsAssembly, HostileParameterSectionsInLinearTime)
 {
     struct Run
     {
-        double read = 0;   // reading the input once: decoding and walking its lines
+        double read = 0;   // reading the input once: decoding and looking at every byte
         double import = 0; // the whole import from that reading
     };
     auto measure = [](const std::string& eds) {
         Run r;
         r.read = fastest([&] {
+            // Reading once, as wc -l does: every byte looked at.
             const EdsText text = EdsText::fromBytes(eds);
-            EdsLines lines(text);
-            std::string_view line;
-            size_t n = 0;
-            while (lines.next(line))
-                n += line.size();
-            EXPECT_GT(n, 0u);
+            size_t lines = 0;
+            for (char c : text.text())
+                lines += c == '\n';
+            EXPECT_GT(lines, 0u);
         });
         r.import = fastest([&] {
             const EdsText text = EdsText::fromBytes(eds);
@@ -609,8 +608,8 @@ TEST(EdsAssembly, HostileParameterSectionsInLinearTime)
     // wide for loaded machines; a search that costs lines times name lengths takes seconds.
     const Run small = measure(hostileEds(200000));
     const Run large = measure(hostileEds(2000000));
-    EXPECT_LT(small.import, 40 * small.read + 0.05) << small.import << " s against " << small.read << " s";
-    EXPECT_LT(large.import, 40 * large.read + 0.05) << large.import << " s against " << large.read << " s";
+    EXPECT_LT(small.import, 60 * small.read + 0.02) << small.import << " s against " << small.read << " s";
+    EXPECT_LT(large.import, 60 * large.read + 0.02) << large.import << " s against " << large.read << " s";
     EXPECT_LT(large.import, 30 * small.import + 0.05) << large.import << " s against " << small.import << " s";
 }
 

@@ -87,9 +87,10 @@ EdsText EdsText::readFile(const std::string& path)
 {
     if (!fileExists(path))
         return {};
+    // A device or pipe could give bytes without end; an EDS file is a regular file.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
-        return fromBytes(readFileBytes(path));
+        throw FileError("Cannot read file \"" + path + "\": not a regular file");
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         throw FileError("Cannot open file \"" + path + "\": " + std::strerror(errno));
