@@ -91,6 +91,14 @@ bool isValidUtf8(std::string_view s)
         const auto c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
             ++i;
+            // Runs of ASCII, the bulk of every file, are checked 32 bytes at a time.
+            while (i + 32 <= s.size()) {
+                uint64_t w[4];
+                std::memcpy(w, s.data() + i, sizeof w);
+                if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) != 0)
+                    break;
+                i += 32;
+            }
             continue;
         }
         size_t n;

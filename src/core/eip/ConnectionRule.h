@@ -36,6 +36,9 @@ struct TTC_ParamObj
     bool Enum = false;
     std::vector<TTC_EnumObj> ListEnum;
     std::vector<std::string> EnumString;
+    // The name of the nested assembly the member comes from; empty for a member of the
+    // connection's own assembly.
+    std::string Group;
 
     bool isReal() const { return DataType == 202 || DataType == 203; }
 

@@ -64,6 +64,7 @@ TTC_ParamObj readMember(pugi::xml_node e, char separator)
     p.DefaultReal = realAttr(e, "DefaultReal", separator);
     p.ValueReal = realAttr(e, "ValueReal", separator);
     p.Enum = attributeText(e, "Enum").value_or("") == "1";
+    p.Group = textAttr(e, "Group");
     p.Empty = false; // padding is not stored; a member read back is never padding
     if (const pugi::xml_node list = firstChildElement(e, "EnumList")) {
         for (pugi::xml_node c = list.first_child(); c; c = c.next_sibling()) {
@@ -136,6 +137,9 @@ void writeConfig(pugi::xml_node row, const TTargetConfig& c, char separator)
         setAttr(e, "DefaultReal", formatReal(p.DefaultReal, separator));
         setAttr(e, "ValueReal", formatReal(p.ValueReal, separator));
         setAttr(e, "Enum", p.Enum ? "1" : "0");
+        // Only members of nested assemblies carry it, so other descriptions are written as before.
+        if (!p.Group.empty())
+            setAttr(e, "Group", p.Group);
         pugi::xml_node list = e.append_child("EnumList");
         for (const TTC_EnumObj& en : p.ListEnum) {
             pugi::xml_node x = list.append_child("Enum");

@@ -10,13 +10,20 @@
 #include "gui/common/TitleBand.h"
 #include "gui/eip/EdsConnectionsModel.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
-
+#include <QLabel>
+#include <QProgressBar>
 #include <QShowEvent>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace qx::gui
 {
@@ -26,7 +33,20 @@ namespace
 constexpr int kWidth = 1150;
 constexpr int kHeight = 337;
 constexpr int kColumnWidths[EdsConnectionsModel::kColumns] = {100, 200, 100, 110, 120, 110, 120, 125, 125};
+// A reading done within this time shows its connections at once, without a busy indication.
+constexpr auto kQuickRead = std::chrono::milliseconds(200);
 } // namespace
+
+// One reading, shared with the thread that does it: the window may close (or show the next file)
+// before a slow reading ends, and then only forgets it.
+struct TFEtherNEtIP_EDS::ReadJob
+{
+    std::mutex mutex;
+    std::condition_variable doneChanged;
+    bool done = false;
+    qx::EdsReader eds;
+    std::exception_ptr error;
+};
 
 TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(ProgramState& state, Prompt& prompt, QWidget* parent)
     : QDialog(parent), m_state(state), m_prompt(prompt)
@@ -53,6 +73,25 @@ TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(ProgramState& state, Prompt& prompt, QWidget*
     m_close->setSingleShot(true);
     connect(m_close, &QTimer::timeout, this, &TFEtherNEtIP_EDS::TCloseTimer);
 
+    m_read = [](qx::EdsReader& eds, const std::string& file) { eds.Read_EDS_Connections(file); };
+    m_poll = new QTimer(this);
+    m_poll->setInterval(30);
+    connect(m_poll, &QTimer::timeout, this, &TFEtherNEtIP_EDS::pollReading);
+    // The busy indication stands over the grid while a slow reading runs.
+    m_busy = new QWidget(this);
+    m_busy->setObjectName(QStringLiteral("P_Busy"));
+    m_busy->setAutoFillBackground(true);
+    auto* busyLayout = new QHBoxLayout(m_busy);
+    m_busyText = new QLabel(m_busy);
+    m_busyText->setObjectName(QStringLiteral("L_Busy"));
+    m_busyBar = new QProgressBar(m_busy);
+    m_busyBar->setRange(0, 0); // no known end: the bar runs to and fro
+    m_busyBar->setTextVisible(false);
+    m_busyBar->setMinimumWidth(160);
+    busyLayout->addWidget(m_busyText);
+    busyLayout->addWidget(m_busyBar);
+    m_busy->hide();
+
     Set_Lang();
 }
 
@@ -66,6 +105,7 @@ void TFEtherNEtIP_EDS::Set_Lang()
     m_cancel->setText(m_state.text(2303));
     m_ok->setToolTip(m_state.text(2304));
     m_cancel->setToolTip(m_state.text(2305));
+    m_busyText->setText(m_state.text(1307));
     QStringList titles;
     for (int e = 2306; e <= 2314; ++e)
         titles << m_state.text(e);
@@ -89,13 +129,91 @@ void TFEtherNEtIP_EDS::showEvent(QShowEvent* event)
 void TFEtherNEtIP_EDS::FormShow()
 {
     m_close->stop();
+    m_poll->stop();
     m_eds = qx::EdsReader();
     m_model->reset(&m_eds);
+    auto job = std::make_shared<ReadJob>();
+    m_job = job;
+    std::thread([job, read = m_read, file = EDS_FileName] {
+        qx::EdsReader eds;
+        std::exception_ptr error;
+        try {
+            read(eds, file);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        const std::lock_guard lock(job->mutex);
+        job->eds = std::move(eds);
+        job->error = error;
+        job->done = true;
+        job->doneChanged.notify_all();
+    }).detach();
+    {
+        std::unique_lock lock(job->mutex);
+        if (job->doneChanged.wait_for(lock, kQuickRead, [&] { return job->done; })) {
+            lock.unlock();
+            finishReading();
+            return;
+        }
+    }
+    setBusy(true);
+    m_poll->start();
+}
+
+void TFEtherNEtIP_EDS::pollReading()
+{
+    if (!m_job)
+        return;
+    {
+        const std::lock_guard lock(m_job->mutex);
+        if (!m_job->done)
+            return;
+    }
+    finishReading();
+}
+
+void TFEtherNEtIP_EDS::finishReading()
+{
+    m_poll->stop();
+    const std::shared_ptr<ReadJob> job = std::move(m_job);
+    m_job.reset();
+    setBusy(false);
+    std::exception_ptr error;
+    {
+        const std::lock_guard lock(job->mutex);
+        m_eds = std::move(job->eds);
+        error = job->error;
+    }
     // A file that exists but cannot be read is reported, then handled like one without
     // connections.
-    guarded(m_prompt, this, [&] { m_eds.Read_EDS_Connections(EDS_FileName); });
+    if (error)
+        guarded(m_prompt, this, [&] { std::rethrow_exception(error); });
     ShowDatainGrid();
     m_grid->setFocus(Qt::OtherFocusReason); // every showing starts in the list of connections
+}
+
+void TFEtherNEtIP_EDS::done(int result)
+{
+    m_poll->stop();
+    m_job.reset();
+    setBusy(false);
+    QDialog::done(result);
+}
+
+void TFEtherNEtIP_EDS::setBusy(bool busy)
+{
+    m_ok->setEnabled(!busy);
+    if (busy) {
+        const QSize hint = m_busy->sizeHint();
+        const QRect area = m_grid->geometry();
+        m_busy->setGeometry(QRect(area.center() - QPoint(hint.width() / 2, hint.height() / 2), hint));
+        m_busy->raise();
+        m_busy->show();
+        setCursor(Qt::BusyCursor);
+    } else {
+        m_busy->hide();
+        unsetCursor();
+    }
 }
 
 void TFEtherNEtIP_EDS::ShowDatainGrid()
