@@ -31,8 +31,15 @@ int runCompile(const CompileOptions& o, Context& ctx)
         // failed write: a script must not take a missing image for a written one.
         ConfigImage image;
         image.Compile_Bin(projectParGenFile(o.projectDir), projectRulesFile(o.projectDir));
-        image.Save_Bin(target);
-        ctx.out << "wrote " << target << " (" << image.imageLength() << " bytes)\n";
+        if (o.output == "-") {
+            // The image alone goes to standard output, for a pipe.
+            ctx.out << image.bytes() << std::flush;
+            if (!ctx.out)
+                throw FileError("Cannot write the image to standard output");
+        } else {
+            image.Save_Bin(target);
+            ctx.out << "wrote " << target << " (" << image.imageLength() << " bytes)\n";
+        }
     } catch (const std::exception& e) {
         ctx.err << "qx40917: " << e.what() << "\n";
         return kInputFailure;
@@ -48,7 +55,9 @@ void addCompileCommand(CLI::App& app, Context& ctx)
     CLI::App* cmd = app.add_subcommand(
         "compile", "Compile a project's ParGen.xml and EtherNetIP_Master_Rules.xml into its bin/bank.bin");
     cmd->add_option("project", opts->projectDir, "the project folder")->required();
-    cmd->add_option("-o,--output", opts->output, "write the image to this file instead of the project's bin/bank.bin");
+    cmd->add_option(
+        "-o,--output", opts->output,
+        "write the image to this file (a regular file; - for standard output) instead of the project's bin/bank.bin");
     cmd->callback([opts, &ctx] { ctx.status = runCompile(*opts, ctx); });
 }
 

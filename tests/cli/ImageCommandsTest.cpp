@@ -14,6 +14,8 @@
 #include <sstream>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace qx;
 
 using qx::cli::test::Result;
@@ -164,4 +166,35 @@ TEST(DumpCommand, ReportsDamagedImages)
     const Result missing = runTool({"dump", dir.file("none.bin")});
     EXPECT_EQ(missing.status, cli::kInputFailure);
     EXPECT_EQ(lines(missing.err), 1u);
+}
+
+TEST(OutputFiles, OnlyRegularFilesAreReplacedAndDashIsStandardOutput)
+{
+    test::TempDir dir;
+    const std::string project = copyProject(dir, "worked");
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_symlink(fifo, dir.file("link-to-fifo"));
+    std::filesystem::create_directory(dir.file("folder"));
+
+    for (const char* name : {"fifo", "link-to-fifo", "folder"}) {
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"compile", project, "-o", dir.file(name)},
+                                                     std::vector<std::string>{"gsd", project, dir.file(name)}}) {
+            const Result r = runTool(args);
+            EXPECT_EQ(r.status, cli::kInputFailure) << args[0] << " " << name;
+            EXPECT_EQ(lines(r.err), 1u) << r.err;
+            EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link-to-fifo")));
+
+    const Result image = runTool({"compile", project, "-o", "-"});
+    EXPECT_EQ(image.status, cli::kOk) << image.err;
+    EXPECT_EQ(image.out, expectedImage(project));
+    EXPECT_FALSE(std::filesystem::exists("-"));
+    const Result gsd = runTool({"gsd", project, "-"});
+    EXPECT_EQ(gsd.status, cli::kOk) << gsd.err;
+    EXPECT_NE(gsd.out.find("GSD_Revision"), std::string::npos) << gsd.out.substr(0, 200);
+    EXPECT_FALSE(std::filesystem::exists("-"));
 }
