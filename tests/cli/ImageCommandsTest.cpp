@@ -168,6 +168,35 @@ TEST(DumpCommand, ReportsDamagedImages)
     EXPECT_EQ(lines(missing.err), 1u);
 }
 
+TEST(DumpCommand, RefusesWhatCannotBeAnImageInOneLine)
+{
+    test::TempDir dir;
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_directory(dir.file("folder"));
+    test::writeFile(dir.file("large.bin"), std::string(kImageBufferSize + 1, '\0'));
+    for (const auto& [name, reason] : std::vector<std::pair<std::string, std::string>>{
+             {"fifo", "not a regular file"}, {"folder", "not a regular file"}, {"large.bin", "larger than 131072"}}) {
+        const Result r = runTool({"dump", dir.file(name)});
+        EXPECT_EQ(r.status, cli::kInputFailure) << name;
+        EXPECT_TRUE(r.out.empty()) << name;
+        EXPECT_EQ(lines(r.err), 1u) << r.err;
+        EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+    }
+
+    // The largest image of zero bytes: every problem is counted, the first hundred are listed.
+    test::writeFile(dir.file("zero.bin"), std::string(kImageBufferSize, '\0'));
+    const Result text = runTool({"dump", dir.file("zero.bin")});
+    EXPECT_EQ(text.status, cli::kInputFailure);
+    EXPECT_LT(lines(text.out), 200u);
+    EXPECT_NE(text.out.find(" more\n"), std::string::npos);
+    EXPECT_EQ(lines(text.err), 1u);
+    const Result json = runTool({"dump", dir.file("zero.bin"), "--json"});
+    const auto j = nlohmann::json::parse(json.out);
+    EXPECT_EQ(j["Problems"].size(), 100u);
+    EXPECT_GT(j["Problems_Not_Listed"].get<size_t>(), 0u);
+}
+
 TEST(OutputFiles, OnlyRegularFilesAreReplacedAndDashIsStandardOutput)
 {
     test::TempDir dir;

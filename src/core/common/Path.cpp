@@ -1,6 +1,12 @@
 #include "common/Path.h"
 
+#include "common/Errors.h"
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+
+#include <sys/stat.h>
 
 namespace qx
 {
@@ -33,6 +39,18 @@ bool fileExists(const std::string& path)
 {
     std::error_code ec;
     return std::filesystem::is_regular_file(utf8Path(path), ec);
+}
+
+bool presentFile(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(utf8Path(path).c_str(), &st) == 0)
+        return true;
+    if (errno == ENOENT)
+        return false;
+    throw FileError("Cannot open file \"" + path + "\": " + std::strerror(errno));
 }
 
 bool directoryExists(const std::string& path)
