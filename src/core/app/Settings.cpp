@@ -49,7 +49,7 @@ Settings parseSettings(const std::string& xmlText)
 
 Settings readSettingsFile(const std::string& path)
 {
-    if (!fileExists(path))
+    if (!presentFile(path))
         return Settings{};
     pugi::xml_document doc;
     loadXmlFile(doc, path);

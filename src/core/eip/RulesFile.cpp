@@ -157,7 +157,7 @@ void parseRulesXml(const std::string& xmlText, RulesTable& rules, char decimalSe
 
 void Read_Rules_File(const std::string& path, RulesTable& rules, char decimalSeparator)
 {
-    if (!fileExists(path))
+    if (!presentFile(path))
         return;
     pugi::xml_document doc;
     loadXmlFile(doc, path);

@@ -159,7 +159,7 @@ void ConfigImage::Load_Rules_To_Image(const std::string& rulesFile, uint32_t tab
     const uint32_t emptyAddress = tableAddress + 400;
     uint32_t nextAddress = tableAddress + 402;
 
-    if (fileExists(rulesFile)) {
+    if (presentFile(rulesFile)) {
         pugi::xml_document doc;
         loadXmlFile(doc, rulesFile);
         const pugi::xml_node root = firstNode(doc);
