@@ -87,7 +87,7 @@ TEST(CompileCommand, FailuresWriteNothing)
         const char* message;
     };
     const Case cases[] = {
-        {{"compile", malformed}, cli::kInputFailure, "Start-end tags mismatch"},
+        {{"compile", malformed}, cli::kInputFailure, "Opening and ending tag mismatch"},
         {{"compile", dir.file("toomany")}, cli::kInputFailure, "at most 10 enabled connections. Rows enabled: 11"},
         {{"compile", dir.file("absent")}, cli::kInputFailure, "no project folder"},
         {{"compile", worked}, cli::kInputFailure, "bank.bin"}, // no bin folder

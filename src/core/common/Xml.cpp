@@ -1,8 +1,16 @@
 #include "common/Xml.h"
 
 #include "common/Errors.h"
+#include "common/Strings.h"
 #include "common/TextDecode.h"
 
+#include <libxml/SAX2.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
+
+#include <algorithm>
+#include <mutex>
 #include <sstream>
 
 namespace qx
@@ -36,8 +44,167 @@ void throwParseError(const pugi::xml_parse_result& r, std::string_view text, con
 }
 } // namespace
 
+namespace
+{
+
+// What the well-formedness pass found: the first error with its place, and what the document
+// tree will cost.
+struct GateState
+{
+    xmlParserCtxtPtr ctxt = nullptr;
+    std::string message;
+    long line = 0;
+    long column = 0;
+    size_t cost = 0;
+    size_t budget = 0;
+};
+
+GateState& gateOf(void* ctx)
+{
+    return *static_cast<GateState*>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
+}
+
+void stopAt(GateState& st, std::string message, long line, long column)
+{
+    if (!st.message.empty())
+        return;
+    st.message = std::move(message);
+    st.line = line;
+    st.column = column;
+    xmlStopParser(st.ctxt);
+}
+
+void stopHere(GateState& st, std::string message)
+{
+    stopAt(st, std::move(message), xmlSAX2GetLineNumber(st.ctxt), xmlSAX2GetColumnNumber(st.ctxt));
+}
+
+// The document tree takes about this much memory per node and per attribute; a document whose
+// tree would outgrow the budget is refused before the tree is built.
+constexpr size_t kNodeCost = 64;
+constexpr size_t kAttributeCost = 40;
+
+void addCost(GateState& st, size_t cost)
+{
+    st.cost += cost;
+    if (st.cost > st.budget)
+        stopHere(st, "too many elements for a document of this size");
+}
+
+void onError(void* ctx, xmlErrorPtr error)
+{
+    GateState& st = gateOf(ctx);
+    // Fatal errors are the ones of well-formedness; a reference to an entity that nothing
+    // declares is one too, even where the parser only warns because of an external DTD.
+    const bool counts = error->level == XML_ERR_FATAL ||
+                        (error->level == XML_ERR_ERROR && error->domain == XML_FROM_PARSER) ||
+                        error->code == XML_WAR_UNDECLARED_ENTITY;
+    if (!counts)
+        return;
+    std::string text = error->message ? error->message : "not well-formed";
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    stopAt(st, text, error->line, error->int2);
+}
+
+void onStartElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int attributes,
+                    int, const xmlChar**)
+{
+    addCost(gateOf(ctx), kNodeCost + kAttributeCost * static_cast<size_t>(std::max(attributes, 0)));
+}
+
+void onCharacters(void* ctx, const xmlChar* chars, int length)
+{
+    // Text of blanks only is no node of the tree.
+    for (int i = 0; i < length; ++i) {
+        if (chars[i] > ' ') {
+            addCost(gateOf(ctx), kNodeCost);
+            return;
+        }
+    }
+}
+
+void onNode(void* ctx, const xmlChar*, const xmlChar*)
+{
+    addCost(gateOf(ctx), kNodeCost);
+}
+
+void onComment(void* ctx, const xmlChar*)
+{
+    addCost(gateOf(ctx), kNodeCost);
+}
+
+void onCdata(void* ctx, const xmlChar*, int)
+{
+    addCost(gateOf(ctx), kNodeCost);
+}
+
+void onEntityDecl(void* ctx, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
+{
+    stopHere(gateOf(ctx), "entity declarations are not accepted");
+}
+
+// One pass of libxml2's parser over the bytes, building nothing: it refuses every document that
+// is not well-formed (duplicate attributes, a second root, anything after the root but comments
+// and processing instructions, undeclared entities, bad characters) with its line and column.
+// The tree is then built by pugixml, which the writers use as well.
+void checkWellFormed(std::string_view text, const std::string& name)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+
+    xmlSAXHandler sax{};
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.serror = onError;
+    sax.startElementNs = onStartElement;
+    sax.characters = onCharacters;
+    sax.cdataBlock = onCdata;
+    sax.comment = onComment;
+    sax.processingInstruction = onNode;
+    sax.entityDecl = onEntityDecl;
+
+    GateState st;
+    // What the tree may cost beside the text itself and pugixml's copy of it.
+    st.budget = 2 * text.size() + (48u << 20);
+    const int head = static_cast<int>(std::min<size_t>(text.size(), 4));
+    st.ctxt = xmlCreatePushParserCtxt(&sax, nullptr, text.data(), head, name.empty() ? nullptr : name.c_str());
+    if (!st.ctxt)
+        throw XmlError("out of memory reading \"" + name + "\"", name);
+    st.ctxt->_private = &st;
+    xmlCtxtUseOptions(st.ctxt, XML_PARSE_NONET);
+    // pugixml takes bytes that are not UTF-8 as they are; so does this pass, instead of refusing
+    // a file in the workstations' code page.
+    const bool bom = startsWith(text, "\xEF\xBB\xBF") || startsWith(text, "\xFF\xFE") || startsWith(text, "\xFE\xFF");
+    if (!bom && !isValidUtf8(text))
+        xmlSwitchEncoding(st.ctxt, XML_CHAR_ENCODING_8859_1);
+
+    constexpr size_t kChunk = 64 * 1024;
+    for (size_t at = static_cast<size_t>(head); st.message.empty();) {
+        const size_t n = std::min(kChunk, text.size() - at);
+        const bool last = at + n == text.size();
+        xmlParseChunk(st.ctxt, text.data() + at, static_cast<int>(n), last ? 1 : 0);
+        at += n;
+        if (last)
+            break;
+    }
+    if (st.message.empty() && !st.ctxt->wellFormed)
+        stopHere(st, "not well-formed");
+    xmlFreeParserCtxt(st.ctxt);
+    if (st.message.empty())
+        return;
+    std::ostringstream msg;
+    msg << st.message;
+    if (!name.empty())
+        msg << " in \"" << name << "\"";
+    msg << " at line " << st.line << ", column " << st.column;
+    throw XmlError(msg.str(), name, st.line, st.column);
+}
+
+} // namespace
+
 void loadXmlText(pugi::xml_document& doc, std::string_view text, const std::string& name)
 {
+    checkWellFormed(text, name);
     const auto r = doc.load_buffer(text.data(), text.size(), xmlParseOptions(), pugi::encoding_auto);
     if (!r)
         throwParseError(r, text, name);
