@@ -41,6 +41,12 @@ bool fileExists(const std::string& path)
     return std::filesystem::is_regular_file(utf8Path(path), ec);
 }
 
+bool isPlainName(std::string_view name)
+{
+    return name.find_first_not_of('.') != std::string_view::npos && name.find('/') == std::string_view::npos &&
+           name.find(pathSeparator()) == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
 bool presentFile(const std::string& path)
 {
     struct stat st

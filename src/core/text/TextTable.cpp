@@ -83,7 +83,7 @@ void loadLanguage(TextTable& table, const std::string& languageFolder, std::stri
         }
     };
     const std::string chosen = joinPath(languageFolder, currentLanguage + ".lng");
-    if (fileExists(chosen)) {
+    if (isPlainName(currentLanguage) && fileExists(chosen)) {
         apply(chosen);
         return;
     }
