@@ -37,6 +37,16 @@ const Refusal kRefusals[] = {
     {"entity of an external DTD", "<!DOCTYPE r SYSTEM \"r.dtd\"><r>&e;</r>", 1, 34, "e"},
     {"control character", "<r>\x01</r>", 1, 4, "Char"},
     {"unclosed", "<r><a></r>", 1, 11, "mismatch"},
+    {"too many attributes",
+     "<r>\n<!-- a=1 -->" +
+         [] {
+             std::string e = "<e";
+             for (int k = 0; k < 300; ++k)
+                 e += " a" + std::to_string(k) + "='>'";
+             return e;
+         }() +
+         "/></r>",
+     2, 2214, "more than 256 attributes"},
 };
 
 } // namespace

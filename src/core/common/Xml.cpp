@@ -144,6 +144,73 @@ void onEntityDecl(void* ctx, const xmlChar*, int, const xmlChar*, const xmlChar*
     stopHere(gateOf(ctx), "entity declarations are not accepted");
 }
 
+// The most attributes one element may have: the files have at most 17, and the parser's check
+// for duplicates takes time in the square of their number.
+constexpr size_t kMaxAttributes = 256;
+
+void throwAt(std::string_view text, size_t offset, const std::string& message, const std::string& name)
+{
+    long line = 1, column = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    std::ostringstream msg;
+    msg << message;
+    if (!name.empty())
+        msg << " in \"" << name << "\"";
+    msg << " at line " << line << ", column " << column;
+    throw XmlError(msg.str(), name, line, column);
+}
+
+// A quick scan of the start tags for the number of attributes (counted by their "=" outside
+// quotes), before the parser spends square time on them. Comments, CDATA sections, declarations
+// and processing instructions are skipped.
+void checkAttributeCounts(std::string_view text, const std::string& name)
+{
+    const size_t n = text.size();
+    size_t i = text.find('<');
+    while (i != std::string_view::npos && i + 1 < n) {
+        const std::string_view rest = text.substr(i);
+        size_t next;
+        if (rest.substr(0, 4) == "<!--") {
+            next = text.find("-->", i + 4);
+        } else if (rest.substr(0, 9) == "<![CDATA[") {
+            next = text.find("]]>", i + 9);
+        } else if (rest[1] == '?') {
+            next = text.find("?>", i + 2);
+        } else if (rest[1] == '!') {
+            next = text.find('>', i + 2);
+        } else {
+            size_t count = 0;
+            char quote = 0;
+            size_t j = i + 1;
+            for (; j < n; ++j) {
+                const char c = text[j];
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>' || c == '<') {
+                    break;
+                } else if (c == '=' && ++count > kMaxAttributes) {
+                    throwAt(text, j, "more than " + std::to_string(kMaxAttributes) + " attributes in one element",
+                            name);
+                }
+            }
+            next = j < n && text[j] == '<' ? j - 1 : j;
+        }
+        if (next == std::string_view::npos)
+            return;
+        i = text.find('<', next + 1);
+    }
+}
+
 // One pass of libxml2's parser over the bytes, building nothing: it refuses every document that
 // is not well-formed (duplicate attributes, a second root, anything after the root but comments
 // and processing instructions, undeclared entities, bad characters) with its line and column.
@@ -152,6 +219,7 @@ void checkWellFormed(std::string_view text, const std::string& name)
 {
     static std::once_flag once;
     std::call_once(once, [] { xmlInitParser(); });
+    checkAttributeCounts(text, name);
 
     xmlSAXHandler sax{};
     sax.initialized = XML_SAX2_MAGIC;
