@@ -7,6 +7,7 @@
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
@@ -257,6 +258,9 @@ void checkWellFormed(std::string_view text, const std::string& name)
     }
     if (st.message.empty() && !st.ctxt->wellFormed)
         stopHere(st, "not well-formed");
+    // The parser may have made a document of its own to keep a DTD in.
+    if (st.ctxt->myDoc)
+        xmlFreeDoc(st.ctxt->myDoc);
     xmlFreeParserCtxt(st.ctxt);
     if (st.message.empty())
         return;
