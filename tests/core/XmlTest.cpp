@@ -77,6 +77,7 @@ TEST(Xml, AcceptsWhatTheFilesCarry)
         std::string("\xFF\xFE<\0r\0/\0>\0", 10), // UTF-16 LE with its mark
         "\xEF\xBB\xBF<r>\xC3\xA9</r>",           // UTF-8 with its mark
         "<!DOCTYPE r><r/>",
+        "<r a=\"x&#01;y\">&#31;</r>", // how pugixml writes control characters of a value
     };
     for (const std::string& text : accepted) {
         pugi::xml_document doc;
@@ -110,4 +111,17 @@ TEST(Xml, EveryReaderRefusesADuplicateAttribute)
     };
     for (const auto& [name, read] : readers)
         EXPECT_THROW(read(), XmlError) << name;
+}
+
+// What the writers write reads back, control characters of a cell included.
+TEST(Xml, ARulesFileWithControlCharactersReadsBack)
+{
+    RulesTable rules;
+    rules[0].texts[Attr_IP_Address] = "10.0.0.1";
+    rules[0].texts[Attr_DataSegment] = std::string("1,\x01\x1f 2\t");
+    const std::string written = rulesXml(rules, '.');
+    RulesTable again;
+    ASSERT_NO_THROW(parseRulesXml(written, again, '.'));
+    EXPECT_EQ(again[0].texts[Attr_DataSegment], rules[0].texts[Attr_DataSegment]);
+    EXPECT_EQ(rulesXml(again, '.'), written);
 }

@@ -58,11 +58,16 @@ struct GateState
     long column = 0;
     size_t cost = 0;
     size_t budget = 0;
+    bool tolerated = false; // an error was let pass (see onError)
 };
 
-GateState& gateOf(void* ctx)
+// The pass running on this thread; set before the parser is created, as the parser may report an
+// error (of the encoding its first bytes name) while it is being created.
+thread_local GateState* t_gate = nullptr;
+
+GateState& gateOf(void*)
 {
-    return *static_cast<GateState*>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
+    return *t_gate;
 }
 
 void stopAt(GateState& st, std::string message, long line, long column)
@@ -102,6 +107,16 @@ void onError(void* ctx, xmlErrorPtr error)
                         error->code == XML_WAR_UNDECLARED_ENTITY;
     if (!counts)
         return;
+    // pugixml writes a control character of a value as a character reference ("&#01;"), which
+    // XML 1.0 does not allow; such a file of our own must still read back, as it always did.
+    const bool controlReference =
+        error->code == XML_ERR_INVALID_CHAR && error->message &&
+        std::string_view(error->message).find("CharRef: invalid xmlChar value") != std::string_view::npos &&
+        error->int1 > 0 && error->int1 < 32;
+    if (controlReference) {
+        st.tolerated = true;
+        return;
+    }
     std::string text = error->message ? error->message : "not well-formed";
     while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
         text.pop_back();
@@ -212,6 +227,8 @@ void checkAttributeCounts(std::string_view text, const std::string& name)
     }
 }
 
+void ignoreGenericError(void*, const char*, ...) {}
+
 // One pass of libxml2's parser over the bytes, building nothing: it refuses every document that
 // is not well-formed (duplicate attributes, a second root, anything after the root but comments
 // and processing instructions, undeclared entities, bad characters) with its line and column.
@@ -220,6 +237,9 @@ void checkWellFormed(std::string_view text, const std::string& name)
 {
     static std::once_flag once;
     std::call_once(once, [] { xmlInitParser(); });
+    // Errors without a parser (of encodings) would go to standard error; they reach the pass
+    // through the parser's result as well. The handler is the thread's own.
+    xmlSetGenericErrorFunc(nullptr, ignoreGenericError);
     checkAttributeCounts(text, name);
 
     xmlSAXHandler sax{};
@@ -233,14 +253,19 @@ void checkWellFormed(std::string_view text, const std::string& name)
     sax.entityDecl = onEntityDecl;
 
     GateState st;
+    t_gate = &st;
+    struct Unset
+    {
+        ~Unset() { t_gate = nullptr; }
+    } unset;
     // What the tree may cost beside the text itself and pugixml's copy of it.
     st.budget = 2 * text.size() + (48u << 20);
     const int head = static_cast<int>(std::min<size_t>(text.size(), 4));
     st.ctxt = xmlCreatePushParserCtxt(&sax, nullptr, text.data(), head, name.empty() ? nullptr : name.c_str());
     if (!st.ctxt)
         throw XmlError("out of memory reading \"" + name + "\"", name);
-    st.ctxt->_private = &st;
-    xmlCtxtUseOptions(st.ctxt, XML_PARSE_NONET);
+    // Recovery only goes on past the errors let pass; every other one stops the pass at once.
+    xmlCtxtUseOptions(st.ctxt, XML_PARSE_NONET | XML_PARSE_RECOVER);
     // pugixml takes bytes that are not UTF-8 as they are; so does this pass, instead of refusing
     // a file in the workstations' code page.
     const bool bom = startsWith(text, "\xEF\xBB\xBF") || startsWith(text, "\xFF\xFE") || startsWith(text, "\xFE\xFF");
@@ -251,12 +276,15 @@ void checkWellFormed(std::string_view text, const std::string& name)
     for (size_t at = static_cast<size_t>(head); st.message.empty();) {
         const size_t n = std::min(kChunk, text.size() - at);
         const bool last = at + n == text.size();
-        xmlParseChunk(st.ctxt, text.data() + at, static_cast<int>(n), last ? 1 : 0);
+        // A negative result: the parser halted on bytes its encoding cannot decode (reported
+        // without a parser, so not to onError).
+        if (xmlParseChunk(st.ctxt, text.data() + at, static_cast<int>(n), last ? 1 : 0) < 0 && st.message.empty())
+            stopHere(st, "bytes that are not text in the document's encoding");
         at += n;
         if (last)
             break;
     }
-    if (st.message.empty() && !st.ctxt->wellFormed)
+    if (st.message.empty() && !st.ctxt->wellFormed && !st.tolerated)
         stopHere(st, "not well-formed");
     // The parser may have made a document of its own to keep a DTD in.
     if (st.ctxt->myDoc)
