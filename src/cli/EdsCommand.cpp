@@ -230,7 +230,16 @@ void addEdsCommand(CLI::App& app, Context& ctx)
                "configuration description and data segment that importing connection N produces");
     cmd->add_option("file", opts->file, "the EDS file")->required();
     cmd->add_option("--connection", opts->connection, "the connection to import (1 = the first listed)")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Validator(
+            [](const std::string& text) -> std::string {
+                // Checked on the text itself, so that "abc" and a number past int get the same plain line.
+                const bool digits =
+                    !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
+                if (digits && std::stoi(text) >= 1)
+                    return {};
+                return "N is a connection number from 1 on, not \"" + text + "\"";
+            },
+            "N"));
     cmd->add_flag("--json", opts->json, "print JSON with the data model's field names");
     cmd->callback([opts, &ctx] { ctx.status = runEds(*opts, ctx); });
 }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include <sstream>
 #include <vector>
 
@@ -138,6 +140,12 @@ TEST(EdsCommand, Failures)
     EXPECT_NE(missing.err.find("no EDS file"), std::string::npos);
 
     EXPECT_EQ(runTool({"eds"}).status, 2);
-    EXPECT_EQ(runTool({"eds", fixture(kOpener), "--connection", "0"}).status, 2);
-    EXPECT_EQ(runTool({"eds", fixture(kOpener), "--connection", "x"}).status, 2);
+    // Anything but a connection number from 1 on is wrong usage, said in plain words.
+    for (const char* bad : {"0", "-1", "x", "abc", "1.5", "99999999999999999999"}) {
+        const Result r = runTool({"eds", fixture(kOpener), "--connection", bad});
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_NE(r.err.find("a connection number from 1 on"), std::string::npos) << bad << ": " << r.err;
+        EXPECT_EQ(r.err.find("0000"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
 }

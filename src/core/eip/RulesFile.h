@@ -2,12 +2,18 @@
 
 #include "eip/ConnectionRule.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace qx
 {
+
+// The most members a configuration description has (a data segment of 510 bytes holds 4080
+// members of one bit) and the most entries of one enumeration.
+inline constexpr size_t kMaxDescriptionMembers = 4080;
+inline constexpr size_t kMaxEnumEntries = 4096;
 
 // One child of the rules file's root as the file holds it: each of the 19 attributes' text, or
 // nothing when the element lacks it, and the configuration description it carries. Each reader
@@ -32,7 +38,8 @@ void fillRulesTable(const std::vector<RulesFileRow>& rows, RulesTable& rules);
 // when no file exists at path; a document that is not well-formed throws XmlError. Reals of the
 // configuration descriptions may hold "," or "." as decimal separator (the file may come from a
 // system with the other one): both read as the separator; decimalSeparator is this system's. A
-// child of the root beyond the tenth is ignored.
+// child of the root beyond the tenth is ignored. A description past the limits above throws XmlError
+// naming the row.
 void Read_Rules_File(const std::string& path, RulesTable& rules, char decimalSeparator);
 void parseRulesXml(const std::string& xmlText, RulesTable& rules, char decimalSeparator);
 

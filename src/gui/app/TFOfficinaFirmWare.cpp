@@ -95,7 +95,10 @@ TFOfficinaFirmWare::TFOfficinaFirmWare(const qx::ProgramFolders& folders, Prompt
 
 TFOfficinaFirmWare::~TFOfficinaFirmWare()
 {
-    // A version check still under way must not outlive the window it reports to.
+    // A version check still under way must not outlive the window it reports to; it is
+    // cancelled rather than waited out.
+    if (m_softOptions)
+        m_softOptions->cancelVersionQuery();
     waitForBackground(m_updateCheck);
 }
 

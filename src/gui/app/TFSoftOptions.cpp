@@ -71,7 +71,9 @@ FlatButton* addTextButton(QWidget* parent, const char* name, int left, int top, 
 TFSoftOptions::TFSoftOptions(ProgramState& state, Prompt& prompt, QWidget* parent)
     : QDialog(parent), m_state(state), m_prompt(prompt),
       m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }),
-      m_versionQuery([code = state.SW_Code] { return checkVersion(QX_MAKER_URL, code); })
+      m_versionQuery([code = state.SW_Code, cancel = m_cancelQuery] {
+          return checkVersion(QX_MAKER_URL, code, kVersionQueryTimeoutMs, cancel.get());
+      })
 {
     // FormCreate
     setObjectName(QStringLiteral("TFSoftOptions"));
@@ -159,6 +161,7 @@ TFSoftOptions::TFSoftOptions(ProgramState& state, Prompt& prompt, QWidget* paren
 
 TFSoftOptions::~TFSoftOptions()
 {
+    cancelVersionQuery();
     waitForBackground(m_checkThread);
 }
 

@@ -15,7 +15,11 @@ namespace qx::gui
 
 void Create_GSD_File(const ProgramState& state, Prompt& prompt, QWidget* parent)
 {
-    if (!fileExists(state.ParGen_File)) {
+    // A settings file that cannot be looked at is reported as such, not as a missing one.
+    bool present = false;
+    if (!guarded(prompt, parent, [&] { present = presentFile(state.ParGen_File); }))
+        return;
+    if (!present) {
         prompt.error(parent, state.text(1104));
         return;
     }
