@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::string segment = qx::GetConfigStrData(tc);
         if (segment.size() > static_cast<size_t>(qx::kMaxConfigBytes) * 5)
             __builtin_trap();
-        if (tc.ListParamObject.size() > qx::kMaxMembers)
+        if (tc.ListParamObject.size() > qx::kMaxDescriptionMembers)
             __builtin_trap();
         // A segment laid out by bits holds at least the assembly's declared size.
         if (qx::usesBitLayout(tc) &&

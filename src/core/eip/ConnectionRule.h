@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -61,6 +62,12 @@ struct TTC_ParamObj
         return Default;
     }
 };
+
+// A data segment carries at most 510 bytes, so no description needs more members than 4080 of
+// one bit each, and no enumeration more than 4096 entries. The EDS import and the rules file
+// reader refuse larger ones.
+inline constexpr size_t kMaxDescriptionMembers = 4080;
+inline constexpr size_t kMaxEnumEntries = 4096;
 
 // The configuration description of an EDS connection, owned by its rule.
 struct TTargetConfig

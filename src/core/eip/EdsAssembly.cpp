@@ -446,7 +446,7 @@ std::string entryMessage(int entry, std::string_view name)
 std::vector<std::string> assemblyFields(const std::string& entry, const std::string& name)
 {
     const size_t count = countDelimitedFields(entry);
-    if (count > 6 && (count - 6) / 2 > kMaxMembers)
+    if (count > 6 && (count - 6) / 2 > kMaxDescriptionMembers)
         refuse(1305, name);
     return Split_Delimited_List(entry);
 }
@@ -470,7 +470,7 @@ public:
         // expansion would meet first.
         std::vector<std::string> chain{m_top};
         const Info top = measure(m_topEntry, chain, 0);
-        if (top.members > kMaxMembers)
+        if (top.members > kMaxDescriptionMembers)
             refuse(1305, m_top);
         emit(m_topEntry, {}, out);
     }
@@ -490,7 +490,7 @@ private:
     };
     struct Info
     {
-        size_t members = 0; // saturates above kMaxMembers
+        size_t members = 0; // saturates above kMaxDescriptionMembers
         int height = 0;     // levels of nesting below the assembly
     };
 
@@ -499,7 +499,7 @@ private:
         Entry e;
         e.found = true;
         e.group = f.empty() || trim(f[0]).empty() ? ref : trim(f[0]);
-        if (f.size() > 6 && (f.size() - 6) / 2 > kMaxMembers)
+        if (f.size() > 6 && (f.size() - 6) / 2 > kMaxDescriptionMembers)
             refuse(1305, ref);
         for (size_t k = 0; 7 + 2 * k < f.size(); ++k) {
             Pair p{trim(f[6 + 2 * k]), trim(f[7 + 2 * k])};
@@ -547,7 +547,7 @@ private:
         Info info;
         for (const Pair& p : e.pairs) {
             if (!p.nested) {
-                info.members = std::min(info.members + 1, kMaxMembers + 1);
+                info.members = std::min(info.members + 1, kMaxDescriptionMembers + 1);
                 continue;
             }
             for (const std::string& c : chain)
@@ -569,7 +569,7 @@ private:
                 chain.pop_back();
                 m_info[p.ref] = child;
             }
-            info.members = std::min(info.members + child.members, kMaxMembers + 1);
+            info.members = std::min(info.members + child.members, kMaxDescriptionMembers + 1);
             info.height = std::max(info.height, child.height + 1);
         }
         return info;

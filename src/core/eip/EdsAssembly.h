@@ -33,10 +33,6 @@ private:
 
 // Assemblies may hold other assemblies as members; deeper nesting than this is refused.
 inline constexpr int kMaxAssemblyDepth = 8;
-// A data segment carries at most 510 bytes, so no description needs more members than 4080 of
-// one bit each; an enumeration needs no more than 4096 entries. Larger ones are refused.
-inline constexpr size_t kMaxMembers = 4080;
-inline constexpr size_t kMaxEnumEntries = 4096;
 
 // True when the reference names an assembly ("Assem" and decimal digits) instead of a parameter.
 bool isAssemblyRef(std::string_view ref);

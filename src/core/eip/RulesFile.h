@@ -10,11 +10,6 @@
 namespace qx
 {
 
-// The most members a configuration description has (a data segment of 510 bytes holds 4080
-// members of one bit) and the most entries of one enumeration.
-inline constexpr size_t kMaxDescriptionMembers = 4080;
-inline constexpr size_t kMaxEnumEntries = 4096;
-
 // One child of the rules file's root as the file holds it: each of the 19 attributes' text, or
 // nothing when the element lacks it, and the configuration description it carries. Each reader
 // applies its own defaults to what is missing: the editor's table (below) and the image compiler.
