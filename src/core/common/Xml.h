@@ -9,7 +9,7 @@
 namespace qx
 {
 
-// Parse options that keep the document's nodes as the DOM of the original files sees them:
+// Parse options under which the project files read as the device's tools have always written them:
 // declaration, comments and processing instructions are nodes, whitespace-only text is not.
 unsigned xmlParseOptions();
 
