@@ -9,7 +9,7 @@
 namespace qx
 {
 
-// Parse options under which the project files read as the device's tools have always written them:
+// Parse options that keep every node the files' rules count ("the first node", "every child"):
 // declaration, comments and processing instructions are nodes, whitespace-only text is not.
 unsigned xmlParseOptions();
 
