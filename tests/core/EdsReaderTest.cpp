@@ -455,7 +455,11 @@ TEST(EdsReader, LineViewsFollowTheLineRules)
 TEST(EdsReader, ManyLinesInBoundedMemory)
 {
     // 16 MB of line ends, as a damaged disk might give: read without a string per line, within
-    // four times the input plus 64 MB, measured in a child process of its own.
+    // four times the input plus 64 MB, measured in a child process of its own. AddressSanitizer's
+    // shadow memory makes any such figure meaningless, so sanitizer builds leave it out.
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "peak memory is not measured under AddressSanitizer";
+#endif
     test::TempDir dir;
     const std::string path = dir.file("newlines.eds");
     const size_t size = 16u << 20;
