@@ -9,6 +9,8 @@ namespace qx::gui
 {
 
 inline constexpr int kStartProgramLimitMs = 150000;
+// How soon the busy cursor and the waiting box show.
+inline constexpr int kStartProgramSignDelayMs = 50;
 
 // Start_Program: starts the program NomeSW with the arguments Parameter (as a list, never through
 // a shell) with its window shown (tipo false) or hidden (tipo true), and waits until it ends or
