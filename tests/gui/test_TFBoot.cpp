@@ -416,8 +416,11 @@ private slots:
         QStringList shown;
         f.script(ScriptedEchoClient::Outcome::Silent, [&] {
             auto* waiting = f.get<QLabel>("L_Waiting_Echo");
-            if (waiting && waiting->isVisible())
+            if (waiting && waiting->isVisible()) {
+                if (shown.isEmpty())
+                    test::screenshot(f.boot, QStringLiteral("TFBoot-waiting-echo"));
                 shown << waiting->text();
+            }
         });
         f.show();
         f.update();
