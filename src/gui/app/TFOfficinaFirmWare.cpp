@@ -13,7 +13,7 @@
 #include "gui/app/TFSoftOptions.h"
 #include "gui/comm/CreateGsdFile.h"
 #include "gui/comm/TFParGen.h"
-#include "gui/common/Background.h"
+#include "gui/common/BusyWait.h"
 #include "gui/common/ErrorHandler.h"
 #include "gui/common/FitText.h"
 #include "gui/common/FlatButton.h"

@@ -2,7 +2,7 @@
 
 #include "app/LanguageList.h"
 #include "app/VersionCheck.h"
-#include "gui/common/Background.h"
+#include "gui/common/BusyWait.h"
 #include "gui/common/FitText.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/ProgramState.h"

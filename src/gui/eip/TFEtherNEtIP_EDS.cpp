@@ -1,5 +1,6 @@
 #include "gui/eip/TFEtherNEtIP_EDS.h"
 
+#include "gui/common/BusyWait.h"
 #include "gui/common/ErrorHandler.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/GridDialog.h"
@@ -19,11 +20,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
-#include <thread>
+#include <functional>
 
 namespace qx::gui
 {
@@ -34,16 +32,13 @@ constexpr int kWidth = 1150;
 constexpr int kHeight = 337;
 constexpr int kColumnWidths[EdsConnectionsModel::kColumns] = {100, 200, 100, 110, 120, 110, 120, 125, 125};
 // A reading done within this time shows its connections at once, without a busy indication.
-constexpr auto kQuickRead = std::chrono::milliseconds(200);
+constexpr int kQuickReadMs = 200;
 } // namespace
 
-// One reading, shared with the thread that does it: the window may close (or show the next file)
-// before a slow reading ends, and then only forgets it.
+// One reading, filled by the thread that does it and handed back when it ends: the window may
+// close (or show the next file) before a slow reading ends, and then only forgets it.
 struct TFEtherNEtIP_EDS::ReadJob
 {
-    std::mutex mutex;
-    std::condition_variable doneChanged;
-    bool done = false;
     qx::EdsReader eds;
     std::exception_ptr error;
 };
@@ -74,9 +69,6 @@ TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(ProgramState& state, Prompt& prompt, QWidget*
     connect(m_close, &QTimer::timeout, this, &TFEtherNEtIP_EDS::TCloseTimer);
 
     m_read = [](qx::EdsReader& eds, const std::string& file) { eds.Read_EDS_Connections(file); };
-    m_poll = new QTimer(this);
-    m_poll->setInterval(30);
-    connect(m_poll, &QTimer::timeout, this, &TFEtherNEtIP_EDS::pollReading);
     // The busy indication stands over the grid while a slow reading runs.
     m_busy = new QWidget(this);
     m_busy->setObjectName(QStringLiteral("P_Busy"));
@@ -129,72 +121,43 @@ void TFEtherNEtIP_EDS::showEvent(QShowEvent* event)
 void TFEtherNEtIP_EDS::FormShow()
 {
     m_close->stop();
-    m_poll->stop();
     m_eds = qx::EdsReader();
     m_model->reset(&m_eds);
     auto job = std::make_shared<ReadJob>();
     m_job = job;
-    std::thread([job, read = m_read, file = EDS_FileName] {
-        qx::EdsReader eds;
-        std::exception_ptr error;
+    const std::function<std::shared_ptr<ReadJob>()> reading = [job, read = m_read, file = EDS_FileName] {
         try {
-            read(eds, file);
+            read(job->eds, file);
         } catch (...) {
-            error = std::current_exception();
+            job->error = std::current_exception();
         }
-        const std::lock_guard lock(job->mutex);
-        job->eds = std::move(eds);
-        job->error = error;
-        job->done = true;
-        job->doneChanged.notify_all();
-    }).detach();
-    {
-        std::unique_lock lock(job->mutex);
-        if (job->doneChanged.wait_for(lock, kQuickRead, [&] { return job->done; })) {
-            lock.unlock();
+        return job;
+    };
+    QThread* thread = runInBackground<std::shared_ptr<ReadJob>>(this, reading, [this](std::shared_ptr<ReadJob> read) {
+        // Only the reading of this showing counts; one that was forgotten is dropped.
+        if (read == m_job)
             finishReading();
-            return;
-        }
-    }
-    setBusy(true);
-    m_poll->start();
-}
-
-void TFEtherNEtIP_EDS::pollReading()
-{
-    if (!m_job)
-        return;
-    {
-        const std::lock_guard lock(m_job->mutex);
-        if (!m_job->done)
-            return;
-    }
-    finishReading();
+    });
+    if (!finishWithin(this, thread, kQuickReadMs))
+        setBusy(true);
 }
 
 void TFEtherNEtIP_EDS::finishReading()
 {
-    m_poll->stop();
     const std::shared_ptr<ReadJob> job = std::move(m_job);
     m_job.reset();
     setBusy(false);
-    std::exception_ptr error;
-    {
-        const std::lock_guard lock(job->mutex);
-        m_eds = std::move(job->eds);
-        error = job->error;
-    }
+    m_eds = std::move(job->eds);
     // A file that exists but cannot be read is reported, then handled like one without
     // connections.
-    if (error)
-        guarded(m_prompt, this, [&] { std::rethrow_exception(error); });
+    if (job->error)
+        guarded(m_prompt, this, [&] { std::rethrow_exception(job->error); });
     ShowDatainGrid();
     m_grid->setFocus(Qt::OtherFocusReason); // every showing starts in the list of connections
 }
 
 void TFEtherNEtIP_EDS::done(int result)
 {
-    m_poll->stop();
     m_job.reset();
     setBusy(false);
     QDialog::done(result);

@@ -65,7 +65,6 @@ private:
     void FormShow();
     // Takes the reading over once it is done: the grid, the message of a file that cannot be read.
     void finishReading();
-    void pollReading();
     void setBusy(bool busy);
 
     ProgramState& m_state;
@@ -81,7 +80,6 @@ private:
     // network folder) shows the busy indication while the window keeps painting.
     ReadFunction m_read;
     std::shared_ptr<ReadJob> m_job;
-    QTimer* m_poll;
     QWidget* m_busy;
     QLabel* m_busyText;
     QProgressBar* m_busyBar;
