@@ -1,6 +1,7 @@
 #include "common/TextDecode.h"
 
 #include "common/Errors.h"
+#include "common/Path.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -167,20 +168,21 @@ std::string decodeTextFile(std::string_view bytes)
     return fromCp1252(bytes);
 }
 
-std::string readFileBytes(const std::string& path)
+std::string readFileBytes(const std::filesystem::path& path)
 {
     return readFileBytes(path, std::numeric_limits<size_t>::max());
 }
 
-std::string readFileBytes(const std::string& path, size_t maxBytes)
+std::string readFileBytes(const std::filesystem::path& path, size_t maxBytes)
 {
     // Opened without waiting, so that a pipe with no writer cannot block the reader.
+    const std::string shown = pathToUtf8(path);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        throw FileError("Cannot open file \"" + path + "\": " + std::strerror(errno));
+        throw FileError("Cannot open file \"" + shown + "\": " + std::strerror(errno));
     auto fail = [&](const std::string& why) {
         ::close(fd);
-        throw FileError("Cannot read file \"" + path + "\": " + why);
+        throw FileError("Cannot read file \"" + shown + "\": " + why);
     };
     struct stat st
     {
@@ -215,7 +217,7 @@ std::string readFileBytes(const std::string& path, size_t maxBytes)
     }
     ::close(fd);
     if (have > maxBytes)
-        throw FileError("Cannot read file \"" + path + "\": larger than " + std::to_string(maxBytes) + " bytes");
+        throw FileError("Cannot read file \"" + shown + "\": larger than " + std::to_string(maxBytes) + " bytes");
     bytes.resize(have);
     return bytes;
 }

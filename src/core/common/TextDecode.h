@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -21,9 +22,9 @@ size_t utf8SequenceLength(std::string_view bytes, size_t i);
 
 // Reads a whole regular file; throws FileError with the system's message when it cannot, and
 // for anything but a regular file (a device, a pipe, a folder) without waiting on it.
-std::string readFileBytes(const std::string& path);
+std::string readFileBytes(const std::filesystem::path& path);
 
 // The same for a file that may hold at most maxBytes: a larger one throws FileError.
-std::string readFileBytes(const std::string& path, size_t maxBytes);
+std::string readFileBytes(const std::filesystem::path& path, size_t maxBytes);
 
 } // namespace qx

@@ -83,17 +83,18 @@ EdsText EdsText::fromBytes(std::string bytes)
     return EdsText(decodeTextFile(bytes));
 }
 
-EdsText EdsText::readFile(const std::string& path)
+EdsText EdsText::readFile(const std::filesystem::path& path)
 {
     if (!fileExists(path))
         return {};
+    const std::string shown = pathToUtf8(path);
     // A device or pipe could give bytes without end; an EDS file is a regular file.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
-        throw FileError("Cannot read file \"" + path + "\": not a regular file");
+        throw FileError("Cannot read file \"" + shown + "\": not a regular file");
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
-        throw FileError("Cannot open file \"" + path + "\": " + std::strerror(errno));
+        throw FileError("Cannot open file \"" + shown + "\": " + std::strerror(errno));
     const std::streamoff size = in.tellg();
     if (size < 0)
         return fromBytes(readFileBytes(path));
@@ -102,7 +103,7 @@ EdsText EdsText::readFile(const std::string& path)
     in.seekg(0);
     in.read(t.m_raw.get(), size);
     if (in.bad())
-        throw FileError("Cannot read file \"" + path + "\": " + std::strerror(errno));
+        throw FileError("Cannot read file \"" + shown + "\": " + std::strerror(errno));
     t.m_rawSize = static_cast<size_t>(in.gcount());
     const std::string_view bytes(t.m_raw.get(), t.m_rawSize);
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };

@@ -264,7 +264,7 @@ void ConfigImage::Compile_Bin(const Project& project)
     *this = std::move(fresh);
 }
 
-void ConfigImage::Compile_Bin(const std::string& parGenFile, const std::string& rulesFile)
+void ConfigImage::Compile_Bin(const std::filesystem::path& parGenFile, const std::filesystem::path& rulesFile)
 {
     Project project;
     project.commSettings = loadParGen(parGenFile);
@@ -280,7 +280,7 @@ std::string compileImage(const Project& project)
     return image.bytes();
 }
 
-void ConfigImage::Save_Bin(const std::string& path) const
+void ConfigImage::Save_Bin(const std::filesystem::path& path) const
 {
     saveFileAtomic(path, bytes());
 }

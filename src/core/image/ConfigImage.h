@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -113,11 +114,11 @@ public:
     void Compile_Bin(const Project& project);
     // The same for the two files given (read by their readers first): XmlError for a file that
     // is not well-formed.
-    void Compile_Bin(const std::string& parGenFile, const std::string& rulesFile);
+    void Compile_Bin(const std::filesystem::path& parGenFile, const std::filesystem::path& rulesFile);
 
     // Save_Bin: the bytes of the last image, written atomically (FileError on failure; the old
     // file then stays untouched).
-    void Save_Bin(const std::string& path) const;
+    void Save_Bin(const std::filesystem::path& path) const;
 
     const std::array<uint8_t, kParamBlockSize>& paramBlock() const { return m_paramBlock; }
     const ConnRecord& record(int k) const { return m_records.at(static_cast<size_t>(k)); }
