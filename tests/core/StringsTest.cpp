@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 using namespace qx;
@@ -52,6 +53,26 @@ std::vector<std::string> referencePieces(std::string_view text)
         }
     }
     return pieces;
+}
+
+// The bytes that readers may keep as they are, exactly those that decodeTextFile passes through.
+TEST(TextDecode, Utf8TextOffsetAgreesWithTheDecoder)
+{
+    const std::pair<std::string, std::optional<size_t>> cases[] = {
+        {"", 0},
+        {"z\xC3\xA9", 0},
+        {"\xEF\xBB\xBFz\xC3\xA9", 3},
+        {"\xEF\xBB\xBFz\xE9", 3}, // the mark decides, as in the decoder
+        {"z\xE9", std::nullopt},
+        {std::string("\xFF\xFEz\0", 4), std::nullopt},
+        {std::string("\xFE\xFF\0z", 4), std::nullopt},
+    };
+    for (const auto& [bytes, offset] : cases) {
+        EXPECT_EQ(utf8TextOffset(bytes), offset) << testing::PrintToString(bytes);
+        if (offset) {
+            EXPECT_EQ(decodeTextFile(bytes), bytes.substr(*offset)) << testing::PrintToString(bytes);
+        }
+    }
 }
 
 // The edges of well-formed UTF-8, each alone and behind runs of ASCII long enough for the

@@ -152,19 +152,27 @@ bool isValidUtf8(std::string_view s)
     return true;
 }
 
-std::string decodeTextFile(std::string_view bytes)
+std::optional<size_t> utf8TextOffset(std::string_view bytes)
 {
     if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
         static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF)
-        return std::string(bytes.substr(3));
+        return 3;
+    // A UTF-16 byte-order mark (FF FE or FE FF) is never valid UTF-8, so such files are decoded.
+    if (isValidUtf8(bytes))
+        return 0;
+    return std::nullopt;
+}
+
+std::string decodeTextFile(std::string_view bytes)
+{
+    if (const auto offset = utf8TextOffset(bytes))
+        return std::string(bytes.substr(*offset));
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xFE)
         return fromUtf16(bytes.substr(2), false);
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&
         static_cast<unsigned char>(bytes[1]) == 0xFF)
         return fromUtf16(bytes.substr(2), true);
-    if (isValidUtf8(bytes))
-        return std::string(bytes);
     return fromCp1252(bytes);
 }
 

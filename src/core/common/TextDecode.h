@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,11 @@ namespace qx
 // UTF-16 BE (the mark is dropped). Without a mark the bytes are taken as UTF-8 when they are
 // valid UTF-8, else as Windows-1252, the code page such files are written in on the workstations.
 std::string decodeTextFile(std::string_view bytes);
+
+// Where the text starts when a file's bytes are UTF-8 as they stand: 3 after a UTF-8 byte-order
+// mark, 0 for valid UTF-8 without a mark; nothing when decodeTextFile has to convert them. Lets
+// a reader keep the bytes it has read instead of copying them.
+std::optional<size_t> utf8TextOffset(std::string_view bytes);
 
 // The one UTF-8 check of the program: whether the bytes are well-formed UTF-8 (no overlong
 // forms, no surrogates, nothing past U+10FFFF, no cut-off sequence).
