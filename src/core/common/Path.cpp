@@ -54,9 +54,10 @@ bool presentFile(const std::filesystem::path& path)
     };
     if (::stat(path.c_str(), &st) == 0)
         return true;
-    if (errno == ENOENT)
+    const int err = errno; // before the message's text is put together
+    if (err == ENOENT)
         return false;
-    throw FileError("Cannot open file \"" + pathToUtf8(path) + "\": " + std::strerror(errno));
+    throw FileError("Cannot open file \"" + pathToUtf8(path) + "\": " + std::strerror(err));
 }
 
 bool directoryExists(const std::filesystem::path& path)
