@@ -154,7 +154,8 @@ std::string compileImage(const Project& project);
 // Parse_Byte_List: the values 0..255 of a comma-separated list; other pieces are skipped.
 std::vector<uint8_t> Parse_Byte_List(std::string_view text);
 
-// IP_Text_To_Bytes: four bytes from a dotted text; a part that is not a number 0..255 gives 0.
+// IP_Text_To_Bytes: four bytes from a dotted text; a part that is not a number 0..255 gives 0
+// (readIpv4 in its ImageBytes form).
 std::array<uint8_t, 4> IP_Text_To_Bytes(std::string_view text);
 
 // A counted item: u16 length n + 2, the type, (n + 1) div 2, the n bytes.
