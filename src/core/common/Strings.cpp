@@ -21,14 +21,19 @@ char lower(char c)
 }
 } // namespace
 
-std::string trim(std::string_view text)
+std::string_view trimView(std::string_view text)
 {
     size_t b = 0, e = text.size();
     while (b < e && isBlank(text[b]))
         ++b;
     while (e > b && isBlank(text[e - 1]))
         --e;
-    return std::string(text.substr(b, e - b));
+    return text.substr(b, e - b);
+}
+
+std::string trim(std::string_view text)
+{
+    return std::string(trimView(text));
 }
 
 std::string trimLeft(std::string_view text)

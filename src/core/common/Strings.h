@@ -9,6 +9,8 @@ namespace qx
 {
 
 // Removes characters with a code of 32 or less at both ends (blanks and control characters).
+// The text without leading and trailing blanks (every character up to the space), as a view.
+std::string_view trimView(std::string_view text);
 std::string trim(std::string_view text);
 std::string trimLeft(std::string_view text);
 std::string trimRight(std::string_view text);

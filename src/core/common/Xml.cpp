@@ -25,11 +25,11 @@ unsigned xmlParseOptions()
 
 namespace
 {
-void throwParseError(const pugi::xml_parse_result& r, std::string_view text, const std::string& name)
+// An XmlError at the byte offset of text, with its line and column counted from 1.
+[[noreturn]] void throwAt(std::string_view text, size_t offset, const std::string& message, const std::string& name)
 {
     long line = 1, column = 1;
-    const auto end = std::min<size_t>(static_cast<size_t>(std::max<ptrdiff_t>(r.offset, 0)), text.size());
-    for (size_t i = 0; i < end; ++i) {
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
         if (text[i] == '\n') {
             ++line;
             column = 1;
@@ -38,11 +38,16 @@ void throwParseError(const pugi::xml_parse_result& r, std::string_view text, con
         }
     }
     std::ostringstream msg;
-    msg << r.description();
+    msg << message;
     if (!name.empty())
         msg << " in \"" << name << "\"";
     msg << " at line " << line << ", column " << column;
     throw XmlError(msg.str(), name, line, column);
+}
+
+void throwParseError(const pugi::xml_parse_result& r, std::string_view text, const std::string& name)
+{
+    throwAt(text, static_cast<size_t>(std::max<ptrdiff_t>(r.offset, 0)), r.description(), name);
 }
 } // namespace
 
@@ -164,25 +169,6 @@ void onEntityDecl(void* ctx, const xmlChar*, int, const xmlChar*, const xmlChar*
 // The most attributes one element may have: the files have at most 17, and the parser's check
 // for duplicates takes time in the square of their number.
 constexpr size_t kMaxAttributes = 256;
-
-void throwAt(std::string_view text, size_t offset, const std::string& message, const std::string& name)
-{
-    long line = 1, column = 1;
-    for (size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    std::ostringstream msg;
-    msg << message;
-    if (!name.empty())
-        msg << " in \"" << name << "\"";
-    msg << " at line " << line << ", column " << column;
-    throw XmlError(msg.str(), name, line, column);
-}
 
 // A quick scan of the start tags for the number of attributes (counted by their "=" outside
 // quotes), before the parser spends square time on them. Comments, CDATA sections, declarations

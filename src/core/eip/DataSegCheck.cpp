@@ -83,14 +83,6 @@ std::optional<BitRange> bitRange(const TTC_ParamObj& m)
 namespace
 {
 
-std::string builtInText(int entry)
-{
-    for (const auto& [n, text] : defaultEnglishTexts())
-        if (n == entry)
-            return text;
-    return {};
-}
-
 } // namespace
 
 std::optional<DataSegFailure> Check_Value(TTargetConfig& tc, const std::vector<std::string>& valueTexts,
@@ -122,7 +114,7 @@ std::optional<DataSegFailure> Check_Value(TTargetConfig& tc, const std::vector<s
             }
             if (const std::optional<BitRange> r = bitRange(m); r && (*v < r->min || *v > r->max)) {
                 FormatArg n{false, number, 0}, b{false, r->bits, 0}, lo{false, r->min, 0}, hi{false, r->max, 0};
-                const std::string text = text1300.empty() ? builtInText(1300) : text1300;
+                const std::string text = text1300.empty() ? defaultEnglishText(1300) : text1300;
                 return DataSegFailure{1300, number, formatMessage(text, {n, b, lo, hi}, s)};
             }
         }

@@ -424,16 +424,13 @@ namespace
 // The built-in text of entry with its "%s" replaced by name.
 std::string entryMessage(int entry, std::string_view name)
 {
-    for (const auto& [n, text] : defaultEnglishTexts()) {
-        if (n != entry)
-            continue;
-        std::string s = text;
-        const size_t at = s.find("%s");
-        if (at != std::string::npos)
-            s.replace(at, 2, name);
-        return s;
-    }
-    return std::string(name);
+    std::string s = defaultEnglishText(entry);
+    if (s.empty())
+        return std::string(name);
+    const size_t at = s.find("%s");
+    if (at != std::string::npos)
+        s.replace(at, 2, name);
+    return s;
 }
 
 [[noreturn]] void refuse(int entry, const std::string& name)

@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "common/Path.h"
+#include "common/Strings.h"
 #include "common/TextDecode.h"
 
 #include <algorithm>
@@ -20,21 +21,6 @@ namespace qx
 
 namespace
 {
-
-bool isBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-std::string_view trimView(std::string_view s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b]))
-        ++b;
-    while (e > b && isBlank(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
-}
 
 // A buffer for a file of size bytes, not cleared (the reading fills it). Large buffers ask for
 // huge pages on Linux: a 10 MB file then costs a handful of page faults instead of thousands.

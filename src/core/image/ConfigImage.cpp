@@ -17,14 +17,6 @@ namespace qx
 namespace
 {
 
-std::string englishText(int entry)
-{
-    for (const auto& [n, t] : defaultEnglishTexts())
-        if (n == entry)
-            return t;
-    return {};
-}
-
 bool yesTrimmed(const std::optional<std::string>& text)
 {
     return text && upperAscii(trim(*text)) == "Y";
@@ -33,7 +25,7 @@ bool yesTrimmed(const std::optional<std::string>& text)
 } // namespace
 
 CompileError::CompileError(int entry, long number)
-    : std::runtime_error(englishText(entry) + std::to_string(number)), m_entry(entry), m_number(number)
+    : std::runtime_error(defaultEnglishText(entry) + std::to_string(number)), m_entry(entry), m_number(number)
 {
 }
 
@@ -178,29 +170,26 @@ void ConfigImage::Load_Rules_To_Image(const std::vector<RulesFileRow>& rows, uin
         else
             flags += (static_cast<uint32_t>(intTextOr(hdrOT, 4)) & 7u) * 8u;
 
-        const auto& key = attr(Attr_ElectronicKey);
-        if (yesTrimmed(attr(Attr_EnableElectronicKey)) && key && !key->empty()) {
-            const std::vector<uint8_t> data = Parse_Byte_List(*key);
-            if (data.size() > kMaxKeyBytes)
-                throw CompileError(kTextKeyTooLong, rowNumber);
-            r.ElectronicKey_Address = nextAddress;
-            r.Key_Length = buildItem(r.Key_Item.data(), kElectronicKeyType, data);
-            nextAddress += r.Key_Length;
-        } else {
-            r.ElectronicKey_Address = emptyAddress;
-        }
-
-        const auto& seg = attr(Attr_DataSegment);
-        if (yesTrimmed(attr(Attr_EnableDataSegment)) && seg && !seg->empty()) {
-            const std::vector<uint8_t> data = Parse_Byte_List(*seg);
-            if (data.size() > kMaxSegmentBytes)
-                throw CompileError(kTextSegmentTooLong, rowNumber);
-            r.DataSegment_Address = nextAddress;
-            r.Segment_Length = buildItem(r.Segment_Item.data(), kDataSegmentType, data);
-            nextAddress += r.Segment_Length;
-        } else {
-            r.DataSegment_Address = emptyAddress;
-        }
+        // An enabled, non-empty byte list becomes an item at the next free address; otherwise the
+        // entry points at the shared empty item.
+        const auto placeItem = [&](RuleAttr enable, RuleAttr list, size_t maxBytes, auto tooLong, uint8_t type,
+                                   uint8_t* item, uint16_t& length) -> uint32_t {
+            const auto& text = attr(list);
+            if (!yesTrimmed(attr(enable)) || !text || text->empty())
+                return emptyAddress;
+            const std::vector<uint8_t> data = Parse_Byte_List(*text);
+            if (data.size() > maxBytes)
+                throw CompileError(tooLong, rowNumber);
+            const uint32_t address = nextAddress;
+            length = buildItem(item, type, data);
+            nextAddress += length;
+            return address;
+        };
+        r.ElectronicKey_Address = placeItem(Attr_EnableElectronicKey, Attr_ElectronicKey, kMaxKeyBytes, kTextKeyTooLong,
+                                            kElectronicKeyType, r.Key_Item.data(), r.Key_Length);
+        r.DataSegment_Address =
+            placeItem(Attr_EnableDataSegment, Attr_DataSegment, kMaxSegmentBytes, kTextSegmentTooLong, kDataSegmentType,
+                      r.Segment_Item.data(), r.Segment_Length);
 
         if (upperAscii(attr(Attr_ResetData).value_or("N")) == "Y")
             flags |= 0x100;

@@ -342,4 +342,12 @@ const std::vector<std::pair<int, const char*>>& defaultEnglishTexts()
     return texts;
 }
 
+std::string defaultEnglishText(int entry)
+{
+    for (const auto& [n, text] : defaultEnglishTexts())
+        if (n == entry)
+            return text;
+    return {};
+}
+
 } // namespace qx

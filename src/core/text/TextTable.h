@@ -43,6 +43,8 @@ private:
 
 // Entry number and built-in English text of every entry that has one.
 const std::vector<std::pair<int, const char*>>& defaultEnglishTexts();
+// The built-in English text of one entry (empty for an entry that has none).
+std::string defaultEnglishText(int entry);
 
 // Load_Language: Default_Texts, then the file of currentLanguage in languageFolder; when that
 // file is missing, currentLanguage becomes "English" and English.lng is applied if it exists.
