@@ -1,5 +1,6 @@
 // Import EDS in the connection rules editor: the chooser fills the first free rows, the error
 // paths, and the data segment editor opened on a rule's description.
+#include "common/Path.h"
 #include "eip/RulesFile.h"
 #include "gui/app/TFOfficinaFirmWare.h"
 #include "gui/common/ProgramState.h"
@@ -63,12 +64,12 @@ struct Fixture
 
     Fixture()
     {
-        state.Text_Table.defaultTexts();
-        state.Project_Path = folder.path().toStdString();
-        state.Set_Files();
-        form = std::make_unique<TFEtherNetIP_Master_Access>(state, prompt);
-        chooser = std::make_unique<TFEtherNEtIP_EDS>(state, prompt);
-        dataSeg = std::make_unique<TFEtherNetIP_Data_Seg>(state, prompt);
+        state.texts.Text_Table.defaultTexts();
+        state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.path().toStdString())};
+        form = std::make_unique<TFEtherNetIP_Master_Access>(state.texts, state.project, state.preferences,
+                                                            state.session, prompt);
+        chooser = std::make_unique<TFEtherNEtIP_EDS>(state.texts, prompt);
+        dataSeg = std::make_unique<TFEtherNetIP_Data_Seg>(state.texts, prompt);
         form->setEdsWindows(chooser.get(), dataSeg.get());
         form->FormShow();
         form->show();
@@ -141,7 +142,7 @@ private slots:
         const QString second = f.folder.file(QStringLiteral("eds2/device.eds"));
         test::writeAll(second, kDevice);
         f.importEds(second, 0);
-        f.state.Last_EDS_Folder = f.folder.file(QStringLiteral("gone")).toStdString();
+        f.state.session.Last_EDS_Folder = f.folder.file(QStringLiteral("gone")).toStdString();
         f.importEds(QString(), -2);
         QStringList folders;
         for (const auto& m : f.prompt.messages)
@@ -315,8 +316,8 @@ private slots:
         // What OK of the editor writes carries the description along.
         f.form->rules()[0].texts[Attr_IP_Address] = "192.168.1.20";
         RulesTable back;
-        Write_Rules_File(f.state.Rules_File, f.form->rules(), '.');
-        Read_Rules_File(f.state.Rules_File, back, '.');
+        Write_Rules_File(f.state.project.Rules_File(), f.form->rules(), '.');
+        Read_Rules_File(f.state.project.Rules_File(), back, '.');
         QVERIFY(back[0].config.has_value());
         QCOMPARE(back[0].config->ListParamObject[1].Value, 2);
         QCOMPARE(back[0].config->ListParamObject[1].EnumString.size(), size_t(3));

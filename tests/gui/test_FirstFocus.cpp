@@ -77,9 +77,7 @@ class TestFirstFocus : public QObject
         {
             folder.mkpath(QStringLiteral("PROJECTS/Plant/bin"));
             main = std::make_unique<TFOfficinaFirmWare>(folder.path(), prompt);
-            main->state().Project_Name = "Plant";
-            main->state().Project_Path = qx::joinPath(main->state().Projects_Folder, "Plant");
-            main->state().Set_Files();
+            main->state().project.open(main->state().folders.Projects_Folder(), "Plant");
         }
         template <class T> T* get() const { return main->findChild<T*>(); }
     };

@@ -215,7 +215,7 @@ private slots:
         QCOMPARE(dialog("TFAbout")->windowTitle(), QStringLiteral("About..."));
 
         // Cancel: the texts stay, the remembered language does not change.
-        QCOMPARE(w.state().Current_Language, std::string("English"));
+        QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
     }
 
     // With every entry translated, no window keeps a text of the language it had before.

@@ -211,7 +211,7 @@ private slots:
                                "<Conf_Settings><lastlang><language>Pseudo</language></lastlang></Conf_Settings>"));
         m_folder.mkpath(QStringLiteral("PROJECTS/A project with a rather long name for its frame/bin"));
         m_main = std::make_unique<TFOfficinaFirmWare>(m_folder.path(), m_prompt);
-        QVERIFY(m_main->state().Text_Table.text(15) == "New Configurationwxyzowx");
+        QVERIFY(m_main->state().texts.Text_Table.text(15) == "New Configurationwxyzowx");
     }
 
     void mainWindowWithoutAndWithAProject()
@@ -219,9 +219,7 @@ private slots:
         check(m_main.get(), QStringLiteral("TFOfficinaFirmWare-NoProject"));
         QCOMPARE(outOfTheProjectFrame(m_main.get()), QStringList());
         ProgramState& s = m_main->state();
-        s.Project_Name = "A project with a rather long name for its frame";
-        s.Project_Path = qx::joinPath(s.Projects_Folder, s.Project_Name);
-        s.Set_Files();
+        s.project.open(s.folders.Projects_Folder(), "A project with a rather long name for its frame");
         // The link to a newer version, as the version check shows it.
         m_main->findChild<QLabel*>(QStringLiteral("LL_Update"))->show();
         m_main->Set_Lang();

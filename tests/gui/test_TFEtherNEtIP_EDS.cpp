@@ -53,12 +53,12 @@ class TestEdsChooser : public QObject
     ProgramState m_state;
 
 private slots:
-    void initTestCase() { m_state.Text_Table.defaultTexts(); }
+    void initTestCase() { m_state.texts.Text_Table.defaultTexts(); }
 
     void listsTheConnectionsAndChooses()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state, prompt);
+        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
         QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         dlg.EDS_FileName = fixture(kOpener);
@@ -100,7 +100,7 @@ private slots:
     void canBeEnlargedAndKeepsItsSize()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state, prompt);
+        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
         dlg.EDS_FileName = fixture(kOpener);
         QVERIFY(dlg.windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(dlg.maximumWidth() > 1150 && dlg.maximumHeight() > 337);
@@ -124,7 +124,7 @@ private slots:
     void keyboardAndHints()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state, prompt);
+        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
         dlg.EDS_FileName = fixture(kOpener);
         QWidget* focused = nullptr;
         QString tip, text;
@@ -153,7 +153,7 @@ private slots:
     void cancelGivesCancel()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state, prompt);
+        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
         dlg.EDS_FileName = fixture(kOpener);
         test::whenModalShown([&](QWidget* w) { QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton); });
         QCOMPARE(dlg.exec(), int(QDialog::Rejected));
@@ -167,7 +167,7 @@ private slots:
              {fixture("missing.eds"),
               fixture("JonasFernandezGITHUB__SICK-Inspector-Ethernet-IP-guide__InspectorPI50_Kamera.eds")}) {
             RecordingPrompt prompt;
-            TFEtherNEtIP_EDS dlg(m_state, prompt);
+            TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
             auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
             dlg.EDS_FileName = file;
             QCOMPARE(dlg.exec(), int(QDialog::Rejected)); // closed by the timer, nothing clicked
@@ -182,7 +182,7 @@ private slots:
     void restoringAMinimisedWindowKeepsTheChoice()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state, prompt);
+        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
         dlg.EDS_FileName = fixture(kOpener);
         test::whenModalShown([&](QWidget* w) {
@@ -200,7 +200,7 @@ private slots:
     void eachShowingReadsAnew()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state, prompt);
+        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
         dlg.EDS_FileName = fixture(kOpener);
         test::whenModalShown([&](QWidget* w) { QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton); });
         QCOMPARE(dlg.exec(), int(QDialog::Accepted));
@@ -224,8 +224,8 @@ private slots:
         QCOMPARE(dlg->findChild<QLabel*>(QStringLiteral("L_SW_Code"))->text(), QStringLiteral("QX40917"));
         QCOMPARE(button(dlg, "Btn_OK")->toolTip(),
                  QStringLiteral("Confirm the Connection to use with the EtherNet/IP Device"));
-        main.state().Text_Table.setText(2300, "Verbindung");
-        main.state().Text_Table.setText(2307, "Name der Verbindung");
+        main.state().texts.Text_Table.setText(2300, "Verbindung");
+        main.state().texts.Text_Table.setText(2307, "Name der Verbindung");
         main.Change_Language();
         QCOMPARE(dlg->windowTitle(), QStringLiteral("Verbindung"));
         auto* grid = dlg->findChild<QTableView*>(QStringLiteral("ACG"));
@@ -235,7 +235,7 @@ private slots:
     void screenshotWithARealFile()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state, prompt);
+        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
         dlg.EDS_FileName = fixture("ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds");
         QSize size;
         QList<int> widths;

@@ -40,7 +40,7 @@ private slots:
             QCOMPARE(label(w, "L_Name_Conf"), QStringLiteral("None Configuration Opened "));
             QCOMPARE(label(w, "L_Name_Conf_L2"), QStringLiteral("Use Step1 to open or create new configuration"));
             QCOMPARE(label(w, "L_Begin"), QStringLiteral("Begin"));
-            QCOMPARE(w.state().Last_IP_Address, std::string("192.168.2.205"));
+            QCOMPARE(w.state().session.Last_IP_Address, std::string("192.168.2.205"));
             QCOMPARE(w.windowTitle(),
                      QStringLiteral("Trelmo - Configurator QX40917 - EtherNet/IP Master / PROFIBUS Slave "));
             QCOMPARE(w.size(), QSize(694, 440));
@@ -67,10 +67,10 @@ private slots:
                        "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        QVERIFY(w.state().projectOpen());
+        QVERIFY(w.state().project.projectOpen());
         QCOMPARE(label(w, "L_Name_Conf"), QStringLiteral("Opened Configuration of the Converter : "));
         QCOMPARE(label(w, "L_Name_Conf_L2"), QStringLiteral("Plant"));
-        QCOMPARE(QString::fromStdString(w.state().ParGen_File),
+        QCOMPARE(QString::fromStdString(w.state().project.ParGen_File()),
                  folder.file(QStringLiteral("PROJECTS/Plant/ParGen.xml")));
     }
 
@@ -82,7 +82,7 @@ private slots:
         RecordingPrompt prompt;
         {
             TFOfficinaFirmWare w(folder.path(), prompt);
-            QVERIFY(!w.state().projectOpen());
+            QVERIFY(!w.state().project.projectOpen());
             QCOMPARE(label(w, "L_Name_Conf"), QStringLiteral("None Configuration Opened "));
             // Every step that needs a project says that none is open.
             for (const char* b : {"Btn_Prm_Gen", "Btn_EtherNetIP_Access", "Btn_PROFIBUS_GSD", "Btn_CreateBin"})
@@ -101,7 +101,7 @@ private slots:
         TFOfficinaFirmWare w(folder.path(), prompt);
         QCOMPARE(prompt.errors().size(), 1);
         QVERIFY(prompt.errors().first().contains(QStringLiteral("line 1")));
-        QCOMPARE(w.state().Current_Language, std::string("English"));
+        QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
     }
 
     void languageFileIsAppliedAndMissingOneFallsBack()
@@ -120,7 +120,7 @@ private slots:
         QFile::remove(folder.file(QStringLiteral("LANGUAGE/Italiano.lng")));
         TFOfficinaFirmWare w(folder.path(), prompt);
         QCOMPARE(label(w, "L_Begin"), QStringLiteral("Begin"));
-        QCOMPARE(w.state().Current_Language, std::string("English"));
+        QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
     }
 
     void settingsAreWrittenOnlyAfterOptionsOkAndOnClose()
@@ -148,7 +148,7 @@ private slots:
 
         // Opening a project and cancelling the options write nothing.
         openProject(0);
-        QCOMPARE(w.state().Project_Name, std::string("Alpha"));
+        QCOMPARE(w.state().project.Project_Name, std::string("Alpha"));
         options(false);
         QVERIFY(!QFile::exists(settings));
         // The options' OK writes the file at once, with the project open then.
@@ -156,7 +156,7 @@ private slots:
         QVERIFY(test::readAll(settings).contains("<projectname>Alpha</projectname>"));
         // A project opened afterwards waits for the next write: the close of the main window.
         openProject(1);
-        QCOMPARE(w.state().Project_Name, std::string("Beta"));
+        QCOMPARE(w.state().project.Project_Name, std::string("Beta"));
         QVERIFY(test::readAll(settings).contains("<projectname>Alpha</projectname>"));
         click(w, "Btn_Close");
         QVERIFY(!w.isVisible());

@@ -52,8 +52,8 @@ private slots:
         QVERIFY(prompt.messages.isEmpty());
         QVERIFY(QDir(folder.file(QStringLiteral("PROJECTS/ Line 1 /bin"))).exists());
         QCOMPARE(w.findChild<QLabel*>(QStringLiteral("L_Name_Conf_L2"))->text(), QStringLiteral(" Line 1 "));
-        QCOMPARE(w.state().Project_Name, std::string(" Line 1 "));
-        QVERIFY(w.state().Rules_File.ends_with("/PROJECTS/ Line 1 /EtherNetIP_Master_Rules.xml"));
+        QCOMPARE(w.state().project.Project_Name, std::string(" Line 1 "));
+        QVERIFY(w.state().project.Rules_File().ends_with("/PROJECTS/ Line 1 /EtherNetIP_Master_Rules.xml"));
     }
 
     void newProjectErrors()
@@ -74,7 +74,7 @@ private slots:
             QVERIFY(createThroughDialog(w, name, true));
             QCOMPARE(prompt.errors(), QStringList{message});
         }
-        QVERIFY(!w.state().projectOpen());
+        QVERIFY(!w.state().project.projectOpen());
     }
 
     void openDialogListsAndPreselects()
@@ -101,7 +101,7 @@ private slots:
         QTest::mouseClick(button(&w, "Btn_Open"), Qt::LeftButton);
         QCOMPARE(listed, (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("Gamma")}));
         QCOMPARE(preselected, QStringLiteral("Gamma"));
-        QCOMPARE(w.state().Project_Name, std::string("beta"));
+        QCOMPARE(w.state().project.Project_Name, std::string("beta"));
         QCOMPARE(w.findChild<QLabel*>(QStringLiteral("L_Name_Conf_L2"))->text(), QStringLiteral("beta"));
     }
 
@@ -121,7 +121,7 @@ private slots:
         });
         QTest::mouseClick(button(&w, "Btn_Open"), Qt::LeftButton);
         QCOMPARE(preselected, QStringLiteral("Alpha"));
-        QCOMPARE(w.state().Project_Name, std::string("Temp")); // Cancel keeps the (missing) project
+        QCOMPARE(w.state().project.Project_Name, std::string("Temp")); // Cancel keeps the (missing) project
     }
 
     void openWithNoProjectsLeavesNoneOpen()
@@ -133,7 +133,7 @@ private slots:
         QDir(folder.file(QStringLiteral("PROJECTS/Only"))).removeRecursively();
         test::whenModalShown([&](QWidget* dlg) { QTest::mouseClick(button(dlg, "Btn_OK"), Qt::LeftButton); });
         QTest::mouseClick(button(&w, "Btn_Open"), Qt::LeftButton);
-        QVERIFY(!w.state().projectOpen());
+        QVERIFY(!w.state().project.projectOpen());
         QCOMPARE(w.findChild<QLabel*>(QStringLiteral("L_Name_Conf"))->text(),
                  QStringLiteral("None Configuration Opened "));
     }
@@ -175,7 +175,7 @@ private slots:
         });
         QTest::mouseClick(button(&w, "Btn_Open"), Qt::LeftButton);
         QCOMPARE(chosen, QStringLiteral("Beta"));
-        QCOMPARE(w.state().Project_Name, std::string("Beta"));
+        QCOMPARE(w.state().project.Project_Name, std::string("Beta"));
     }
 
     void screenshotOfTheNewDialog()

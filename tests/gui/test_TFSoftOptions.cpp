@@ -185,7 +185,7 @@ private slots:
                 QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Inizio"));
             },
             true);
-        QCOMPARE(w.state().Current_Language, std::string("Italiano"));
+        QCOMPARE(w.state().preferences.Current_Language, std::string("Italiano"));
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("LANGUAGE/Italiano.lng")))); // offered, not copied
     }
 
@@ -212,7 +212,7 @@ private slots:
                 QCOMPARE(visibleSlots(modal), (QStringList{QStringLiteral("English"), QStringLiteral("Italiano")}));
             },
             true);
-        QCOMPARE(w.state().Current_Language, std::string("English"));
+        QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
         QVERIFY(test::readAll(folder.file(QStringLiteral("Atelier.xml"))).contains("<language>English</language>"));
         // And back: the file's texts come again.
         runOptions(
@@ -223,7 +223,7 @@ private slots:
             },
             true);
         QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Inizio"));
-        QCOMPARE(w.state().Current_Language, std::string("Italiano"));
+        QCOMPARE(w.state().preferences.Current_Language, std::string("Italiano"));
 
         // By keyboard: from the tabs, Tab reaches the languages and Space chooses one.
         runOptions(
@@ -238,7 +238,7 @@ private slots:
                 QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Begin"));
             },
             true);
-        QCOMPARE(w.state().Current_Language, std::string("English"));
+        QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
     }
 
     void languageSwitchChangesEveryWindowButCancelKeepsTheRememberedOne()
@@ -277,14 +277,14 @@ private slots:
                 QCOMPARE(tabs->tabText(0), QStringLiteral("Lingua"));
                 QCOMPARE(text(modal, "L_Sel_Lang"), QStringLiteral("Lingua scelta : Italiano"));
                 QCOMPARE(child<QToolButton>(modal, "Btn_Cancel")->text(), QStringLiteral("Annulla"));
-                QCOMPARE(w.state().Current_Language, std::string("English"));
+                QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
             },
             false);
         QCOMPARE(prompt.texts(RecordingPrompt::Kind::Question).size(), 1);
 
         // After Cancel the texts stay, the remembered language does not change.
         QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Inizio"));
-        QCOMPARE(w.state().Current_Language, std::string("English"));
+        QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("Atelier.xml"))));
         runOptions(
             w, [&](QWidget* modal) { QCOMPARE(text(modal, "L_Sel_Lang"), QStringLiteral("Lingua scelta : English")); },
@@ -301,13 +301,13 @@ private slots:
         TFOfficinaFirmWare w(folder.path(), prompt);
         QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Start"));
         // A text changed behind the table's back is rebuilt by the reload.
-        w.state().Text_Table.setText(0, "stale");
+        w.state().texts.Text_Table.setText(0, "stale");
         prompt.answers.enqueue(true);
         runOptions(
             w, [&](QWidget* modal) { click(modal, "L_L1"); }, false);
         QCOMPARE(prompt.texts(RecordingPrompt::Kind::Question),
                  QStringList{QStringLiteral("Do you want to change the Language from English to English?")});
-        QCOMPARE(w.state().Text_Table.text(0), std::string("Start"));
+        QCOMPARE(w.state().texts.Text_Table.text(0), std::string("Start"));
         QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Start"));
     }
 
@@ -333,8 +333,9 @@ private slots:
             true);
 
         const auto& s = w.state();
-        QCOMPARE(s.Current_Language, std::string("Italiano"));
-        QVERIFY(s.Enable_Internet && s.Enable_Update && s.Enable_Jump_Field_Tables && s.Double_Click_Auto_Size);
+        QCOMPARE(s.preferences.Current_Language, std::string("Italiano"));
+        QVERIFY(s.preferences.Enable_Internet && s.preferences.Enable_Update &&
+                s.preferences.Enable_Jump_Field_Tables && s.preferences.Double_Click_Auto_Size);
         QVERIFY(w.updateTimer()->isActive());
         QCOMPARE(w.updateTimer()->interval(), 60000);
         QCOMPARE(test::readAll(folder.file(QStringLiteral("Atelier.xml"))),
@@ -383,8 +384,8 @@ private slots:
             },
             true);
         // Enable_Update is stored as checked although its box was disabled; the timer stays off.
-        QVERIFY(!w.state().Enable_Internet);
-        QVERIFY(w.state().Enable_Update);
+        QVERIFY(!w.state().preferences.Enable_Internet);
+        QVERIFY(w.state().preferences.Enable_Update);
         QVERIFY(!w.updateTimer()->isActive());
         QVERIFY(test::readAll(folder.file(QStringLiteral("Atelier.xml"))).contains("<enable_update>1</enable_update>"));
     }

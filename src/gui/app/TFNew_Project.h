@@ -13,14 +13,17 @@ namespace qx::gui
 class Prompt;
 class TitleBand;
 class FlatButton;
-struct ProgramState;
+struct Texts;
+struct ProgramPaths;
+struct OpenProject;
 
 // Creates a new, empty configuration project and makes it the active one.
 class TFNew_Project : public QDialog, public Translatable
 {
     Q_OBJECT
 public:
-    TFNew_Project(ProgramState& state, Prompt& prompt, QWidget* parent = nullptr);
+    TFNew_Project(const Texts& texts, const ProgramPaths& folders, OpenProject& project, Prompt& prompt,
+                  QWidget* parent = nullptr);
     void Set_Lang() override;
     void Btn_OKClick();
 
@@ -28,7 +31,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    ProgramState& m_state;
+    const Texts& m_texts;
+    const ProgramPaths& m_folders;
+    OpenProject& m_project;
     Prompt& m_prompt;
     TitleBand* m_title;
     QLabel* m_label;

@@ -70,23 +70,24 @@ TFOfficinaFirmWare::TFOfficinaFirmWare(const qx::ProgramFolders& folders, Prompt
     FormCreate(folders);
 
     // The other windows, once each and in this order; each applies the text table itself.
-    m_newProject = new TFNew_Project(m_state, m_prompt, this);
-    m_openConf = new TFOpenConf(m_state, m_prompt, this);
-    m_about = new TFAbout(m_state, m_prompt, this);
-    m_softOptions = new TFSoftOptions(m_state, m_prompt, this);
+    m_newProject = new TFNew_Project(m_state.texts, m_state.folders, m_state.project, m_prompt, this);
+    m_openConf = new TFOpenConf(m_state.texts, m_state.folders, m_state.project, m_prompt, this);
+    m_about = new TFAbout(m_prompt, this);
+    m_softOptions = new TFSoftOptions(m_state.texts, m_state.preferences, m_state.folders, m_prompt, this);
     m_softOptions->setChangeLanguage([this] { Change_Language(); });
     m_softOptions->setTimerSwitch([this](bool on) { on ? m_timerUpdate->start() : m_timerUpdate->stop(); });
-    m_parGen = new TFParGen(m_state, m_prompt, this);
-    m_eipAccessForm = new TFEtherNetIP_Master_Access(m_state, m_prompt, this);
-    m_boot = new TFBoot(m_state, m_prompt, this);
+    m_parGen = new TFParGen(m_state.texts, m_state.project, m_prompt, this);
+    m_eipAccessForm = new TFEtherNetIP_Master_Access(m_state.texts, m_state.project, m_state.preferences,
+                                                     m_state.session, m_prompt, this);
+    m_boot = new TFBoot(m_state.texts, m_state.folders, m_state.project, m_state.session, m_prompt, this);
     m_boot->setProgramStarter([this](const QString& program, const QStringList& parameter, bool tipo) {
         return Start_Program(program, parameter, tipo, m_boot->updaterBoxArea());
     });
     setUrlOpener(m_openUrl);
     // After TFBoot: the EDS chooser, then the data segment editor; the connection editor opens
     // both, and was created before them.
-    m_edsChooser = new TFEtherNEtIP_EDS(m_state, m_prompt, this);
-    m_dataSeg = new TFEtherNetIP_Data_Seg(m_state, m_prompt, this);
+    m_edsChooser = new TFEtherNEtIP_EDS(m_state.texts, m_prompt, this);
+    m_dataSeg = new TFEtherNetIP_Data_Seg(m_state.texts, m_prompt, this);
     m_eipAccessForm->setEdsWindows(m_edsChooser, m_dataSeg);
     // A language switch reaches the windows in this order; the about box has no texts from the table.
     m_windows = {this,     m_newProject,    m_openConf,   m_softOptions, m_boot,
@@ -197,26 +198,21 @@ void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
     shape1->setStyleSheet(QStringLiteral("background: silver;"));
 
     // 3. The program's folders, one level each; a failure is ignored here.
-    m_state.Program_Folder = QDir::toNativeSeparators(qs(folders.programFolder)).toStdString();
-    while (m_state.Program_Folder.size() > 1 && m_state.Program_Folder.back() == pathSeparator())
-        m_state.Program_Folder.pop_back();
-    m_state.Master_Folder = joinPath(m_state.Program_Folder, "MASTER");
-    m_state.Projects_Folder = joinPath(m_state.Program_Folder, "PROJECTS");
-    m_state.Language_Folder = joinPath(m_state.Program_Folder, "LANGUAGE");
-    m_state.shippedLanguageFolder = folders.shippedLanguageFolder;
-    for (const std::string* folder : {&m_state.Master_Folder, &m_state.Projects_Folder, &m_state.Language_Folder}) {
+    m_state.folders = ProgramPaths::from(folders);
+    const ProgramPaths& paths = m_state.folders;
+    for (const std::string& folder : {paths.Master_Folder(), paths.Projects_Folder(), paths.Language_Folder()}) {
         std::error_code ec;
-        if (!directoryExists(*folder))
-            std::filesystem::create_directory(utf8Path(*folder), ec);
+        if (!directoryExists(folder))
+            std::filesystem::create_directory(utf8Path(folder), ec);
     }
-    m_state.decimalSeparator = systemDecimalSeparator(QLocale::system().decimalPoint().at(0).toLatin1());
+    m_state.texts.decimalSeparator = systemDecimalSeparator(QLocale::system().decimalPoint().at(0).toLatin1());
 
     // 4-5. The settings file.
-    m_state.Project_Name.clear();
-    m_state.Last_Read_Back = true;
+    m_state.project.Project_Name.clear();
+    m_state.session.Last_Read_Back = true;
     Settings settings;
     try {
-        settings = readSettingsFile(joinPath(m_state.Program_Folder, "Atelier.xml"));
+        settings = readSettingsFile(paths.settingsFile());
     } catch (const std::exception& e) {
         m_prompt.error(nullptr, QString::fromUtf8(e.what()));
         settings = Settings{};
@@ -224,40 +220,41 @@ void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
     m_state.applySettings(settings);
 
     // 6. The version check runs only when both preferences allow it; the interval stays 60000 ms.
-    if (m_state.Enable_Internet && m_state.Enable_Update)
+    if (m_state.preferences.versionCheck())
         m_timerUpdate->start();
     else
         m_timerUpdate->stop();
 
     // 7. The product identity.
     setWindowTitle(QString::fromLatin1(kCaption));
-    title->setCode(qs(m_state.SW_Code));
-    title->setDescription(qs(m_state.SW_Desc));
+    title->setCode(qs(Product::SW_Code));
+    title->setDescription(qs(Product::SW_Desc));
 
     // 8. The texts.
-    loadLanguage(m_state.Text_Table, m_state.languageFolders(), m_state.Current_Language);
+    loadLanguage(m_state.texts.Text_Table, paths.languageFolders(), m_state.preferences.Current_Language);
 
-    // 9. The remembered project, when its folder still exists.
-    const std::string remembered = pathToUtf8(projectFolder(utf8Path(m_state.Projects_Folder), m_state.Project_Name));
-    if (!m_state.Project_Name.empty() && directoryExists(remembered))
-        m_state.Project_Path = remembered;
+    // 9. The remembered project, when its folder still exists; otherwise none is open and the
+    // name stays remembered.
+    const std::string remembered = m_state.project.Project_Name;
+    if (!remembered.empty() &&
+        directoryExists(pathToUtf8(projectFolder(utf8Path(paths.Projects_Folder()), remembered))))
+        m_state.project.open(paths.Projects_Folder(), remembered);
     else
-        m_state.Project_Path.clear();
+        m_state.project.close();
 
     // 10-12.
     Set_Lang();
-    m_state.Set_Files();
-    m_state.Copied_Row.clear();
+    m_state.session.Copied_Row.clear();
 }
 
 void TFOfficinaFirmWare::refreshProjectLabels()
 {
-    if (m_state.projectOpen()) {
-        m_nameConf->setText(m_state.text(11));
-        m_nameConfL2->setText(qs(m_state.Project_Name));
+    if (m_state.project.projectOpen()) {
+        m_nameConf->setText(m_state.texts.text(11));
+        m_nameConfL2->setText(qs(m_state.project.Project_Name));
     } else {
-        m_nameConf->setText(m_state.text(9));
-        m_nameConfL2->setText(m_state.text(10));
+        m_nameConf->setText(m_state.texts.text(9));
+        m_nameConfL2->setText(m_state.texts.text(10));
     }
     m_nameConf->adjustSize();
     m_nameConfL2->adjustSize();
@@ -303,26 +300,26 @@ void TFOfficinaFirmWare::layOutForTexts()
 
 void TFOfficinaFirmWare::Set_Lang()
 {
-    m_begin->setText(m_state.text(0));
+    m_begin->setText(m_state.texts.text(0));
     for (int i = 0; i < 5; ++i)
-        m_steps[i]->setText(m_state.text(1 + i));
+        m_steps[i]->setText(m_state.texts.text(1 + i));
     for (QLabel* l : {m_begin, m_steps[0], m_steps[1], m_steps[2], m_steps[3], m_steps[4]})
         l->adjustSize();
-    m_info->setToolTip(m_state.text(12));
-    m_opz->setToolTip(m_state.text(13));
-    m_close->setToolTip(m_state.text(14));
-    m_new->setText(m_state.text(15));
-    m_open->setText(m_state.text(16));
-    m_createBin->setText(m_state.text(17));
-    m_prmGen->setText(m_state.text(20));
-    m_eipAccess->setText(m_state.text(21));
-    m_new->setToolTip(m_state.text(22));
-    m_open->setToolTip(m_state.text(23));
-    m_prmGen->setToolTip(m_state.text(24));
-    m_eipAccess->setToolTip(m_state.text(25));
-    m_createBin->setToolTip(m_state.text(26));
-    m_gsd->setText(m_state.text(45));
-    m_gsd->setToolTip(m_state.text(46));
+    m_info->setToolTip(m_state.texts.text(12));
+    m_opz->setToolTip(m_state.texts.text(13));
+    m_close->setToolTip(m_state.texts.text(14));
+    m_new->setText(m_state.texts.text(15));
+    m_open->setText(m_state.texts.text(16));
+    m_createBin->setText(m_state.texts.text(17));
+    m_prmGen->setText(m_state.texts.text(20));
+    m_eipAccess->setText(m_state.texts.text(21));
+    m_new->setToolTip(m_state.texts.text(22));
+    m_open->setToolTip(m_state.texts.text(23));
+    m_prmGen->setToolTip(m_state.texts.text(24));
+    m_eipAccess->setToolTip(m_state.texts.text(25));
+    m_createBin->setToolTip(m_state.texts.text(26));
+    m_gsd->setText(m_state.texts.text(45));
+    m_gsd->setToolTip(m_state.texts.text(46));
     refreshProjectLabels();
     refreshUpdateLink();
 }
@@ -332,7 +329,7 @@ void TFOfficinaFirmWare::refreshUpdateLink()
     // The link of a newer version speaks the current language, also after a switch.
     if (m_llUpdate->isHidden())
         return;
-    m_llUpdate->setText(downloadLink(m_state.text(19)));
+    m_llUpdate->setText(downloadLink(m_state.texts.text(19)));
     layOutForTexts();
 }
 
@@ -344,8 +341,7 @@ void TFOfficinaFirmWare::Change_Language()
 
 void TFOfficinaFirmWare::Save_Setting()
 {
-    guarded(m_prompt, this,
-            [&] { writeSettingsFile(joinPath(m_state.Program_Folder, "Atelier.xml"), m_state.settings()); });
+    guarded(m_prompt, this, [&] { writeSettingsFile(m_state.folders.settingsFile(), m_state.settings()); });
 }
 
 void TFOfficinaFirmWare::closeEvent(QCloseEvent* event)
@@ -404,8 +400,8 @@ void TFOfficinaFirmWare::Btn_Click(QWidget* button)
         return showAbout();
     if (button == m_opz)
         return showOptions();
-    if (!m_state.projectOpen()) {
-        m_prompt.error(this, m_state.text(18));
+    if (!m_state.project.projectOpen()) {
+        m_prompt.error(this, m_state.texts.text(18));
         return;
     }
     if (button == m_prmGen)
@@ -428,15 +424,8 @@ void TFOfficinaFirmWare::Open_Project()
 {
     if (m_openConf->exec() != QDialog::Accepted)
         return;
-    if (!m_openConf->Name_Conf.isEmpty()) {
-        m_state.Project_Name = m_openConf->Name_Conf.toStdString();
-        m_state.Project_Path = pathToUtf8(projectFolder(utf8Path(m_state.Projects_Folder), m_state.Project_Name));
-    } else {
-        m_state.Project_Name.clear();
-        m_state.Project_Path.clear();
-    }
+    m_state.project.open(m_state.folders.Projects_Folder(), m_openConf->Name_Conf.toStdString());
     refreshProjectLabels();
-    m_state.Set_Files();
 }
 
 void TFOfficinaFirmWare::stepSetCommunication()
@@ -451,7 +440,7 @@ void TFOfficinaFirmWare::stepEtherNetIPAccess()
 
 void TFOfficinaFirmWare::stepProfibusGsd()
 {
-    Create_GSD_File(m_state, m_prompt, this);
+    Create_GSD_File(m_state.texts, m_state.project, m_prompt, this);
 }
 
 // Update_Device: compiles the active project into bin/bank.bin, then the update dialog hands it
@@ -460,10 +449,10 @@ void TFOfficinaFirmWare::stepUpdateDevice()
 {
     const bool compiled = guarded(m_prompt, this, [this] {
         try {
-            m_image.Compile_Bin(m_state.ParGen_File, m_state.Rules_File);
+            m_image.Compile_Bin(m_state.project.ParGen_File(), m_state.project.Rules_File());
         } catch (const CompileError& e) {
             // A refusal speaks the user's language: the entry's own text with the number.
-            throw std::runtime_error(m_state.Text_Table.text(e.entry()) + std::to_string(e.number()));
+            throw std::runtime_error(m_state.texts.Text_Table.text(e.entry()) + std::to_string(e.number()));
         }
     });
     if (!compiled)
@@ -471,8 +460,7 @@ void TFOfficinaFirmWare::stepUpdateDevice()
     // A bank.bin that cannot be written is reported and ends the step: going on would hand the
     // updater an image older than the project (or none). The atomic save leaves the earlier file
     // as it was. A project folder copied without its bin folder gets one.
-    const bool saved =
-        guarded(m_prompt, this, [this] { saveImage(ProjectPaths{utf8Path(m_state.Project_Path)}, m_image.bytes()); });
+    const bool saved = guarded(m_prompt, this, [this] { saveImage(m_state.project.paths, m_image.bytes()); });
     if (!saved)
         return;
     m_boot->Form_Type = 1;
@@ -481,7 +469,7 @@ void TFOfficinaFirmWare::stepUpdateDevice()
 
 bool TFOfficinaFirmWare::Start_Program(const QString& NomeSW, const QStringList& Parameter, bool tipo, QWidget* over)
 {
-    return qx::gui::Start_Program(NomeSW, Parameter, tipo, m_state.text(1038),
+    return qx::gui::Start_Program(NomeSW, Parameter, tipo, m_state.texts.text(1038),
                                   over ? over : QApplication::activeWindow(), m_startProgramLimitMs);
 }
 
@@ -491,7 +479,7 @@ void TFOfficinaFirmWare::showOptions()
         return;
     Save_Setting();
     // The interval is left as it is: 60000 ms until the first check, two hours afterwards.
-    if (m_state.Enable_Internet && m_state.Enable_Update)
+    if (m_state.preferences.versionCheck())
         m_timerUpdate->start();
     else
         m_timerUpdate->stop();
@@ -513,7 +501,7 @@ void TFOfficinaFirmWare::Timer_UpdateTimer()
         m_timerUpdate->setInterval(kLaterChecksMs);
         // The check ran while the windows stayed usable: the options dialog may have turned the
         // checks off meanwhile, and then they stay off.
-        if (m_state.Enable_Internet && m_state.Enable_Update)
+        if (m_state.preferences.versionCheck())
             m_timerUpdate->start();
     });
 }

@@ -34,7 +34,7 @@ class TFEtherNEtIP_EDS;
 class TFEtherNetIP_Data_Seg;
 
 // The configurator's main window: the numbered steps of a configuration and the owner of the
-// program-wide state that every other window shares.
+// program-wide state, of which each other window receives the parts it uses.
 class TFOfficinaFirmWare : public QWidget, public Translatable
 {
     Q_OBJECT

@@ -14,14 +14,17 @@ class Prompt;
 class TitleBand;
 class ButtonBand;
 class FlatButton;
-struct ProgramState;
+struct Texts;
+struct ProgramPaths;
+struct OpenProject;
 
 // Lists the existing projects and returns the one the user picks in Name_Conf.
 class TFOpenConf : public QDialog, public Translatable
 {
     Q_OBJECT
 public:
-    TFOpenConf(ProgramState& state, Prompt& prompt, QWidget* parent = nullptr);
+    TFOpenConf(const Texts& texts, const ProgramPaths& folders, const OpenProject& project, Prompt& prompt,
+               QWidget* parent = nullptr);
     void Set_Lang() override;
     void FormShow();
 
@@ -33,7 +36,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    ProgramState& m_state;
+    const Texts& m_texts;
+    const ProgramPaths& m_folders;
+    const OpenProject& m_project;
     TitleBand* m_title;
     QLabel* m_label;
     QListWidget* m_list;

@@ -23,7 +23,9 @@ namespace qx::gui
 class Prompt;
 class TitleBand;
 class FlatButton;
-struct ProgramState;
+struct Texts;
+struct ProgramPaths;
+struct Preferences;
 
 // The software options: the language (from the language files present) and the four
 // preferences of the settings file, with a manual check for a newer version.
@@ -33,7 +35,8 @@ class TFSoftOptions : public QDialog, public Translatable
 public:
     static constexpr int kSlots = 6;
 
-    TFSoftOptions(ProgramState& state, Prompt& prompt, QWidget* parent = nullptr);
+    TFSoftOptions(Texts& texts, Preferences& preferences, const ProgramPaths& folders, Prompt& prompt,
+                  QWidget* parent = nullptr);
     ~TFSoftOptions() override;
 
     // Hooks into the main window and the outside world, set by the main window; tests replace the
@@ -77,7 +80,9 @@ private:
     QString shownName(const std::string& language) const;
     void layOutForTexts();
 
-    ProgramState& m_state;
+    Texts& m_texts;
+    Preferences& m_preferences;
+    const ProgramPaths& m_folders;
     Prompt& m_prompt;
     std::function<void()> m_changeLanguage;
     std::function<void(bool)> m_timerSwitch;

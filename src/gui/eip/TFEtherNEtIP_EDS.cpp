@@ -28,8 +28,8 @@ constexpr int kHeight = 337;
 constexpr int kColumnWidths[EdsConnectionsModel::kColumns] = {100, 200, 100, 110, 120, 110, 120, 125, 125};
 } // namespace
 
-TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(ProgramState& state, Prompt& prompt, QWidget* parent)
-    : QDialog(parent), m_state(state), m_prompt(prompt)
+TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(const Texts& texts, Prompt& prompt, QWidget* parent)
+    : QDialog(parent), m_state(texts), m_prompt(prompt)
 {
     // FormCreate
     setObjectName(QStringLiteral("TFEtherNEtIP_EDS"));
@@ -40,7 +40,7 @@ TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(ProgramState& state, Prompt& prompt, QWidget*
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const GridDialogFrame frame = layOutGridDialog(this, qs(m_state.SW_Code), kWidth, kHeight, m_grid);
+    const GridDialogFrame frame = layOutGridDialog(this, qs(Product::SW_Code), kWidth, kHeight, m_grid);
     makeResizableDialog(this, kWidth, kHeight);
     m_title = frame.title;
     m_ok = frame.ok;

@@ -17,7 +17,7 @@ class Prompt;
 class TitleBand;
 class FlatButton;
 class EdsConnectionsModel;
-struct ProgramState;
+struct Texts;
 
 // The EDS connection chooser: lists the connections an adapter's EDS file offers and lets the
 // user pick the one the connection rules editor imports.
@@ -25,7 +25,7 @@ class TFEtherNEtIP_EDS : public QDialog, public Translatable
 {
     Q_OBJECT
 public:
-    TFEtherNEtIP_EDS(ProgramState& state, Prompt& prompt, QWidget* parent = nullptr);
+    TFEtherNEtIP_EDS(const Texts& texts, Prompt& prompt, QWidget* parent = nullptr);
     ~TFEtherNEtIP_EDS() override;
 
     void Set_Lang() override;
@@ -50,7 +50,7 @@ private:
     void fitColumns();
     void FormShow();
 
-    ProgramState& m_state;
+    const Texts& m_state; // the texts and the number format
     Prompt& m_prompt;
     qx::EdsReader m_eds;
     TitleBand* m_title;

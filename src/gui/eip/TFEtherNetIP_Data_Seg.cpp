@@ -42,8 +42,8 @@ public:
 };
 } // namespace
 
-TFEtherNetIP_Data_Seg::TFEtherNetIP_Data_Seg(ProgramState& state, Prompt& prompt, QWidget* parent)
-    : QDialog(parent), m_state(state), m_prompt(prompt)
+TFEtherNetIP_Data_Seg::TFEtherNetIP_Data_Seg(const Texts& texts, Prompt& prompt, QWidget* parent)
+    : QDialog(parent), m_state(texts), m_prompt(prompt)
 {
     // FormCreate
     setObjectName(QStringLiteral("TFEtherNetIP_Data_Seg"));
@@ -55,7 +55,7 @@ TFEtherNetIP_Data_Seg::TFEtherNetIP_Data_Seg(ProgramState& state, Prompt& prompt
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    const GridDialogFrame frame = layOutGridDialog(this, qs(m_state.SW_Code), kWidth, kHeight, m_grid);
+    const GridDialogFrame frame = layOutGridDialog(this, qs(Product::SW_Code), kWidth, kHeight, m_grid);
     m_title = frame.title;
     m_ok = frame.ok;
     m_cancel = frame.cancel;

@@ -14,7 +14,7 @@ class Prompt;
 class TitleBand;
 class FlatButton;
 class DataSegModel;
-struct ProgramState;
+struct Texts;
 
 // The data segment editor: the members of a rule's configuration description, one per row,
 // whose values are typed or picked and checked against their limits on OK.
@@ -22,7 +22,7 @@ class TFEtherNetIP_Data_Seg : public QDialog, public Translatable
 {
     Q_OBJECT
 public:
-    TFEtherNetIP_Data_Seg(ProgramState& state, Prompt& prompt, QWidget* parent = nullptr);
+    TFEtherNetIP_Data_Seg(const Texts& texts, Prompt& prompt, QWidget* parent = nullptr);
     ~TFEtherNetIP_Data_Seg() override;
 
     void Set_Lang() override;
@@ -48,7 +48,7 @@ private:
     void Init_Table();
     void FormShow();
 
-    ProgramState& m_state;
+    const Texts& m_state; // the texts and the number format
     Prompt& m_prompt;
     qx::TTargetConfig m_tc;
     TitleBand* m_title;

@@ -22,7 +22,10 @@ class RulesTableModel;
 class RulesItemDelegate;
 class TFEtherNEtIP_EDS;
 class TFEtherNetIP_Data_Seg;
-struct ProgramState;
+struct Texts;
+struct OpenProject;
+struct Preferences;
+struct Session;
 
 // The connection rules editor: the 10 cyclic EtherNet/IP connections of the project as the rows
 // of one grid, the row commands, and on OK the check and the writing of the rules file.
@@ -30,7 +33,8 @@ class TFEtherNetIP_Master_Access : public QDialog, public Translatable
 {
     Q_OBJECT
 public:
-    TFEtherNetIP_Master_Access(ProgramState& state, Prompt& prompt, QWidget* parent = nullptr);
+    TFEtherNetIP_Master_Access(const Texts& texts, const OpenProject& project, const Preferences& preferences,
+                               Session& session, Prompt& prompt, QWidget* parent = nullptr);
     ~TFEtherNetIP_Master_Access() override;
 
     void Set_Lang() override;
@@ -85,7 +89,10 @@ private:
     void copyCells();
     void pasteCells();
 
-    ProgramState& m_state;
+    const Texts& m_texts;
+    const OpenProject& m_project;
+    const Preferences& m_preferences;
+    Session& m_session;
     Prompt& m_prompt;
     RulesTable m_rules;
     RulesSizes m_sizes;

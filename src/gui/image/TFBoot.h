@@ -22,7 +22,10 @@ namespace qx::gui
 class FlatButton;
 class Prompt;
 class TitleBand;
-struct ProgramState;
+struct Texts;
+struct ProgramPaths;
+struct OpenProject;
+struct Session;
 
 // The update dialog of the last step: the device's address, what to update, the echo test,
 // the updater's parameter file and the start of the updater.
@@ -34,8 +37,8 @@ public:
     // could not be started.
     using ProgramStarter = std::function<bool(const QString& NomeSW, const QStringList& Parameter, bool tipo)>;
 
-    TFBoot(ProgramState& state, Prompt& prompt, QWidget* parent = nullptr,
-           std::unique_ptr<EchoClient> echoClient = nullptr);
+    TFBoot(const Texts& texts, const ProgramPaths& folders, const OpenProject& project, Session& session,
+           Prompt& prompt, QWidget* parent = nullptr, std::unique_ptr<EchoClient> echoClient = nullptr);
     ~TFBoot() override;
 
     // 1: update over Ethernet, the only mode of this product.
@@ -69,7 +72,10 @@ private:
     QString typedAddress() const;
     void setControlsEnabled(bool enabled);
 
-    ProgramState& m_state;
+    const Texts& m_texts;
+    const ProgramPaths& m_folders;
+    const OpenProject& m_project;
+    Session& m_session;
     Prompt& m_prompt;
     std::unique_ptr<EchoClient> m_echo;
     TickClock m_clock;
