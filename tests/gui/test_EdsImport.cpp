@@ -2,7 +2,6 @@
 // paths, and the data segment editor opened on a rule's description.
 #include "common/Path.h"
 #include "eip/RulesFile.h"
-#include "gui/app/TFOfficinaFirmWare.h"
 #include "gui/common/ProgramState.h"
 #include "gui/eip/RulesTableModel.h"
 #include "gui/eip/TFEtherNEtIP_EDS.h"
@@ -59,8 +58,6 @@ struct Fixture
     ProgramState state;
     RecordingPrompt prompt;
     std::unique_ptr<TFEtherNetIP_Master_Access> form;
-    std::unique_ptr<TFEtherNEtIP_EDS> chooser;
-    std::unique_ptr<TFEtherNetIP_Data_Seg> dataSeg;
 
     Fixture()
     {
@@ -68,9 +65,6 @@ struct Fixture
         state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.path().toStdString())};
         form = std::make_unique<TFEtherNetIP_Master_Access>(state.texts, state.project, state.preferences,
                                                             state.session, prompt);
-        chooser = std::make_unique<TFEtherNEtIP_EDS>(state.texts, prompt);
-        dataSeg = std::make_unique<TFEtherNetIP_Data_Seg>(state.texts, prompt);
-        form->setEdsWindows(chooser.get(), dataSeg.get());
         form->FormShow();
         form->show();
     }
@@ -187,24 +181,24 @@ private slots:
         QVERIFY(f.prompt.errors().isEmpty());
     }
 
-    void theMainWindowHandsTheWindowsToTheEditor()
+    // The editor opens its own chooser, over itself, for the time of the choice.
+    void theEditorOpensItsOwnChooser()
     {
-        TestProgramFolder folder;
-        RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
-        auto* editor = w.findChild<TFEtherNetIP_Master_Access*>();
-        QVERIFY(editor);
-        prompt.files.enqueue(fixture(kOpener));
+        Fixture f;
+        f.prompt.files.enqueue(fixture(kOpener));
         QString shown;
+        QObject* owner = nullptr;
         test::whenModalShown([&](QWidget* dlg) {
             shown = dlg->objectName();
+            owner = dlg->parent();
             QTest::mouseClick(button(dlg, "Btn_OK"), Qt::LeftButton);
         });
-        QTest::mouseClick(button(editor, "Btn_Import_EDS"), Qt::LeftButton);
+        QTest::mouseClick(button(f.form.get(), "Btn_Import_EDS"), Qt::LeftButton);
         QCOMPARE(shown, QStringLiteral("TFEtherNEtIP_EDS"));
-        QCOMPARE(editor->rules()[0].texts[Attr_Instance_O_T], std::string("151"));
-        QVERIFY(editor->rules()[0].config.has_value());
-        QCOMPARE(w.edsChooser()->parent(), &w);
+        QCOMPARE(owner, f.form.get());
+        QCOMPARE(f.text(1, Attr_Instance_O_T), std::string("151"));
+        QVERIFY(f.rule(1).config.has_value());
+        QVERIFY(!f.form->findChild<TFEtherNEtIP_EDS*>());
     }
 
     void nothingChangesWithoutAConnectionOrAFreeRow()

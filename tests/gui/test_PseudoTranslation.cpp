@@ -5,6 +5,7 @@
 #include "gui/app/TFSoftOptions.h"
 #include "gui/common/ProgramState.h"
 
+#include "support/MainWindowDialogs.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
 
@@ -200,8 +201,6 @@ class TestPseudoTranslation : public QObject
         QVERIFY2(cut.isEmpty(), qPrintable(shot + QStringLiteral(":\n  ") + cut.join(QStringLiteral("\n  "))));
     }
 
-    template <class T> T* dialog(const char* name) const { return m_main->findChild<T*>(QLatin1String(name)); }
-
 private slots:
     void initTestCase()
     {
@@ -238,22 +237,19 @@ private slots:
     void everyDialog()
     {
         QFETCH(QString, name);
-        auto* d = m_main->findChild<QDialog*>(name);
-        QVERIFY(d);
-        check(d, name);
-        d->hide();
+        const std::unique_ptr<QDialog> d = test::createDialog(*m_main, m_prompt, name);
+        check(d.get(), name);
     }
 
     void everyTabOfTheOptions()
     {
-        TFSoftOptions* d = m_main->softOptions();
+        const std::unique_ptr<QDialog> d = test::createDialog(*m_main, m_prompt, QStringLiteral("TFSoftOptions"));
         d->show();
         auto* tabs = d->findChild<QTabWidget*>(QStringLiteral("PC_Options"));
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
-            check(d, QStringLiteral("TFSoftOptions-%1").arg(i + 1));
+            check(d.get(), QStringLiteral("TFSoftOptions-%1").arg(i + 1));
         }
-        d->hide();
     }
 };
 

@@ -90,7 +90,13 @@ class TestBoot : public QObject
             folder.mkpath(QStringLiteral("PROJECTS/Plant/bin"));
             main = std::make_unique<TFOfficinaFirmWare>(folder.path(), prompt);
             main->state().project.open(main->state().folders.Projects_Folder(), "Plant");
-            boot = main->findChild<TFBoot*>(QStringLiteral("TFBoot"));
+            // The update dialog as the main window opens it: over it, with its parts of the state
+            // and its Start_Program.
+            ProgramState& s = main->state();
+            boot = new TFBoot(s.texts, s.folders, s.project, s.session, prompt, main.get());
+            boot->setProgramStarter([this](const QString& program, const QStringList& parameter, bool tipo) {
+                return main->Start_Program(program, parameter, tipo, boot->updaterBoxArea());
+            });
             // The updater ends a moment after it was started; the marker shows it ran to its end.
             marker = folder.file(QStringLiteral("updater-ran"));
             const QString updater = folder.file(QStringLiteral("Ethernet_Update.exe"));
@@ -255,7 +261,7 @@ private slots:
         // The handler returned only after the updater had ended; it got no arguments.
         QCOMPARE(test::readAll(f.marker), QByteArray("0\n"));
         QVERIFY(f.prompt.messages.isEmpty());
-        QCOMPARE(f.boot->ping_res, 1);
+        QCOMPARE(f.boot->pingResult(), 1);
         QVERIFY(f.boot->isVisible()); // the dialog stays open
         const ProgramState& s = f.main->state();
         QCOMPARE(s.session.Last_IP_Address, std::string("127.0.0.1"));
@@ -304,7 +310,7 @@ private slots:
             QCOMPARE(f.prompt.messages.size(), 1);
             QCOMPARE(f.prompt.messages[0].kind, c.kind);
             QCOMPARE(f.prompt.messages[0].text, c.text);
-            QCOMPARE(f.boot->ping_res, c.ping_res);
+            QCOMPARE(f.boot->pingResult(), c.ping_res);
             QCOMPARE(f.targets->front(), std::string("10.9.8.x")); // the address as typed
             QVERIFY(!QFile::exists(f.paramsFile()));
             QVERIFY(!QFile::exists(f.marker));
@@ -482,18 +488,20 @@ private slots:
     void updateDeviceStepShowsTheDialogForEthernet()
     {
         Fixture f;
-        f.boot->Form_Type = 0;
         bool shown = false;
         test::whenModalShown([&](QWidget* dlg) {
-            shown = dlg == f.boot;
-            QCOMPARE(f.boot->Form_Type, 1);
+            shown = qobject_cast<TFBoot*>(dlg) && dlg != f.boot;
+            // Over Ethernet: the device's address and the update options.
+            QVERIFY(dlg->findChild<QLineEdit*>(QStringLiteral("E_IP1"))->isVisible());
+            QVERIFY(dlg->findChild<QComboBox*>(QStringLiteral("CB_Update_Options"))->isVisible());
             // The image it hands over was compiled and written first.
             QVERIFY(QFile::exists(f.folder.file(QStringLiteral("PROJECTS/Plant/bin/bank.bin"))));
-            QTest::mouseClick(f.get<QToolButton>("Btn_Cancel"), Qt::LeftButton);
+            QTest::mouseClick(dlg->findChild<QToolButton*>(QStringLiteral("Btn_Cancel")), Qt::LeftButton);
         });
         QTest::mouseClick(f.main->findChild<QToolButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
         QVERIFY(shown);
-        QVERIFY(!f.boot->isVisible());
+        // The step's dialog lived for the time it was open.
+        QCOMPARE(f.main->findChildren<TFBoot*>().size(), 1);
     }
 };
 

@@ -61,7 +61,6 @@ private slots:
         TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
         QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        dlg.EDS_FileName = fixture(kOpener);
         QStringList first, titles;
         int rows = 0, selectedAtStart = -2, selectedCells = 0;
         bool editable = true;
@@ -78,7 +77,8 @@ private slots:
             selectedCells = grid->selectionModel()->selectedIndexes().size();
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
-        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+        const std::optional<TFEtherNEtIP_EDS::Choice> choice = dlg.run(fixture(kOpener));
+        QVERIFY(choice);
         QCOMPARE(rows, 3);
         QCOMPARE(selectedAtStart, 0);
         QVERIFY(!editable);
@@ -89,10 +89,10 @@ private slots:
                                      QStringLiteral("Default")}));
         QCOMPARE(titles.front(), QStringLiteral("Connection"));
         QCOMPARE(titles.back(), QStringLiteral("Dim Header T > O"));
-        QCOMPARE(dlg.selectedConnection(), 2);
+        QCOMPARE(choice->connection, 2);
         QCOMPARE(dlg.cellText(2, 4), QStringLiteral("153"));
         QCOMPARE(dlg.cellText(2, 7), QStringLiteral("3")); // header code 3 O>T is shown as a number
-        QCOMPARE(dlg.eds().VendCode, 1);
+        QCOMPARE(choice->eds.VendCode, 1);
         QVERIFY(prompt.messages.isEmpty());
     }
 
@@ -101,7 +101,6 @@ private slots:
     {
         RecordingPrompt prompt;
         TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
-        dlg.EDS_FileName = fixture(kOpener);
         QVERIFY(dlg.windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(dlg.maximumWidth() > 1150 && dlg.maximumHeight() > 337);
         QSize first, second;
@@ -110,12 +109,12 @@ private slots:
             w->resize(1400, 500);
             QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
         });
-        dlg.exec();
+        dlg.run(fixture(kOpener));
         test::whenModalShown([&](QWidget* w) {
             second = w->size();
             QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
         });
-        dlg.exec();
+        dlg.run(fixture(kOpener));
         QCOMPARE(first, QSize(1150, 337));
         QCOMPARE(second, QSize(1400, 500));
     }
@@ -125,7 +124,6 @@ private slots:
     {
         RecordingPrompt prompt;
         TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
-        dlg.EDS_FileName = fixture(kOpener);
         QWidget* focused = nullptr;
         QString tip, text;
         test::whenModalShown([&](QWidget* w) {
@@ -144,7 +142,7 @@ private slots:
             tip = QToolTip::text();
             QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
         });
-        dlg.exec();
+        dlg.run(fixture(kOpener));
         QCOMPARE(focused, button(&dlg, "Btn_OK"));
         QVERIFY(!text.isEmpty());
         QCOMPARE(tip, text);
@@ -154,9 +152,8 @@ private slots:
     {
         RecordingPrompt prompt;
         TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
-        dlg.EDS_FileName = fixture(kOpener);
         test::whenModalShown([&](QWidget* w) { QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton); });
-        QCOMPARE(dlg.exec(), int(QDialog::Rejected));
+        QVERIFY(!dlg.run(fixture(kOpener)));
         QVERIFY(prompt.messages.isEmpty());
     }
 
@@ -169,8 +166,7 @@ private slots:
             RecordingPrompt prompt;
             TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
             auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
-            dlg.EDS_FileName = file;
-            QCOMPARE(dlg.exec(), int(QDialog::Rejected)); // closed by the timer, nothing clicked
+            QVERIFY(!dlg.run(file)); // closed by the timer, nothing clicked
             QCOMPARE(prompt.errors(), QStringList{QStringLiteral("Error!! No Valid Connection found")});
             QCOMPARE(grid->model()->rowCount(), 1);
             QCOMPARE(rowTexts(grid, 0).join(QString()), QString());
@@ -184,7 +180,6 @@ private slots:
         RecordingPrompt prompt;
         TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
-        dlg.EDS_FileName = fixture(kOpener);
         test::whenModalShown([&](QWidget* w) {
             grid->selectRow(2);
             w->showMinimized();
@@ -193,20 +188,20 @@ private slots:
             test::screenshot(w, QStringLiteral("review-TFEtherNEtIP_EDS"));
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
-        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
-        QCOMPARE(dlg.selectedConnection(), 2);
+        const std::optional<TFEtherNEtIP_EDS::Choice> choice = dlg.run(fixture(kOpener));
+        QVERIFY(choice);
+        QCOMPARE(choice->connection, 2);
     }
 
     void eachShowingReadsAnew()
     {
         RecordingPrompt prompt;
         TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
-        dlg.EDS_FileName = fixture(kOpener);
         test::whenModalShown([&](QWidget* w) { QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton); });
-        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
-        QCOMPARE(dlg.eds().List_Conn.size(), size_t(3));
-        dlg.EDS_FileName = fixture("missing.eds");
-        QCOMPARE(dlg.exec(), int(QDialog::Rejected));
+        const std::optional<TFEtherNEtIP_EDS::Choice> choice = dlg.run(fixture(kOpener));
+        QVERIFY(choice);
+        QCOMPARE(choice->eds.List_Conn.size(), size_t(3));
+        QVERIFY(!dlg.run(fixture("missing.eds")));
         QVERIFY(dlg.eds().List_Conn.empty());
         QCOMPARE(dlg.eds().VendCode, 0);
     }
@@ -216,7 +211,8 @@ private slots:
         test::TestProgramFolder folder;
         RecordingPrompt prompt;
         TFOfficinaFirmWare main(folder.path(), prompt);
-        TFEtherNEtIP_EDS* dlg = main.edsChooser();
+        TFEtherNEtIP_EDS chooser(main.state().texts, prompt, &main);
+        TFEtherNEtIP_EDS* dlg = &chooser;
         QVERIFY(dlg);
         QCOMPARE(dlg->windowTitle(), QStringLiteral("EtherNet/IP EDS Decode - Select the Connection to use"));
         QCOMPARE(dlg->findChild<QLabel*>(QStringLiteral("L_SW_Desc"))->text(),
@@ -236,7 +232,6 @@ private slots:
     {
         RecordingPrompt prompt;
         TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
-        dlg.EDS_FileName = fixture("ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds");
         QSize size;
         QList<int> widths;
         test::whenModalShown([&](QWidget* w) {
@@ -247,7 +242,7 @@ private slots:
             test::screenshot(w, QStringLiteral("TFEtherNEtIP_EDS"));
             QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
         });
-        dlg.exec();
+        dlg.run(fixture("ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds"));
         QCOMPARE(size, QSize(1150, 337));
         QCOMPARE(widths, (QList<int>{100, 200, 100, 110, 120, 110, 120, 125, 125}));
     }

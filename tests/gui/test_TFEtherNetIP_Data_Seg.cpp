@@ -432,13 +432,14 @@ private slots:
 
     void messagesInTheSystemNumberFormat()
     {
-        // The editor of the main window, which takes the decimal separator from the system's
-        // regional settings; the C library's locale must change nothing.
+        // An editor with the main window's texts, which take the decimal separator from the
+        // system's regional settings; the C library's locale must change nothing.
         const bool comma = QLocale::system().decimalPoint() == QStringLiteral(",");
         test::TestProgramFolder folder;
         RecordingPrompt prompt;
         TFOfficinaFirmWare main(folder.path(), prompt);
-        TFEtherNetIP_Data_Seg* dlg = main.dataSegEditor();
+        TFEtherNetIP_Data_Seg editor(main.state().texts, prompt, &main);
+        TFEtherNetIP_Data_Seg* dlg = &editor;
         auto* grid = dlg->findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
         qx::TTargetConfig tc = description();
         qx::TTC_ParamObj wide = tc.ListParamObject[3];
@@ -485,7 +486,8 @@ private slots:
         test::TestProgramFolder folder;
         RecordingPrompt prompt;
         TFOfficinaFirmWare main(folder.path(), prompt);
-        TFEtherNetIP_Data_Seg* dlg = main.dataSegEditor();
+        TFEtherNetIP_Data_Seg editor(main.state().texts, prompt, &main);
+        TFEtherNetIP_Data_Seg* dlg = &editor;
         QVERIFY(dlg);
         QCOMPARE(dlg->windowTitle(), QStringLiteral("EtherNet/IP Data Segment Editor"));
         QCOMPARE(button(dlg, "Btn_Cancel")->toolTip(), QStringLiteral("Exit without save the Data Segment"));

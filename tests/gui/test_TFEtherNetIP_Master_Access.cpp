@@ -620,8 +620,6 @@ private slots:
         RulesTable rules;
         rules[0] = goodRule("10.0.0.1");
         f.writeRules(rules);
-        TFEtherNetIP_Data_Seg dataSeg(f.state.texts, f.prompt);
-        f.form->setEdsWindows(nullptr, &dataSeg);
         f.show();
         f.form->rules()[0].config = config("d1");
         QTableView* grid = f.form->grid();
@@ -630,7 +628,8 @@ private slots:
         int shown = 0;
         for (int round = 0; round < 3; ++round) {
             test::whenModalShown([&](QWidget* dlg) {
-                shown += dlg == &dataSeg ? 1 : 0;
+                // The editor's own data segment editor, opened over it.
+                shown += qobject_cast<TFEtherNetIP_Data_Seg*>(dlg) && dlg->parent() == f.form.get() ? 1 : 0;
                 QTest::qWait(2 * QApplication::doubleClickInterval());
                 dlg->findChild<QToolButton*>(QStringLiteral("Btn_Cancel"))->click();
             });

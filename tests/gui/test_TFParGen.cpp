@@ -582,29 +582,35 @@ private slots:
         QVERIFY(qx::createProject(w.state().folders.Projects_Folder(), "Line") == qx::CreateProjectResult::Created);
         w.state().project.open(w.state().folders.Projects_Folder(), "Line");
 
-        auto* dlg = w.findChild<TFParGen*>();
-        QVERIFY(dlg);
         bool shown = false;
         test::whenModalShown([&](QWidget* modal) {
-            shown = modal == dlg;
+            shown = qobject_cast<TFParGen*>(modal) != nullptr;
             clickOk(*modal);
         });
         QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("Btn_Prm_Gen")), Qt::LeftButton);
         QVERIFY(shown);
         QCOMPARE(test::readAll(qs(w.state().project.ParGen_File())), kDefaultsFile);
 
-        w.state().texts.Text_Table.setText(400, "Kommunikation");
-        w.state().texts.Text_Table.setText(529, "Stationsadresse");
-        w.state().texts.Text_Table.setText(530, "Adresse 1..125");
-        w.state().texts.Text_Table.setText(528, "PROFIBUS DP");
-        w.Change_Language();
-        QCOMPARE(dlg->windowTitle(), QStringLiteral("Kommunikation"));
-        QCOMPARE(dlg->findChild<QLabel*>(QStringLiteral("L_PROFIBUS_IDDevice"))->text(),
-                 QStringLiteral("Stationsadresse"));
-        QCOMPARE(edit(*dlg, "E_PROFIBUS_IDDevice")->toolTip(), QStringLiteral("Adresse 1..125"));
+        // A switch while the dialog is open reaches it.
+        QString title, label, tip, caption;
+        test::whenModalShown([&](QWidget* modal) {
+            w.state().texts.Text_Table.setText(400, "Kommunikation");
+            w.state().texts.Text_Table.setText(529, "Stationsadresse");
+            w.state().texts.Text_Table.setText(530, "Adresse 1..125");
+            w.state().texts.Text_Table.setText(528, "PROFIBUS DP");
+            w.Change_Language();
+            title = modal->windowTitle();
+            label = modal->findChild<QLabel*>(QStringLiteral("L_PROFIBUS_IDDevice"))->text();
+            tip = edit(*modal, "E_PROFIBUS_IDDevice")->toolTip();
+            caption = modal->findChild<CategoryPanel*>(QStringLiteral("CP_PROFIBUS"))->caption();
+            clickOk(*modal);
+        });
+        QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("Btn_Prm_Gen")), Qt::LeftButton);
+        QCOMPARE(title, QStringLiteral("Kommunikation"));
+        QCOMPARE(label, QStringLiteral("Stationsadresse"));
+        QCOMPARE(tip, QStringLiteral("Adresse 1..125"));
         // The panel captions were composed at creation and stay.
-        QCOMPARE(dlg->findChild<CategoryPanel*>(QStringLiteral("CP_PROFIBUS"))->caption(),
-                 QStringLiteral("1. PROFIBUS"));
+        QCOMPARE(caption, QStringLiteral("1. PROFIBUS"));
         QVERIFY(prompt.messages.isEmpty());
     }
 };

@@ -3,6 +3,7 @@
 #include "gui/app/TFOfficinaFirmWare.h"
 #include "gui/app/TFOpenConf.h"
 
+#include "support/MainWindowDialogs.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
 
@@ -183,7 +184,8 @@ private slots:
         TestProgramFolder folder;
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        auto* dlg = w.findChild<TFNew_Project*>();
+        const std::unique_ptr<QDialog> dialog = test::createDialog(w, prompt, QStringLiteral("TFNew_Project"));
+        QDialog* dlg = dialog.get();
         dlg->show();
         QVERIFY(QTest::qWaitForWindowExposed(dlg));
         QCOMPARE(dlg->size(), QSize(331, 162));

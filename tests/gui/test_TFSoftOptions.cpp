@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include <atomic>
+#include <memory>
 
 using namespace qx::gui;
 using qx::gui::test::RecordingPrompt;
@@ -80,6 +81,14 @@ QStringList visibleSlots(QWidget* dialog)
     return names;
 }
 
+// The options dialog as the main window opens it, with its parts of the state, to be shown
+// without the main window's modal loop.
+std::unique_ptr<TFSoftOptions> optionsOf(TFOfficinaFirmWare& w, RecordingPrompt& prompt)
+{
+    ProgramState& s = w.state();
+    return std::make_unique<TFSoftOptions>(s.texts, s.preferences, s.folders, prompt, &w);
+}
+
 // Runs the options dialog from the main window's Options button; `inside` works in the dialog,
 // then OK (or Cancel) closes it.
 void runOptions(TFOfficinaFirmWare& w, const std::function<void(QWidget*)>& inside, bool ok)
@@ -112,7 +121,8 @@ private slots:
         addFlag(folder, QStringLiteral("English.bmp"), Qt::red);
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        TFSoftOptions* d = w.softOptions();
+        const auto options = optionsOf(w, prompt);
+        TFSoftOptions* d = options.get();
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d));
 
@@ -154,7 +164,8 @@ private slots:
         TestProgramFolder folder;
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        TFSoftOptions* d = w.softOptions();
+        const auto options = optionsOf(w, prompt);
+        TFSoftOptions* d = options.get();
         d->show();
         // Without any language file the built-in texts are still there to choose.
         QCOMPARE(text(d, "L_Page_Lang"), QStringLiteral("Page 1 / 1"));
@@ -250,8 +261,6 @@ private slots:
         addFlag(folder, QStringLiteral("Italiano.bmp"), Qt::green);
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        TFSoftOptions* d = w.softOptions();
-        auto* tabs = child<QTabWidget>(d, "PC_Options");
 
         // No: nothing changes.
         runOptions(
@@ -274,7 +283,7 @@ private slots:
                 QVERIFY(child<QLabel>(modal, "I_L2")->isVisible());
                 click(modal, "I_L2"); // the flag works like the name
                 QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Inizio"));
-                QCOMPARE(tabs->tabText(0), QStringLiteral("Lingua"));
+                QCOMPARE(child<QTabWidget>(modal, "PC_Options")->tabText(0), QStringLiteral("Lingua"));
                 QCOMPARE(text(modal, "L_Sel_Lang"), QStringLiteral("Lingua scelta : Italiano"));
                 QCOMPARE(child<QToolButton>(modal, "Btn_Cancel")->text(), QStringLiteral("Annulla"));
                 QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
@@ -397,8 +406,9 @@ private slots:
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
         QList<QUrl> opened;
-        w.setUrlOpener([&](const QUrl& url) { opened << url; });
-        TFSoftOptions* d = w.softOptions();
+        const auto options = optionsOf(w, prompt);
+        TFSoftOptions* d = options.get();
+        d->setUrlOpener([&](const QUrl& url) { opened << url; });
         std::atomic<bool> answer{true};
         std::atomic<bool> release{false};
         std::atomic<bool> onOtherThread{false};
@@ -477,7 +487,7 @@ private slots:
         QList<QUrl> opened;
         w.setUrlOpener([&](const QUrl& url) { opened << url; });
         std::atomic<bool> answer{true};
-        w.softOptions()->setVersionQuery([&] { return answer.load(); });
+        w.setVersionQuery([&] { return answer.load(); });
         w.show();
         auto* timer = w.updateTimer();
         auto* link = child<QLabel>(&w, "LL_Update");
@@ -531,7 +541,7 @@ private slots:
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
         std::atomic<bool> release{false};
-        w.softOptions()->setVersionQuery([&] {
+        w.setVersionQuery([&] {
             while (!release)
                 QThread::msleep(5);
             return false;

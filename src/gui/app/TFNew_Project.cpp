@@ -10,6 +10,7 @@
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
@@ -19,9 +20,8 @@
 namespace qx::gui
 {
 
-TFNew_Project::TFNew_Project(const Texts& texts, const ProgramPaths& folders, OpenProject& project, Prompt& prompt,
-                             QWidget* parent)
-    : QDialog(parent), m_texts(texts), m_folders(folders), m_project(project), m_prompt(prompt)
+TFNew_Project::TFNew_Project(const Texts& texts, const ProgramPaths& folders, Prompt& prompt, QWidget* parent)
+    : QDialog(parent), m_texts(texts), m_folders(folders), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("TFNew_Project"));
     applyWindowStyle(this);
@@ -97,8 +97,22 @@ void TFNew_Project::Btn_OKClick()
     case CreateProjectResult::Created:
         break;
     }
-    m_project.open(m_folders.Projects_Folder(), name);
+    m_created = name;
     accept();
+}
+
+std::optional<std::string> TFNew_Project::run()
+{
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return m_created;
+}
+
+void TFNew_Project::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Set_Lang();
+    QDialog::changeEvent(event);
 }
 
 } // namespace qx::gui

@@ -3,6 +3,7 @@
 #include "app/MakerUrls.h"
 #include "app/Project.h"
 #include "app/Settings.h"
+#include "app/VersionCheck.h"
 #include "common/Errors.h"
 #include "common/Path.h"
 #include "common/RealText.h"
@@ -28,7 +29,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QDir>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
@@ -65,48 +66,17 @@ TFOfficinaFirmWare::TFOfficinaFirmWare(const QString& programFolder, Prompt& pro
 }
 
 TFOfficinaFirmWare::TFOfficinaFirmWare(const qx::ProgramFolders& folders, Prompt& prompt, QWidget* parent)
-    : QWidget(parent), m_prompt(prompt), m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); })
+    : QWidget(parent), m_prompt(prompt), m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }),
+      m_versionQuery([code = std::string(Product::SW_Code)] { return checkVersion(QX_MAKER_URL, code); })
 {
+    // The dialogs are created when they are opened, each with the parts of the state it uses.
     FormCreate(folders);
-
-    // The other windows, once each and in this order; each applies the text table itself.
-    m_newProject = new TFNew_Project(m_state.texts, m_state.folders, m_state.project, m_prompt, this);
-    m_openConf = new TFOpenConf(m_state.texts, m_state.folders, m_state.project, m_prompt, this);
-    m_about = new TFAbout(m_prompt, this);
-    m_softOptions = new TFSoftOptions(m_state.texts, m_state.preferences, m_state.folders, m_prompt, this);
-    m_softOptions->setChangeLanguage([this] { Change_Language(); });
-    m_softOptions->setTimerSwitch([this](bool on) { on ? m_timerUpdate->start() : m_timerUpdate->stop(); });
-    m_parGen = new TFParGen(m_state.texts, m_state.project, m_prompt, this);
-    m_eipAccessForm = new TFEtherNetIP_Master_Access(m_state.texts, m_state.project, m_state.preferences,
-                                                     m_state.session, m_prompt, this);
-    m_boot = new TFBoot(m_state.texts, m_state.folders, m_state.project, m_state.session, m_prompt, this);
-    m_boot->setProgramStarter([this](const QString& program, const QStringList& parameter, bool tipo) {
-        return Start_Program(program, parameter, tipo, m_boot->updaterBoxArea());
-    });
-    setUrlOpener(m_openUrl);
-    // After TFBoot: the EDS chooser, then the data segment editor; the connection editor opens
-    // both, and was created before them.
-    m_edsChooser = new TFEtherNEtIP_EDS(m_state.texts, m_prompt, this);
-    m_dataSeg = new TFEtherNetIP_Data_Seg(m_state.texts, m_prompt, this);
-    m_eipAccessForm->setEdsWindows(m_edsChooser, m_dataSeg);
-    // A language switch reaches the windows in this order; the about box has no texts from the table.
-    m_windows = {this,     m_newProject,    m_openConf,   m_softOptions, m_boot,
-                 m_parGen, m_eipAccessForm, m_edsChooser, m_dataSeg};
 }
 
 TFOfficinaFirmWare::~TFOfficinaFirmWare()
 {
     // A version check still under way must not outlive the window it reports to.
     waitForBackground(m_updateCheck);
-}
-
-void TFOfficinaFirmWare::setUrlOpener(std::function<void(const QUrl&)> opener)
-{
-    m_openUrl = std::move(opener);
-    if (m_softOptions)
-        m_softOptions->setUrlOpener(m_openUrl);
-    if (m_about)
-        m_about->setUrlOpener(m_openUrl);
 }
 
 QLabel* TFOfficinaFirmWare::addLabel(const char* name, int left, int top, bool grey, bool bold)
@@ -335,8 +305,10 @@ void TFOfficinaFirmWare::refreshUpdateLink()
 
 void TFOfficinaFirmWare::Change_Language()
 {
-    for (Translatable* w : m_windows)
-        w->Set_Lang();
+    // Qt hands the event on to every child, the open dialogs among them, each of which takes its
+    // own texts; the main window's come first.
+    QEvent event(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(this, &event);
 }
 
 void TFOfficinaFirmWare::Save_Setting()
@@ -416,26 +388,35 @@ void TFOfficinaFirmWare::Btn_Click(QWidget* button)
 
 void TFOfficinaFirmWare::Create_New_Project()
 {
-    if (m_newProject->exec() == QDialog::Accepted)
+    TFNew_Project dialog(m_state.texts, m_state.folders, m_prompt, this);
+    if (const std::optional<std::string> created = dialog.run()) {
+        m_state.project.open(m_state.folders.Projects_Folder(), *created);
         refreshProjectLabels();
+    }
 }
 
 void TFOfficinaFirmWare::Open_Project()
 {
-    if (m_openConf->exec() != QDialog::Accepted)
+    TFOpenConf dialog(m_state.texts, m_state.folders, m_state.project, m_prompt, this);
+    const std::optional<std::string> chosen = dialog.run();
+    if (!chosen)
         return;
-    m_state.project.open(m_state.folders.Projects_Folder(), m_openConf->Name_Conf.toStdString());
+    // No project to choose from leaves none open.
+    m_state.project.open(m_state.folders.Projects_Folder(), *chosen);
     refreshProjectLabels();
 }
 
 void TFOfficinaFirmWare::stepSetCommunication()
 {
-    m_parGen->exec();
+    TFParGen dialog(m_state.texts, m_state.project, m_prompt, this);
+    dialog.exec();
 }
 
 void TFOfficinaFirmWare::stepEtherNetIPAccess()
 {
-    m_eipAccessForm->exec();
+    TFEtherNetIP_Master_Access dialog(m_state.texts, m_state.project, m_state.preferences, m_state.session, m_prompt,
+                                      this);
+    dialog.exec();
 }
 
 void TFOfficinaFirmWare::stepProfibusGsd()
@@ -463,8 +444,11 @@ void TFOfficinaFirmWare::stepUpdateDevice()
     const bool saved = guarded(m_prompt, this, [this] { saveImage(m_state.project.paths, m_image.bytes()); });
     if (!saved)
         return;
-    m_boot->Form_Type = 1;
-    m_boot->exec();
+    TFBoot dialog(m_state.texts, m_state.folders, m_state.project, m_state.session, m_prompt, this);
+    dialog.setProgramStarter([this, &dialog](const QString& program, const QStringList& parameter, bool tipo) {
+        return Start_Program(program, parameter, tipo, dialog.updaterBoxArea());
+    });
+    dialog.exec();
 }
 
 bool TFOfficinaFirmWare::Start_Program(const QString& NomeSW, const QStringList& Parameter, bool tipo, QWidget* over)
@@ -475,7 +459,12 @@ bool TFOfficinaFirmWare::Start_Program(const QString& NomeSW, const QStringList&
 
 void TFOfficinaFirmWare::showOptions()
 {
-    if (m_softOptions->exec() != QDialog::Accepted)
+    TFSoftOptions dialog(m_state.texts, m_state.preferences, m_state.folders, m_prompt, this);
+    dialog.setChangeLanguage([this] { Change_Language(); });
+    dialog.setTimerSwitch([this](bool on) { on ? m_timerUpdate->start() : m_timerUpdate->stop(); });
+    dialog.setUrlOpener(m_openUrl);
+    dialog.setVersionQuery(m_versionQuery);
+    if (dialog.exec() != QDialog::Accepted)
         return;
     Save_Setting();
     // The interval is left as it is: 60000 ms until the first check, two hours afterwards.
@@ -487,7 +476,9 @@ void TFOfficinaFirmWare::showOptions()
 
 void TFOfficinaFirmWare::showAbout()
 {
-    m_about->exec();
+    TFAbout dialog(m_prompt, this);
+    dialog.setUrlOpener(m_openUrl);
+    dialog.exec();
 }
 
 void TFOfficinaFirmWare::Timer_UpdateTimer()
@@ -495,7 +486,7 @@ void TFOfficinaFirmWare::Timer_UpdateTimer()
     m_timerUpdate->stop();
     if (m_updateCheck && m_updateCheck->isRunning())
         return; // the previous check has not answered yet; its answer starts the timer again
-    m_updateCheck = runInBackground<bool>(this, m_softOptions->versionQuery(), [this](bool newer) {
+    m_updateCheck = runInBackground<bool>(this, m_versionQuery, [this](bool newer) {
         m_llUpdate->setVisible(newer);
         refreshUpdateLink();
         m_timerUpdate->setInterval(kLaterChecksMs);
@@ -509,6 +500,13 @@ void TFOfficinaFirmWare::Timer_UpdateTimer()
 void TFOfficinaFirmWare::LL_UpdateLinkClick(const QString& link)
 {
     m_openUrl(QUrl(link));
+}
+
+void TFOfficinaFirmWare::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Set_Lang();
+    QWidget::changeEvent(event);
 }
 
 } // namespace qx::gui

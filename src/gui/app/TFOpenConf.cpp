@@ -7,6 +7,7 @@
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QShowEvent>
@@ -81,6 +82,13 @@ void TFOpenConf::showEvent(QShowEvent* event)
         FormShow();
 }
 
+std::optional<std::string> TFOpenConf::run()
+{
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Name_Conf.toStdString();
+}
+
 void TFOpenConf::FormShow()
 {
     const std::vector<std::string> names = listProjects(m_folders.Projects_Folder());
@@ -104,6 +112,13 @@ void TFOpenConf::FormShow()
     }
     // The list is the dialog's first field: arrows choose at once, whatever had the focus last.
     m_list->setFocus(Qt::OtherFocusReason);
+}
+
+void TFOpenConf::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Set_Lang();
+    QDialog::changeEvent(event);
 }
 
 } // namespace qx::gui

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -396,6 +397,13 @@ void TFSoftOptions::Btn_OKClick()
     m_preferences.Enable_Jump_Field_Tables = m_jumpTable->isChecked();
     m_preferences.Double_Click_Auto_Size = m_autoSize->isChecked();
     accept();
+}
+
+void TFSoftOptions::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Set_Lang();
+    QDialog::changeEvent(event);
 }
 
 } // namespace qx::gui

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -396,6 +397,13 @@ void TFParGen::layoutBands()
     // Both buttons keep their distance from the right edge.
     m_ok->setGeometry(w - (kClientWidth - 217), 6, 110, 28);
     m_cancel->setGeometry(w - (kClientWidth - 335), 6, 110, 28);
+}
+
+void TFParGen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Set_Lang();
+    QDialog::changeEvent(event);
 }
 
 } // namespace qx::gui

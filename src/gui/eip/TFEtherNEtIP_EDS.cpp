@@ -10,6 +10,7 @@
 #include "gui/common/TitleBand.h"
 #include "gui/eip/EdsConnectionsModel.h"
 
+#include <QEvent>
 #include <QHeaderView>
 
 #include <QShowEvent>
@@ -118,6 +119,14 @@ void TFEtherNEtIP_EDS::TCloseTimer()
     reject();
 }
 
+std::optional<TFEtherNEtIP_EDS::Choice> TFEtherNEtIP_EDS::run(const std::string& edsFile)
+{
+    EDS_FileName = edsFile;
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Choice{m_eds, selectedConnection()};
+}
+
 int TFEtherNEtIP_EDS::selectedConnection() const
 {
     if (m_eds.List_Conn.empty())
@@ -132,6 +141,13 @@ int TFEtherNEtIP_EDS::selectedConnection() const
 QString TFEtherNEtIP_EDS::cellText(int row, int column) const
 {
     return m_model->cellText(row, column);
+}
+
+void TFEtherNEtIP_EDS::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Set_Lang();
+    QDialog::changeEvent(event);
 }
 
 } // namespace qx::gui

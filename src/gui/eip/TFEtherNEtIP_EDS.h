@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <optional>
 #include <string>
 
 class QTableView;
@@ -30,8 +31,16 @@ public:
 
     void Set_Lang() override;
 
-    // The file the next showing reads.
-    std::string EDS_FileName;
+    // What the user chose on OK: the reading of the file and the connection of the selected row
+    // (index into List_Conn, -1 when none was selected).
+    struct Choice
+    {
+        qx::EdsReader eds;
+        int connection = -1;
+    };
+    // Shows the connections of edsFile; the choice on OK, nothing when the user cancelled or the
+    // file could not be read.
+    std::optional<Choice> run(const std::string& edsFile);
 
     // The reading of the last showing: identity, List_Conn and the path buffer.
     const qx::EdsReader& eds() const { return m_eds; }
@@ -44,13 +53,16 @@ public:
     void TCloseTimer();
 
 protected:
+    // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void fitColumns();
     void FormShow();
 
-    const Texts& m_state; // the texts and the number format
+    const Texts& m_state;     // the texts and the number format
+    std::string EDS_FileName; // the file the showing reads
     Prompt& m_prompt;
     qx::EdsReader m_eds;
     TitleBand* m_title;

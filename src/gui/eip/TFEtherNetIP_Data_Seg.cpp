@@ -11,6 +11,7 @@
 #include "gui/eip/DataSegModel.h"
 #include "gui/eip/EnumDelegate.h"
 
+#include <QEvent>
 #include <QHeaderView>
 
 #include <QShowEvent>
@@ -100,6 +101,16 @@ void TFEtherNetIP_Data_Seg::CopyTargetConf(const qx::TTargetConfig& d)
     m_tc = d;
 }
 
+std::optional<qx::TTargetConfig> TFEtherNetIP_Data_Seg::run(const qx::TTargetConfig& d)
+{
+    CopyTargetConf(d);
+    std::optional<qx::TTargetConfig> changed;
+    if (exec() == QDialog::Accepted)
+        changed = m_tc;
+    discard();
+    return changed;
+}
+
 void TFEtherNetIP_Data_Seg::discard()
 {
     m_model->reset(nullptr, m_state.decimalSeparator);
@@ -139,6 +150,13 @@ void TFEtherNetIP_Data_Seg::Btn_OKClick()
     static_cast<DataSegView*>(m_grid)->commitOpenEditors();
     if (Check_Value())
         accept();
+}
+
+void TFEtherNetIP_Data_Seg::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Set_Lang();
+    QDialog::changeEvent(event);
 }
 
 } // namespace qx::gui

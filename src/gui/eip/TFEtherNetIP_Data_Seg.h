@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QTableView;
 
 namespace qx::gui
@@ -33,6 +35,8 @@ public:
     qx::TTargetConfig& TC() { return m_tc; }
     // Discards the working copy once the window has closed.
     void discard();
+    // Shows the members of d; the changed copy on OK, nothing when the user cancelled.
+    std::optional<qx::TTargetConfig> run(const qx::TTargetConfig& d);
 
     void Btn_OKClick();
     // Check_Value through the core: the first failure is shown, true when all passed.
@@ -41,6 +45,8 @@ public:
     DataSegModel* model() const { return m_model; }
 
 protected:
+    // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

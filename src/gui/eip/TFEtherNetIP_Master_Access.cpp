@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -349,8 +350,6 @@ void TFEtherNetIP_Master_Access::Btn_PasteRowClick()
 
 void TFEtherNetIP_Master_Access::Btn_Import_EDSClick()
 {
-    if (!m_edsChooser)
-        return;
     commitEditing();
     // The dialog starts in the folder of the last EDS file opened, while that folder exists.
     QString folder = qs(m_session.Last_EDS_Folder);
@@ -361,15 +360,16 @@ void TFEtherNetIP_Master_Access::Btn_Import_EDSClick()
         return;
     m_session.Last_EDS_Folder = QFileInfo(file).absolutePath().toStdString();
     const std::string edsFile = file.toStdString();
-    m_edsChooser->EDS_FileName = edsFile;
-    if (m_edsChooser->exec() != QDialog::Accepted)
+    TFEtherNEtIP_EDS chooser(m_texts, m_prompt, this);
+    const std::optional<TFEtherNEtIP_EDS::Choice> choice = chooser.run(edsFile);
+    if (!choice)
         return;
     const int r = findFreeRow(m_rules);
-    const int s = m_edsChooser->selectedConnection();
+    const int s = choice->connection;
     // No free row: nothing changes, without a message.
     if (r < 0 || s < 0)
         return;
-    const EdsReader& eds = m_edsChooser->eds();
+    const EdsReader& eds = choice->eds;
     // A description that cannot be completed is reported; the row keeps what was written before.
     guarded(m_prompt, this, [&] {
         importConnection(m_rules[static_cast<size_t>(r)], eds, eds.List_Conn[static_cast<size_t>(s)], edsFile,
@@ -380,15 +380,15 @@ void TFEtherNetIP_Master_Access::Btn_Import_EDSClick()
 
 void TFEtherNetIP_Master_Access::openDataSegmentEditor(int row)
 {
-    if (!m_dataSeg || row < 1 || row > kRuleCount)
+    if (row < 1 || row > kRuleCount)
         return;
     ConnectionRule& rule = m_rules[static_cast<size_t>(row - 1)];
     if (!rule.config)
         return;
     TTargetConfig& d = *rule.config;
-    m_dataSeg->CopyTargetConf(d);
-    if (m_dataSeg->exec() == QDialog::Accepted) {
-        const TTargetConfig& tc = m_dataSeg->TC();
+    TFEtherNetIP_Data_Seg editor(m_texts, m_prompt, this);
+    if (const std::optional<TTargetConfig> changed = editor.run(d)) {
+        const TTargetConfig& tc = *changed;
         const size_t n = std::min(d.ListParamObject.size(), tc.ListParamObject.size());
         for (size_t i = 0; i < n; ++i) {
             if (d.ListParamObject[i].isReal())
@@ -399,7 +399,6 @@ void TFEtherNetIP_Master_Access::openDataSegmentEditor(int row)
         rule.texts[Attr_DataSegment] = GetConfigStrData(d);
         m_model->refreshRow(row);
     }
-    m_dataSeg->discard();
 }
 
 void TFEtherNetIP_Master_Access::DblClickCell(int row, int column)
@@ -480,6 +479,13 @@ bool TFEtherNetIP_Master_Access::eventFilter(QObject* watched, QEvent* event)
             return enterJump(kEnterKey);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TFEtherNetIP_Master_Access::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Set_Lang();
+    QDialog::changeEvent(event);
 }
 
 } // namespace qx::gui

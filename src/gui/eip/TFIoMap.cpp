@@ -11,6 +11,7 @@
 #include "report/IoMapPicture.h"
 
 #include <QAbstractItemModel>
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -234,6 +235,13 @@ void TFIoMap::Btn_ExportClick()
         path += QStringLiteral(".csv");
     const std::string bytes = json ? ioMapJson(m_map, m_texts.Text_Table) : ioMapCsv(m_map);
     guarded(m_prompt, this, [&] { saveFileAtomic(path.toStdString(), bytes); });
+}
+
+void TFIoMap::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Set_Lang();
+    QDialog::changeEvent(event);
 }
 
 } // namespace qx::gui

@@ -56,6 +56,10 @@ public:
 
     void Btn_ExportClick();
 
+protected:
+    // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
+    void changeEvent(QEvent* event) override;
+
 private:
     QString areaHeading(const IoArea& area) const;
 

@@ -41,14 +41,11 @@ public:
            Prompt& prompt, QWidget* parent = nullptr, std::unique_ptr<EchoClient> echoClient = nullptr);
     ~TFBoot() override;
 
-    // 1: update over Ethernet, the only mode of this product.
-    int Form_Type = 1;
-    // The outcome of the latest echo reply (0 none yet, 1 reply with data, 2 no data).
-    int ping_res = 0;
-
     void Set_Lang() override;
     void Btn_UpdateClick();
     bool Send_Ping();
+    // The outcome of the latest echo reply (0 none yet, 1 reply with data, 2 no data).
+    int pingResult() const { return ping_res; }
 
     // The echo client and the clock of the echo test; tests give scripted ones.
     void setEchoClient(std::unique_ptr<EchoClient> client, TickClock clock = steadyTickClock());
@@ -62,6 +59,8 @@ public:
     void reject() override;
 
 protected:
+    // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -71,6 +70,10 @@ private:
     bool KeyPress(QLineEdit* field, QKeyEvent* event);
     QString typedAddress() const;
     void setControlsEnabled(bool enabled);
+
+    // 1: update over Ethernet, the only mode of this product.
+    static constexpr int Form_Type = 1;
+    int ping_res = 0;
 
     const Texts& m_texts;
     const ProgramPaths& m_folders;
