@@ -201,6 +201,28 @@ private slots:
         QVERIFY(!f.form->findChild<TFEtherNEtIP_EDS*>());
     }
 
+    // The chooser opened again by the editor has the size the user gave it the time before.
+    void theChooserKeepsItsSizeForTheNextImport()
+    {
+        Fixture f;
+        QSize first, second;
+        f.prompt.files.enqueue(fixture(kOpener));
+        test::whenModalShown([&](QWidget* dlg) {
+            dlg->resize(1400, 500);
+            first = dlg->size();
+            QTest::mouseClick(button(dlg, "Btn_Cancel"), Qt::LeftButton);
+        });
+        QTest::mouseClick(button(f.form.get(), "Btn_Import_EDS"), Qt::LeftButton);
+        f.prompt.files.enqueue(fixture(kOpener));
+        test::whenModalShown([&](QWidget* dlg) {
+            second = dlg->size();
+            QTest::mouseClick(button(dlg, "Btn_Cancel"), Qt::LeftButton);
+        });
+        QTest::mouseClick(button(f.form.get(), "Btn_Import_EDS"), Qt::LeftButton);
+        QCOMPARE(first, QSize(1400, 500));
+        QCOMPARE(second, first);
+    }
+
     void nothingChangesWithoutAConnectionOrAFreeRow()
     {
         Fixture f;

@@ -5,6 +5,7 @@
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
@@ -211,6 +212,35 @@ private slots:
         QTest::mouseClick(link, Qt::LeftButton);
         QCOMPARE(opened,
                  QList<QUrl>{QUrl(QStringLiteral("http://www.trelmo.example/HOME/default.asp?frompg=QX40917"))});
+    }
+
+    // A resizable dialog is created at each opening, and opens at the size the user last gave it
+    // during the run.
+    void resizedDialogsKeepTheirSizeForTheNextOpening()
+    {
+        TestProgramFolder folder;
+        QVERIFY(folder.mkpath(QStringLiteral("PROJECTS/Plant/bin")));
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        w.state().project.open(w.state().folders.Projects_Folder(), "Plant");
+        for (const char* step : {"Btn_Open", "Btn_Prm_Gen", "Btn_EtherNetIP_Access"}) {
+            QSize given, first, second;
+            test::whenModalShown([&](QWidget* modal) {
+                first = modal->size();
+                modal->resize(first + QSize(0, 80));
+                given = modal->size();
+                static_cast<QDialog*>(modal)->reject();
+            });
+            click(w, step);
+            test::whenModalShown([&](QWidget* modal) {
+                second = modal->size();
+                static_cast<QDialog*>(modal)->reject();
+            });
+            click(w, step);
+            QVERIFY2(given != first, step);
+            QCOMPARE(second, given);
+        }
+        QVERIFY(prompt.messages.isEmpty());
     }
 };
 

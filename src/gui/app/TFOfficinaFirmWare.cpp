@@ -398,6 +398,7 @@ void TFOfficinaFirmWare::Create_New_Project()
 void TFOfficinaFirmWare::Open_Project()
 {
     TFOpenConf dialog(m_state.texts, m_state.folders, m_state.project, m_prompt, this);
+    keepSize(dialog, m_state.session);
     const std::optional<std::string> chosen = dialog.run();
     if (!chosen)
         return;
@@ -409,6 +410,7 @@ void TFOfficinaFirmWare::Open_Project()
 void TFOfficinaFirmWare::stepSetCommunication()
 {
     TFParGen dialog(m_state.texts, m_state.project, m_prompt, this);
+    keepSize(dialog, m_state.session);
     dialog.exec();
 }
 
@@ -416,6 +418,7 @@ void TFOfficinaFirmWare::stepEtherNetIPAccess()
 {
     TFEtherNetIP_Master_Access dialog(m_state.texts, m_state.project, m_state.preferences, m_state.session, m_prompt,
                                       this);
+    keepSize(dialog, m_state.session);
     dialog.exec();
 }
 

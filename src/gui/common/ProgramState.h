@@ -5,10 +5,15 @@
 #include "app/Settings.h"
 #include "text/TextTable.h"
 
+#include <QSize>
 #include <QString>
+
+#include <map>
 
 #include <string>
 #include <vector>
+
+class QDialog;
 
 namespace qx::gui
 {
@@ -89,7 +94,13 @@ struct Session
     int Last_Update_Option = 0;
     bool Last_Read_Back = true;
     std::vector<std::string> Copied_Row;
+    // The size the user last gave each resizable dialog, by the dialog's name.
+    std::map<std::string, QSize> windowSizes;
 };
+
+// A resizable dialog opens at the size the user last gave one of its kind during the run, and
+// the size it is closed with is remembered for the next.
+void keepSize(QDialog& dialog, Session& session);
 
 // The program-wide state: owned by the main window for the whole run, which hands each window
 // the parts it uses.
