@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QTabWidget>
@@ -397,6 +398,35 @@ private slots:
         QVERIFY(w.state().preferences.Enable_Update);
         QVERIFY(!w.updateTimer()->isActive());
         QVERIFY(test::readAll(folder.file(QStringLiteral("Atelier.xml"))).contains("<enable_update>1</enable_update>"));
+    }
+
+    // Cancel during a manual check closes the dialog at once; the answer that comes later is
+    // dropped with the dialog.
+    void closingDuringAManualCheckDoesNotWaitForIt()
+    {
+        TestProgramFolder folder;
+        writeSettings(folder, true, true);
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        std::atomic<bool> asked{false};
+        w.setVersionQuery([&] {
+            asked = true;
+            QThread::msleep(1500);
+            return true;
+        });
+        QElapsedTimer closing;
+        runOptions(
+            w,
+            [&](QWidget* modal) {
+                child<QTabWidget>(modal, "PC_Options")->setCurrentIndex(1);
+                click(modal, "Btn_Check_Update");
+                QTRY_VERIFY(asked);
+                closing.start();
+            },
+            false);
+        QVERIFY2(closing.elapsed() < 1000, QByteArray::number(closing.elapsed()));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.findChild<TFSoftOptions*>(), 5000);
+        QVERIFY(prompt.messages.isEmpty());
     }
 
     void manualCheckRunsOffTheInterfaceThread()

@@ -462,12 +462,19 @@ bool TFOfficinaFirmWare::Start_Program(const QString& NomeSW, const QStringList&
 
 void TFOfficinaFirmWare::showOptions()
 {
-    TFSoftOptions dialog(m_state.texts, m_state.preferences, m_state.folders, m_prompt, this);
-    dialog.setChangeLanguage([this] { Change_Language(); });
-    dialog.setTimerSwitch([this](bool on) { on ? m_timerUpdate->start() : m_timerUpdate->stop(); });
-    dialog.setUrlOpener(m_openUrl);
-    dialog.setVersionQuery(m_versionQuery);
-    if (dialog.exec() != QDialog::Accepted)
+    auto* dialog = new TFSoftOptions(m_state.texts, m_state.preferences, m_state.folders, m_prompt, this);
+    dialog->setChangeLanguage([this] { Change_Language(); });
+    dialog->setTimerSwitch([this](bool on) { on ? m_timerUpdate->start() : m_timerUpdate->stop(); });
+    dialog->setUrlOpener(m_openUrl);
+    dialog->setVersionQuery(m_versionQuery);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    // A manual check still waiting for its answer keeps the closed dialog until the answer is in:
+    // its end must not hold up the windows.
+    if (dialog->checkRunning())
+        connect(dialog, &TFSoftOptions::checkFinished, dialog, &QObject::deleteLater);
+    else
+        delete dialog;
+    if (!accepted)
         return;
     Save_Setting();
     // The interval is left as it is: 60000 ms until the first check, two hours afterwards.

@@ -357,6 +357,7 @@ void TFSoftOptions::Btn_Check_UpdateClick()
         // The answer belongs to a showing that has been closed meanwhile: nothing to show.
         if (showing == m_showing && isVisible())
             showCheckResult(newer);
+        emit checkFinished();
     });
 }
 

@@ -66,6 +66,11 @@ public:
     // True while a manual check is running.
     bool checkRunning() const { return m_checkRunning; }
 
+signals:
+    // A manual check has its answer.
+    void checkFinished();
+
+public:
     std::vector<std::string> SL_Languages;
     int Show_Page = 1;
     std::string Language_In_Use;
