@@ -34,11 +34,18 @@ int runCompile(const CompileOptions& o, Context& ctx)
         // Unlike the window, the tool reports a failed write: a script must not take a missing
         // image for a written one.
         const std::string image = compileImage(openProject(paths.folder, '.'));
-        if (o.output.empty())
-            saveImage(paths, image);
-        else
-            saveFileAtomic(target, image);
-        ctx.out << "wrote " << target << " (" << image.size() << " bytes)\n";
+        if (o.output == "-") {
+            // The image alone goes to standard output, for a pipe.
+            ctx.out << image << std::flush;
+            if (!ctx.out)
+                throw FileError("Cannot write the image to standard output");
+        } else {
+            if (o.output.empty())
+                saveImage(paths, image);
+            else
+                saveFileAtomic(target, image);
+            ctx.out << "wrote " << target << " (" << image.size() << " bytes)\n";
+        }
     } catch (const std::exception& e) {
         ctx.err << "qx40917: " << e.what() << "\n";
         return kInputFailure;
@@ -54,7 +61,9 @@ void addCompileCommand(CLI::App& app, Context& ctx)
     CLI::App* cmd = app.add_subcommand(
         "compile", "Compile a project's ParGen.xml and EtherNetIP_Master_Rules.xml into its bin/bank.bin");
     cmd->add_option("project", opts->projectDir, "the project folder")->required();
-    cmd->add_option("-o,--output", opts->output, "write the image to this file instead of the project's bin/bank.bin");
+    cmd->add_option(
+        "-o,--output", opts->output,
+        "write the image to this file (a regular file; - for standard output) instead of the project's bin/bank.bin");
     cmd->callback([opts, &ctx] { ctx.status = runCompile(*opts, ctx); });
 }
 

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <ostream>
@@ -16,6 +17,9 @@ namespace qx::cli
 
 namespace
 {
+
+// The problems listed in full; the rest are counted.
+constexpr size_t kListedProblems = 100;
 
 struct DumpOptions
 {
@@ -109,7 +113,10 @@ nlohmann::ordered_json imageJson(const DecodedImage& d)
         table.push_back(std::move(x));
     }
     j["Conn_Table"] = std::move(table);
-    j["Problems"] = d.Problems;
+    const size_t listed = std::min(d.Problems.size(), kListedProblems);
+    j["Problems"] = std::vector<std::string>(d.Problems.begin(), d.Problems.begin() + static_cast<long>(listed));
+    if (d.Problems.size() > listed)
+        j["Problems_Not_Listed"] = d.Problems.size() - listed;
     j["Valid"] = d.valid();
     return j;
 }
@@ -171,8 +178,11 @@ void printImage(std::ostream& out, const DecodedImage& d)
         out << "Problems: none\n";
     } else {
         out << "Problems: " << d.Problems.size() << "\n";
-        for (const std::string& p : d.Problems)
-            out << "  " << p << "\n";
+        const size_t listed = std::min(d.Problems.size(), kListedProblems);
+        for (size_t i = 0; i < listed; ++i)
+            out << "  " << d.Problems[i] << "\n";
+        if (d.Problems.size() > listed)
+            out << "  ... and " << d.Problems.size() - listed << " more\n";
     }
 }
 
@@ -180,7 +190,9 @@ int runDump(const DumpOptions& o, Context& ctx)
 {
     std::string bytes;
     try {
-        bytes = readFileBytes(o.file);
+        // No image is larger than the device's buffer: a larger file is not one, and reading it
+        // whole (or reading a device or pipe) would only spend memory.
+        bytes = readFileBytes(o.file, kImageBufferSize);
     } catch (const std::exception& e) {
         ctx.err << "qx40917: " << e.what() << "\n";
         return kInputFailure;

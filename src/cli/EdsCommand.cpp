@@ -73,6 +73,7 @@ Json memberJson(const TTC_ParamObj& m)
         list.push_back(Json{{"Value", e.Value}, {"Description", e.Description}});
     j["ListEnum"] = list;
     j["EnumString"] = m.EnumString;
+    j["Group"] = m.Group;
     return j;
 }
 
@@ -88,6 +89,7 @@ Json configJson(const TTargetConfig& tc)
     for (const TTC_ParamObj& m : tc.ListParamObject)
         members.push_back(memberJson(m));
     j["ListParamObject"] = members;
+    j["BitLayout"] = usesBitLayout(tc);
     return j;
 }
 
@@ -114,7 +116,8 @@ void printConfig(std::ostream& out, const TTargetConfig& tc)
         << "  Size: " << tc.Size << "\n"
         << "  Format: " << tc.Format << "\n"
         << "  AO_Name: " << tc.AO_Name << "\n"
-        << "  AO_SizeBit: " << tc.AO_SizeBit << "\n";
+        << "  AO_SizeBit: " << tc.AO_SizeBit << "\n"
+        << "  Layout: " << (usesBitLayout(tc) ? "bits" : "bytes") << "\n";
     int n = 0;
     for (const TTC_ParamObj& m : tc.ListParamObject) {
         out << "  ParamObject " << ++n << "\n"
@@ -133,6 +136,8 @@ void printConfig(std::ostream& out, const TTargetConfig& tc)
             << "    DefaultReal: " << formatReal(m.DefaultReal, kSeparator) << "\n"
             << "    ValueReal: " << formatReal(m.ValueReal, kSeparator) << "\n"
             << "    Enum: " << (m.Enum ? 1 : 0) << "\n";
+        if (!m.Group.empty())
+            out << "    Group: " << m.Group << "\n";
         for (const TTC_EnumObj& e : m.ListEnum)
             out << "    Enum " << e.Value << ": " << e.Description << "\n";
     }
@@ -165,7 +170,7 @@ int runEds(const EdsOptions& o, Context& ctx)
     std::string dataSegment;
     if (chosen) {
         try {
-            tc = importTargetConfig(*chosen, o.file, kSeparator);
+            tc = importTargetConfig(*chosen, o.file, kSeparator, eds.Text.get());
         } catch (const EdsError& e) {
             ctx.err << "qx40917: " << e.what() << "\n";
             return kInputFailure;
@@ -225,7 +230,16 @@ void addEdsCommand(CLI::App& app, Context& ctx)
                "configuration description and data segment that importing connection N produces");
     cmd->add_option("file", opts->file, "the EDS file")->required();
     cmd->add_option("--connection", opts->connection, "the connection to import (1 = the first listed)")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Validator(
+            [](const std::string& text) -> std::string {
+                // Checked on the text itself, so that "abc" and a number past int get the same plain line.
+                const bool digits =
+                    !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
+                if (digits && std::stoi(text) >= 1)
+                    return {};
+                return "N is a connection number from 1 on, not \"" + text + "\"";
+            },
+            "N"));
     cmd->add_flag("--json", opts->json, "print JSON with the data model's field names");
     cmd->callback([opts, &ctx] { ctx.status = runEds(*opts, ctx); });
 }

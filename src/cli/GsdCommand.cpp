@@ -36,8 +36,12 @@ int runGsd(const GsdOptions& o, Context& ctx)
         return kInputFailure;
     }
     const GsdSizes sizes = gsdSizes(*doc);
-    // Written to exactly the name given: a script asks for what it wants, so no suffix is added.
-    Write_GSD_File(o.outFile, sizes.input, sizes.output);
+    // "-" is standard output; any other name is written to exactly as given: a script asks for
+    // what it wants, so no suffix is added.
+    if (o.outFile == "-")
+        ctx.out << gsdText(sizes.input, sizes.output) << std::flush;
+    else
+        Write_GSD_File(o.outFile, sizes.input, sizes.output);
     return kOk;
 }
 
@@ -48,7 +52,9 @@ void addGsdCommand(CLI::App& app, Context& ctx)
     auto opts = std::make_shared<GsdOptions>();
     CLI::App* cmd = app.add_subcommand("gsd", "Write the GSD file for the data sizes of the project's ParGen.xml");
     cmd->add_option("PROJECT_DIR", opts->projectDir, "the project folder holding ParGen.xml")->required();
-    cmd->add_option("OUT_FILE", opts->outFile, "the GSD file to write (replaced when it exists)")->required();
+    cmd->add_option("OUT_FILE", opts->outFile,
+                    "the GSD file to write (a regular file, replaced when it exists; - for standard output)")
+        ->required();
     cmd->callback([opts, &ctx] { ctx.status = runGsd(*opts, ctx); });
 }
 

@@ -27,11 +27,11 @@ int runTexts(const TextsOptions& o, Context& ctx)
     TextTable table;
     table.defaultTexts();
     if (!o.file.empty()) {
-        if (!fileExists(o.file)) {
-            ctx.err << "qx40917: no language file \"" << o.file << "\"\n";
-            return kInputFailure;
-        }
         try {
+            if (!presentFile(o.file)) {
+                ctx.err << "qx40917: no language file \"" << o.file << "\"\n";
+                return kInputFailure;
+            }
             table.readLngFile(o.file);
         } catch (const FileError& e) {
             ctx.err << "qx40917: " << e.what() << "\n";

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -113,4 +114,30 @@ TEST(CheckCommand, BadInputAndUsage)
 
     r = runTool({"check"});
     EXPECT_EQ(r.status, 2);
+}
+
+// A project file that is there but cannot be looked at is not a missing one: check, compile and
+// gsd name it and fail, and no image of the defaults is written.
+TEST(CheckCommand, AFileThatCannotBeOpenedIsNotAMissingOne)
+{
+    for (const char* broken : {"ParGen.xml", "EtherNetIP_Master_Rules.xml"}) {
+        test::TempDir dir;
+        std::filesystem::create_directory(dir.file("bin"));
+        test::writeFile(dir.file("ParGen.xml"), parGen("5", "32", "32"));
+        test::writeFile(dir.file("EtherNetIP_Master_Rules.xml"), rules(row("192.168.0.10", "0", "4", "4")));
+        std::filesystem::remove(dir.file(broken));
+        std::filesystem::create_symlink(dir.file(broken), dir.file(broken)); // a loop of links
+        std::vector<std::vector<std::string>> runs = {{"check", dir.path()}, {"compile", dir.path()}};
+        if (std::string(broken) == "ParGen.xml")
+            runs.push_back({"gsd", dir.path(), dir.file("out.gsd")});
+        for (const auto& args : runs) {
+            const Result r = runTool(args);
+            EXPECT_EQ(r.status, 1) << args[0] << " " << broken << ": " << r.out;
+            EXPECT_NE(r.err.find(broken), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+            EXPECT_EQ(r.out.find("OK"), std::string::npos);
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.file("bin/bank.bin")));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.gsd")));
+    }
 }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include <sstream>
 #include <vector>
 
@@ -92,13 +94,41 @@ TEST(EdsCommand, EnumerationsAndReals)
     EXPECT_EQ(j["TargetConfig"]["ListParamObject"][1]["ValueReal"], 2.5);
 }
 
+TEST(EdsCommand, NestedAssembliesAndParameterPaths)
+{
+    // The I/O block's safety configuration: members of nested assemblies with their group, laid
+    // out by bits to the assembly's 20 bytes.
+    const Result r = runTool({"eds", fixture("ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds"),
+                              "--connection", "1", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["List_Conn"].size(), 22u);
+    EXPECT_EQ(j["TargetConfig"]["BitLayout"], true);
+    EXPECT_EQ(j["TargetConfig"]["ListParamObject"][0]["Group"], "Port X0");
+    EXPECT_EQ(j["TargetConfig"]["ListParamObject"][0]["BitSize"], "1");
+    const std::string seg = j["DataSegment"];
+    EXPECT_EQ(seg.size(), 20u * 5 - 1);
+
+    // The vision sensor's connection points come from parameters.
+    const Result v =
+        runTool({"eds", fixture("JonasFernandezGITHUB__SICK-Inspector-Ethernet-IP-guide__InspectorPI50_Kamera.eds")});
+    ASSERT_EQ(v.status, 0) << v.err;
+    EXPECT_NE(v.out.find("Connections: 19\n"), std::string::npos);
+    EXPECT_NE(v.out.find("  ConnPointOT: 102\n"), std::string::npos);
+
+    const Result text =
+        runTool({"eds", fixture("ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds"),
+                 "--connection", "1"});
+    EXPECT_NE(text.out.find("  Layout: bits\n"), std::string::npos);
+    EXPECT_NE(text.out.find("    Group: Port X0\n"), std::string::npos);
+}
+
 TEST(EdsCommand, Failures)
 {
     const Result nested =
-        runTool({"eds", fixture("ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds"),
-                 "--connection", "1"});
+        runTool({"eds", std::string(QX_TEST_FIXTURES) + "/eds-cases/self_nested.eds", "--connection", "1"});
     EXPECT_EQ(nested.status, 1);
-    EXPECT_NE(nested.err.find("Assem1271"), std::string::npos) << nested.err;
+    EXPECT_EQ(nested.err, "qx40917: Error! Assembly Assem100 contains itself\n");
     EXPECT_TRUE(nested.out.empty());
 
     const Result range = runTool({"eds", fixture(kOpener), "--connection", "4"});
@@ -110,6 +140,12 @@ TEST(EdsCommand, Failures)
     EXPECT_NE(missing.err.find("no EDS file"), std::string::npos);
 
     EXPECT_EQ(runTool({"eds"}).status, 2);
-    EXPECT_EQ(runTool({"eds", fixture(kOpener), "--connection", "0"}).status, 2);
-    EXPECT_EQ(runTool({"eds", fixture(kOpener), "--connection", "x"}).status, 2);
+    // Anything but a connection number from 1 on is wrong usage, said in plain words.
+    for (const char* bad : {"0", "-1", "x", "abc", "1.5", "99999999999999999999"}) {
+        const Result r = runTool({"eds", fixture(kOpener), "--connection", bad});
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_NE(r.err.find("a connection number from 1 on"), std::string::npos) << bad << ": " << r.err;
+        EXPECT_EQ(r.err.find("0000"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
 }

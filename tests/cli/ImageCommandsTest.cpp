@@ -14,6 +14,8 @@
 #include <sstream>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace qx;
 
 using qx::cli::test::Result;
@@ -98,7 +100,7 @@ TEST(CompileCommand, FailuresWriteNothing)
         const char* message;
     };
     const Case cases[] = {
-        {{"compile", malformed}, cli::kInputFailure, "Start-end tags mismatch"},
+        {{"compile", malformed}, cli::kInputFailure, "Opening and ending tag mismatch"},
         {{"compile", dir.file("toomany")}, cli::kInputFailure, "at most 10 enabled connections. Rows enabled: 11"},
         {{"compile", dir.file("absent")}, cli::kInputFailure, "no project folder"},
         {{"compile", worked}, cli::kInputFailure, "bank.bin"}, // bin is a file
@@ -177,4 +179,64 @@ TEST(DumpCommand, ReportsDamagedImages)
     const Result missing = runTool({"dump", dir.file("none.bin")});
     EXPECT_EQ(missing.status, cli::kInputFailure);
     EXPECT_EQ(lines(missing.err), 1u);
+}
+
+TEST(DumpCommand, RefusesWhatCannotBeAnImageInOneLine)
+{
+    test::TempDir dir;
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_directory(dir.file("folder"));
+    test::writeFile(dir.file("large.bin"), std::string(kImageBufferSize + 1, '\0'));
+    for (const auto& [name, reason] : std::vector<std::pair<std::string, std::string>>{
+             {"fifo", "not a regular file"}, {"folder", "not a regular file"}, {"large.bin", "larger than 131072"}}) {
+        const Result r = runTool({"dump", dir.file(name)});
+        EXPECT_EQ(r.status, cli::kInputFailure) << name;
+        EXPECT_TRUE(r.out.empty()) << name;
+        EXPECT_EQ(lines(r.err), 1u) << r.err;
+        EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+    }
+
+    // The largest image of zero bytes: every problem is counted, the first hundred are listed.
+    test::writeFile(dir.file("zero.bin"), std::string(kImageBufferSize, '\0'));
+    const Result text = runTool({"dump", dir.file("zero.bin")});
+    EXPECT_EQ(text.status, cli::kInputFailure);
+    EXPECT_LT(lines(text.out), 200u);
+    EXPECT_NE(text.out.find(" more\n"), std::string::npos);
+    EXPECT_EQ(lines(text.err), 1u);
+    const Result json = runTool({"dump", dir.file("zero.bin"), "--json"});
+    const auto j = nlohmann::json::parse(json.out);
+    EXPECT_EQ(j["Problems"].size(), 100u);
+    EXPECT_GT(j["Problems_Not_Listed"].get<size_t>(), 0u);
+}
+
+TEST(OutputFiles, OnlyRegularFilesAreReplacedAndDashIsStandardOutput)
+{
+    test::TempDir dir;
+    const std::string project = copyProject(dir, "worked");
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_symlink(fifo, dir.file("link-to-fifo"));
+    std::filesystem::create_directory(dir.file("folder"));
+
+    for (const char* name : {"fifo", "link-to-fifo", "folder"}) {
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"compile", project, "-o", dir.file(name)},
+                                                     std::vector<std::string>{"gsd", project, dir.file(name)}}) {
+            const Result r = runTool(args);
+            EXPECT_EQ(r.status, cli::kInputFailure) << args[0] << " " << name;
+            EXPECT_EQ(lines(r.err), 1u) << r.err;
+            EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link-to-fifo")));
+
+    const Result image = runTool({"compile", project, "-o", "-"});
+    EXPECT_EQ(image.status, cli::kOk) << image.err;
+    EXPECT_EQ(image.out, expectedImage(project));
+    EXPECT_FALSE(std::filesystem::exists("-"));
+    const Result gsd = runTool({"gsd", project, "-"});
+    EXPECT_EQ(gsd.status, cli::kOk) << gsd.err;
+    EXPECT_NE(gsd.out.find("GSD_Revision"), std::string::npos) << gsd.out.substr(0, 200);
+    EXPECT_FALSE(std::filesystem::exists("-"));
 }

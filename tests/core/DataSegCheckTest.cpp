@@ -153,3 +153,50 @@ TEST(DataSegCheck, StorePass)
     TTargetConfig none;
     EXPECT_FALSE(Check_Value(none, {}, '.', k2415, k2416).has_value());
 }
+
+TEST(DataSegCheck, MembersOfFewerThan8BitsFitTheirBits)
+{
+    // On top of the limits: a 1-bit member takes 0 or 1, a 3-bit one 0..7, a signed 4-bit one
+    // -8..7; 8 bits and more, enumerations and padding are not bit-checked.
+    auto member = [](const char* bits, int32_t type, int64_t min, int64_t max, bool isEnum = false) {
+        TTC_ParamObj m;
+        m.BitSize = bits;
+        m.DataType = type;
+        m.DataSizeByte = 1;
+        m.Min = min;
+        m.Max = max;
+        m.Enum = isEnum;
+        return m;
+    };
+    struct Case
+    {
+        TTC_ParamObj m;
+        const char* text;
+        int entry; // 0: passes
+    } cases[] = {
+        {member("1", 0xC1, 0, 255), "1", 0},
+        {member("1", 0xC1, 0, 255), "2", 1300},
+        {member("3", 0xC6, 0, 255), "7", 0},
+        {member("3", 0xC6, 0, 255), "8", 1300},
+        {member("4", 0xC2, -100, 100), "-8", 0},
+        {member("4", 0xC2, -100, 100), "-9", 1300},
+        {member("4", 0xC2, -100, 100), "8", 1300},
+        // The limits are checked first.
+        {member("3", 0xC6, 0, 5), "9", 2415},
+        {member("8", 0xC6, 0, 255), "255", 0},
+        {member("2", 0xC6, 0, 255, true), "ignored", 0},
+    };
+    for (const Case& c : cases) {
+        TTargetConfig tc;
+        tc.ListParamObject = {c.m};
+        const auto failure = Check_Value(tc, {c.text}, '.', k2415, k2416);
+        EXPECT_EQ(failure ? failure->entry : 0, c.entry) << c.m.BitSize << " bits, " << c.text;
+    }
+    TTargetConfig tc;
+    tc.ListParamObject = {member("8", 0xC6, 0, 255), member("3", 0xC6, 0, 255)};
+    const auto f = Check_Value(tc, {"1", "12"}, '.', k2415, k2416);
+    ASSERT_TRUE(f.has_value());
+    EXPECT_EQ(f->member, 2);
+    EXPECT_EQ(f->message, "Param Number 2. The Value must fit in its 3 bits: between 0 and 7");
+    EXPECT_EQ(tc.ListParamObject[0].Value, 0); // nothing stored
+}

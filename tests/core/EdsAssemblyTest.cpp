@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+
 using namespace qx;
 
 namespace
@@ -377,9 +380,263 @@ TEST(EdsAssembly, RealFiles)
     EXPECT_TRUE(cube.ListParamObject.empty());
     EXPECT_EQ(GetConfigStrData(cube), "");
 
-    // An assembly whose members are other assemblies: they are no entries of [Params].
-    TTargetConfig nested;
-    nested.FileName = dir + "ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds";
-    nested.Format = "Assem769";
-    EXPECT_THROW(DecodeTargetConf(nested, '.'), EdsError);
+    // Safety configuration of an I/O block: five nested port assemblies of 1-, 2-, 8- and 16-bit
+    // members, 160 bits in a 20-byte assembly.
+    TTargetConfig safety;
+    safety.FileName = dir + "ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds";
+    safety.Format = "Assem769";
+    DecodeTargetConf(safety, '.');
+    EXPECT_EQ(safety.AO_Name, "Safety Configuration");
+    EXPECT_EQ(safety.AO_SizeBit, "20");
+    ASSERT_EQ(safety.ListParamObject.size(), 36u);
+    EXPECT_EQ(safety.ListParamObject[0].Group, "Port X0");
+    EXPECT_EQ(safety.ListParamObject[0].ParamName, "Param4");
+    EXPECT_TRUE(safety.ListParamObject[4].Empty);
+    EXPECT_EQ(safety.ListParamObject[7].Name, "Discrepancy Time");
+    EXPECT_TRUE(usesBitLayout(safety));
+    // Pin 2 and Pin 4 on (bits 0, 1), valence 1 in bits 5-6, then 400 ms and delay 3.
+    EXPECT_EQ(GetConfigStrData(safety).substr(0, 19), "0x23,0x90,0x01,0x03");
+    EXPECT_EQ(GetConfigStrData(safety).size(), 20u * 5 - 1);
+
+    // IO-Link master: 78 members in nested assemblies, four SHORT_STRING members of 136 bits
+    // and one byte each; the byte layout would give 82 bytes for this 146-byte assembly.
+    TTargetConfig master;
+    master.FileName = dir + "ME-Catalyst__iodd-manager__55544_MVK_ME_DIO12_DIO4_IOL4_4P_V1_15.eds";
+    master.Format = "Assem172";
+    DecodeTargetConf(master, '.');
+    EXPECT_EQ(master.AO_SizeBit, "146");
+    ASSERT_EQ(master.ListParamObject.size(), 78u);
+    EXPECT_EQ(master.ListParamObject[38].BitSize, "136");
+    EXPECT_EQ(master.ListParamObject[38].DataType, 0xDA);
+    EXPECT_EQ(master.ListParamObject[38].DataSizeByte, 1);
+    EXPECT_TRUE(usesBitLayout(master));
+    EXPECT_EQ(GetConfigStrData(master).size(), 146u * 5 - 1);
+}
+
+TEST(EdsAssembly, NestedAssemblies)
+{
+    // Assem1 holds Assem2, which holds Assem3; a help string with brackets stands in [Params]
+    // before the parameters the members need.
+    const std::string params = "[Params]\n" + param("Param1", "0xC6", "1", "Time", "0", "255", "7") +
+                               "Param9 = 0,,,0x0000,0xC6,1,\"Base\",\"\",\"TimeBase [ms]\",0,1,0,,,,,,,,,0;\n" +
+                               param("Param2", "0xC1", "1", "Bit", "0", "1", "1") +
+                               param("Param3", "0xDA", "1", "Serial", "", "", "0x41") +
+                               param("Param4", "0xC7", "2", "Word", "0", "65535", "0x0203") +
+                               param("Param5", "0xC6", "1", "Nibble", "0", "15", "9");
+    auto eds = [&](const std::string& top, const std::string& inner) {
+        return "[Assembly]\nAssem1 = \"Top\",,9,0x0000,,," + top + ";\nAssem2 = \"Inner\",,,,,," + inner +
+               ";\nAssem3 = \"Deep\",,,,,,1,Param2,3,,4,Param5;\n" + params;
+    };
+    // 8 + (1 + 7 padding + 8 + (1 + 3 + 4)) + 24 (string) + 16 bits = 72 bits = 9 bytes.
+    const TTargetConfig tc =
+        decode(eds("8,Param1,24,Assem2,24,Param3,16,Param4", "1,Param2,7,,8,Param1,8,Assem3"), "Assem1", "10");
+    EXPECT_EQ(tc.AO_Name, "Top");
+    EXPECT_EQ(tc.AO_SizeBit, "9");
+    const std::vector<std::pair<std::string, std::string>> members = {
+        {"Param1", ""}, {"Param2", "Inner"}, {"", "Inner"},  {"Param1", "Inner"}, {"Param2", "Deep"},
+        {"", "Deep"},   {"Param5", "Deep"},  {"Param3", ""}, {"Param4", ""}};
+    ASSERT_EQ(tc.ListParamObject.size(), members.size());
+    for (size_t i = 0; i < members.size(); ++i) {
+        EXPECT_EQ(tc.ListParamObject[i].ParamName, members[i].first) << i;
+        EXPECT_EQ(tc.ListParamObject[i].Group, members[i].second) << i;
+    }
+    // The repeated-parameter rule holds across the nesting.
+    EXPECT_EQ(tc.ListParamObject[3].Name, "Time");
+    EXPECT_EQ(tc.ListParamObject[4].Value, 1);
+    ASSERT_TRUE(usesBitLayout(tc));
+    // Byte 0 Param1 = 7; byte 1 bit 0 Param2; byte 2 Param1; byte 3 bit 0 Param2, bits 4-7 the
+    // nibble 9; the string's one byte 0x41 then two zero bytes; 0x0203; padded to Size 10.
+    EXPECT_EQ(GetConfigStrData(tc), "0x07,0x01,0x07,0x91,0x41,0x00,0x00,0x03,0x02,0x00");
+
+    // A value wider than its bits keeps its low bits only.
+    TTargetConfig wide = tc;
+    wide.ListParamObject[6].Value = 0x1F;
+    EXPECT_EQ(GetConfigStrData(wide).substr(15, 4), "0xF1");
+
+    // Sizes that do not add up to the declared size keep the byte layout.
+    const TTargetConfig bytes = decode(eds("8,Param1,16,Assem3", "1,Param2"), "Assem1");
+    EXPECT_FALSE(usesBitLayout(bytes));
+    EXPECT_EQ(GetConfigStrData(bytes), "0x07,0x01,0x09");
+    // The same holds for a description read back without its padding flags.
+    TTargetConfig readBack = tc;
+    for (TTC_ParamObj& m : readBack.ListParamObject)
+        m.Empty = false;
+    EXPECT_EQ(GetConfigStrData(readBack), GetConfigStrData(tc));
+}
+
+TEST(EdsAssembly, NestingFaultsNameTheAssembly)
+{
+    const std::string params = "[Params]\n" + param("Param1", "0xC6", "1", "One", "0", "1", "0");
+    struct Case
+    {
+        std::string assemblies;
+        int entry;
+        std::string name;
+    } cases[] = {
+        {"Assem1 = \"A\",,1,,,,8,Assem1;\n", 1301, "Assem1"},
+        {"Assem1 = \"A\",,1,,,,8,Assem2;\nAssem2 = \"B\",,1,,,,8,Assem3;\nAssem3 = \"C\",,1,,,,8,Assem2;\n", 1301,
+         "Assem2"},
+        {"Assem1 = \"A\",,1,,,,8,Param1,8,Assem7;\n", 1303, "Assem7"},
+    };
+    auto check = [](const std::string& eds, int entry, const std::string& name) {
+        try {
+            decode(eds, "Assem1");
+            ADD_FAILURE() << "no error for " << eds;
+        } catch (const EdsError& e) {
+            EXPECT_EQ(e.entry(), entry) << eds;
+            EXPECT_EQ(e.parameter(), name) << eds;
+            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+        }
+    };
+    for (const Case& c : cases)
+        check("[Assembly]\n" + c.assemblies + params, c.entry, c.name);
+
+    // Nesting 8 deep is read; 9 deep is refused at the assembly that goes too deep.
+    auto chain = [&](int depth) {
+        std::string s = "[Assembly]\n";
+        for (int k = 1; k <= depth; ++k)
+            s += "Assem" + std::to_string(k) + " = \"A\",,1,,,,8,Assem" + std::to_string(k + 1) + ";\n";
+        s += "Assem" + std::to_string(depth + 1) + " = \"Leaf\",,1,,,,8,Param1;\n";
+        return s + params;
+    };
+    const TTargetConfig deep = decode(chain(8), "Assem1");
+    ASSERT_EQ(deep.ListParamObject.size(), 1u);
+    EXPECT_EQ(deep.ListParamObject[0].Group, "Leaf");
+    check(chain(9), 1302, "Assem10");
+}
+
+TEST(EdsAssembly, DescriptionsPastTheLimitsAreRefused)
+{
+    // More members than a data segment can carry (4080 of one bit), also through nesting, and
+    // enumerations of more than 4096 entries.
+    auto members = [](size_t n) {
+        std::string s;
+        for (size_t k = 0; k < n; ++k)
+            s += ",1,";
+        return s;
+    };
+    const std::string params = "[Params]\n" + param("Param1", "0xC6", "1", "One", "0", "1", "0");
+    EXPECT_EQ(decode("[Assembly]\nAssem1 = \"A\",,510,,,," + members(4080).substr(1) + ";\n", "Assem1")
+                  .ListParamObject.size(),
+              4080u);
+    for (const std::string& eds : {"[Assembly]\nAssem1 = \"A\",,510,,,," + members(4081).substr(1) + ";\n",
+                                   "[Assembly]\nAssem1 = \"A\",,510,,,,8,Assem2,8,Assem2;\nAssem2 = \"B\",,,,,," +
+                                       members(2041).substr(1) + ";\n"}) {
+        try {
+            decode(eds, "Assem1");
+            ADD_FAILURE() << "no error for too many members";
+        } catch (const EdsError& e) {
+            EXPECT_EQ(e.entry(), 1305);
+        }
+    }
+    std::string enumeration = "Enum1 = ";
+    for (int k = 0; k <= 4096; ++k)
+        enumeration += std::to_string(k) + ",\"E\",";
+    enumeration.back() = ';';
+    try {
+        decode("[Assembly]\nAssem1 = \"A\",,1,,,,8,Param1;\n" + params + enumeration + "\n", "Assem1");
+        ADD_FAILURE() << "no error for 4097 enumeration entries";
+    } catch (const EdsError& e) {
+        EXPECT_EQ(e.entry(), 1306);
+        EXPECT_EQ(e.parameter(), "Enum1");
+    }
+}
+
+namespace
+{
+
+// The fastest of a few runs, in seconds.
+template <typename F> double fastest(F&& f)
+{
+    double best = 1e9;
+    for (int k = 0; k < 5; ++k) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
+// A [Params] section with a line of equals signs and a configuration assembly of 200 members
+// whose names have 200 different lengths.
+std::string hostileEds(size_t equals)
+{
+    std::string eds = "[Assembly]\nAssem1 = \"Config\",,200,,,";
+    std::string params = "[Params]\n" + std::string(equals, '=') + "\n";
+    for (int k = 1; k <= 200; ++k) {
+        const std::string name = "Param" + std::string(static_cast<size_t>(k), '7');
+        eds += ",8," + name;
+        params += name + " = 0,,,0x0000,0xC6,1,\"N" + std::to_string(k) + "\",\"\",\"\",0,255," + std::to_string(k) +
+                  ",,,,,,,,,0;\n";
+    }
+    return eds + ";\n" + params;
+}
+
+} // namespace
+
+TEST(EdsAssembly, HostileParameterSectionsInLinearTime)
+{
+    struct Run
+    {
+        double read = 0;   // reading the input once: decoding and looking at every byte
+        double import = 0; // the whole import from that reading
+    };
+    auto measure = [](const std::string& eds) {
+        Run r;
+        r.read = fastest([&] {
+            // Reading once, as wc -l does: every byte looked at.
+            const EdsText text = EdsText::fromBytes(eds);
+            size_t lines = 0;
+            for (char c : text.text())
+                lines += c == '\n';
+            EXPECT_GT(lines, 0u);
+        });
+        r.import = fastest([&] {
+            const EdsText text = EdsText::fromBytes(eds);
+            EdsReader reader;
+            reader.readConnections(text);
+            TTargetConfig tc;
+            tc.Format = "Assem1";
+            DecodeTargetConf(tc, text, '.');
+            ASSERT_EQ(tc.ListParamObject.size(), 200u);
+            EXPECT_EQ(tc.ListParamObject[199].Value, 200);
+            EXPECT_EQ(GetConfigStrData(tc).size(), 200u * 5 - 1);
+        });
+        return r;
+    };
+    // About 221 KB, and ten times the line: both linear, the growth about tenfold. The bounds are
+    // wide for loaded machines; a search that costs lines times name lengths takes seconds.
+    const Run small = measure(hostileEds(200000));
+    const Run large = measure(hostileEds(2000000));
+    EXPECT_LT(small.import, 60 * small.read + 0.02) << small.import << " s against " << small.read << " s";
+    EXPECT_LT(large.import, 60 * large.read + 0.02) << large.import << " s against " << large.read << " s";
+    EXPECT_LT(large.import, 30 * small.import + 0.05) << large.import << " s against " << small.import << " s";
+}
+
+TEST(EdsAssembly, AssembliesUsedManyTimesCostTheirEntries)
+{
+    // Eight levels of a thousand references each: nothing is expanded a thousand to the eighth
+    // times. Without members at the bottom there are none; with one it is far past the limit.
+    auto eds = [](const std::string& leafMembers) {
+        std::string s = "[Assembly]\n";
+        for (int level = 1; level <= 8; ++level) {
+            s += "Assem" + std::to_string(level) + " = \"L\",,,,,";
+            for (int k = 0; k < 1000; ++k)
+                s += ",8,Assem" + std::to_string(level + 1);
+            s += ";\n";
+        }
+        return s + "Assem9 = \"Leaf\",,,,," + leafMembers + ";\n[Params]\n" +
+               param("Param1", "0xC6", "1", "One", "0", "1", "0");
+    };
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_TRUE(decode(eds(""), "Assem1").ListParamObject.empty());
+    for (const char* leaf : {",8,Param1", ",8,"}) {
+        try {
+            decode(eds(leaf), "Assem1");
+            ADD_FAILURE() << "no error for " << leaf;
+        } catch (const EdsError& e) {
+            EXPECT_EQ(e.entry(), 1305) << leaf;
+        }
+    }
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 20.0);
 }

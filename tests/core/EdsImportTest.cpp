@@ -128,3 +128,27 @@ TEST(EdsImport, DescriptionAndErrorPath)
     EXPECT_TRUE(rule.config->ListParamObject.empty());
     EXPECT_EQ(rule.texts[Attr_DataSegment], "0x00,0x00");
 }
+
+TEST(EdsImport, OneReadingForConnectionsAndDescription)
+{
+    // The description comes from the same reading as the connections: a file changed or gone
+    // after the chooser read it does not change what is imported.
+    test::TempDir dir;
+    const std::string path = dir.file("device.eds");
+    const std::string source = std::string(QX_TEST_FIXTURES) + "/eds/EIPStackGroup__OpENer__opener_sample_app.eds";
+    test::writeFile(path, readFileBytes(source));
+    EdsReader eds;
+    eds.Read_EDS_Connections(path);
+    ASSERT_TRUE(eds.Text);
+    ASSERT_EQ(eds.List_Conn.size(), 3u);
+    TConnData conn = eds.List_Conn[0];
+    conn.TargetConfFormat = "Assem151";
+    conn.TargetConfSize = "10";
+    test::writeFile(path, "");
+    ConnectionRule rule;
+    importConnection(rule, eds, conn, path, '.');
+    ASSERT_TRUE(rule.config.has_value());
+    EXPECT_EQ(rule.config->ListParamObject.size(), 10u);
+    EXPECT_EQ(rule.config->FileName, path);
+    EXPECT_EQ(rule.text(Attr_DataSegment), "0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00");
+}

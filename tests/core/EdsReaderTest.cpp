@@ -1,10 +1,17 @@
 #include "TestUtil.h"
 
+#include "common/Strings.h"
+#include "eip/EdsAssembly.h"
 #include "eip/EdsReader.h"
+#include "eip/EdsText.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace qx;
 
@@ -135,8 +142,10 @@ TEST(EdsReader, PathDecoding)
         {"20 04 24 01 2C FF 2C [Param9]", false, 0, 0, 0, 0},
         // Fewer than 6 path bytes.
         {"20 04 24 01 2C", false, 0, 0, 0, 0},
-        // Parameter references and prefixed or oversized pieces add nothing; the rest is joined.
-        {"20 04 24 05 [Param6] 0x2C 2C 123 96 2C 64", true, 5, 150, 5, 100},
+        // Prefixed or oversized pieces add nothing; the rest is joined.
+        {"20 04 24 05 0x2C 2C 123 96 2C 64", true, 5, 150, 5, 100},
+        // A parameter the file does not hold drops the connection.
+        {"20 04 24 05 [Param6] 2C 96 2C 64", false, 0, 0, 0, 0},
         // Several blanks between the bytes.
         {"20  04 24   97 2C 96 2C 64", true, 151, 150, 151, 100},
     };
@@ -150,6 +159,47 @@ TEST(EdsReader, PathDecoding)
         EXPECT_EQ(d.ConnPointOT, c.cpOT) << c.path;
         EXPECT_EQ(d.InstanceTO, c.instTO) << c.path;
         EXPECT_EQ(d.ConnPointTO, c.cpTO) << c.path;
+    }
+}
+
+TEST(EdsReader, PathsWithParameters)
+{
+    // [ParamN] stands for the default value of parameter N, little-endian, as many bytes as its
+    // data size (1 when empty). [Params] may stand before or after the connections.
+    auto param = [](int n, const std::string& size, const std::string& def) {
+        return "Param" + std::to_string(n) + " = 0,,,0x0000,0xC7," + size + ",\"P\",\"\",\"TimeBase [ms]\",0,65535," +
+               def + ",,,,,,,,,0;\n";
+    };
+    const std::string params = "[Params]\n" + param(1, "1", "0x96") + param(2, "2", "0x0203") + param(3, "", "0x65") +
+                               param(4, "8", "1") + param(5, "4", "0x12345678") + "Param6 = 0,,,0x0000,0xC7,1;\n";
+    struct Case
+    {
+        const char* path;
+        bool yields;
+        uint32_t instOT, cpOT, instTO, cpTO;
+    } cases[] = {
+        {"20 04 24 01 2C [Param1] 2C [Param3]", true, 1, 150, 1, 101},
+        // A 2-byte parameter fills a 16-bit segment with its pad byte.
+        {"20 04 24 01 2D 00 [Param2] 2C 64", true, 1, 0x0203, 1, 100},
+        {"20 04 26 00 [Param5] 2C 01 2C 02", true, 0x12345678, 1, 0x12345678, 2},
+        // Wider than 4 bytes, missing, or incomplete (fewer than 12 fields): no connection.
+        {"20 04 24 01 2C [Param4] 2C 64", false, 0, 0, 0, 0},
+        {"20 04 24 01 2C [Param9] 2C 64", false, 0, 0, 0, 0},
+        {"20 04 24 01 2C [Param6] 2C 64", false, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        for (bool paramsFirst : {true, false}) {
+            const std::string conns = connectionSection({entry("0x44640405", c.path)});
+            const EdsReader eds = readText(paramsFirst ? params + conns : conns + params);
+            ASSERT_EQ(eds.List_Conn.size(), c.yields ? 1u : 0u) << c.path;
+            if (!c.yields)
+                continue;
+            const TConnData& d = eds.List_Conn[0];
+            EXPECT_EQ(d.InstanceOT, c.instOT) << c.path;
+            EXPECT_EQ(d.ConnPointOT, c.cpOT) << c.path;
+            EXPECT_EQ(d.InstanceTO, c.instTO) << c.path;
+            EXPECT_EQ(d.ConnPointTO, c.cpTO) << c.path;
+        }
     }
 }
 
@@ -292,21 +342,22 @@ struct RealFile
     const char* format;
 };
 
-// Worked out from the files: entries whose path holds a parameter reference lose that byte and
-// end before their second connection point, so they yield nothing.
+// Worked out from the files. Connection points chosen by a parameter ("2C [Param14]") take the
+// parameter's default value: the vision sensor lists 19 connections (none without them), the
+// modular I/O blocks 22 and 95 (12 and 19 without), the netX device 3 (0 without).
 const RealFile kRealFiles[] = {
     {"AGSweeney__EthernetIP-Scale__ESP32P4_OPENER__file_object_data.eds", 3, 55512, 43, 1, 1, 1, 0, 151, 150, 151, 100,
      4, 0, "Assem151"},
     {"EIPStackGroup__OpENer__opener_sample_app.eds", 3, 1, 12, 65001, 2, 3, 2, 151, 153, 151, 100, 3, 0, ""},
     {"Hilscher-North-America__EIP-FI-X90__EIS_V5_EXTENDED_CONFIG_DEMO.eds", 3, 12, 14, 31, 1, 1, 1, 102, 192, 102, 101,
      3, 0, "Assem102"},
-    {"JonasFernandezGITHUB__SICK-Inspector-Ethernet-IP-guide__InspectorPI50_Kamera.eds", 0, 808, 12, 131, 1, 1, 0, 0, 0,
-     0, 0, 0, 0, ""},
+    {"JonasFernandezGITHUB__SICK-Inspector-Ethernet-IP-guide__InspectorPI50_Kamera.eds", 19, 808, 12, 131, 1, 1, 1, 1,
+     100, 1, 103, 4, 0, ""},
     {"KamWisa__ABB_Mitsubishi-PLC-Interface-Configuration-via-EtherNetIP__ENIP_FA.eds", 5, 75, 12, 28, 2, 5, 1, 5, 3, 5,
      100, 3, 0, ""},
-    {"ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds", 12, 640, 35, 55514, 1, 2, 1, 769, 199,
+    {"ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds", 22, 640, 35, 55514, 1, 2, 1, 769, 199,
      769, 770, 5, 5, "Assem769"},
-    {"ME-Catalyst__iodd-manager__55544_MVK_ME_DIO12_DIO4_IOL4_4P_V1_15.eds", 19, 640, 7, 55544, 1, 15, 0, 172, 140, 172,
+    {"ME-Catalyst__iodd-manager__55544_MVK_ME_DIO12_DIO4_IOL4_4P_V1_15.eds", 95, 640, 7, 55544, 1, 15, 0, 172, 140, 172,
      100, 4, 0, "Assem172"},
     {"ME-Catalyst__iodd-manager__56525_Cube67_EIP_BN.eds", 1, 640, 12, 56525, 1, 1, 0, 128, 112, 128, 100, 4, 0,
      "Assem128"},
@@ -314,7 +365,7 @@ const RealFile kRealFiles[] = {
      "Assem128"},
     {"ME-Catalyst__iodd-manager__STBNIC2212.eds", 6, 243, 12, 2213, 2, 1, 0, 3, 254, 3, 101, 3, 0, ""},
     {"ME-Catalyst__iodd-manager__TM221_Generic.eds", 3, 243, 14, 4099, 1, 4, 0, 3, 150, 3, 198, 4, 3, ""},
-    {"omidbimo__eds_pie__netx.eds", 0, 283, 12, 297, 1, 1, 0, 0, 0, 0, 0, 0, 0, ""},
+    {"omidbimo__eds_pie__netx.eds", 3, 283, 12, 297, 1, 1, 1, 1, 192, 1, 101, 3, 4, ""},
 };
 
 } // namespace
@@ -369,4 +420,65 @@ TEST(EdsReader, TruncatedFilesNeverCrash)
         EXPECT_LE(full, f.connections);
         EXPECT_EQ(readText(text).List_Conn.size(), f.connections);
     }
+}
+
+TEST(EdsReader, LineViewsFollowTheLineRules)
+{
+    // The views into one buffer give exactly the lines of the rules, split and prepared one by
+    // one: every line ending, blanks, comments, empty lines, and every real file.
+    auto reference = [](const std::string& text) {
+        std::vector<std::string> lines = splitLines(text);
+        for (std::string& l : lines) {
+            l = trim(l);
+            const size_t dollar = l.find('$');
+            if (dollar != std::string::npos)
+                l = trim(l.substr(0, dollar));
+        }
+        return lines;
+    };
+    std::vector<std::string> texts = {
+        "",
+        "a",
+        "a\r\nb\nc\rd",
+        "a\n\rb\r\r\n\n",
+        "  \t x = 1; $ note\r\n$ all comment\r\n  \"q $ in quotes\" \n\x01y\x7f\n",
+        std::string("lone\r"),
+        "[Params]\n\n\nParam1 = 1;",
+    };
+    for (const auto& e : std::filesystem::directory_iterator(std::string(QX_TEST_FIXTURES) + "/eds"))
+        if (e.path().extension() == ".eds")
+            texts.push_back(decodeTextFile(readFileBytes(e.path().string())));
+    for (const std::string& t : texts)
+        EXPECT_EQ(prepareEdsLines(t), reference(t)) << t.substr(0, 40);
+}
+
+TEST(EdsReader, ManyLinesInBoundedMemory)
+{
+    // 16 MB of line ends, as a damaged disk might give: read without a string per line, within
+    // four times the input plus 64 MB, measured in a child process of its own. AddressSanitizer's
+    // shadow memory makes any such figure meaningless, so sanitizer builds leave it out.
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "peak memory is not measured under AddressSanitizer";
+#endif
+    test::TempDir dir;
+    const std::string path = dir.file("newlines.eds");
+    const size_t size = 16u << 20;
+    test::writeFile(path, "[Connection Manager]\n" + std::string(size, '\n'));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        EdsReader eds;
+        eds.Read_EDS_Connections(path);
+        TTargetConfig tc;
+        tc.Format = "Assem1";
+        DecodeTargetConf(tc, *eds.Text, '.');
+        _exit(eds.List_Conn.empty() && tc.ListParamObject.empty() ? 0 : 3);
+    }
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const long peakKiB = usage.ru_maxrss;
+    EXPECT_LT(peakKiB, static_cast<long>((4 * size + (64u << 20)) / 1024)) << peakKiB << " KiB";
 }

@@ -310,3 +310,41 @@ TEST(RulesFile, FileAbsentMalformedAndFailedWrite)
     }
     EXPECT_EQ(test::readFile(path), before);
 }
+
+TEST(RulesFile, DescriptionsStopAtWhatADataSegmentCarries)
+{
+    auto file = [](size_t members, size_t entries) {
+        std::string x = "<EtherNetIP_Master_Access><row IP_Address=\"10.0.0.1\"/><row IP_Address=\"10.0.0.2\">"
+                        "<TargetCong><ParamObjects>";
+        for (size_t m = 0; m < members; ++m)
+            x += "<ParamObject/>";
+        x += "<ParamObject Enum=\"1\"><EnumList>";
+        for (size_t e = 0; e < entries; ++e)
+            x += "<Enum Value=\"1\"/>";
+        return x + "</EnumList></ParamObject></ParamObjects></TargetCong></row></EtherNetIP_Master_Access>";
+    };
+    struct Case
+    {
+        size_t members, entries;
+        const char* refusal; // nothing when the file reads
+    };
+    const Case cases[] = {
+        {4079, 4096, nullptr},
+        {4080, 1, "row 2 describes more than 4080 members"},
+        {100000, 0, "row 2 describes more than 4080 members"},
+        {0, 4097, "row 2 has an enumeration of more than 4096 entries"},
+    };
+    for (const Case& c : cases) {
+        RulesTable t;
+        try {
+            parseRulesXml(file(c.members, c.entries), t, '.');
+            EXPECT_EQ(c.refusal, nullptr) << c.members << " members were read";
+            EXPECT_EQ(t[1].config->ListParamObject.size(), c.members + 1);
+            EXPECT_EQ(t[1].config->ListParamObject.back().ListEnum.size(), c.entries);
+        } catch (const XmlError& e) {
+            ASSERT_NE(c.refusal, nullptr) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos);
+        }
+    }
+}

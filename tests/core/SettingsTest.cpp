@@ -2,10 +2,13 @@
 
 #include "common/AtomicSave.h"
 #include "common/Errors.h"
+#include "text/TextTable.h"
 
 #include "TestUtil.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace qx;
 
@@ -119,4 +122,32 @@ TEST(Settings, FailedWriteKeepsTheOldFile)
     EXPECT_THROW(writeSettingsFile(path, Settings{}), FileError);
     EXPECT_EQ(test::readFile(path), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1); // no temporary left
+}
+
+// Remembered names are names inside the projects and language folders; one that would lead out
+// of them is no project and the built-in language.
+TEST(Settings, NamesThatLeaveTheirFoldersCountAsNone)
+{
+    const char* const leaving[] = {"../outside", "..", ".", "...", "a/b", "/etc", "../elsewhere/evil"};
+    for (const char* name : leaving) {
+        const Settings s = parseSettings(std::string("<Conf_Settings><lastproj><projectname>") + name +
+                                         "</projectname></lastproj><lastlang><language>" + name +
+                                         "</language></lastlang></Conf_Settings>");
+        EXPECT_EQ(s.Project_Name, "") << name;
+        EXPECT_EQ(s.Current_Language, "English") << name;
+    }
+    const Settings plain = parseSettings("<Conf_Settings><lastproj><projectname>..a.b</projectname></lastproj>"
+                                         "<lastlang><language>Deutsch</language></lastlang></Conf_Settings>");
+    EXPECT_EQ(plain.Project_Name, "..a.b");
+    EXPECT_EQ(plain.Current_Language, "Deutsch");
+
+    // The language loader keeps to its folder as well.
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.file("LANGUAGE"));
+    test::writeFile(dir.file("evil.lng"), "STR0 = Evil");
+    TextTable t;
+    std::string lang = "../evil";
+    loadLanguage(t, dir.file("LANGUAGE"), lang);
+    EXPECT_EQ(lang, "English");
+    EXPECT_EQ(t.text(0), "Begin");
 }

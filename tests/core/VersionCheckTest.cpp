@@ -91,10 +91,12 @@ namespace
 
 // A one-connection HTTP server on 127.0.0.1 with an ephemeral port. It records the request head
 // and answers with `response`, or, with silent set, holds the connection without answering.
+// With `repeat`, the response is followed by that text over and over until the client leaves.
 class LocalHttpServer
 {
 public:
-    LocalHttpServer(std::string response, bool silent = false) : m_response(std::move(response)), m_silent(silent)
+    LocalHttpServer(std::string response, bool silent = false, std::string repeat = {})
+        : m_response(std::move(response)), m_silent(silent), m_repeat(std::move(repeat))
     {
         m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
@@ -145,13 +147,23 @@ private:
             while (!m_stop && ::recv(client, buffer, sizeof buffer, 0) > 0) {
             }
         } else {
-            ::send(client, m_response.data(), m_response.size(), MSG_NOSIGNAL);
+            ssize_t sent = ::send(client, m_response.data(), m_response.size(), MSG_NOSIGNAL);
+            while (!m_repeat.empty() && !m_stop && sent > 0) {
+                sent = ::send(client, m_repeat.data(), m_repeat.size(), MSG_NOSIGNAL);
+                m_repeated += sent > 0 ? static_cast<std::size_t>(sent) : 0;
+            }
         }
         ::close(client);
     }
 
     std::string m_response;
     bool m_silent;
+    std::string m_repeat;
+
+public:
+    std::atomic<std::size_t> m_repeated{0};
+
+private:
     int m_listen = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
@@ -228,4 +240,39 @@ TEST(VersionCheck, SilentServerGivesUpWithinTheTimeLimit)
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(elapsed, std::chrono::milliseconds(1400));
     EXPECT_LT(elapsed, std::chrono::milliseconds(5000));
+}
+
+// A reply is read only up to its first line end and never past a few KB, however much the server
+// sends; a query still running gives up when it is cancelled.
+TEST(VersionCheck, ReadsAtMostAFewKilobytesAndCanBeCancelled)
+{
+    const std::string endless(64 * 1024, 'x');
+    struct Case
+    {
+        const char* what;
+        std::string response, repeat, expected;
+    };
+    const Case cases[] = {
+        {"10 MB after the first line", okResponse("VER. 1.004\r\n" + std::string(10 << 20, 'x')), "", "VER. 1.004\r\n"},
+        {"an endless reply after the first line", "HTTP/1.0 200 OK\r\n\r\nVER. 1.004\n", endless, "VER. 1.004\n"},
+        {"an endless reply without a line end", "HTTP/1.0 200 OK\r\n\r\nVER. 1.004", endless, ""},
+    };
+    for (const Case& c : cases) {
+        LocalHttpServer server(c.response, false, c.repeat);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(queryVersionReply(server.baseUrl(), "QX40917", 8000), c.expected) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4)) << c.what;
+        EXPECT_LT(server.m_repeated.load(), std::size_t{64} << 20) << c.what;
+    }
+
+    LocalHttpServer silent("", true);
+    std::atomic<bool> cancel{false};
+    std::thread closer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cancel = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(checkVersion(silent.baseUrl(), "QX40917", 8000, &cancel));
+    closer.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
 }

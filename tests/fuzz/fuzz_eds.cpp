@@ -1,18 +1,20 @@
 // EDS files: decoding, the connection reader with its path decoding, and for every connection
 // the configuration assembly, its parameters and the data segment text.
+#include "common/IntText.h"
+#include "common/Strings.h"
 #include "common/TextDecode.h"
 #include "eip/EdsAssembly.h"
 #include "eip/EdsReader.h"
+#include "eip/EdsText.h"
 
 #include <cstdint>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::vector<std::string> lines =
-        qx::prepareEdsLines(qx::decodeTextFile(std::string_view(reinterpret_cast<const char*>(data), size)));
+    const qx::EdsText text = qx::EdsText::fromBytes(std::string(reinterpret_cast<const char*>(data), size));
     qx::EdsReader eds;
-    eds.readConnections(lines);
+    eds.readConnections(text);
     for (const qx::TConnData& c : eds.List_Conn) {
         if (c.ConnIndex < 1 || c.ConnIndex > static_cast<int32_t>(eds.List_Conn.size()))
             __builtin_trap();
@@ -20,11 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         tc.Format = c.TargetConfFormat;
         tc.Size = c.TargetConfSize;
         try {
-            qx::DecodeTargetConf(tc, lines, '.');
+            qx::DecodeTargetConf(tc, text, '.');
         } catch (const qx::EdsError&) {
             continue;
         }
-        if (qx::GetConfigStrData(tc).size() > static_cast<size_t>(qx::kMaxConfigBytes) * 5)
+        const std::string segment = qx::GetConfigStrData(tc);
+        if (segment.size() > static_cast<size_t>(qx::kMaxConfigBytes) * 5)
+            __builtin_trap();
+        if (tc.ListParamObject.size() > qx::kMaxDescriptionMembers)
+            __builtin_trap();
+        // A segment laid out by bits holds at least the assembly's declared size.
+        if (qx::usesBitLayout(tc) &&
+            static_cast<int64_t>((segment.size() + 1) / 5) < qx::intText64Or(qx::trim(tc.AO_SizeBit), 0))
             __builtin_trap();
     }
     return 0;

@@ -13,8 +13,11 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 #include <QToolButton>
+
+#include <filesystem>
 
 using namespace qx::gui;
 using qx::gui::test::RecordingPrompt;
@@ -94,6 +97,21 @@ private slots:
         QVERIFY2(f.prompt.messages.front().text.contains(QStringLiteral("ParGen.xml")),
                  qPrintable(f.prompt.messages.front().text));
         QCOMPARE(f.projectFiles(), QStringList{S("ParGen.xml")});
+    }
+
+    void aParGenThatCannotBeOpenedIsNamedNotTakenAsMissing()
+    {
+        Fixture f;
+        // A link to itself: the file is there, but no one can open it.
+        std::filesystem::create_symlink(f.state.project.ParGen_File(), f.state.project.ParGen_File());
+        f.prompt.files.enqueue(f.project("x.gsd"));
+        f.run();
+        QCOMPARE(f.prompt.messages.size(), 1);
+        QCOMPARE(f.prompt.messages.front().kind, Kind::Error);
+        QVERIFY2(f.prompt.messages.front().text.contains(QStringLiteral("Cannot open file")) &&
+                     f.prompt.messages.front().text.contains(QStringLiteral("ParGen.xml")),
+                 qPrintable(f.prompt.messages.front().text));
+        QVERIFY(!QFileInfo::exists(f.project("x.gsd")));
     }
 
     void theSaveDialogStartsInTheProjectAndCancelWritesNothing()

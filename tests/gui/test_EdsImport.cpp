@@ -1,6 +1,7 @@
 // Import EDS in the connection rules editor: the chooser fills the first free rows, the error
 // paths, and the data segment editor opened on a rule's description.
 #include "common/Path.h"
+#include "eip/EdsAssembly.h"
 #include "eip/RulesFile.h"
 #include "gui/common/ProgramState.h"
 #include "gui/eip/RulesTableModel.h"
@@ -8,6 +9,7 @@
 #include "gui/eip/TFEtherNetIP_Data_Seg.h"
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
 
+#include "gui/eip/DataSegModel.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
 
@@ -237,7 +239,7 @@ private slots:
         f.importEds(QString(), -2);
         QVERIFY(same());
         // A file without a usable connection: the chooser's message, then Cancel.
-        f.importEds(fixture("omidbimo__eds_pie__netx.eds"), -2);
+        f.importEds(QStringLiteral(QX_TEST_FIXTURES "/eds-cases/no_connection.eds"), -2);
         QCOMPARE(f.prompt.errors(), QStringList{QStringLiteral("Error!! No Valid Connection found")});
         QVERIFY(same());
         // The chooser cancelled.
@@ -259,13 +261,12 @@ private slots:
         Fixture f;
         f.form->rules()[0].config = TTargetConfig{};
         f.form->rules()[0].texts[Attr_DataSegment] = "0x01";
-        // Connection 1 of this device is configured by assemblies of assemblies.
-        f.importEds(fixture("ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds"), 0);
-        QCOMPARE(f.prompt.errors().size(), 1);
-        QVERIFY(f.prompt.errors()[0].contains(QStringLiteral("Assem1271")));
-        QCOMPARE(f.path(1), (QStringList{QStringLiteral("769"), QStringLiteral("768"), QStringLiteral("769"),
-                                         QStringLiteral("199"), QStringLiteral("5"), QStringLiteral("5")}));
-        QCOMPARE(f.text(1, Attr_ElectronicKey), std::string("0x80, 0x02, 0x23, 0x00, 0xDA, 0xD8, 0x81, 0x02"));
+        // The configuration assembly of this file contains itself through another assembly.
+        f.importEds(QStringLiteral(QX_TEST_FIXTURES "/eds-cases/self_nested.eds"), 0);
+        QCOMPARE(f.prompt.errors(), QStringList{QStringLiteral("Error! Assembly Assem100 contains itself")});
+        QCOMPARE(f.path(1), (QStringList{QStringLiteral("1"), QStringLiteral("101"), QStringLiteral("1"),
+                                         QStringLiteral("102"), QStringLiteral("Default"), QStringLiteral("Default")}));
+        QCOMPARE(f.text(1, Attr_ElectronicKey), std::string("0x01, 0x00, 0x0C, 0x00, 0x02, 0x00, 0x81, 0x01"));
         QCOMPARE(f.text(1, Attr_DataSegment), std::string());
         QVERIFY(!f.rule(1).config.has_value());
     }
@@ -337,6 +338,82 @@ private slots:
         QVERIFY(back[0].config.has_value());
         QCOMPARE(back[0].config->ListParamObject[1].Value, 2);
         QCOMPARE(back[0].config->ListParamObject[1].EnumString.size(), size_t(3));
+    }
+
+    void nestedAssemblyInTheDataSegmentEditor()
+    {
+        // The I/O block's safety configuration: five port assemblies of 1- to 16-bit members in
+        // a 20-byte assembly, laid out by bits.
+        Fixture f;
+        f.importEds(fixture("ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds"), 0);
+        QVERIFY(f.prompt.errors().isEmpty());
+        const std::string imported = f.text(1, Attr_DataSegment);
+        QCOMPARE(imported.size(), size_t(20 * 5 - 1));
+        QCOMPARE(imported.substr(0, 4), std::string("0x23"));
+
+        QString group, title;
+        bool groupShown = false;
+        test::whenModalShown([&](QWidget* w) {
+            auto* grid = w->findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
+            groupShown = !grid->isColumnHidden(DataSegModel::kGroupColumn);
+            group = grid->model()->index(0, DataSegModel::kGroupColumn).data().toString();
+            title = grid->model()->headerData(DataSegModel::kGroupColumn, Qt::Horizontal).toString();
+            test::screenshot(w, QStringLiteral("TFEtherNetIP_Data_Seg-nested"));
+            // Member 1 is one bit (Pin 2), and its own value follows in column 8.
+            grid->model()->setData(grid->model()->index(0, 4), QStringLiteral("Deactivated"));
+            QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
+        });
+        f.doubleClickSegment(1);
+        QVERIFY(groupShown);
+        QCOMPARE(group, QStringLiteral("Port X0"));
+        QCOMPARE(title, QStringLiteral("Assembly"));
+        QVERIFY(f.prompt.errors().isEmpty());
+        // Pin 2 off: bit 0 of byte 0 only.
+        QCOMPARE(f.text(1, Attr_DataSegment).substr(0, 4), std::string("0x22"));
+        QCOMPARE(f.text(1, Attr_DataSegment).substr(4), imported.substr(4));
+        QCOMPARE(f.text(1, Attr_DataSegment).size(), size_t(20 * 5 - 1));
+
+        // Read back from the rules file, the description regenerates the same segment.
+        f.form->rules()[0].texts[Attr_IP_Address] = "192.168.1.20";
+        RulesTable back;
+        Write_Rules_File(f.state.project.Rules_File(), f.form->rules(), '.');
+        Read_Rules_File(f.state.project.Rules_File(), back, '.');
+        QVERIFY(back[0].config.has_value());
+        QCOMPARE(back[0].config->ListParamObject[0].Group, std::string("Port X0"));
+        QCOMPARE(qx::GetConfigStrData(*back[0].config), f.text(1, Attr_DataSegment));
+    }
+
+    void membersOfFewerThan8BitsFitTheirBits()
+    {
+        // A 3-bit member whose parameter allows 0..255 takes only 0..7.
+        Fixture f;
+        qx::TTargetConfig tc;
+        tc.AO_SizeBit = "1";
+        qx::TTC_ParamObj m;
+        m.BitSize = "3";
+        m.ParamName = "Param1";
+        m.Name = "Mode";
+        m.DataType = 0xC6;
+        m.DataSizeByte = 1;
+        m.Max = 255;
+        qx::TTC_ParamObj pad;
+        pad.BitSize = "5";
+        pad.Empty = true;
+        tc.ListParamObject = {m, pad};
+        f.form->rules()[0].config = tc;
+        f.form->rules()[0].texts[Attr_DataSegment] = qx::GetConfigStrData(tc);
+        f.form->model()->refreshAll();
+        test::whenModalShown([&](QWidget* w) {
+            auto* grid = w->findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
+            grid->model()->setData(grid->model()->index(0, 4), QStringLiteral("9"));
+            QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
+            grid->model()->setData(grid->model()->index(0, 4), QStringLiteral("5"));
+            QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
+        });
+        f.doubleClickSegment(1);
+        QCOMPARE(f.prompt.errors(),
+                 QStringList{QStringLiteral("Param Number 1. The Value must fit in its 3 bits: between 0 and 7")});
+        QCOMPARE(f.text(1, Attr_DataSegment), std::string("0x05"));
     }
 };
 

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -31,8 +32,19 @@ using qx::gui::test::TestProgramFolder;
 namespace
 {
 
+// Runs `f` on the user-interface thread and waits for it: the echo test runs on a thread of its
+// own, and what a test looks at in the windows meanwhile is looked at where the windows live.
+void onUiThread(const std::function<void()>& f)
+{
+    if (QThread::currentThread() == qApp->thread())
+        f();
+    else
+        QMetaObject::invokeMethod(qApp, f, Qt::BlockingQueuedConnection);
+}
+
 // Answers echo requests from a script on a fake clock: a reply at once, silence after the whole
-// time-out, or an error for a target that cannot be sent to.
+// time-out, or an error for a target that cannot be sent to. `during` runs on the user-interface
+// thread while the request is out.
 class ScriptedEchoClient : public qx::EchoClient
 {
 public:
@@ -46,7 +58,7 @@ public:
     {
         targets->push_back(address);
         if (m_during)
-            m_during();
+            onUiThread(m_during);
         if (m_outcome == Outcome::Error)
             throw qx::EchoError("no address");
         if (m_outcome == Outcome::Reply)
@@ -408,8 +420,11 @@ private slots:
         QStringList shown;
         f.script(ScriptedEchoClient::Outcome::Silent, [&] {
             auto* waiting = f.get<QLabel>("L_Waiting_Echo");
-            if (waiting && waiting->isVisible())
+            if (waiting && waiting->isVisible()) {
+                if (shown.isEmpty())
+                    test::screenshot(f.boot, QStringLiteral("TFBoot-waiting-echo"));
                 shown << waiting->text();
+            }
         });
         f.show();
         f.update();

@@ -18,6 +18,9 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <chrono>
+#include <thread>
+
 using namespace qx::gui;
 using qx::gui::test::RecordingPrompt;
 
@@ -159,10 +162,9 @@ private slots:
 
     void noConnectionClosesWithAMessage()
     {
-        // A missing file, and a real file whose paths all hold parameter references.
+        // A missing file, and a file whose paths all name parameters it does not hold.
         for (const std::string& file :
-             {fixture("missing.eds"),
-              fixture("JonasFernandezGITHUB__SICK-Inspector-Ethernet-IP-guide__InspectorPI50_Kamera.eds")}) {
+             {fixture("missing.eds"), std::string(QX_TEST_FIXTURES) + "/eds-cases/no_connection.eds"}) {
             RecordingPrompt prompt;
             TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
             auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
@@ -245,6 +247,78 @@ private slots:
         dlg.run(fixture("ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds"));
         QCOMPARE(size, QSize(1150, 337));
         QCOMPARE(widths, (QList<int>{100, 200, 100, 110, 120, 110, 120, 125, 125}));
+    }
+
+    void slowReadingShowsThatItIsBusy()
+    {
+        // A reading that takes long (a slow network folder): the window is on the screen and
+        // painting with the busy indication, OK waits, then the connections show.
+        RecordingPrompt prompt;
+        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
+        dlg.setReadFunction([](qx::EdsReader& eds, const std::string& file) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(900));
+            eds.Read_EDS_Connections(file);
+        });
+        bool busyShown = false, okDisabled = false, painted = false, busyGone = false;
+        int rows = 0;
+        test::whenModalShown([&](QWidget* w) {
+            QTest::qWait(150);
+            auto* busy = w->findChild<QWidget*>(QStringLiteral("P_Busy"));
+            busyShown = busy && busy->isVisible() && dlg.isReading();
+            okDisabled = !button(w, "Btn_OK")->isEnabled();
+            painted = !w->grab().isNull();
+            test::screenshot(w, QStringLiteral("TFEtherNEtIP_EDS-busy"));
+            QTRY_VERIFY_WITH_TIMEOUT(!dlg.isReading(), 5000);
+            busyGone = !busy->isVisible();
+            rows = w->findChild<QTableView*>(QStringLiteral("ACG"))->model()->rowCount();
+            QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
+        });
+        const std::optional<TFEtherNEtIP_EDS::Choice> choice =
+            dlg.run(fixture("JonasFernandezGITHUB__SICK-Inspector-Ethernet-IP-guide__InspectorPI50_Kamera.eds"));
+        QVERIFY(choice);
+        QVERIFY(busyShown);
+        QVERIFY(okDisabled);
+        QVERIFY(painted);
+        QVERIFY(busyGone);
+        QCOMPARE(rows, 19);
+        QCOMPARE(choice->connection, 0);
+        QVERIFY(prompt.messages.isEmpty());
+
+        // Cancel during a slow reading forgets it: no message comes after the window closed.
+        dlg.setReadFunction([](qx::EdsReader& eds, const std::string& file) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            eds.Read_EDS_Connections(file);
+        });
+        test::whenModalShown([&](QWidget* w) { QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton); });
+        QVERIFY(!dlg.run(fixture("missing.eds")));
+        QTest::qWait(900);
+        QVERIFY(prompt.messages.isEmpty());
+        QVERIFY(!dlg.isReading());
+    }
+
+    void connectionPointsChosenByParameters()
+    {
+        // The vision sensor's paths take their connection points from [Params]: "2C [Param14]".
+        RecordingPrompt prompt;
+        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
+        QStringList first;
+        int rows = 0;
+        test::whenModalShown([&](QWidget* w) {
+            auto* grid = w->findChild<QTableView*>(QStringLiteral("ACG"));
+            rows = grid->model()->rowCount();
+            first = rowTexts(grid, 0);
+            test::screenshot(w, QStringLiteral("TFEtherNEtIP_EDS-parameter-paths"));
+            QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
+        });
+        const std::optional<TFEtherNEtIP_EDS::Choice> choice =
+            dlg.run(fixture("JonasFernandezGITHUB__SICK-Inspector-Ethernet-IP-guide__InspectorPI50_Kamera.eds"));
+        QVERIFY(choice);
+        QVERIFY(prompt.messages.isEmpty());
+        QCOMPARE(rows, 19);
+        QCOMPARE(first,
+                 (QStringList{QStringLiteral("Connection1"), QStringLiteral("\"Exclusive Owner 1\""),
+                              QStringLiteral("\"\""), QStringLiteral("1"), QStringLiteral("102"), QStringLiteral("1"),
+                              QStringLiteral("101"), QStringLiteral("Default"), QStringLiteral("Default")}));
     }
 };
 

@@ -99,7 +99,7 @@ private slots:
         QVERIFY(!clickUpdate(w));
         QCOMPARE(prompt.messages.size(), 1);
         QCOMPARE(prompt.messages[0].kind, RecordingPrompt::Kind::Error);
-        QVERIFY2(prompt.messages[0].text.contains(QStringLiteral("Start-end tags mismatch")),
+        QVERIFY2(prompt.messages[0].text.contains(QStringLiteral("Opening and ending tag mismatch")),
                  qPrintable(prompt.messages[0].text));
         QCOMPARE(test::readAll(bankFile(folder)), QByteArray("old image"));
     }

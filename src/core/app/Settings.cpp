@@ -25,11 +25,12 @@ Settings fromDocument(const pugi::xml_document& doc)
 {
     Settings s;
     const pugi::xml_node root = firstNode(doc);
-    if (auto v = value(root, "lastproj", "projectname"))
+    // A remembered name that would leave its folder is no project and no language.
+    if (auto v = value(root, "lastproj", "projectname"); v && isPlainName(*v))
         s.Project_Name = *v;
     if (auto v = value(root, "lastipadd", "ipaddress"))
         s.Last_IP_Address = *v;
-    if (auto v = value(root, "lastlang", "language"))
+    if (auto v = value(root, "lastlang", "language"); v && isPlainName(*v))
         s.Current_Language = *v;
     s.Enable_Internet = flag(root, "enable_internet");
     s.Enable_Update = flag(root, "enable_update");
@@ -51,7 +52,7 @@ Settings parseSettings(const std::string& xmlText)
 
 Settings readSettingsFile(const std::string& path)
 {
-    if (!fileExists(path))
+    if (!presentFile(path))
         return Settings{};
     pugi::xml_document doc;
     loadXmlFile(doc, path);

@@ -22,7 +22,8 @@ struct Settings
 
 // Reads the settings file. A missing file gives the defaults; a file that is not well-formed
 // throws XmlError (the caller reports it and goes on with the defaults); every value that is
-// missing or not plain text takes its own default.
+// missing or not plain text takes its own default. A project or language name with a path
+// separator, or of dots only, counts as none (no project, the built-in language).
 Settings readSettingsFile(const std::string& path);
 Settings parseSettings(const std::string& xmlText);
 

@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -64,10 +65,32 @@ int decimalOrMinusOne(const std::string& text)
     return negative ? -value : value;
 }
 
+// The reply as far as it is read: up to its first line end, at most kMaxVersionReply bytes.
+struct Reply
+{
+    std::string body;
+    bool complete = false; // the first line has arrived, or the reply is too long to be one
+};
+
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* userData)
 {
-    static_cast<std::string*>(userData)->append(data, size * count);
+    auto& reply = *static_cast<Reply*>(userData);
+    const std::string_view chunk(data, size * count);
+    const std::size_t lineEnd = chunk.find('\n');
+    const std::size_t room = kMaxVersionReply - reply.body.size();
+    reply.body.append(
+        chunk.substr(0, std::min({room, lineEnd == std::string_view::npos ? chunk.size() : lineEnd + 1})));
+    if (lineEnd != std::string_view::npos || reply.body.size() >= kMaxVersionReply) {
+        reply.complete = true;
+        return 0; // stops the transfer: nothing after the first line is needed
+    }
     return size * count;
+}
+
+int progress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto* cancel = static_cast<const std::atomic<bool>*>(userData);
+    return cancel && cancel->load() ? 1 : 0;
 }
 
 void globalCurlInit()
@@ -111,7 +134,8 @@ bool replyOffersNewerVersion(std::string_view reply)
     return own != -1 && offered != -1 && offered > own;
 }
 
-std::string queryVersionReply(const std::string& baseUrl, const std::string& swCode, long timeoutMs)
+std::string queryVersionReply(const std::string& baseUrl, const std::string& swCode, long timeoutMs,
+                              const std::atomic<bool>* cancel)
 {
     globalCurlInit();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
@@ -128,7 +152,7 @@ std::string queryVersionReply(const std::string& baseUrl, const std::string& swC
 
     std::unique_ptr<curl_slist, SlistDeleter> headers(
         curl_slist_append(nullptr, "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"));
-    std::string body;
+    Reply reply;
 
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
@@ -144,21 +168,31 @@ std::string queryVersionReply(const std::string& baseUrl, const std::string& swC
     // Signals cannot interrupt a worker thread's time-out.
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
+    if (cancel) {
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, cancel);
+    }
 
-    if (curl_easy_perform(c) != CURLE_OK)
+    const CURLcode result = curl_easy_perform(c);
+    if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && reply.complete))
         return {};
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     // Only a successful answer carries a version; redirects and errors are failures.
     if (status < 200 || status > 299)
         return {};
-    return body;
+    // A reply that fills the whole limit without a line end is no version.
+    if (reply.body.size() >= kMaxVersionReply && reply.body.back() != '\n')
+        return {};
+    return reply.body;
 }
 
-bool checkVersion(const std::string& baseUrl, const std::string& swCode, long timeoutMs)
+bool checkVersion(const std::string& baseUrl, const std::string& swCode, long timeoutMs,
+                  const std::atomic<bool>* cancel)
 {
-    return replyOffersNewerVersion(queryVersionReply(baseUrl, swCode, timeoutMs));
+    return replyOffersNewerVersion(queryVersionReply(baseUrl, swCode, timeoutMs, cancel));
 }
 
 } // namespace qx

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Version.h"
+#include <atomic>
+#include <cstddef>
 
 #include <string>
 #include <string_view>
@@ -14,6 +16,9 @@ inline constexpr const char* kOwnVersion = kProgramVersion;
 // How long the version query may take before it counts as failed.
 inline constexpr long kVersionQueryTimeoutMs = 10000;
 
+// The most of a reply the query reads; a version reply is about ten bytes.
+inline constexpr std::size_t kMaxVersionReply = 4096;
+
 // Conv_Version: the number of a version text "WORD d.ddd" (1.003 gives 1003), or -1. The part
 // after the first blank is trimmed; its 1st, 3rd, 4th and 5th characters must form a decimal
 // integer with an optional sign.
@@ -25,12 +30,15 @@ int convVersion(std::string_view text);
 bool replyOffersNewerVersion(std::string_view reply);
 
 // The version query: HTTP/1.0 GET of /home/download/GetversionSW.asp?nomesw=<swCode> on the
-// maker's server at baseUrl (scheme and host). Returns the response body, or
-// the empty text on every failure (no connection, time-out, error status, read error).
+// maker's server at baseUrl (scheme and host). Returns the first line of the response body (with
+// its line end), or the empty text on every failure (no connection, time-out, error status, read
+// error, no line end within kMaxVersionReply bytes). The rest of the reply is not read. When
+// cancel is given and becomes true, the query gives up within about a second.
 std::string queryVersionReply(const std::string& baseUrl, const std::string& swCode,
-                              long timeoutMs = kVersionQueryTimeoutMs);
+                              long timeoutMs = kVersionQueryTimeoutMs, const std::atomic<bool>* cancel = nullptr);
 
 // Check_Version: the query and the decision together.
-bool checkVersion(const std::string& baseUrl, const std::string& swCode, long timeoutMs = kVersionQueryTimeoutMs);
+bool checkVersion(const std::string& baseUrl, const std::string& swCode, long timeoutMs = kVersionQueryTimeoutMs,
+                  const std::atomic<bool>* cancel = nullptr);
 
 } // namespace qx

@@ -38,7 +38,7 @@ bool ParGenDoc::gatewayEnabled() const
 
 std::optional<ParGenDoc> loadParGen(const std::string& path)
 {
-    if (!fileExists(path))
+    if (!presentFile(path))
         return std::nullopt;
     ParGenDoc doc;
     loadXmlFile(doc.document(), path);

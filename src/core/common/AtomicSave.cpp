@@ -8,8 +8,11 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <string_view>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qx
@@ -35,6 +38,70 @@ ScopedSaveFault::~ScopedSaveFault()
     t_saveFault = nullptr;
 }
 
+namespace
+{
+
+// Longest file name the folder takes; 255 bytes on every file system we write to.
+size_t maxNameLength(const std::filesystem::path& folder)
+{
+    const long n = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return n > 0 ? static_cast<size_t>(n) : 255;
+}
+
+// The temporary files of a target are "<name>.<8 hex digits>.tmp"; the name is cut so that the
+// temporary name fits wherever the target's name fits.
+constexpr size_t kTmpSuffixLength = 13; // ".%08x.tmp"
+
+std::string tmpPrefix(const std::string& name, size_t maxName)
+{
+    const size_t keep = maxName > kTmpSuffixLength ? maxName - kTmpSuffixLength : 1;
+    return name.size() > keep ? name.substr(0, keep) : name;
+}
+
+bool isTmpNameOf(const std::string& candidate, const std::string& prefix)
+{
+    if (candidate.size() != prefix.size() + kTmpSuffixLength || candidate.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    const std::string_view rest = std::string_view(candidate).substr(prefix.size());
+    if (rest[0] != '.' || rest.substr(9) != ".tmp")
+        return false;
+    return rest.substr(1, 8).find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+bool sameFile(int fd, const std::string& path)
+{
+    struct stat a
+    {
+    }, b{};
+    return ::fstat(fd, &a) == 0 && ::lstat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the temporary files that killed saves of this target left behind. A save holds a lock
+// on its temporary file until it has renamed it, so a file whose lock can be taken belongs to no
+// running save.
+void removeLeftovers(const std::filesystem::path& folder, const std::string& prefix)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!isTmpNameOf(name, prefix))
+            continue;
+        const std::string path = it->path().string();
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st
+        {
+        };
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameFile(fd, path))
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+}
+
+} // namespace
+
 void saveFileAtomic(const std::string& path, std::string_view bytes)
 {
     namespace fs = std::filesystem;
@@ -43,9 +110,20 @@ void saveFileAtomic(const std::string& path, std::string_view bytes)
     if (folder.empty())
         folder = ".";
 
+    // Only a regular file (or a link to one) is replaced: a device, a pipe or a folder of that
+    // name would otherwise be swapped for a plain file.
+    struct stat targetStat
+    {
+    };
+    if (::stat(target.c_str(), &targetStat) == 0 && !S_ISREG(targetStat.st_mode))
+        throw FileError("Cannot write file \"" + path + "\": it exists and is not a regular file");
+
     // A write-protected file stays protected, as it would when written in place.
     if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
         throw FileError("Cannot write file \"" + path + "\": " + systemMessage(errno));
+
+    const std::string prefix = tmpPrefix(target.filename().string(), maxNameLength(folder));
+    removeLeftovers(folder, prefix);
 
     std::random_device rd;
     std::string tmp;
@@ -53,17 +131,26 @@ void saveFileAtomic(const std::string& path, std::string_view bytes)
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         char suffix[32];
         std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(rd()));
-        tmp = (folder / (target.filename().string() + suffix)).string();
+        tmp = (folder / (prefix + suffix)).string();
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST)
             break;
+        if (fd < 0)
+            continue;
+        // Locked for as long as the save runs; another save's clean-up may have taken the file
+        // between its creation and the lock, then this name is given up for a new one.
+        if (::flock(fd, LOCK_EX) != 0 || !sameFile(fd, tmp)) {
+            ::close(fd);
+            fd = -1;
+            errno = EEXIST;
+        }
     }
     if (fd < 0)
         throw FileError("Cannot create file \"" + path + "\": " + systemMessage(errno));
 
     auto fail = [&](const std::string& what, int err) {
-        ::close(fd);
         ::unlink(tmp.c_str());
+        ::close(fd);
         throw FileError(what + " \"" + path + "\": " + systemMessage(err));
     };
 
@@ -85,15 +172,10 @@ void saveFileAtomic(const std::string& path, std::string_view bytes)
         try {
             t_saveFault();
         } catch (const std::exception& e) {
-            ::close(fd);
             ::unlink(tmp.c_str());
+            ::close(fd);
             throw FileError(std::string("Cannot write file \"") + path + "\": " + e.what());
         }
-    }
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        throw FileError("Cannot write file \"" + path + "\": " + systemMessage(err));
     }
     // Keep the permissions of an existing file.
     std::error_code ec;
@@ -103,8 +185,11 @@ void saveFileAtomic(const std::string& path, std::string_view bytes)
     if (std::rename(tmp.c_str(), target.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmp.c_str());
+        ::close(fd);
         throw FileError("Cannot write file \"" + path + "\": " + systemMessage(err));
     }
+    // The lock goes with the descriptor, after the rename (the bytes are on disk already).
+    ::close(fd);
 }
 
 } // namespace qx

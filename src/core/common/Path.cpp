@@ -1,6 +1,12 @@
 #include "common/Path.h"
 
+#include "common/Errors.h"
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+
+#include <sys/stat.h>
 
 namespace qx
 {
@@ -33,6 +39,24 @@ bool fileExists(const std::string& path)
 {
     std::error_code ec;
     return std::filesystem::is_regular_file(utf8Path(path), ec);
+}
+
+bool isPlainName(std::string_view name)
+{
+    return name.find_first_not_of('.') != std::string_view::npos && name.find('/') == std::string_view::npos &&
+           name.find(pathSeparator()) == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+bool presentFile(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(utf8Path(path).c_str(), &st) == 0)
+        return true;
+    if (errno == ENOENT)
+        return false;
+    throw FileError("Cannot open file \"" + path + "\": " + std::strerror(errno));
 }
 
 bool directoryExists(const std::string& path)

@@ -18,6 +18,15 @@ std::filesystem::path utf8Path(std::string_view text);
 std::string pathToUtf8(const std::filesystem::path& path);
 
 bool fileExists(const std::string& path);
+
+// Whether name names one entry inside a folder: no path separator ("/" or the platform's), no
+// NUL, not dots only. Empty counts as not a name.
+bool isPlainName(std::string_view name);
+
+// Whether anything is at path, for files that may be absent: false only when the system says
+// there is no such file; every other failure to look (no permission on a folder, a loop of links,
+// a name too long) throws FileError naming the file, as such a file is not missing.
+bool presentFile(const std::string& path);
 bool directoryExists(const std::string& path);
 
 } // namespace qx

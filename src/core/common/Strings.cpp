@@ -114,18 +114,55 @@ bool contains(std::string_view text, std::string_view part)
 std::vector<std::string> splitLines(std::string_view text)
 {
     std::vector<std::string> lines;
+    forEachLine(text, [&](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+}
+
+void forEachLine(std::string_view text, const std::function<void(std::string_view)>& visit)
+{
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' || text[i] == '\n') {
-            lines.emplace_back(text.substr(start, i - start));
+            visit(text.substr(start, i - start));
             if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
                 ++i;
             start = i + 1;
         }
     }
     if (start < text.size())
-        lines.emplace_back(text.substr(start));
-    return lines;
+        visit(text.substr(start));
+}
+
+void forEachListPiece(std::string_view text, const std::function<bool(std::string_view)>& visit)
+{
+    auto trimmed = [](std::string_view v) {
+        while (!v.empty() && isBlank(v.front()))
+            v.remove_prefix(1);
+        while (!v.empty() && isBlank(v.back()))
+            v.remove_suffix(1);
+        return v;
+    };
+    std::string_view rest = text;
+    bool endTrimmed = false; // the end of what follows a comma needs trimming once only
+    while (!rest.empty()) {
+        std::string_view piece = rest;
+        const size_t comma = rest.find(',');
+        if (comma != std::string_view::npos) {
+            piece = rest.substr(0, comma);
+            rest.remove_prefix(comma + 1);
+            while (!rest.empty() && isBlank(rest.front()))
+                rest.remove_prefix(1);
+            if (!endTrimmed) {
+                while (!rest.empty() && isBlank(rest.back()))
+                    rest.remove_suffix(1);
+                endTrimmed = true;
+            }
+        } else {
+            rest = {};
+        }
+        if (!visit(trimmed(piece)))
+            return;
+    }
 }
 
 std::string join(const std::vector<std::string>& parts, std::string_view separator)

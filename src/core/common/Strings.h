@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,15 @@ bool contains(std::string_view text, std::string_view part);
 
 // Splits text into lines at CR LF, a lone LF or a lone CR. A final line end adds no empty line.
 std::vector<std::string> splitLines(std::string_view text);
+
+// The same lines, handed one by one to visit (views into text), so that nothing is kept per line.
+void forEachLine(std::string_view text, const std::function<void(std::string_view)>& visit);
+
+// The pieces of a comma-separated list, each trimmed, handed to visit in order until it returns
+// false; one pass over the text. The text after a comma is trimmed before it is split on, so
+// blanks or nothing after the last comma add no piece; a text that is blank from its start is
+// one empty piece.
+void forEachListPiece(std::string_view text, const std::function<bool(std::string_view)>& visit);
 
 std::string join(const std::vector<std::string>& parts, std::string_view separator);
 

@@ -2,11 +2,15 @@
 
 #include "common/Errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qx
 {
@@ -91,6 +95,14 @@ bool isValidUtf8(std::string_view s)
         const auto c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
             ++i;
+            // Runs of ASCII, the bulk of every file, are checked 32 bytes at a time.
+            while (i + 32 <= s.size()) {
+                uint64_t w[4];
+                std::memcpy(w, s.data() + i, sizeof w);
+                if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) != 0)
+                    break;
+                i += 32;
+            }
             continue;
         }
         size_t n;
@@ -141,14 +153,55 @@ std::string decodeTextFile(std::string_view bytes)
 
 std::string readFileBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    return readFileBytes(path, std::numeric_limits<size_t>::max());
+}
+
+std::string readFileBytes(const std::string& path, size_t maxBytes)
+{
+    // Opened without waiting, so that a pipe with no writer cannot block the reader.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         throw FileError("Cannot open file \"" + path + "\": " + std::strerror(errno));
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad())
-        throw FileError("Cannot read file \"" + path + "\": " + std::strerror(errno));
-    return std::move(ss).str();
+    auto fail = [&](const std::string& why) {
+        ::close(fd);
+        throw FileError("Cannot read file \"" + path + "\": " + why);
+    };
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0)
+        fail(std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        fail("not a regular file");
+    const auto tooLarge = [&] { fail("larger than " + std::to_string(maxBytes) + " bytes"); };
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes)
+        tooLarge();
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Sized from the file's length; a file that grows meanwhile is read on up to the limit.
+    std::string bytes;
+    bytes.resize(static_cast<size_t>(st.st_size) + 1);
+    size_t have = 0;
+    for (;;) {
+        if (have == bytes.size()) {
+            if (have > maxBytes)
+                tooLarge();
+            bytes.resize(std::min(maxBytes, have) + std::min<size_t>(have, 1 << 20) + 1);
+        }
+        const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(std::strerror(errno));
+        }
+        if (n == 0)
+            break;
+        have += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (have > maxBytes)
+        throw FileError("Cannot read file \"" + path + "\": larger than " + std::to_string(maxBytes) + " bytes");
+    bytes.resize(have);
+    return bytes;
 }
 
 } // namespace qx

@@ -13,7 +13,11 @@ std::string decodeTextFile(std::string_view bytes);
 
 bool isValidUtf8(std::string_view bytes);
 
-// Reads a whole file; throws FileError with the system's message when it cannot.
+// Reads a whole regular file; throws FileError with the system's message when it cannot, and
+// for anything but a regular file (a device, a pipe, a folder) without waiting on it.
 std::string readFileBytes(const std::string& path);
+
+// The same for a file that may hold at most maxBytes: a larger one throws FileError.
+std::string readFileBytes(const std::string& path, size_t maxBytes);
 
 } // namespace qx

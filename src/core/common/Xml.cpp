@@ -1,8 +1,17 @@
 #include "common/Xml.h"
 
 #include "common/Errors.h"
+#include "common/Strings.h"
 #include "common/TextDecode.h"
 
+#include <libxml/SAX2.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+
+#include <algorithm>
+#include <mutex>
 #include <sstream>
 
 namespace qx
@@ -36,8 +45,266 @@ void throwParseError(const pugi::xml_parse_result& r, std::string_view text, con
 }
 } // namespace
 
+namespace
+{
+
+// What the well-formedness pass found: the first error with its place, and what the document
+// tree will cost.
+struct GateState
+{
+    xmlParserCtxtPtr ctxt = nullptr;
+    std::string message;
+    long line = 0;
+    long column = 0;
+    size_t cost = 0;
+    size_t budget = 0;
+    bool tolerated = false; // an error was let pass (see onError)
+};
+
+// The pass running on this thread; set before the parser is created, as the parser may report an
+// error (of the encoding its first bytes name) while it is being created.
+thread_local GateState* t_gate = nullptr;
+
+GateState& gateOf(void*)
+{
+    return *t_gate;
+}
+
+void stopAt(GateState& st, std::string message, long line, long column)
+{
+    if (!st.message.empty())
+        return;
+    st.message = std::move(message);
+    st.line = line;
+    st.column = column;
+    xmlStopParser(st.ctxt);
+}
+
+void stopHere(GateState& st, std::string message)
+{
+    stopAt(st, std::move(message), xmlSAX2GetLineNumber(st.ctxt), xmlSAX2GetColumnNumber(st.ctxt));
+}
+
+// The document tree takes about this much memory per node and per attribute; a document whose
+// tree would outgrow the budget is refused before the tree is built.
+constexpr size_t kNodeCost = 64;
+constexpr size_t kAttributeCost = 40;
+
+void addCost(GateState& st, size_t cost)
+{
+    st.cost += cost;
+    if (st.cost > st.budget)
+        stopHere(st, "too many elements for a document of this size");
+}
+
+void onError(void* ctx, xmlErrorPtr error)
+{
+    GateState& st = gateOf(ctx);
+    // Fatal errors are the ones of well-formedness; a reference to an entity that nothing
+    // declares is one too, even where the parser only warns because of an external DTD.
+    const bool counts = error->level == XML_ERR_FATAL ||
+                        (error->level == XML_ERR_ERROR && error->domain == XML_FROM_PARSER) ||
+                        error->code == XML_WAR_UNDECLARED_ENTITY;
+    if (!counts)
+        return;
+    // pugixml writes a control character of a value as a character reference ("&#01;"), which
+    // XML 1.0 does not allow; such a file of our own must still read back, as it always did.
+    const bool controlReference =
+        error->code == XML_ERR_INVALID_CHAR && error->message &&
+        std::string_view(error->message).find("CharRef: invalid xmlChar value") != std::string_view::npos &&
+        error->int1 > 0 && error->int1 < 32;
+    if (controlReference) {
+        st.tolerated = true;
+        return;
+    }
+    std::string text = error->message ? error->message : "not well-formed";
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    stopAt(st, text, error->line, error->int2);
+}
+
+void onStartElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int attributes,
+                    int, const xmlChar**)
+{
+    addCost(gateOf(ctx), kNodeCost + kAttributeCost * static_cast<size_t>(std::max(attributes, 0)));
+}
+
+void onCharacters(void* ctx, const xmlChar* chars, int length)
+{
+    // Text of blanks only is no node of the tree.
+    for (int i = 0; i < length; ++i) {
+        if (chars[i] > ' ') {
+            addCost(gateOf(ctx), kNodeCost);
+            return;
+        }
+    }
+}
+
+void onNode(void* ctx, const xmlChar*, const xmlChar*)
+{
+    addCost(gateOf(ctx), kNodeCost);
+}
+
+void onComment(void* ctx, const xmlChar*)
+{
+    addCost(gateOf(ctx), kNodeCost);
+}
+
+void onCdata(void* ctx, const xmlChar*, int)
+{
+    addCost(gateOf(ctx), kNodeCost);
+}
+
+void onEntityDecl(void* ctx, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
+{
+    stopHere(gateOf(ctx), "entity declarations are not accepted");
+}
+
+// The most attributes one element may have: the files have at most 17, and the parser's check
+// for duplicates takes time in the square of their number.
+constexpr size_t kMaxAttributes = 256;
+
+void throwAt(std::string_view text, size_t offset, const std::string& message, const std::string& name)
+{
+    long line = 1, column = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    std::ostringstream msg;
+    msg << message;
+    if (!name.empty())
+        msg << " in \"" << name << "\"";
+    msg << " at line " << line << ", column " << column;
+    throw XmlError(msg.str(), name, line, column);
+}
+
+// A quick scan of the start tags for the number of attributes (counted by their "=" outside
+// quotes), before the parser spends square time on them. Comments, CDATA sections, declarations
+// and processing instructions are skipped.
+void checkAttributeCounts(std::string_view text, const std::string& name)
+{
+    const size_t n = text.size();
+    size_t i = text.find('<');
+    while (i != std::string_view::npos && i + 1 < n) {
+        const std::string_view rest = text.substr(i);
+        size_t next;
+        if (rest.substr(0, 4) == "<!--") {
+            next = text.find("-->", i + 4);
+        } else if (rest.substr(0, 9) == "<![CDATA[") {
+            next = text.find("]]>", i + 9);
+        } else if (rest[1] == '?') {
+            next = text.find("?>", i + 2);
+        } else if (rest[1] == '!') {
+            next = text.find('>', i + 2);
+        } else {
+            size_t count = 0;
+            char quote = 0;
+            size_t j = i + 1;
+            for (; j < n; ++j) {
+                const char c = text[j];
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>' || c == '<') {
+                    break;
+                } else if (c == '=' && ++count > kMaxAttributes) {
+                    throwAt(text, j, "more than " + std::to_string(kMaxAttributes) + " attributes in one element",
+                            name);
+                }
+            }
+            next = j < n && text[j] == '<' ? j - 1 : j;
+        }
+        if (next == std::string_view::npos)
+            return;
+        i = text.find('<', next + 1);
+    }
+}
+
+void ignoreGenericError(void*, const char*, ...) {}
+
+// One pass of libxml2's parser over the bytes, building nothing: it refuses every document that
+// is not well-formed (duplicate attributes, a second root, anything after the root but comments
+// and processing instructions, undeclared entities, bad characters) with its line and column.
+// The tree is then built by pugixml, which the writers use as well.
+void checkWellFormed(std::string_view text, const std::string& name)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+    // Errors without a parser (of encodings) would go to standard error; they reach the pass
+    // through the parser's result as well. The handler is the thread's own.
+    xmlSetGenericErrorFunc(nullptr, ignoreGenericError);
+    checkAttributeCounts(text, name);
+
+    xmlSAXHandler sax{};
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.serror = onError;
+    sax.startElementNs = onStartElement;
+    sax.characters = onCharacters;
+    sax.cdataBlock = onCdata;
+    sax.comment = onComment;
+    sax.processingInstruction = onNode;
+    sax.entityDecl = onEntityDecl;
+
+    GateState st;
+    t_gate = &st;
+    struct Unset
+    {
+        ~Unset() { t_gate = nullptr; }
+    } unset;
+    // What the tree may cost beside the text itself and pugixml's copy of it.
+    st.budget = 2 * text.size() + (48u << 20);
+    const int head = static_cast<int>(std::min<size_t>(text.size(), 4));
+    st.ctxt = xmlCreatePushParserCtxt(&sax, nullptr, text.data(), head, name.empty() ? nullptr : name.c_str());
+    if (!st.ctxt)
+        throw XmlError("out of memory reading \"" + name + "\"", name);
+    // Recovery only goes on past the errors let pass; every other one stops the pass at once.
+    xmlCtxtUseOptions(st.ctxt, XML_PARSE_NONET | XML_PARSE_RECOVER);
+    // pugixml takes bytes that are not UTF-8 as they are; so does this pass, instead of refusing
+    // a file in the workstations' code page.
+    const bool bom = startsWith(text, "\xEF\xBB\xBF") || startsWith(text, "\xFF\xFE") || startsWith(text, "\xFE\xFF");
+    if (!bom && !isValidUtf8(text))
+        xmlSwitchEncoding(st.ctxt, XML_CHAR_ENCODING_8859_1);
+
+    constexpr size_t kChunk = 64 * 1024;
+    for (size_t at = static_cast<size_t>(head); st.message.empty();) {
+        const size_t n = std::min(kChunk, text.size() - at);
+        const bool last = at + n == text.size();
+        // A negative result: the parser halted on bytes its encoding cannot decode (reported
+        // without a parser, so not to onError).
+        if (xmlParseChunk(st.ctxt, text.data() + at, static_cast<int>(n), last ? 1 : 0) < 0 && st.message.empty())
+            stopHere(st, "bytes that are not text in the document's encoding");
+        at += n;
+        if (last)
+            break;
+    }
+    if (st.message.empty() && !st.ctxt->wellFormed && !st.tolerated)
+        stopHere(st, "not well-formed");
+    // The parser may have made a document of its own to keep a DTD in.
+    if (st.ctxt->myDoc)
+        xmlFreeDoc(st.ctxt->myDoc);
+    xmlFreeParserCtxt(st.ctxt);
+    if (st.message.empty())
+        return;
+    std::ostringstream msg;
+    msg << st.message;
+    if (!name.empty())
+        msg << " in \"" << name << "\"";
+    msg << " at line " << st.line << ", column " << st.column;
+    throw XmlError(msg.str(), name, st.line, st.column);
+}
+
+} // namespace
+
 void loadXmlText(pugi::xml_document& doc, std::string_view text, const std::string& name)
 {
+    checkWellFormed(text, name);
     const auto r = doc.load_buffer(text.data(), text.size(), xmlParseOptions(), pugi::encoding_auto);
     if (!r)
         throwParseError(r, text, name);

@@ -9,7 +9,7 @@
 namespace qx
 {
 
-// Parse options that keep the document's nodes as the DOM of the original files sees them:
+// Parse options that keep every node the files' rules count ("the first node", "every child"):
 // declaration, comments and processing instructions are nodes, whitespace-only text is not.
 unsigned xmlParseOptions();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,6 +37,9 @@ struct TTC_ParamObj
     bool Enum = false;
     std::vector<TTC_EnumObj> ListEnum;
     std::vector<std::string> EnumString;
+    // The name of the nested assembly the member comes from; empty for a member of the
+    // connection's own assembly.
+    std::string Group;
 
     bool isReal() const { return DataType == 202 || DataType == 203; }
 
@@ -58,6 +62,12 @@ struct TTC_ParamObj
         return Default;
     }
 };
+
+// A data segment carries at most 510 bytes, so no description needs more members than 4080 of
+// one bit each, and no enumeration more than 4096 entries. The EDS import and the rules file
+// reader refuse larger ones.
+inline constexpr size_t kMaxDescriptionMembers = 4080;
+inline constexpr size_t kMaxEnumEntries = 4096;
 
 // The configuration description of an EDS connection, owned by its rule.
 struct TTargetConfig

@@ -2,6 +2,7 @@
 
 #include "common/IntText.h"
 #include "common/RealText.h"
+#include "text/TextTable.h"
 
 #include <charconv>
 #include <cmath>
@@ -64,9 +65,37 @@ std::string formatMessage(std::string_view format, const std::vector<FormatArg>&
     return out;
 }
 
+std::optional<BitRange> bitRange(const TTC_ParamObj& m)
+{
+    if (m.isReal() || m.Empty)
+        return std::nullopt;
+    const std::optional<int64_t> bits = intText64(m.BitSize);
+    if (!bits || *bits < 1 || *bits > 7)
+        return std::nullopt;
+    const int b = static_cast<int>(*bits);
+    // SINT, INT, DINT, LINT hold two's complement values.
+    const bool isSigned = m.DataType >= 0xC2 && m.DataType <= 0xC5;
+    if (isSigned)
+        return BitRange{b, -(int64_t{1} << (b - 1)), (int64_t{1} << (b - 1)) - 1};
+    return BitRange{b, 0, (int64_t{1} << b) - 1};
+}
+
+namespace
+{
+
+std::string builtInText(int entry)
+{
+    for (const auto& [n, text] : defaultEnglishTexts())
+        if (n == entry)
+            return text;
+    return {};
+}
+
+} // namespace
+
 std::optional<DataSegFailure> Check_Value(TTargetConfig& tc, const std::vector<std::string>& valueTexts,
                                           char decimalSeparator, const std::string& text2415,
-                                          const std::string& text2416)
+                                          const std::string& text2416, const std::string& text1300)
 {
     const char s = systemDecimalSeparator(decimalSeparator);
     auto textOf = [&](size_t i) -> const std::string& {
@@ -90,6 +119,11 @@ std::optional<DataSegFailure> Check_Value(TTargetConfig& tc, const std::vector<s
             if (!v || *v < m.Min || *v > m.Max) {
                 FormatArg n{false, number, 0}, lo{false, m.Min, 0}, hi{false, m.Max, 0};
                 return DataSegFailure{2415, number, formatMessage(text2415, {n, lo, hi}, s)};
+            }
+            if (const std::optional<BitRange> r = bitRange(m); r && (*v < r->min || *v > r->max)) {
+                FormatArg n{false, number, 0}, b{false, r->bits, 0}, lo{false, r->min, 0}, hi{false, r->max, 0};
+                const std::string text = text1300.empty() ? builtInText(1300) : text1300;
+                return DataSegFailure{1300, number, formatMessage(text, {n, b, lo, hi}, s)};
             }
         }
     }

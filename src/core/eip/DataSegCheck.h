@@ -13,7 +13,7 @@ namespace qx
 // The first value of the data segment editor that failed its check.
 struct DataSegFailure
 {
-    int entry = 0;       // 2415 (integer) or 2416 (real)
+    int entry = 0;       // 2415 (integer), 2416 (real) or 1300 (value wider than its bits)
     int member = 0;      // member number, from 1
     std::string message; // the entry's text with the member number and the limits filled in
 };
@@ -35,9 +35,20 @@ std::string formatThousands(double value, char decimalSeparator);
 // Check_Value over the texts of the value column (one per member, in order): the check pass of
 // every member, then, when all passed, the store pass into tc. Enumerated members are neither
 // checked nor stored (their value comes from the drop-down). decimalSeparator is the one the
-// system reports; text2415 and text2416 are the two entries of the text table.
+// system reports; text2415 and text2416 are the two entries of the text table. An integer member of
+// fewer than 8 bits must also fit its bits (text1300; the built-in text when empty): 0 to 2^bits - 1,
+// or -2^(bits - 1) to 2^(bits - 1) - 1 for the signed types.
 std::optional<DataSegFailure> Check_Value(TTargetConfig& tc, const std::vector<std::string>& valueTexts,
                                           char decimalSeparator, const std::string& text2415,
-                                          const std::string& text2416);
+                                          const std::string& text2416, const std::string& text1300 = {});
+
+// The values a member of fewer than 8 bits can hold; nullopt for wider members and for reals.
+struct BitRange
+{
+    int bits = 0;
+    int64_t min = 0;
+    int64_t max = 0;
+};
+std::optional<BitRange> bitRange(const TTC_ParamObj& m);
 
 } // namespace qx

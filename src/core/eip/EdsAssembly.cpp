@@ -4,9 +4,12 @@
 #include "common/RealText.h"
 #include "common/Strings.h"
 #include "eip/EdsReader.h"
+#include "text/TextTable.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
-#include <set>
+#include <optional>
 #include <unordered_map>
 
 namespace qx
@@ -53,17 +56,37 @@ std::vector<std::string> Split_Delimited_List(std::string_view text)
 namespace
 {
 
-// The entry of name starts on a line that holds name followed by a blank or "=" at its first
-// occurrence, and an "=" somewhere.
-bool startsEntry(std::string_view line, std::string_view name)
+// The number of fields Split_Delimited_List finds in text, without building them.
+size_t countDelimitedFields(std::string_view text)
 {
-    const size_t at = line.find(name);
-    if (at == std::string_view::npos)
-        return false;
-    const size_t after = at + name.size();
-    if (after >= line.size() || (line[after] != ' ' && line[after] != '='))
-        return false;
-    return line.find('=') != std::string_view::npos;
+    const size_t n = text.size();
+    size_t i = 0, count = 0;
+    while (i < n) {
+        if (text[i] == '"') {
+            ++i;
+            while (i < n) {
+                if (text[i] == '"') {
+                    if (i + 1 < n && text[i + 1] == '"') {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+        } else {
+            const size_t comma = text.find(',', i);
+            i = comma == std::string_view::npos ? n : comma;
+        }
+        ++count;
+        if (i < n && text[i] == ',') {
+            ++i;
+            if (i == n)
+                ++count;
+        }
+    }
+    return count;
 }
 
 std::string afterEquals(std::string_view line)
@@ -71,9 +94,11 @@ std::string afterEquals(std::string_view line)
     return trim(line.substr(line.find('=') + 1));
 }
 
-bool hasSectionBrackets(std::string_view line)
+// [Params] and [Assembly] end at the next section title. A bracket inside a value (a help string
+// such as "TimeBase [ms]") does not end them.
+bool endsSection(std::string_view line)
 {
-    return line.find('[') != std::string_view::npos && line.find(']') != std::string_view::npos;
+    return !line.empty() && line.front() == '[';
 }
 
 // An entry text without its closing ";".
@@ -86,86 +111,198 @@ std::string withoutSemicolon(std::string text)
     return text;
 }
 
+// Finds, in one pass over a line, the names that start an entry on it: the first occurrence of
+// the name is followed by a blank or "=" (the line must hold an "=", which the caller checks).
+// An Aho-Corasick automaton over the names: the cost is the line's length plus the names found,
+// whatever their number and lengths.
+class NameMatcher
+{
+public:
+    explicit NameMatcher(const std::vector<std::string>& names) : m_seen(names.size(), 0)
+    {
+        m_root.fill(0);
+        m_nodes.emplace_back();
+        for (size_t id = 0; id < names.size(); ++id) {
+            if (names[id].empty())
+                continue; // an empty name starts nothing
+            int node = 0;
+            for (char ch : names[id]) {
+                const auto c = static_cast<unsigned char>(ch);
+                int child = childOf(node, c);
+                if (child == 0) {
+                    child = static_cast<int>(m_nodes.size());
+                    m_nodes.emplace_back();
+                    if (node == 0)
+                        m_root[c] = child;
+                    else
+                        m_nodes[static_cast<size_t>(node)].next.emplace_back(c, child);
+                }
+                node = child;
+            }
+            m_nodes[static_cast<size_t>(node)].name = static_cast<int>(id);
+        }
+        // Failure and output links, breadth first.
+        std::vector<int> queue;
+        for (int c = 0; c < 256; ++c)
+            if (m_root[static_cast<size_t>(c)] != 0)
+                queue.push_back(m_root[static_cast<size_t>(c)]);
+        for (size_t q = 0; q < queue.size(); ++q) {
+            const int u = queue[q];
+            for (const auto& [c, v] : m_nodes[static_cast<size_t>(u)].next) {
+                int f = m_nodes[static_cast<size_t>(u)].fail;
+                while (f != 0 && childOf(f, c) == 0)
+                    f = m_nodes[static_cast<size_t>(f)].fail;
+                const int target = childOf(f, c);
+                Node& nv = m_nodes[static_cast<size_t>(v)];
+                nv.fail = target == v ? 0 : target;
+                const Node& nf = m_nodes[static_cast<size_t>(nv.fail)];
+                nv.output = nf.name >= 0 ? nv.fail : nf.output;
+                queue.push_back(v);
+            }
+        }
+    }
+
+    template <typename Found> void startingNames(std::string_view line, Found&& found)
+    {
+        ++m_stamp;
+        int state = 0;
+        for (size_t i = 0; i < line.size(); ++i) {
+            const auto c = static_cast<unsigned char>(line[i]);
+            while (state != 0 && childOf(state, c) == 0)
+                state = m_nodes[static_cast<size_t>(state)].fail;
+            state = childOf(state, c);
+            const Node& n = m_nodes[static_cast<size_t>(state)];
+            for (int t = n.name >= 0 ? state : n.output; t > 0; t = m_nodes[static_cast<size_t>(t)].output) {
+                const auto id = static_cast<size_t>(m_nodes[static_cast<size_t>(t)].name);
+                // Seen before on this line: so were the shorter names ending inside it.
+                if (m_seen[id] == m_stamp)
+                    break;
+                m_seen[id] = m_stamp;
+                const size_t after = i + 1;
+                if (after < line.size() && (line[after] == ' ' || line[after] == '='))
+                    found(id);
+            }
+        }
+    }
+
+private:
+    struct Node
+    {
+        std::vector<std::pair<unsigned char, int>> next; // children below the root, few each
+        int fail = 0;
+        int name = -1;   // the name ending here
+        int output = -1; // the nearest node on the failure chain where a name ends
+    };
+
+    int childOf(int node, unsigned char c) const
+    {
+        if (node == 0)
+            return m_root[c];
+        for (const auto& [k, v] : m_nodes[static_cast<size_t>(node)].next)
+            if (k == c)
+                return v;
+        return 0;
+    }
+
+    std::array<int, 256> m_root;
+    std::vector<Node> m_nodes;
+    std::vector<uint32_t> m_seen; // the line a name was last seen on
+    uint32_t m_stamp = 0;
+};
+
+// The prepared lines of the section whose title is title, up to the next section title.
+template <typename Visit> void forSectionLines(const EdsText& text, std::string_view title, Visit&& visit)
+{
+    const size_t body = text.sectionBody(title);
+    if (body == std::string_view::npos)
+        return;
+    EdsLines lines(text, body);
+    std::string_view line;
+    while (lines.next(line)) {
+        if (endsSection(line) || !visit(line))
+            return;
+    }
+}
+
 } // namespace
+
+std::vector<std::string> findAssemblyObjects(const EdsText& text, const std::vector<std::string>& names)
+{
+    std::vector<std::string> result(names.size());
+    if (names.empty())
+        return result;
+    NameMatcher matcher(names);
+    std::vector<char> started(names.size(), 0);
+    std::vector<size_t> collecting, still, starting;
+    size_t open = names.size(); // names whose search has not ended
+    forSectionLines(text, "[Assembly]", [&](std::string_view line) {
+        const bool semicolon = line.find(';') != std::string_view::npos;
+        still.clear();
+        for (size_t k : collecting) {
+            result[k] += line;
+            if (semicolon)
+                --open;
+            else
+                still.push_back(k);
+        }
+        collecting.swap(still);
+        if (line.find('=') != std::string_view::npos) {
+            starting.clear();
+            matcher.startingNames(line, [&](size_t id) { starting.push_back(id); });
+            for (size_t k : starting) {
+                if (started[k])
+                    continue;
+                started[k] = 1;
+                result[k] = afterEquals(line);
+                if (contains(result[k], ";"))
+                    --open;
+                else
+                    collecting.push_back(k);
+            }
+        }
+        return open > 0;
+    });
+    return result;
+}
+
+std::string Find_Assembly_Object(const EdsText& text, std::string_view format)
+{
+    return findAssemblyObjects(text, {std::string(format)}).front();
+}
 
 std::string Find_Assembly_Object(const std::vector<std::string>& lines, std::string_view format)
 {
-    bool inSection = false;
-    bool collecting = false;
-    std::string result;
-    for (const std::string& line : lines) {
-        if (!inSection) {
-            if (contains(line, "[Assembly]"))
-                inSection = true;
-            continue;
-        }
-        if (hasSectionBrackets(line))
-            break;
-        if (collecting) {
-            result += line;
-            if (contains(line, ";"))
-                break;
-        } else if (!format.empty() && startsEntry(line, format)) {
-            result = afterEquals(line);
-            collecting = true;
-            if (contains(result, ";"))
-                break;
-        }
-    }
-    return result;
+    return Find_Assembly_Object(EdsText::fromLines(lines), format);
 }
 
 namespace
 {
 
 // One pass over [Params] for a set of names. Each name keeps its own collecting state, exactly as
-// if the section were searched once per name; the candidate names of a line are looked up at the
-// blanks and "=" that could follow them, so the pass costs about the size of the section.
-class ParamSearch
+// if the section were searched once per name.
+struct SearchState
 {
-public:
-    struct State
-    {
-        bool collecting = false;
-        long lineSeen = -1; // the line this name last collected, so it is not started on it too
-        std::string text;
-    };
+    bool collecting = false;
+    long lineSeen = -1; // the line this name last collected, so it is not started on it too
+    std::string text;
+};
 
-    void addName(const std::string& name)
-    {
-        if (m_index.count(name))
-            return;
-        m_index.emplace(name, m_names.size());
-        m_names.push_back(name);
-        m_lengths.insert(name.size());
-    }
-    size_t indexOf(const std::string& name) const { return m_index.at(name); }
-    size_t size() const { return m_names.size(); }
+// Unique names of a list, and where each entry of the list stands among them.
+struct NameSet
+{
+    std::vector<std::string> names;
+    std::vector<size_t> indexOf;
 
-    // The names that start an entry on this line.
-    void startingNames(std::string_view line, std::vector<size_t>& out) const
+    explicit NameSet(const std::vector<std::string>& list)
     {
-        out.clear();
-        if (line.find('=') == std::string_view::npos)
-            return;
-        for (size_t p = 0; p < line.size(); ++p) {
-            if (line[p] != ' ' && line[p] != '=')
-                continue;
-            for (size_t len : m_lengths) {
-                if (len > p)
-                    break;
-                const std::string_view candidate = line.substr(p - len, len);
-                const auto it = m_index.find(std::string(candidate));
-                if (it != m_index.end() && line.find(candidate) == p - len)
-                    out.push_back(it->second);
-            }
+        std::unordered_map<std::string_view, size_t> index;
+        for (const std::string& n : list) {
+            const auto [it, added] = index.emplace(n, names.size());
+            if (added)
+                names.push_back(n);
+            indexOf.push_back(it->second);
         }
     }
-
-private:
-    std::vector<std::string> m_names;
-    std::unordered_map<std::string, size_t> m_index;
-    std::set<size_t> m_lengths;
 };
 
 std::string enumNameOf(std::string_view paramRef)
@@ -173,98 +310,97 @@ std::string enumNameOf(std::string_view paramRef)
     return "Enum" + std::string(paramRef.size() > 5 ? paramRef.substr(5) : std::string_view());
 }
 
+// Offers the line to every collecting name and to the names starting on it; ends says whether
+// this line ends an entry.
+void offerLine(std::string_view line, long lineNo, bool ends, bool hasEquals, NameMatcher& matcher,
+               std::vector<SearchState>& states, std::vector<size_t>& collecting, std::vector<size_t>& scratch,
+               std::vector<size_t>& starting)
+{
+    scratch.clear();
+    for (size_t k : collecting) {
+        states[k].text += line;
+        states[k].lineSeen = lineNo;
+        if (ends)
+            states[k].collecting = false;
+        else
+            scratch.push_back(k);
+    }
+    if (hasEquals) {
+        starting.clear();
+        matcher.startingNames(line, [&](size_t id) { starting.push_back(id); });
+        for (size_t k : starting) {
+            SearchState& st = states[k];
+            if (st.collecting || st.lineSeen == lineNo)
+                continue;
+            st.text += afterEquals(line);
+            if (!ends) {
+                st.collecting = true;
+                scratch.push_back(k);
+            }
+        }
+    }
+    collecting.swap(scratch);
+}
+
 } // namespace
 
-std::vector<ParamEnumTexts> findParamEnumObjects(const std::vector<std::string>& refs,
-                                                 const std::vector<std::string>& lines)
+std::vector<ParamEnumTexts> findParamEnumObjects(const std::vector<std::string>& refs, const EdsText& text)
 {
-    ParamSearch params;
-    ParamSearch enums;
-    for (const std::string& r : refs) {
-        params.addName(r);
-        enums.addName(enumNameOf(r));
-    }
-    std::vector<ParamSearch::State> paramStates(params.size());
-    std::vector<ParamSearch::State> enumStates(enums.size());
-    // Names collecting at the moment; entries are short, so these lists stay small.
-    std::vector<size_t> paramCollecting;
-    std::vector<size_t> enumCollecting;
-    std::vector<size_t> starting;
+    std::vector<std::string> enumRefs;
+    enumRefs.reserve(refs.size());
+    for (const std::string& r : refs)
+        enumRefs.push_back(enumNameOf(r));
+    const NameSet params(refs);
+    const NameSet enums(enumRefs);
+    NameMatcher paramMatcher(params.names);
+    NameMatcher enumMatcher(enums.names);
+    std::vector<SearchState> paramStates(params.names.size());
+    std::vector<SearchState> enumStates(enums.names.size());
+    // Names collecting at the moment, and reused scratch lists: no allocation per line.
+    std::vector<size_t> paramCollecting, enumCollecting, scratch, starting;
 
-    bool inSection = false;
-    long lineNo = -1;
-    for (const std::string& line : lines) {
-        ++lineNo;
-        if (!inSection) {
-            if (contains(line, "[Params]")) {
-                inSection = true;
-                for (size_t k : paramCollecting)
-                    paramStates[k].collecting = false;
-                for (size_t k : enumCollecting)
-                    enumStates[k].collecting = false;
-                paramCollecting.clear();
-                enumCollecting.clear();
+    const size_t body = text.sectionBody("[Params]");
+    if (!refs.empty() && body != std::string_view::npos) {
+        EdsLines lines(text, body);
+        std::string_view line;
+        long lineNo = -1;
+        size_t nextEquals = 0, nextBracket = 0; // raw positions, found once per stretch
+        while (true) {
+            // While no entry is being collected, only a line with "=" (a start) or "[" (perhaps
+            // the section's end) can change anything: the lines between are passed over.
+            if (paramCollecting.empty() && enumCollecting.empty()) {
+                const size_t pos = lines.position();
+                if (nextEquals < pos)
+                    nextEquals = text.find('=', pos);
+                if (nextBracket < pos)
+                    nextBracket = text.find('[', pos);
+                lines.skipTo(text.lineStart(std::min(nextEquals, nextBracket), pos));
             }
-            continue;
+            if (!lines.next(line) || endsSection(line))
+                break;
+            ++lineNo;
+            const size_t semicolon = line.find(';');
+            const bool hasEquals = line.find('=') != std::string_view::npos;
+            // A parameter entry ends on a line whose first ";" is its last character, an
+            // enumeration on a line that holds a ";".
+            offerLine(line, lineNo, semicolon != std::string_view::npos && semicolon + 1 == line.size(), hasEquals,
+                      paramMatcher, paramStates, paramCollecting, scratch, starting);
+            offerLine(line, lineNo, semicolon != std::string_view::npos, hasEquals, enumMatcher, enumStates,
+                      enumCollecting, scratch, starting);
         }
-        if (hasSectionBrackets(line))
-            break;
-
-        // Parameter part: the entry ends on a line whose first ";" is its last character.
-        const size_t semicolon = line.find(';');
-        const bool paramEnds = semicolon != std::string::npos && semicolon + 1 == line.size();
-        std::vector<size_t> stillCollecting;
-        for (size_t k : paramCollecting) {
-            paramStates[k].text += line;
-            paramStates[k].lineSeen = lineNo;
-            if (paramEnds)
-                paramStates[k].collecting = false;
-            else
-                stillCollecting.push_back(k);
-        }
-        params.startingNames(line, starting);
-        for (size_t k : starting) {
-            ParamSearch::State& st = paramStates[k];
-            if (st.collecting || st.lineSeen == lineNo)
-                continue;
-            st.text += afterEquals(line);
-            if (!paramEnds) {
-                st.collecting = true;
-                stillCollecting.push_back(k);
-            }
-        }
-        paramCollecting.swap(stillCollecting);
-
-        // Enumeration part: the entry ends on a line that holds a ";".
-        const bool enumEnds = semicolon != std::string::npos;
-        stillCollecting.clear();
-        for (size_t k : enumCollecting) {
-            enumStates[k].text += line;
-            enumStates[k].lineSeen = lineNo;
-            if (enumEnds)
-                enumStates[k].collecting = false;
-            else
-                stillCollecting.push_back(k);
-        }
-        enums.startingNames(line, starting);
-        for (size_t k : starting) {
-            ParamSearch::State& st = enumStates[k];
-            if (st.collecting || st.lineSeen == lineNo)
-                continue;
-            st.text += afterEquals(line);
-            if (!enumEnds) {
-                st.collecting = true;
-                stillCollecting.push_back(k);
-            }
-        }
-        enumCollecting.swap(stillCollecting);
     }
 
     std::vector<ParamEnumTexts> result;
     result.reserve(refs.size());
-    for (const std::string& r : refs)
-        result.push_back({paramStates[params.indexOf(r)].text, enumStates[enums.indexOf(enumNameOf(r))].text});
+    for (size_t i = 0; i < refs.size(); ++i)
+        result.push_back({paramStates[params.indexOf[i]].text, enumStates[enums.indexOf[i]].text});
     return result;
+}
+
+std::vector<ParamEnumTexts> findParamEnumObjects(const std::vector<std::string>& refs,
+                                                 const std::vector<std::string>& lines)
+{
+    return findParamEnumObjects(refs, EdsText::fromLines(lines));
 }
 
 ParamEnumTexts find_Param_Enum_Object(std::string_view paramRef, const std::vector<std::string>& lines)
@@ -272,21 +408,209 @@ ParamEnumTexts find_Param_Enum_Object(std::string_view paramRef, const std::vect
     return findParamEnumObjects({std::string(paramRef)}, lines).front();
 }
 
-void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const std::vector<std::string>& lines,
-                       char decimalSeparator)
+bool isAssemblyRef(std::string_view ref)
 {
-    const std::vector<std::string> f = Split_Delimited_List(withoutSemicolon(trim(assemblyEntry)));
+    if (ref.size() <= 5 || ref.substr(0, 5) != "Assem")
+        return false;
+    for (char c : ref.substr(5))
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+namespace
+{
+
+// The built-in text of entry with its "%s" replaced by name.
+std::string entryMessage(int entry, std::string_view name)
+{
+    for (const auto& [n, text] : defaultEnglishTexts()) {
+        if (n != entry)
+            continue;
+        std::string s = text;
+        const size_t at = s.find("%s");
+        if (at != std::string::npos)
+            s.replace(at, 2, name);
+        return s;
+    }
+    return std::string(name);
+}
+
+[[noreturn]] void refuse(int entry, const std::string& name)
+{
+    throw EdsError(entryMessage(entry, name), name, entry);
+}
+
+// The fields of an assembly entry, refused before they are built when they hold more members
+// than a description may (a million padding members would otherwise be a million strings).
+std::vector<std::string> assemblyFields(const std::string& entry, const std::string& name)
+{
+    const size_t count = countDelimitedFields(entry);
+    if (count > 6 && (count - 6) / 2 > kMaxDescriptionMembers)
+        refuse(1305, name);
+    return Split_Delimited_List(entry);
+}
+
+// Flattens the member list of an assembly entry: a member that names another assembly stands for
+// that assembly's members, in their order, in its place, at any depth up to kMaxAssemblyDepth.
+// The entries are found level by level, each level in one pass over [Assembly]. Before anything
+// is expanded, every assembly's member count and nesting height are worked out once, so that a
+// description past the limits is refused without being built, and assemblies without members
+// (or used many times) cost nothing more than their entry.
+class MemberExpander
+{
+public:
+    MemberExpander(const EdsText& text, std::string top) : m_text(text), m_top(std::move(top)) {}
+
+    void expand(const std::vector<std::string>& topFields, std::vector<TTC_ParamObj>& out)
+    {
+        m_topEntry = parse(topFields, m_top);
+        findLevels();
+        // Member count, nesting and cycles, in member order: the first fault is the one the
+        // expansion would meet first.
+        std::vector<std::string> chain{m_top};
+        const Info top = measure(m_topEntry, chain, 0);
+        if (top.members > kMaxDescriptionMembers)
+            refuse(1305, m_top);
+        emit(m_topEntry, {}, out);
+    }
+
+private:
+    struct Pair
+    {
+        std::string bits;
+        std::string ref;
+        bool nested = false;
+    };
+    struct Entry
+    {
+        bool found = false;
+        std::string group;
+        std::vector<Pair> pairs;
+    };
+    struct Info
+    {
+        size_t members = 0; // saturates above kMaxDescriptionMembers
+        int height = 0;     // levels of nesting below the assembly
+    };
+
+    static Entry parse(const std::vector<std::string>& f, const std::string& ref)
+    {
+        Entry e;
+        e.found = true;
+        e.group = f.empty() || trim(f[0]).empty() ? ref : trim(f[0]);
+        if (f.size() > 6 && (f.size() - 6) / 2 > kMaxDescriptionMembers)
+            refuse(1305, ref);
+        for (size_t k = 0; 7 + 2 * k < f.size(); ++k) {
+            Pair p{trim(f[6 + 2 * k]), trim(f[7 + 2 * k])};
+            p.nested = isAssemblyRef(p.ref);
+            e.pairs.push_back(std::move(p));
+        }
+        return e;
+    }
+
+    // The entries of every assembly reachable within the depth limit.
+    void findLevels()
+    {
+        std::vector<std::string> level;
+        auto collect = [&](const Entry& e) {
+            for (const Pair& p : e.pairs)
+                if (p.nested && p.ref != m_top && m_entries.emplace(p.ref, Entry{}).second)
+                    level.push_back(p.ref);
+        };
+        collect(m_topEntry);
+        for (int depth = 1; depth <= kMaxAssemblyDepth && !level.empty(); ++depth) {
+            const std::vector<std::string> names = std::move(level);
+            level.clear();
+            const std::vector<std::string> texts = findAssemblyObjects(m_text, names);
+            for (size_t k = 0; k < names.size(); ++k) {
+                if (texts[k].empty())
+                    continue;
+                Entry& e = m_entries[names[k]];
+                e = parse(assemblyFields(withoutSemicolon(trim(texts[k])), names[k]), names[k]);
+                collect(e);
+            }
+        }
+    }
+
+    const Entry& entryOf(const std::string& ref) const
+    {
+        if (ref == m_top)
+            return m_topEntry;
+        static const Entry missing;
+        const auto it = m_entries.find(ref);
+        return it == m_entries.end() ? missing : it->second;
+    }
+
+    Info measure(const Entry& e, std::vector<std::string>& chain, int depth)
+    {
+        Info info;
+        for (const Pair& p : e.pairs) {
+            if (!p.nested) {
+                info.members = std::min(info.members + 1, kMaxDescriptionMembers + 1);
+                continue;
+            }
+            for (const std::string& c : chain)
+                if (c == p.ref)
+                    refuse(1301, p.ref);
+            if (depth + 1 > kMaxAssemblyDepth)
+                refuse(1302, p.ref);
+            Info child;
+            const auto known = m_info.find(p.ref);
+            if (known != m_info.end() && depth + 1 + known->second.height <= kMaxAssemblyDepth) {
+                child = known->second;
+            } else {
+                // First visit, or one deeper than before: walk it (and meet its fault, if any).
+                const Entry& ce = entryOf(p.ref);
+                if (!ce.found)
+                    refuse(1303, p.ref);
+                chain.push_back(p.ref);
+                child = measure(ce, chain, depth + 1);
+                chain.pop_back();
+                m_info[p.ref] = child;
+            }
+            info.members = std::min(info.members + child.members, kMaxDescriptionMembers + 1);
+            info.height = std::max(info.height, child.height + 1);
+        }
+        return info;
+    }
+
+    void emit(const Entry& e, const std::string& group, std::vector<TTC_ParamObj>& out) const
+    {
+        for (const Pair& p : e.pairs) {
+            if (p.nested) {
+                const auto info = m_info.find(p.ref);
+                if (info != m_info.end() && info->second.members > 0)
+                    emit(entryOf(p.ref), entryOf(p.ref).group, out);
+                continue;
+            }
+            TTC_ParamObj m;
+            m.BitSize = p.bits;
+            m.ParamName = p.ref;
+            m.Group = group;
+            out.push_back(std::move(m));
+        }
+    }
+
+    const EdsText& m_text;
+    std::string m_top;
+    Entry m_topEntry;
+    std::unordered_map<std::string, Entry> m_entries;
+    std::unordered_map<std::string, Info> m_info;
+};
+
+} // namespace
+
+void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const EdsText& text, char decimalSeparator)
+{
+    const std::string top = tc.Format.empty() ? std::string("Assembly") : tc.Format;
+    const std::vector<std::string> f = assemblyFields(withoutSemicolon(trim(assemblyEntry)), top);
     if (f.size() <= 6)
         return;
     tc.AO_Name = f[0];
     tc.AO_SizeBit = f[2];
     const size_t first = tc.ListParamObject.size();
-    for (size_t k = 0; 7 + 2 * k < f.size(); ++k) {
-        TTC_ParamObj m;
-        m.BitSize = trim(f[6 + 2 * k]);
-        m.ParamName = trim(f[7 + 2 * k]);
-        tc.ListParamObject.push_back(std::move(m));
-    }
+    MemberExpander(text, tc.Format.empty() ? trim(f[0]) : tc.Format).expand(f, tc.ListParamObject);
 
     // Every distinct parameter is looked up once, all in one pass over the section.
     std::vector<std::string> refs;
@@ -296,7 +620,7 @@ void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const 
         if (!r.empty() && refIndex.emplace(r, refs.size()).second)
             refs.push_back(r);
     }
-    const std::vector<ParamEnumTexts> found = findParamEnumObjects(refs, lines);
+    const std::vector<ParamEnumTexts> found = findParamEnumObjects(refs, text);
 
     std::unordered_map<std::string, size_t> firstMember;
     for (size_t i = first; i < tc.ListParamObject.size(); ++i) {
@@ -363,6 +687,8 @@ void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const 
         m.EnumString.clear();
         if (!n.empty()) {
             m.Enum = true;
+            if (countDelimitedFields(n) / 2 > kMaxEnumEntries)
+                refuse(1306, enumNameOf(m.ParamName));
             const std::vector<std::string> ef = Split_Delimited_List(n);
             for (size_t j = 0; 2 * j + 1 < ef.size(); ++j) {
                 TTC_EnumObj e;
@@ -377,17 +703,102 @@ void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const 
     }
 }
 
+void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const std::vector<std::string>& lines,
+                       char decimalSeparator)
+{
+    DecodeAssemblyObj(tc, assemblyEntry, EdsText::fromLines(lines), decimalSeparator);
+}
+
+void DecodeTargetConf(TTargetConfig& tc, const EdsText& text, char decimalSeparator)
+{
+    const std::string entry = Find_Assembly_Object(text, tc.Format);
+    if (!entry.empty())
+        DecodeAssemblyObj(tc, entry, text, decimalSeparator);
+}
+
 void DecodeTargetConf(TTargetConfig& tc, const std::vector<std::string>& lines, char decimalSeparator)
 {
-    const std::string entry = Find_Assembly_Object(lines, tc.Format);
-    if (!entry.empty())
-        DecodeAssemblyObj(tc, entry, lines, decimalSeparator);
+    DecodeTargetConf(tc, EdsText::fromLines(lines), decimalSeparator);
 }
 
 void DecodeTargetConf(TTargetConfig& tc, char decimalSeparator)
 {
-    DecodeTargetConf(tc, readEdsLines(tc.FileName), decimalSeparator);
+    DecodeTargetConf(tc, EdsText::readFile(tc.FileName), decimalSeparator);
 }
+
+bool usesBitLayout(const TTargetConfig& tc)
+{
+    const std::optional<int64_t> declared = intText64(trim(tc.AO_SizeBit));
+    if (!declared || *declared <= 0 || *declared > kMaxConfigBytes || tc.ListParamObject.empty())
+        return false;
+    int64_t bits = 0;
+    for (const TTC_ParamObj& m : tc.ListParamObject) {
+        const std::optional<int64_t> b = intText64(m.BitSize);
+        if (!b || *b < 0 || *b > 8 * kMaxConfigBytes)
+            return false;
+        bits += *b;
+    }
+    return bits == 8 * *declared;
+}
+
+namespace
+{
+
+// The bytes a member contributes in the byte layout: the IEEE bytes of a real, else DataSizeByte
+// bytes of Value (bytes beyond the eighth are 0).
+std::vector<uint8_t> valueBytes(const TTC_ParamObj& m, long limit)
+{
+    std::vector<uint8_t> bytes;
+    if (m.DataType == 202) {
+        const float f = static_cast<float>(m.ValueReal);
+        uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        for (int k = 0; k < 4; ++k)
+            bytes.push_back(static_cast<uint8_t>(bits >> (8 * k)));
+    } else if (m.DataType == 203) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &m.ValueReal, sizeof bits);
+        for (int k = 0; k < 8; ++k)
+            bytes.push_back(static_cast<uint8_t>(bits >> (8 * k)));
+    } else {
+        const uint64_t v = static_cast<uint64_t>(m.Value);
+        for (int32_t k = 0; k < m.DataSizeByte && k < limit; ++k)
+            bytes.push_back(k < 8 ? static_cast<uint8_t>(v >> (8 * k)) : 0);
+    }
+    return bytes;
+}
+
+// The bit layout: members follow each other from bit 0 of byte 0, each taking its bit size and
+// holding the low bits of its value bytes (an integer of unknown size its low bits of Value),
+// then zeros. The caller has checked that the sizes add up to the declared size.
+std::vector<uint8_t> bitLayout(const TTargetConfig& tc)
+{
+    const int64_t declared = intText64Or(trim(tc.AO_SizeBit), 0);
+    std::vector<uint8_t> out(static_cast<size_t>(declared), 0);
+    int64_t offset = 0;
+    for (const TTC_ParamObj& m : tc.ListParamObject) {
+        const int64_t bits = intText64Or(m.BitSize, 0);
+        if (!m.Empty) {
+            std::vector<uint8_t> v = valueBytes(m, static_cast<long>((bits + 7) / 8));
+            if (!m.isReal() && m.DataSizeByte <= 0) {
+                const uint64_t value = static_cast<uint64_t>(m.Value);
+                for (int k = 0; k < 8; ++k)
+                    v.push_back(static_cast<uint8_t>(value >> (8 * k)));
+            }
+            const int64_t valueBits = std::min<int64_t>(bits, 8 * static_cast<int64_t>(v.size()));
+            for (int64_t k = 0; k < valueBits; ++k) {
+                if ((v[static_cast<size_t>(k / 8)] >> (k % 8)) & 1) {
+                    const int64_t at = offset + k;
+                    out[static_cast<size_t>(at / 8)] |= static_cast<uint8_t>(1u << (at % 8));
+                }
+            }
+        }
+        offset += bits;
+    }
+    return out;
+}
+
+} // namespace
 
 std::string GetConfigStrData(const TTargetConfig& tc)
 {
@@ -404,23 +815,13 @@ std::string GetConfigStrData(const TTargetConfig& tc)
         text += hex[b & 15];
         ++count;
     };
-    for (const TTC_ParamObj& m : tc.ListParamObject) {
-        if (m.DataType == 202) {
-            const float f = static_cast<float>(m.ValueReal);
-            uint32_t bits = 0;
-            std::memcpy(&bits, &f, sizeof bits);
-            for (int k = 0; k < 4; ++k)
-                add(static_cast<uint8_t>(bits >> (8 * k)));
-        } else if (m.DataType == 203) {
-            uint64_t bits = 0;
-            std::memcpy(&bits, &m.ValueReal, sizeof bits);
-            for (int k = 0; k < 8; ++k)
-                add(static_cast<uint8_t>(bits >> (8 * k)));
-        } else {
-            const uint64_t v = static_cast<uint64_t>(m.Value);
-            for (int32_t k = 0; k < m.DataSizeByte && count < kMaxConfigBytes; ++k)
-                add(k < 8 ? static_cast<uint8_t>(v >> (8 * k)) : 0);
-        }
+    if (usesBitLayout(tc)) {
+        for (uint8_t b : bitLayout(tc))
+            add(b);
+    } else {
+        for (const TTC_ParamObj& m : tc.ListParamObject)
+            for (uint8_t b : valueBytes(m, kMaxConfigBytes))
+                add(b);
     }
     const int32_t size = intTextOr(tc.Size, -1);
     while (count < size && count < kMaxConfigBytes)

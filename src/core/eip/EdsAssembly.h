@@ -1,6 +1,7 @@
 #pragma once
 
 #include "eip/ConnectionRule.h"
+#include "eip/EdsText.h"
 
 #include <stdexcept>
 #include <string>
@@ -12,19 +13,33 @@ namespace qx
 {
 
 // A configuration description that cannot be completed from its EDS file (a member whose
-// parameter is missing or incomplete). The message names the parameter.
+// parameter is missing or incomplete, an assembly that is missing, contains itself or is nested
+// too deep, a description past the limits). The message names the parameter or assembly; entry
+// is the text table entry of the message (0 for the messages that have none).
 class EdsError : public std::runtime_error
 {
 public:
-    EdsError(const std::string& message, std::string parameter)
-        : std::runtime_error(message), m_parameter(std::move(parameter))
+    EdsError(const std::string& message, std::string parameter, int entry = 0)
+        : std::runtime_error(message), m_parameter(std::move(parameter)), m_entry(entry)
     {
     }
     const std::string& parameter() const { return m_parameter; }
+    int entry() const { return m_entry; }
 
 private:
     std::string m_parameter;
+    int m_entry;
 };
+
+// Assemblies may hold other assemblies as members; deeper nesting than this is refused.
+inline constexpr int kMaxAssemblyDepth = 8;
+
+// True when the reference names an assembly ("Assem" and decimal digits) instead of a parameter.
+bool isAssemblyRef(std::string_view ref);
+
+// True when the members' bit sizes add up to exactly 8 times the declared size AO_SizeBit: the
+// data segment is then laid out by bits.
+bool usesBitLayout(const TTargetConfig& tc);
 
 // The comma-separated fields of an assembly, parameter or enumeration entry. A double quote that
 // opens a field encloses it ("" inside stands for one quote); quotes elsewhere are kept.
@@ -32,6 +47,9 @@ std::vector<std::string> Split_Delimited_List(std::string_view text);
 
 // The text of the [Assembly] entry named format, or the empty text. Lines are prepared lines.
 std::string Find_Assembly_Object(const std::vector<std::string>& lines, std::string_view format);
+std::string Find_Assembly_Object(const EdsText& text, std::string_view format);
+// The same for several names in one pass over the section; the texts in the order of names.
+std::vector<std::string> findAssemblyObjects(const EdsText& text, const std::vector<std::string>& names);
 
 // The parameter entry and the enumeration entry of the parameter reference (each may be empty).
 struct ParamEnumTexts
@@ -42,21 +60,25 @@ struct ParamEnumTexts
 ParamEnumTexts find_Param_Enum_Object(std::string_view paramRef, const std::vector<std::string>& lines);
 
 // The same for several references in one pass over the [Params] section; the result is in the
-// order of refs. Large files with many members stay linear in their size this way.
+// order of refs. The names are found in each line at once (whatever their number and lengths),
+// so the pass costs about the size of the section.
 std::vector<ParamEnumTexts> findParamEnumObjects(const std::vector<std::string>& refs,
                                                  const std::vector<std::string>& lines);
+std::vector<ParamEnumTexts> findParamEnumObjects(const std::vector<std::string>& refs, const EdsText& text);
 
 // Sets AO_Name and AO_SizeBit and appends the members of the assembly entry text. Reals of the
 // EDS are read with decimalSeparator (the system's, see systemDecimalSeparator). Throws EdsError
 // for a member whose parameter entry is missing or has fewer than 12 fields.
 void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const std::vector<std::string>& lines,
                        char decimalSeparator);
+void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const EdsText& text, char decimalSeparator);
 
 // Reads FileName (when it exists) and fills the members of the entry named Format. A missing file
 // or entry leaves no members; EdsError from DecodeAssemblyObj reaches the caller.
 void DecodeTargetConf(TTargetConfig& tc, char decimalSeparator);
 // The same over lines already read.
 void DecodeTargetConf(TTargetConfig& tc, const std::vector<std::string>& lines, char decimalSeparator);
+void DecodeTargetConf(TTargetConfig& tc, const EdsText& text, char decimalSeparator);
 
 // The data segment text of the current values: "0x" and two upper-case hex digits per byte,
 // joined by ",", padded with 0x00 up to Size. A broken EDS can claim sizes of gigabytes; the text

@@ -45,7 +45,7 @@ int findFreeRow(const RulesTable& rules)
 }
 
 std::optional<TTargetConfig> importTargetConfig(const TConnData& conn, const std::string& edsFile,
-                                                char decimalSeparator)
+                                                char decimalSeparator, const EdsText* text)
 {
     if (conn.TargetConfFormat.empty())
         return std::nullopt;
@@ -53,7 +53,10 @@ std::optional<TTargetConfig> importTargetConfig(const TConnData& conn, const std
     tc.FileName = edsFile;
     tc.Size = conn.TargetConfSize;
     tc.Format = conn.TargetConfFormat;
-    DecodeTargetConf(tc, decimalSeparator);
+    if (text)
+        DecodeTargetConf(tc, *text, decimalSeparator);
+    else
+        DecodeTargetConf(tc, decimalSeparator);
     return tc;
 }
 
@@ -72,7 +75,7 @@ void importConnection(ConnectionRule& rule, const EdsReader& eds, const TConnDat
     rule.texts[Attr_DataSegment].clear();
     rule.config.reset();
 
-    std::optional<TTargetConfig> tc = importTargetConfig(conn, edsFile, decimalSeparator);
+    std::optional<TTargetConfig> tc = importTargetConfig(conn, edsFile, decimalSeparator, eds.Text.get());
     if (tc) {
         rule.texts[Attr_DataSegment] = GetConfigStrData(*tc);
         rule.config = std::move(tc);

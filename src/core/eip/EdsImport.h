@@ -23,14 +23,16 @@ int findFreeRow(const RulesTable& rules);
 
 // Builds the configuration description of a connection as the import does: FileName, Size and
 // Format set, then DecodeTargetConf (EdsError reaches the caller). Without a configuration
-// format there is no description.
+// format there is no description. With text (the reading the connections came from) the file is
+// not read again.
 std::optional<TTargetConfig> importTargetConfig(const TConnData& conn, const std::string& edsFile,
-                                                char decimalSeparator);
+                                                char decimalSeparator, const EdsText* text = nullptr);
 
 // Fills rule with connection conn of eds: the six path and header texts, the electronic key
 // (kept when the identity is all 0), the data segment emptied and the description removed, then
 // the new description and its data segment text. When the description cannot be completed the
-// EdsError reaches the caller and the rule keeps the values written before it.
+// EdsError reaches the caller and the rule keeps the values written before it. The description
+// comes from eds.Text, the same reading as the connections, when there is one.
 void importConnection(ConnectionRule& rule, const EdsReader& eds, const TConnData& conn, const std::string& edsFile,
                       char decimalSeparator);
 

@@ -4,32 +4,34 @@
 #include "common/Path.h"
 #include "common/Strings.h"
 #include "common/TextDecode.h"
+#include "eip/EdsAssembly.h"
+#include "eip/EdsText.h"
+
+#include <algorithm>
+#include <map>
 
 namespace qx
 {
 
 std::string prepareEdsLine(std::string_view line)
 {
-    std::string s = trim(line);
-    const size_t dollar = s.find('$');
-    if (dollar != std::string::npos)
-        s = trim(std::string_view(s).substr(0, dollar));
-    return s;
+    return std::string(prepareEdsLineView(line));
 }
 
 std::vector<std::string> prepareEdsLines(std::string_view text)
 {
-    std::vector<std::string> lines = splitLines(text);
-    for (std::string& line : lines)
-        line = prepareEdsLine(line);
+    std::vector<std::string> lines;
+    EdsLines cursor(text);
+    std::string_view line;
+    while (cursor.next(line))
+        lines.emplace_back(line);
     return lines;
 }
 
 std::vector<std::string> readEdsLines(const std::string& path)
 {
-    if (!fileExists(path))
-        return {};
-    return prepareEdsLines(decodeTextFile(readFileBytes(path)));
+    const EdsText text = EdsText::readFile(path);
+    return prepareEdsLines(text.text());
 }
 
 void EdsReader::clear()
@@ -45,21 +47,51 @@ void EdsReader::clear()
 void EdsReader::Read_EDS_Connections(const std::string& path)
 {
     clear();
-    readConnections(readEdsLines(path));
+    Text.reset();
+    auto text = std::make_shared<EdsText>(EdsText::readFile(path));
+    readConnections(*text);
+    Text = std::move(text);
 }
 
 void EdsReader::readConnections(const std::vector<std::string>& lines)
 {
+    readConnections(EdsText::fromLines(lines));
+}
+
+void EdsReader::readConnections(const EdsText& text)
+{
     clear();
     bool inDevice = false;
     bool inConnections = false;
+    std::string upper; // reused: no allocation per line
     // The entry being collected grows by appending only, so long entries stay linear.
     std::string pending;
+    // Entries are decoded after the pass: a path may refer to parameters of [Params], which can
+    // stand anywhere in the file.
+    std::vector<std::string> entries;
 
-    for (const std::string& prepared : lines) {
+    EdsLines cursor(text);
+    std::string_view prepared;
+    // Where the next line holding a section title stands; found once per stretch.
+    size_t nextDevice = 0, nextConnections = 0;
+    bool searched = false;
+    while (true) {
+        // Outside both sections only a line holding one of the two titles can change anything:
+        // the lines between are passed over without being split.
+        if (!inDevice && !inConnections) {
+            const size_t pos = cursor.position();
+            if (!searched || nextDevice < pos)
+                nextDevice = text.nextLineContaining("[Device]", pos);
+            if (!searched || nextConnections < pos)
+                nextConnections = text.nextLineContaining("[Connection Manager]", pos);
+            searched = true;
+            cursor.skipTo(std::min(nextDevice, nextConnections));
+        }
+        if (!cursor.next(prepared))
+            break;
         if (prepared.empty())
             continue;
-        std::string line = prepared;
+        std::string_view line = prepared;
 
         if (!inDevice) {
             if (contains(line, "[Device]"))
@@ -67,7 +99,11 @@ void EdsReader::readConnections(const std::vector<std::string>& lines)
         } else if (startsWith(line, "[")) {
             inDevice = false;
         } else {
-            line = trim(upperAscii(line));
+            upper.assign(line);
+            for (char& c : upper)
+                if (c >= 'a' && c <= 'z')
+                    c = static_cast<char>(c - 'a' + 'A');
+            line = prepareEdsLineView(upper);
             static constexpr std::string_view keys[] = {
                 "VENDCODE =", "PRODTYPE =", "PRODCODE =", "MAJREV =", "MINREV ="};
             for (int k = 0; k < 5; ++k) {
@@ -103,21 +139,71 @@ void EdsReader::readConnections(const std::vector<std::string>& lines)
         if (startsWith(line, "[")) {
             inConnections = false;
             if (!pending.empty()) {
-                DecodeConnStr(pending);
+                entries.push_back(std::move(pending));
                 pending.clear();
             }
         } else if (startsWith(line, "Connection")) {
             if (!pending.empty())
-                DecodeConnStr(pending);
+                entries.push_back(std::move(pending));
             const size_t eq = line.find('=');
-            pending = eq == std::string::npos ? std::string() : trim(std::string_view(line).substr(eq + 1));
+            pending = eq == std::string::npos ? std::string() : trim(line.substr(eq + 1));
         } else if (line.find('=') == std::string::npos) {
             pending += line;
         }
     }
     if (!pending.empty())
-        DecodeConnStr(pending);
+        entries.push_back(std::move(pending));
+
+    // The parameters the paths name, all found in one pass over [Params].
+    std::vector<std::string> refs;
+    for (const std::string& e : entries) {
+        for (size_t at = e.find("[Param"); at != std::string::npos; at = e.find("[Param", at + 1)) {
+            const size_t close = e.find(']', at);
+            if (close == std::string::npos)
+                break;
+            refs.push_back(trim(std::string_view(e).substr(at + 1, close - at - 1)));
+        }
+    }
+    std::map<std::string, std::string, std::less<>> found;
+    if (!refs.empty()) {
+        const std::vector<ParamEnumTexts> texts = findParamEnumObjects(refs, text);
+        for (size_t k = 0; k < refs.size(); ++k)
+            found.emplace(refs[k], texts[k].param);
+    }
+    const ParamLookup lookup = [&found](std::string_view ref) {
+        const auto it = found.find(ref);
+        return it == found.end() ? std::string() : it->second;
+    };
+    for (const std::string& e : entries)
+        DecodeConnStr(e, lookup);
 }
+
+namespace
+{
+
+// The bytes of parameter ref's default value for a connection path: little-endian, as many as
+// its data size (1 when empty). False when the parameter is missing, incomplete or wider than 4.
+bool parameterPathBytes(std::string_view ref, const EdsReader::ParamLookup& params, std::vector<uint8_t>& out)
+{
+    if (!params)
+        return false;
+    std::string text = trim(params(ref));
+    if (!text.empty() && text.back() == ';')
+        text.pop_back();
+    const std::vector<std::string> f = Split_Delimited_List(trim(text));
+    if (f.size() < 12)
+        return false;
+    const std::string sizeText = trim(f[5]);
+    const int64_t size = sizeText.empty() ? 1 : intText64Or(sizeText, 0);
+    if (size < 1 || size > 4)
+        return false;
+    const uint64_t value = static_cast<uint64_t>(intText64Or(trim(f[11]), 0));
+    for (int64_t k = 0; k < size; ++k)
+        out.push_back(static_cast<uint8_t>(value >> (8 * k)));
+    return true;
+}
+
+} // namespace
 
 int32_t EdsReader::GetDeviceValue(std::string_view line, std::string_view key)
 {
@@ -274,7 +360,7 @@ bool EdsReader::decodePath(long n, TConnData& conn) const
     return true;
 }
 
-void EdsReader::DecodeConnStr(std::string_view entry)
+void EdsReader::DecodeConnStr(std::string_view entry, const ParamLookup& paramLookup)
 {
     try {
         const std::vector<std::string> f = Split_Connection_Fields(entry);
@@ -302,14 +388,24 @@ void EdsReader::DecodeConnStr(std::string_view entry)
             size_t blank = pathText.find(' ', start);
             if (blank == std::string::npos)
                 blank = pathText.size();
-            const auto v = intText("0x" + trim(std::string_view(pathText).substr(start, blank - start)));
-            if (v && *v >= 0 && *v <= 255) {
+            const std::string piece = trim(std::string_view(pathText).substr(start, blank - start));
+            start = blank + 1;
+            std::vector<uint8_t> bytes;
+            if (piece.size() > 2 && piece.front() == '[' && piece.back() == ']') {
+                // The connection point (or another value) is chosen by a parameter.
+                if (!parameterPathBytes(trim(std::string_view(piece).substr(1, piece.size() - 2)), paramLookup, bytes))
+                    return;
+            } else {
+                const auto v = intText("0x" + piece);
+                if (v && *v >= 0 && *v <= 255)
+                    bytes.push_back(static_cast<uint8_t>(*v));
+            }
+            for (uint8_t b : bytes) {
                 // Bytes beyond the buffer are dropped; no device writes such a path.
                 if (n < kPathSize)
-                    Path[static_cast<size_t>(n)] = static_cast<uint8_t>(*v);
+                    Path[static_cast<size_t>(n)] = b;
                 ++n;
             }
-            start = blank + 1;
         }
         if (n > kPathSize)
             n = kPathSize;

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,8 @@ struct TConnData
     std::string TargetConfFormat;
 };
 
+class EdsText;
+
 // The line rules every reading of an EDS file shares: trimmed, and everything from the first "$"
 // on is a comment (also inside a quoted string), then trimmed again.
 std::string prepareEdsLine(std::string_view line);
@@ -34,7 +38,7 @@ std::vector<std::string> prepareEdsLines(std::string_view text);
 
 // Reads an EDS file as the makers write it (byte-order mark, UTF-8 or Windows-1252) into its
 // prepared lines. A file that does not exist gives no lines; one that cannot be read throws
-// FileError.
+// FileError. (The readers themselves walk an EdsText and keep no string per line.)
 std::vector<std::string> readEdsLines(const std::string& path);
 
 // The device identity and the connections of one EDS file, and the working buffer the
@@ -53,11 +57,16 @@ public:
     // Bytes of the connection path being decoded, cleared before each path.
     std::array<uint8_t, kPathSize> Path{};
 
+    // The file as read by the last Read_EDS_Connections, kept so that the import decodes the
+    // chosen connection's configuration from the same reading (null before any reading).
+    std::shared_ptr<const EdsText> Text;
+
     // Read_EDS_Connections: forgets the previous result and reads the file when it exists.
     // A missing file leaves everything empty; nothing is reported.
     void Read_EDS_Connections(const std::string& path);
 
-    // The same over prepared lines (tests and the benchmark feed texts directly).
+    // The same over a text already read, and over prepared lines (tests feed texts directly).
+    void readConnections(const EdsText& text);
     void readConnections(const std::vector<std::string>& lines);
 
     // The number after key in line: from the second character after the key, trimmed, up to the
@@ -68,8 +77,15 @@ public:
     // last field is kept only when it is not empty.
     static std::vector<std::string> Split_Connection_Fields(std::string_view text);
 
-    // Appends a connection to List_Conn when the entry text yields one; nothing otherwise.
-    void DecodeConnStr(std::string_view entry);
+    // The parameter entry text of a reference such as Param14 (empty when the file has none);
+    // connection paths may hold "[Param14]" for the bytes of that parameter's default value.
+    using ParamLookup = std::function<std::string(std::string_view ref)>;
+
+    // Appends a connection to List_Conn when the entry text yields one; nothing otherwise. A path
+    // piece [ParamN] is replaced by the default value of parameter N, little-endian, as many
+    // bytes as its data size (1 when empty); without params, or when the parameter cannot be
+    // found or is wider than 4 bytes, the entry yields no connection.
+    void DecodeConnStr(std::string_view entry, const ParamLookup& params = {});
 
     // The path buffer; a read outside it gives 0.
     uint8_t pathByte(long index) const;

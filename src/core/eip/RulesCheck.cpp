@@ -31,23 +31,17 @@ namespace
 int checkByteList(std::string_view text, int& count)
 {
     count = 0;
-    std::string rest(text);
-    while (!rest.empty()) {
-        std::string piece;
-        const auto comma = rest.find(',');
-        if (comma != std::string::npos) {
-            piece = trim(std::string_view(rest).substr(0, comma));
-            rest = trim(std::string_view(rest).substr(comma + 1));
-        } else {
-            piece = trim(rest);
-            rest.clear();
-        }
+    int result = -1;
+    forEachListPiece(text, [&](std::string_view piece) {
         const auto value = intText(piece);
-        if (!value || *value < 0 || *value > 255)
-            return 1;
+        if (!value || *value < 0 || *value > 255) {
+            result = 1;
+            return false;
+        }
         ++count;
-    }
-    return -1;
+        return true;
+    });
+    return result;
 }
 
 // A number by the integer text rule; a text that is not one counts as -1.

@@ -1,6 +1,7 @@
 #include "eip/RulesFile.h"
 
 #include "common/AtomicSave.h"
+#include "common/Errors.h"
 #include "common/IntText.h"
 #include "common/Path.h"
 #include "common/RealText.h"
@@ -16,6 +17,14 @@ namespace
 {
 
 const char* const kRootName = "EtherNetIP_Master_Access";
+
+// A description past these limits is no description the editor or the device can use.
+[[noreturn]] void refuseLimit(const std::string& name, int row, const std::string& what)
+{
+    throw XmlError((name.empty() ? std::string("The rules") : "\"" + name + "\"") + ": row " + std::to_string(row) +
+                       " " + what,
+                   name);
+}
 
 std::string textAttr(pugi::xml_node e, const char* name)
 {
@@ -47,7 +56,7 @@ double realAttr(pugi::xml_node e, const char* name, char separator)
     return parseReal(normalizeDecimalSeparator(*t, separator), separator).value_or(0);
 }
 
-TTC_ParamObj readMember(pugi::xml_node e, char separator)
+TTC_ParamObj readMember(pugi::xml_node e, char separator, const std::string& name, int row)
 {
     TTC_ParamObj p;
     p.BitSize = textAttr(e, "BitSize");
@@ -64,9 +73,13 @@ TTC_ParamObj readMember(pugi::xml_node e, char separator)
     p.DefaultReal = realAttr(e, "DefaultReal", separator);
     p.ValueReal = realAttr(e, "ValueReal", separator);
     p.Enum = attributeText(e, "Enum").value_or("") == "1";
+    p.Group = textAttr(e, "Group");
     p.Empty = false; // padding is not stored; a member read back is never padding
     if (const pugi::xml_node list = firstChildElement(e, "EnumList")) {
         for (pugi::xml_node c = list.first_child(); c; c = c.next_sibling()) {
+            if (p.ListEnum.size() == kMaxEnumEntries)
+                refuseLimit(name, row,
+                            "has an enumeration of more than " + std::to_string(kMaxEnumEntries) + " entries");
             TTC_EnumObj en;
             en.Value = intAttr(c, "Value");
             en.Description = textAttr(c, "Description");
@@ -77,7 +90,7 @@ TTC_ParamObj readMember(pugi::xml_node e, char separator)
     return p;
 }
 
-TTargetConfig readConfig(pugi::xml_node e, char separator)
+TTargetConfig readConfig(pugi::xml_node e, char separator, const std::string& name, int row)
 {
     TTargetConfig c;
     c.FileName = textAttr(e, "FileName");
@@ -86,12 +99,17 @@ TTargetConfig readConfig(pugi::xml_node e, char separator)
     c.AO_Name = textAttr(e, "AO_Name");
     c.AO_SizeBit = textAttr(e, "AO_SizeBit");
     if (const pugi::xml_node objs = firstChildElement(e, "ParamObjects"))
-        for (pugi::xml_node m = objs.first_child(); m; m = m.next_sibling())
-            c.ListParamObject.push_back(readMember(m, separator));
+        for (pugi::xml_node m = objs.first_child(); m; m = m.next_sibling()) {
+            if (c.ListParamObject.size() == kMaxDescriptionMembers)
+                refuseLimit(name, row,
+                            "describes more than " + std::to_string(kMaxDescriptionMembers) +
+                                " members, the most a data segment can carry");
+            c.ListParamObject.push_back(readMember(m, separator, name, row));
+        }
     return c;
 }
 
-std::vector<RulesFileRow> readRows(const pugi::xml_document& doc, char separator)
+std::vector<RulesFileRow> readRows(const pugi::xml_document& doc, char separator, const std::string& name)
 {
     std::vector<RulesFileRow> rows;
     const pugi::xml_node root = firstNode(doc);
@@ -101,7 +119,7 @@ std::vector<RulesFileRow> readRows(const pugi::xml_document& doc, char separator
         for (size_t a = 0; a < RuleAttrCount; ++a)
             r.attrs[a] = attributeText(row, kRuleAttrNames[a]);
         if (const pugi::xml_node tc = firstChildElement(row, "TargetCong"))
-            r.config = readConfig(tc, separator);
+            r.config = readConfig(tc, separator, name, static_cast<int>(rows.size()));
     }
     return rows;
 }
@@ -136,6 +154,9 @@ void writeConfig(pugi::xml_node row, const TTargetConfig& c, char separator)
         setAttr(e, "DefaultReal", formatReal(p.DefaultReal, separator));
         setAttr(e, "ValueReal", formatReal(p.ValueReal, separator));
         setAttr(e, "Enum", p.Enum ? "1" : "0");
+        // Only members of nested assemblies carry it, so other descriptions are written as before.
+        if (!p.Group.empty())
+            setAttr(e, "Group", p.Group);
         pugi::xml_node list = e.append_child("EnumList");
         for (const TTC_EnumObj& en : p.ListEnum) {
             pugi::xml_node x = list.append_child("Enum");
@@ -162,16 +183,16 @@ std::vector<RulesFileRow> parseRulesRows(const std::string& xmlText, char decima
 {
     pugi::xml_document doc;
     loadXmlText(doc, xmlText);
-    return readRows(doc, decimalSeparator);
+    return readRows(doc, decimalSeparator, {});
 }
 
 std::vector<RulesFileRow> readRulesRows(const std::string& path, char decimalSeparator)
 {
-    if (!fileExists(path))
+    if (!presentFile(path))
         return {};
     pugi::xml_document doc;
     loadXmlFile(doc, path);
-    return readRows(doc, decimalSeparator);
+    return readRows(doc, decimalSeparator, path);
 }
 
 void parseRulesXml(const std::string& xmlText, RulesTable& rules, char decimalSeparator)
@@ -181,7 +202,7 @@ void parseRulesXml(const std::string& xmlText, RulesTable& rules, char decimalSe
 
 void Read_Rules_File(const std::string& path, RulesTable& rules, char decimalSeparator)
 {
-    if (!fileExists(path))
+    if (!presentFile(path))
         return;
     fillRulesTable(readRulesRows(path, decimalSeparator), rules);
 }

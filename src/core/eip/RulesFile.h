@@ -2,6 +2,7 @@
 
 #include "eip/ConnectionRule.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,7 +33,8 @@ void fillRulesTable(const std::vector<RulesFileRow>& rows, RulesTable& rules);
 // when no file exists at path; a document that is not well-formed throws XmlError. Reals of the
 // configuration descriptions may hold "," or "." as decimal separator (the file may come from a
 // system with the other one): both read as the separator; decimalSeparator is this system's. A
-// child of the root beyond the tenth is ignored.
+// child of the root beyond the tenth is ignored. A description past the limits above throws XmlError
+// naming the row.
 void Read_Rules_File(const std::string& path, RulesTable& rules, char decimalSeparator);
 void parseRulesXml(const std::string& xmlText, RulesTable& rules, char decimalSeparator);
 

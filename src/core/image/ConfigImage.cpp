@@ -292,21 +292,12 @@ std::string ConfigImage::bytes() const
 std::vector<uint8_t> Parse_Byte_List(std::string_view text)
 {
     std::vector<uint8_t> out;
-    std::string remaining(text);
-    while (!remaining.empty()) {
-        std::string piece;
-        const size_t comma = remaining.find(',');
-        if (comma != std::string::npos) {
-            piece = remaining.substr(0, comma);
-            remaining = trim(std::string_view(remaining).substr(comma + 1));
-        } else {
-            piece = remaining;
-            remaining.clear();
-        }
-        const auto v = intText(trim(piece));
+    forEachListPiece(text, [&](std::string_view piece) {
+        const auto v = intText(piece);
         if (v && *v >= 0 && *v <= 255)
             out.push_back(static_cast<uint8_t>(*v));
-    }
+        return true;
+    });
     return out;
 }
 

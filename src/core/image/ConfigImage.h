@@ -101,7 +101,7 @@ struct ConnRecord : ConnEntryFields
     std::array<uint8_t, kConnEntrySize> entryBytes() const;
 };
 
-// The image compiler (unit USaveBincc): builds bank.bin from a project's communication
+// The image compiler: builds bank.bin from a project's communication
 // settings and connection rules, as their readers read them.
 class ConfigImage
 {

@@ -43,32 +43,33 @@ void TextTable::readLngFile(const std::string& path)
 
 void TextTable::applyLngText(std::string_view content)
 {
-    for (const std::string& raw : splitLines(content)) {
+    // Line by line, without a copy of every line: a file of blank lines costs no more than its text.
+    forEachLine(content, [&](std::string_view raw) {
         const std::string line = trim(raw);
         if (!startsWith(line, "STR"))
-            continue;
+            return;
         const size_t eq = line.find('=');
         // The one character in front of "=" is the separator and never part of the number.
         if (eq == std::string::npos || eq < 4)
-            continue;
+            return;
         const std::string numberText = trim(std::string_view(line).substr(3, eq - 1 - 3));
         const auto number = intText(numberText);
         if (!number || *number < 0 || *number >= m_countLimit)
-            continue;
+            return;
         std::string text = trim(std::string_view(line).substr(eq + 1));
         if (text.empty())
-            continue;
+            return;
         if (const size_t c = text.find("/#/"); c != std::string::npos) {
             text = trim(std::string_view(text).substr(0, c));
             if (text.empty())
-                continue;
+                return;
         }
         if (startsWith(text, kPilcrow))
             text.erase(0, kPilcrow.size());
         if (const size_t p = text.find(kPilcrow); p != std::string::npos)
             text.erase(p);
         setText(*number, std::move(text));
-    }
+    });
 }
 
 void loadLanguage(TextTable& table, const std::string& languageFolder, std::string& currentLanguage)
@@ -95,7 +96,8 @@ void loadLanguage(TextTable& table, const std::vector<std::string>& languageFold
         }
         return std::string();
     };
-    const std::string chosen = find(currentLanguage);
+    // A remembered name never leaves its folder.
+    const std::string chosen = isPlainName(currentLanguage) ? find(currentLanguage) : std::string();
     if (!chosen.empty()) {
         apply(chosen);
         return;

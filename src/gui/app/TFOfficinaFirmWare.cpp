@@ -14,7 +14,7 @@
 #include "gui/app/TFSoftOptions.h"
 #include "gui/comm/CreateGsdFile.h"
 #include "gui/comm/TFParGen.h"
-#include "gui/common/Background.h"
+#include "gui/common/BusyWait.h"
 #include "gui/common/ErrorHandler.h"
 #include "gui/common/FitText.h"
 #include "gui/common/FlatButton.h"
@@ -67,7 +67,9 @@ TFOfficinaFirmWare::TFOfficinaFirmWare(const QString& programFolder, Prompt& pro
 
 TFOfficinaFirmWare::TFOfficinaFirmWare(const qx::ProgramFolders& folders, Prompt& prompt, QWidget* parent)
     : QWidget(parent), m_prompt(prompt), m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }),
-      m_versionQuery([code = std::string(Product::SW_Code)] { return checkVersion(QX_MAKER_URL, code); })
+      m_versionQuery([code = std::string(Product::SW_Code), cancel = m_cancelQuery] {
+          return checkVersion(QX_MAKER_URL, code, kVersionQueryTimeoutMs, cancel.get());
+      })
 {
     // The dialogs are created when they are opened, each with the parts of the state it uses.
     FormCreate(folders);
@@ -75,7 +77,9 @@ TFOfficinaFirmWare::TFOfficinaFirmWare(const qx::ProgramFolders& folders, Prompt
 
 TFOfficinaFirmWare::~TFOfficinaFirmWare()
 {
-    // A version check still under way must not outlive the window it reports to.
+    // A version check still under way must not outlive the window it reports to; it is
+    // cancelled rather than waited out.
+    *m_cancelQuery = true;
     waitForBackground(m_updateCheck);
 }
 

@@ -10,7 +10,9 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -92,6 +94,9 @@ private:
     ProgramState m_state;
     Prompt& m_prompt;
     std::function<void(const QUrl&)> m_openUrl;
+    // Set when the window goes: a version query still running gives up instead of holding the
+    // close (the periodic one and the options dialog's manual one share it).
+    std::shared_ptr<std::atomic<bool>> m_cancelQuery = std::make_shared<std::atomic<bool>>(false);
     std::function<bool()> m_versionQuery;
 
     QLabel* m_nameConf = nullptr;

@@ -2,7 +2,7 @@
 
 #include "app/LanguageList.h"
 #include "app/VersionCheck.h"
-#include "gui/common/Background.h"
+#include "gui/common/BusyWait.h"
 #include "gui/common/FitText.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/ProgramState.h"
@@ -73,7 +73,9 @@ TFSoftOptions::TFSoftOptions(Texts& texts, Preferences& preferences, const Progr
                              QWidget* parent)
     : QDialog(parent), m_texts(texts), m_preferences(preferences), m_folders(folders), m_prompt(prompt),
       m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }),
-      m_versionQuery([code = std::string(Product::SW_Code)] { return checkVersion(QX_MAKER_URL, code); })
+      m_versionQuery([code = std::string(Product::SW_Code), cancel = m_cancelQuery] {
+          return checkVersion(QX_MAKER_URL, code, kVersionQueryTimeoutMs, cancel.get());
+      })
 {
     // FormCreate
     setObjectName(QStringLiteral("TFSoftOptions"));
@@ -161,6 +163,7 @@ TFSoftOptions::TFSoftOptions(Texts& texts, Preferences& preferences, const Progr
 
 TFSoftOptions::~TFSoftOptions()
 {
+    cancelVersionQuery();
     waitForBackground(m_checkThread);
 }
 

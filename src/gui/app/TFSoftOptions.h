@@ -8,7 +8,9 @@
 #include <QUrl>
 
 #include <array>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,9 @@ public:
     // The same query as a self-contained callable, to hand to a worker thread.
     std::function<bool()> versionQuery() const { return m_versionQuery; }
 
+    // Ends every version query of this window that is still running (about a second at most).
+    void cancelVersionQuery() { *m_cancelQuery = true; }
+
     // True while a manual check is running.
     bool checkRunning() const { return m_checkRunning; }
 
@@ -94,6 +99,8 @@ private:
     std::function<void()> m_changeLanguage;
     std::function<void(bool)> m_timerSwitch;
     std::function<void(const QUrl&)> m_openUrl;
+    // Set when the window goes: a query still running gives up instead of holding the close.
+    std::shared_ptr<std::atomic<bool>> m_cancelQuery = std::make_shared<std::atomic<bool>>(false);
     std::function<bool()> m_versionQuery;
 
     TitleBand* m_title;

@@ -16,7 +16,11 @@ namespace qx::gui
 void Create_GSD_File(const Texts& texts, const OpenProject& project, Prompt& prompt, QWidget* parent)
 {
     const std::string parGenFile = project.ParGen_File();
-    if (!fileExists(parGenFile)) {
+    // A settings file that cannot be looked at is reported as such, not as a missing one.
+    bool present = false;
+    if (!guarded(prompt, parent, [&] { present = presentFile(parGenFile); }))
+        return;
+    if (!present) {
         prompt.error(parent, texts.text(1104));
         return;
     }

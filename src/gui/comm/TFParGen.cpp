@@ -317,8 +317,7 @@ void TFParGen::Btn_OKClick()
     const bool written = guarded(m_prompt, this, [&] {
         // A ParGen.xml that does not parse is the user's to mend: it is never replaced from
         // here, and OK reports its parse error again instead.
-        if (fileExists(m_project.ParGen_File()))
-            loadParGen(m_project.ParGen_File());
+        loadParGen(m_project.ParGen_File());
         saveParGen(m_project.ParGen_File(), values);
     });
     if (written)

@@ -30,7 +30,7 @@ void DataSegModel::reset(qx::TTargetConfig* tc, char decimalSeparator)
 void DataSegModel::setTitles(const QStringList& titles)
 {
     m_titles = titles;
-    emit headerDataChanged(Qt::Horizontal, 0, kColumns - 1);
+    emit headerDataChanged(Qt::Horizontal, 0, kGroupColumn);
 }
 
 std::vector<std::string> DataSegModel::valueTexts() const
@@ -54,6 +54,16 @@ bool DataSegModel::isEditable(int row, int column) const
     return m && column == kValueColumn && !m->Empty;
 }
 
+bool DataSegModel::hasGroups() const
+{
+    if (!m_tc)
+        return false;
+    for (const qx::TTC_ParamObj& m : m_tc->ListParamObject)
+        if (!m.Group.empty())
+            return true;
+    return false;
+}
+
 int DataSegModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
@@ -63,7 +73,7 @@ int DataSegModel::rowCount(const QModelIndex& parent) const
 
 int DataSegModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : kColumns;
+    return parent.isValid() ? 0 : kColumns + 1;
 }
 
 QString DataSegModel::cellText(int row, int column) const
@@ -92,6 +102,8 @@ QString DataSegModel::cellText(int row, int column) const
         return real ? realText(m->MaxReal) : QString::number(m->Max);
     case 8:
         return m->Enum ? QString::number(m->Value) : QString();
+    case kGroupColumn:
+        return QString::fromStdString(m->Group);
     default:
         return {};
     }
@@ -99,7 +111,7 @@ QString DataSegModel::cellText(int row, int column) const
 
 QVariant DataSegModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount() || index.column() >= kColumns)
+    if (!index.isValid() || index.row() >= rowCount() || index.column() > kGroupColumn)
         return {};
     switch (role) {
     case Qt::DisplayRole:
@@ -136,7 +148,7 @@ bool DataSegModel::setData(const QModelIndex& index, const QVariant& value, int 
 
 QVariant DataSegModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= kColumns)
+    if (orientation != Qt::Horizontal || section < 0 || section > kGroupColumn)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return section < m_titles.size() ? m_titles[section] : QString();

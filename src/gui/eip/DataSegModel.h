@@ -20,6 +20,9 @@ class DataSegModel : public QAbstractTableModel
     Q_OBJECT
 public:
     static constexpr int kColumns = 9;
+    // After the nine columns: the nested assembly a member comes from (shown only when a member
+    // comes from one).
+    static constexpr int kGroupColumn = 9;
     static constexpr int kValueColumn = 4;
     static constexpr int kEnumValueColumn = 8;
     static inline const QColor kEditableTint{224, 250, 254};
@@ -35,6 +38,8 @@ public:
     std::vector<std::string> valueTexts() const;
     const qx::TTC_ParamObj* member(int row) const;
     bool isEditable(int row, int column) const;
+    // True when a member comes from a nested assembly.
+    bool hasGroups() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -1,5 +1,6 @@
 #include "gui/eip/TFEtherNEtIP_EDS.h"
 
+#include "gui/common/BusyWait.h"
 #include "gui/common/ErrorHandler.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/GridDialog.h"
@@ -11,13 +12,17 @@
 #include "gui/eip/EdsConnectionsModel.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
-
+#include <QLabel>
+#include <QProgressBar>
 #include <QShowEvent>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <exception>
+#include <functional>
 
 namespace qx::gui
 {
@@ -27,7 +32,17 @@ namespace
 constexpr int kWidth = 1150;
 constexpr int kHeight = 337;
 constexpr int kColumnWidths[EdsConnectionsModel::kColumns] = {100, 200, 100, 110, 120, 110, 120, 125, 125};
+// A reading done within this time shows its connections at once, without a busy indication.
+constexpr int kQuickReadMs = 200;
 } // namespace
+
+// One reading, filled by the thread that does it and handed back when it ends: the window may
+// close (or show the next file) before a slow reading ends, and then only forgets it.
+struct TFEtherNEtIP_EDS::ReadJob
+{
+    qx::EdsReader eds;
+    std::exception_ptr error;
+};
 
 TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(const Texts& texts, Prompt& prompt, QWidget* parent)
     : QDialog(parent), m_state(texts), m_prompt(prompt)
@@ -54,6 +69,22 @@ TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(const Texts& texts, Prompt& prompt, QWidget* 
     m_close->setSingleShot(true);
     connect(m_close, &QTimer::timeout, this, &TFEtherNEtIP_EDS::TCloseTimer);
 
+    m_read = [](qx::EdsReader& eds, const std::string& file) { eds.Read_EDS_Connections(file); };
+    // The busy indication stands over the grid while a slow reading runs.
+    m_busy = new QWidget(this);
+    m_busy->setObjectName(QStringLiteral("P_Busy"));
+    m_busy->setAutoFillBackground(true);
+    auto* busyLayout = new QHBoxLayout(m_busy);
+    m_busyText = new QLabel(m_busy);
+    m_busyText->setObjectName(QStringLiteral("L_Busy"));
+    m_busyBar = new QProgressBar(m_busy);
+    m_busyBar->setRange(0, 0); // no known end: the bar runs to and fro
+    m_busyBar->setTextVisible(false);
+    m_busyBar->setMinimumWidth(160);
+    busyLayout->addWidget(m_busyText);
+    busyLayout->addWidget(m_busyBar);
+    m_busy->hide();
+
     Set_Lang();
 }
 
@@ -67,6 +98,7 @@ void TFEtherNEtIP_EDS::Set_Lang()
     m_cancel->setText(m_state.text(2303));
     m_ok->setToolTip(m_state.text(2304));
     m_cancel->setToolTip(m_state.text(2305));
+    m_busyText->setText(m_state.text(1307));
     QStringList titles;
     for (int e = 2306; e <= 2314; ++e)
         titles << m_state.text(e);
@@ -92,11 +124,60 @@ void TFEtherNEtIP_EDS::FormShow()
     m_close->stop();
     m_eds = qx::EdsReader();
     m_model->reset(&m_eds);
+    auto job = std::make_shared<ReadJob>();
+    m_job = job;
+    const std::function<std::shared_ptr<ReadJob>()> reading = [job, read = m_read, file = EDS_FileName] {
+        try {
+            read(job->eds, file);
+        } catch (...) {
+            job->error = std::current_exception();
+        }
+        return job;
+    };
+    QThread* thread = runInBackground<std::shared_ptr<ReadJob>>(this, reading, [this](std::shared_ptr<ReadJob> read) {
+        // Only the reading of this showing counts; one that was forgotten is dropped.
+        if (read == m_job)
+            finishReading();
+    });
+    if (!finishWithin(this, thread, kQuickReadMs))
+        setBusy(true);
+}
+
+void TFEtherNEtIP_EDS::finishReading()
+{
+    const std::shared_ptr<ReadJob> job = std::move(m_job);
+    m_job.reset();
+    setBusy(false);
+    m_eds = std::move(job->eds);
     // A file that exists but cannot be read is reported, then handled like one without
     // connections.
-    guarded(m_prompt, this, [&] { m_eds.Read_EDS_Connections(EDS_FileName); });
+    if (job->error)
+        guarded(m_prompt, this, [&] { std::rethrow_exception(job->error); });
     ShowDatainGrid();
     m_grid->setFocus(Qt::OtherFocusReason); // every showing starts in the list of connections
+}
+
+void TFEtherNEtIP_EDS::done(int result)
+{
+    m_job.reset();
+    setBusy(false);
+    QDialog::done(result);
+}
+
+void TFEtherNEtIP_EDS::setBusy(bool busy)
+{
+    m_ok->setEnabled(!busy);
+    if (busy) {
+        const QSize hint = m_busy->sizeHint();
+        const QRect area = m_grid->geometry();
+        m_busy->setGeometry(QRect(area.center() - QPoint(hint.width() / 2, hint.height() / 2), hint));
+        m_busy->raise();
+        m_busy->show();
+        setCursor(Qt::BusyCursor);
+    } else {
+        m_busy->hide();
+        unsetCursor();
+    }
 }
 
 void TFEtherNEtIP_EDS::ShowDatainGrid()

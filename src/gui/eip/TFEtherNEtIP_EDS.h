@@ -5,9 +5,13 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+class QLabel;
+class QProgressBar;
 class QTableView;
 class QTimer;
 
@@ -52,14 +56,27 @@ public:
     void ShowDatainGrid();
     void TCloseTimer();
 
+    // How a showing reads the file (tests slow it down to see the busy indication).
+    using ReadFunction = std::function<void(qx::EdsReader&, const std::string&)>;
+    void setReadFunction(ReadFunction read) { m_read = std::move(read); }
+    // True while a reading that takes long is still running (the busy indication shows).
+    bool isReading() const { return m_job != nullptr; }
+
+    // Closing forgets a reading still running.
+    void done(int result) override;
+
 protected:
     // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    struct ReadJob;
     void fitColumns();
     void FormShow();
+    // Takes the reading over once it is done: the grid, the message of a file that cannot be read.
+    void finishReading();
+    void setBusy(bool busy);
 
     const Texts& m_state;     // the texts and the number format
     std::string EDS_FileName; // the file the showing reads
@@ -71,6 +88,13 @@ private:
     FlatButton* m_ok;
     FlatButton* m_cancel;
     QTimer* m_close;
+    // Reading runs off the window's thread; a file that takes longer than a moment (a slow
+    // network folder) shows the busy indication while the window keeps painting.
+    ReadFunction m_read;
+    std::shared_ptr<ReadJob> m_job;
+    QWidget* m_busy;
+    QLabel* m_busyText;
+    QProgressBar* m_busyBar;
 };
 
 } // namespace qx::gui

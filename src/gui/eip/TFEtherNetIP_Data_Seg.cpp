@@ -26,7 +26,7 @@ namespace
 {
 constexpr int kWidth = 800;
 constexpr int kHeight = 337;
-constexpr int kColumnWidths[DataSegModel::kColumns] = {45, 100, 60, 60, 200, 60, 60, 60, 60};
+constexpr int kColumnWidths[DataSegModel::kColumns + 1] = {45, 100, 60, 60, 200, 60, 60, 60, 60, 140};
 
 // The grid, with the commit of an open editor reachable for OK.
 class DataSegView : public GridView
@@ -62,6 +62,10 @@ TFEtherNetIP_Data_Seg::TFEtherNetIP_Data_Seg(const Texts& texts, Prompt& prompt,
     m_cancel = frame.cancel;
     connect(m_ok, &QToolButton::clicked, this, &TFEtherNetIP_Data_Seg::Btn_OKClick);
 
+    // The assembly column stands beside the member number, where a reader looks for it.
+    m_grid->horizontalHeader()->moveSection(DataSegModel::kGroupColumn, 1);
+    m_grid->setColumnHidden(DataSegModel::kGroupColumn, true);
+
     Set_Lang();
     Init_Table();
 }
@@ -85,6 +89,7 @@ void TFEtherNetIP_Data_Seg::Set_Lang()
     QStringList titles;
     for (int e = 2406; e <= 2414; ++e)
         titles << m_state.text(e);
+    titles << m_state.text(1304);
     m_model->setTitles(titles);
     fitColumns();
 }
@@ -128,6 +133,13 @@ void TFEtherNetIP_Data_Seg::showEvent(QShowEvent* event)
 void TFEtherNetIP_Data_Seg::FormShow()
 {
     m_model->reset(&m_tc, m_state.decimalSeparator);
+    // Members of nested assemblies show the assembly they come from; the window grows by that
+    // column so the others keep their room.
+    const bool groups = m_model->hasGroups();
+    m_grid->setColumnHidden(DataSegModel::kGroupColumn, !groups);
+    const int wanted = kWidth + (groups ? m_grid->columnWidth(DataSegModel::kGroupColumn) : 0);
+    if (width() != wanted)
+        resize(wanted, height());
     if (!m_tc.ListParamObject.empty())
         m_grid->setCurrentIndex(m_model->index(0, DataSegModel::kValueColumn));
     m_grid->setFocus(Qt::OtherFocusReason); // every showing starts in the grid
@@ -135,8 +147,9 @@ void TFEtherNetIP_Data_Seg::FormShow()
 
 bool TFEtherNetIP_Data_Seg::Check_Value()
 {
-    const auto failure = qx::Check_Value(m_tc, m_model->valueTexts(), m_state.decimalSeparator,
-                                         m_state.Text_Table.text(2415), m_state.Text_Table.text(2416));
+    const auto failure =
+        qx::Check_Value(m_tc, m_model->valueTexts(), m_state.decimalSeparator, m_state.Text_Table.text(2415),
+                        m_state.Text_Table.text(2416), m_state.Text_Table.text(1300));
     if (failure) {
         m_prompt.error(this, QString::fromStdString(failure->message));
         return false;

@@ -2,6 +2,7 @@
 
 #include "common/Path.h"
 #include "gui/app/StartProgram.h"
+#include "gui/common/BusyWait.h"
 #include "gui/common/ErrorHandler.h"
 #include "gui/common/FitText.h"
 #include "gui/common/FlatButton.h"
@@ -234,17 +235,22 @@ void TFBoot::setControlsEnabled(bool enabled)
 
 bool TFBoot::Send_Ping()
 {
-    // The window keeps painting while it waits for replies; its controls stay disabled so that
-    // nothing typed or clicked then can change the address or start a second test.
+    // The echo test runs off this thread; the window keeps painting and takes no input while it
+    // waits, and its controls are disabled so that they show it. The test ends by itself after
+    // its time limit; what it uses is its own, so it is safe even if the window goes first.
     m_pinging = true;
     // Disabling the focused control takes the focus away; it comes back when the test is over,
     // so that the keyboard goes on where it was (Space on the update button starts it again).
     const QPointer<QWidget> focused = QApplication::focusWidget();
     setControlsEnabled(false);
-    m_waitingEcho->show();
-    const SendPingResult r =
-        qx::Send_Ping(*m_echo, typedAddress().toStdString(), m_clock, [] { QCoreApplication::processEvents(); });
-    m_waitingEcho->hide();
+    BusyWaitOptions options;
+    options.waitingSign = m_waitingEcho;
+    const std::function<SendPingResult()> echoTest = [echo = m_echo, clock = m_clock,
+                                                      target = typedAddress().toStdString()] {
+        return qx::Send_Ping(*echo, target, clock, {});
+    };
+    // Nothing comes back only when the program is quitting meanwhile: no answer then.
+    const SendPingResult r = runBlocking(this, echoTest, options).value_or(SendPingResult{});
     setControlsEnabled(true);
     if (focused && focused->window() == this)
         focused->setFocus(Qt::OtherFocusReason);

@@ -80,7 +80,7 @@ private:
     const OpenProject& m_project;
     Session& m_session;
     Prompt& m_prompt;
-    std::unique_ptr<EchoClient> m_echo;
+    std::shared_ptr<EchoClient> m_echo; // shared with the echo test's thread
     TickClock m_clock;
     ProgramStarter m_startProgram;
     bool m_pinging = false;
