@@ -65,7 +65,8 @@ public:
     // The same query as a self-contained callable, to hand to a worker thread.
     std::function<bool()> versionQuery() const { return m_versionQuery; }
 
-    // Ends every version query of this window that is still running (about a second at most).
+    // Ends every version query of this window that is still running (about a second at most). A
+    // query handed in with setVersionQuery brings its own end: the main window's ends with it.
     void cancelVersionQuery() { *m_cancelQuery = true; }
 
     // True while a manual check is running.
