@@ -1,6 +1,7 @@
 #include "common/AtomicSave.h"
 #include "common/Errors.h"
 #include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/common/CategoryPanel.h"
 
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -240,6 +242,50 @@ private slots:
             QVERIFY2(given != first, step);
             QCOMPARE(second, given);
         }
+        QVERIFY(prompt.messages.isEmpty());
+    }
+
+    // The rules editor's column widths and the communication settings' collapsed panels stay as
+    // the user left them for the next opening; a language switch fits the columns to the new
+    // titles again.
+    void columnsAndPanelsStayAsTheUserLeftThem()
+    {
+        TestProgramFolder folder;
+        QVERIFY(folder.mkpath(QStringLiteral("PROJECTS/Plant/bin")));
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        w.state().project.open(w.state().folders.Projects_Folder(), "Plant");
+        const auto columnWidth = [&] {
+            int width = -1;
+            test::whenModalShown([&](QWidget* modal) {
+                width = modal->findChild<QTableView*>(QStringLiteral("ACG"))->columnWidth(2);
+                static_cast<QDialog*>(modal)->reject();
+            });
+            click(w, "Btn_EtherNetIP_Access");
+            return width;
+        };
+        const int fitted = columnWidth();
+        test::whenModalShown([&](QWidget* modal) {
+            modal->findChild<QTableView*>(QStringLiteral("ACG"))->setColumnWidth(2, fitted + 40);
+            static_cast<QDialog*>(modal)->reject();
+        });
+        click(w, "Btn_EtherNetIP_Access");
+        QCOMPARE(columnWidth(), fitted + 40);
+        w.Change_Language();
+        QCOMPARE(columnWidth(), fitted);
+
+        bool collapsed = false;
+        test::whenModalShown([&](QWidget* modal) {
+            modal->findChild<CategoryPanel*>(QStringLiteral("CP_EtherNetIP_Master"))->setCollapsed(true);
+            static_cast<QDialog*>(modal)->reject();
+        });
+        click(w, "Btn_Prm_Gen");
+        test::whenModalShown([&](QWidget* modal) {
+            collapsed = modal->findChild<CategoryPanel*>(QStringLiteral("CP_EtherNetIP_Master"))->isCollapsed();
+            static_cast<QDialog*>(modal)->reject();
+        });
+        click(w, "Btn_Prm_Gen");
+        QVERIFY(collapsed);
         QVERIFY(prompt.messages.isEmpty());
     }
 };

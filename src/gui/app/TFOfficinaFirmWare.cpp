@@ -21,6 +21,7 @@
 #include "gui/common/Prompt.h"
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
+#include "gui/common/WindowArrangement.h"
 #include "gui/eip/TFEtherNEtIP_EDS.h"
 #include "gui/eip/TFEtherNetIP_Data_Seg.h"
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
@@ -310,7 +311,9 @@ void TFOfficinaFirmWare::refreshUpdateLink()
 void TFOfficinaFirmWare::Change_Language()
 {
     // Qt hands the event on to every child, the open dialogs among them, each of which takes its
-    // own texts; the main window's come first.
+    // own texts; the main window's come first. Dialogs opened later fit their columns to the new
+    // titles, as the open ones do now.
+    forgetColumnWidths(m_state.session);
     QEvent event(QEvent::LanguageChange);
     QCoreApplication::sendEvent(this, &event);
 }
@@ -402,7 +405,7 @@ void TFOfficinaFirmWare::Create_New_Project()
 void TFOfficinaFirmWare::Open_Project()
 {
     TFOpenConf dialog(m_state.texts, m_state.folders, m_state.project, m_prompt, this);
-    keepSize(dialog, m_state.session);
+    keepArrangement(dialog, m_state.session);
     const std::optional<std::string> chosen = dialog.run();
     if (!chosen)
         return;
@@ -414,7 +417,7 @@ void TFOfficinaFirmWare::Open_Project()
 void TFOfficinaFirmWare::stepSetCommunication()
 {
     TFParGen dialog(m_state.texts, m_state.project, m_prompt, this);
-    keepSize(dialog, m_state.session);
+    keepArrangement(dialog, m_state.session);
     dialog.exec();
 }
 
@@ -422,7 +425,7 @@ void TFOfficinaFirmWare::stepEtherNetIPAccess()
 {
     TFEtherNetIP_Master_Access dialog(m_state.texts, m_state.project, m_state.preferences, m_state.session, m_prompt,
                                       this);
-    keepSize(dialog, m_state.session);
+    keepArrangement(dialog, m_state.session);
     dialog.exec();
 }
 

@@ -3,7 +3,6 @@
 #include "app/MakerUrls.h"
 #include "common/Path.h"
 
-#include <QDialog>
 #include <QDir>
 
 namespace qx::gui
@@ -95,16 +94,6 @@ void ProgramState::applySettings(const qx::Settings& s)
     preferences.Enable_Jump_Field_Tables = s.Enable_Jump_Field_Tables;
     preferences.Double_Click_Auto_Size = s.Double_Click_Auto_Size;
     session.Last_EDS_Folder = s.Last_EDS_Folder;
-}
-
-void keepSize(QDialog& dialog, Session& session)
-{
-    const std::string name = dialog.objectName().toStdString();
-    if (const auto it = session.windowSizes.find(name); it != session.windowSizes.end())
-        dialog.resize(it->second);
-    QObject::connect(&dialog, &QDialog::finished, &dialog, [&dialog, &session, name] {
-        session.windowSizes[name] = dialog.isMaximized() ? dialog.normalGeometry().size() : dialog.size();
-    });
 }
 
 QString downloadLink(const QString& text)

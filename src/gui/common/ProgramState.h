@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-class QDialog;
-
 namespace qx::gui
 {
 
@@ -86,6 +84,15 @@ struct Texts
     QString text(int entry) const { return QString::fromStdString(Text_Table.text(entry)); }
 };
 
+// How the user arranged a resizable dialog: its size, the widths of its grids' columns and which of
+// its panels are collapsed (grids and panels by name).
+struct WindowArrangement
+{
+    QSize size;
+    std::map<std::string, std::vector<int>> columnWidths;
+    std::map<std::string, bool> collapsed;
+};
+
 // What the windows remember for the user during a run (some of it also between two runs).
 struct Session
 {
@@ -94,13 +101,9 @@ struct Session
     int Last_Update_Option = 0;
     bool Last_Read_Back = true;
     std::vector<std::string> Copied_Row;
-    // The size the user last gave each resizable dialog, by the dialog's name.
-    std::map<std::string, QSize> windowSizes;
+    // How the user last arranged each resizable dialog, by the dialog's name.
+    std::map<std::string, WindowArrangement> arrangements;
 };
-
-// A resizable dialog opens at the size the user last gave one of its kind during the run, and
-// the size it is closed with is remembered for the next.
-void keepSize(QDialog& dialog, Session& session);
 
 // The program-wide state: owned by the main window for the whole run, which hands each window
 // the parts it uses.

@@ -13,6 +13,7 @@
 #include "gui/common/Prompt.h"
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
+#include "gui/common/WindowArrangement.h"
 #include "gui/eip/RulesItemDelegate.h"
 #include "gui/eip/RulesTableModel.h"
 #include "gui/eip/TFEtherNEtIP_EDS.h"
@@ -361,7 +362,7 @@ void TFEtherNetIP_Master_Access::Btn_Import_EDSClick()
     m_session.Last_EDS_Folder = QFileInfo(file).absolutePath().toStdString();
     const std::string edsFile = file.toStdString();
     TFEtherNEtIP_EDS chooser(m_texts, m_prompt, this);
-    keepSize(chooser, m_session);
+    keepArrangement(chooser, m_session);
     const std::optional<TFEtherNEtIP_EDS::Choice> choice = chooser.run(edsFile);
     if (!choice)
         return;
@@ -388,7 +389,7 @@ void TFEtherNetIP_Master_Access::openDataSegmentEditor(int row)
         return;
     TTargetConfig& d = *rule.config;
     TFEtherNetIP_Data_Seg editor(m_texts, m_prompt, this);
-    keepSize(editor, m_session);
+    keepArrangement(editor, m_session);
     if (const std::optional<TTargetConfig> changed = editor.run(d)) {
         const TTargetConfig& tc = *changed;
         const size_t n = std::min(d.ListParamObject.size(), tc.ListParamObject.size());
