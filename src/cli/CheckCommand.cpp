@@ -35,17 +35,15 @@ int runCheck(const CheckOptions& o, Context& ctx)
     TextTable texts;
     texts.defaultTexts();
     const ProjectPaths paths{utf8Path(o.projectDir)};
-    const std::string parGenPath = pathToUtf8(paths.parGenFile());
-    const std::string rulesPath = pathToUtf8(paths.rulesFile());
     try {
-        const std::optional<ParGenDoc> parGen = loadParGen(parGenPath);
+        const std::optional<ParGenDoc> parGen = loadParGen(paths.parGenFile());
         if (const auto entry = Controllo_Dati(parGenFields(parGen))) {
             ctx.out << texts.text(*entry) << "\n";
             return kInputFailure;
         }
         RulesTable rules;
         // Only the texts are checked; the reals of the descriptions do not take part.
-        Read_Rules_File(rulesPath, rules, '.');
+        Read_Rules_File(paths.rulesFile(), rules, '.');
         if (const auto failure = Controllo_dati(rules, rulesSizes(parGen))) {
             ctx.out << rulesFailureMessage(*failure, texts) << "\n";
             return kInputFailure;

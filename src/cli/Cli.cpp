@@ -13,7 +13,7 @@ namespace qx::cli
 
 bool requireProjectFolder(const std::string& path, Context& ctx)
 {
-    if (directoryExists(path))
+    if (directoryExists(utf8Path(path)))
         return true;
     ctx.err << "qx40917: no project folder \"" << path << "\"\n";
     return false;

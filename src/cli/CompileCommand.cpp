@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <memory>
 #include <ostream>
 
@@ -28,7 +29,7 @@ int runCompile(const CompileOptions& o, Context& ctx)
     if (!requireProjectFolder(o.projectDir, ctx))
         return kInputFailure;
     const ProjectPaths paths{utf8Path(o.projectDir)};
-    const std::string target = o.output.empty() ? pathToUtf8(paths.bankFile()) : o.output;
+    const std::filesystem::path target = o.output.empty() ? paths.bankFile() : utf8Path(o.output);
     try {
         // The same two steps as "Update Device UDP", bin made where a copied project lacks it.
         // Unlike the window, the tool reports a failed write: a script must not take a missing
@@ -44,7 +45,7 @@ int runCompile(const CompileOptions& o, Context& ctx)
                 saveImage(paths, image);
             else
                 saveFileAtomic(target, image);
-            ctx.out << "wrote " << target << " (" << image.size() << " bytes)\n";
+            ctx.out << "wrote " << pathToUtf8(target) << " (" << image.size() << " bytes)\n";
         }
     } catch (const std::exception& e) {
         ctx.err << "qx40917: " << e.what() << "\n";

@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 
+#include "common/Path.h"
 #include "common/TextDecode.h"
 #include "image/ConfigImage.h"
 #include "image/ImageDecoder.h"
@@ -192,7 +193,7 @@ int runDump(const DumpOptions& o, Context& ctx)
     try {
         // No image is larger than the device's buffer: a larger file is not one, and reading it
         // whole (or reading a device or pipe) would only spend memory.
-        bytes = readFileBytes(o.file, kImageBufferSize);
+        bytes = readFileBytes(utf8Path(o.file), kImageBufferSize);
     } catch (const std::exception& e) {
         ctx.err << "qx40917: " << e.what() << "\n";
         return kInputFailure;

@@ -151,7 +151,7 @@ int runEds(const EdsOptions& o, Context& ctx)
     }
     EdsReader eds;
     try {
-        eds.Read_EDS_Connections(o.file);
+        eds.Read_EDS_Connections(utf8Path(o.file));
     } catch (const FileError& e) {
         ctx.err << "qx40917: " << e.what() << "\n";
         return kInputFailure;

@@ -28,11 +28,11 @@ int runTexts(const TextsOptions& o, Context& ctx)
     table.defaultTexts();
     if (!o.file.empty()) {
         try {
-            if (!presentFile(o.file)) {
+            if (!presentFile(utf8Path(o.file))) {
                 ctx.err << "qx40917: no language file \"" << o.file << "\"\n";
                 return kInputFailure;
             }
-            table.readLngFile(o.file);
+            table.readLngFile(utf8Path(o.file));
         } catch (const FileError& e) {
             ctx.err << "qx40917: " << e.what() << "\n";
             return kInputFailure;

@@ -79,6 +79,19 @@ TEST(CompileCommand, ProjectWithoutBinGetsOne)
     EXPECT_EQ(test::readFile(projectBankFile(project)), expectedImage(project));
 }
 
+TEST(CompileCommand, NamesTheWrittenFileByteForByte)
+{
+    // UTF-8 and a byte that is not UTF-8 in the project's folder name: shown exactly as it is.
+    test::TempDir dir;
+    const std::string project = copyProject(dir, "worked");
+    const std::string odd = dir.path() + "/Anlage \xC3\xA9 \xE9";
+    std::filesystem::rename(project, odd);
+    const Result r = runTool({"compile", odd});
+    EXPECT_EQ(r.status, cli::kOk) << r.err;
+    EXPECT_EQ(r.out, "wrote " + odd + "/bin/bank.bin (" + std::to_string(2450u + 12u + 7u) + " bytes)\n");
+    EXPECT_EQ(test::readFile(odd + "/bin/bank.bin"), expectedImage(odd));
+}
+
 TEST(CompileCommand, FailuresWriteNothing)
 {
     test::TempDir dir;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 using namespace qx;
@@ -52,6 +53,69 @@ std::vector<std::string> referencePieces(std::string_view text)
         }
     }
     return pieces;
+}
+
+// The bytes that readers may keep as they are, exactly those that decodeTextFile passes through.
+TEST(TextDecode, Utf8TextOffsetAgreesWithTheDecoder)
+{
+    const std::pair<std::string, std::optional<size_t>> cases[] = {
+        {"", 0},
+        {"z\xC3\xA9", 0},
+        {"\xEF\xBB\xBFz\xC3\xA9", 3},
+        {"\xEF\xBB\xBFz\xE9", 3}, // the mark decides, as in the decoder
+        {"z\xE9", std::nullopt},
+        {std::string("\xFF\xFEz\0", 4), std::nullopt},
+        {std::string("\xFE\xFF\0z", 4), std::nullopt},
+    };
+    for (const auto& [bytes, offset] : cases) {
+        EXPECT_EQ(utf8TextOffset(bytes), offset) << testing::PrintToString(bytes);
+        if (offset) {
+            EXPECT_EQ(decodeTextFile(bytes), bytes.substr(*offset)) << testing::PrintToString(bytes);
+        }
+    }
+}
+
+// The edges of well-formed UTF-8, each alone and behind runs of ASCII long enough for the
+// word-at-a-time pass, so that a fault in either path shows.
+TEST(TextDecode, OneUtf8CheckAtTheEdgesOfWellFormedSequences)
+{
+    const std::pair<std::string, size_t> sequences[] = {
+        {"A", 1},
+        {"\xC2\x80", 2},
+        {"\xDF\xBF", 2},
+        {"\xE0\xA0\x80", 3},
+        {"\xED\x9F\xBF", 3},
+        {"\xEE\x80\x80", 3},
+        {"\xEF\xBF\xBF", 3},
+        {"\xF0\x90\x80\x80", 4},
+        {"\xF4\x8F\xBF\xBF", 4},
+        {"\x80", 0},
+        {"\xBF", 0}, // a continuation byte alone
+        {"\xC0\xAF", 0},
+        {"\xC1\xBF", 0}, // overlong two-byte forms
+        {"\xE0\x9F\xBF", 0},
+        {"\xF0\x8F\xBF\xBF", 0}, // overlong three- and four-byte forms
+        {"\xED\xA0\x80", 0},
+        {"\xED\xBF\xBF", 0}, // surrogates
+        {"\xF4\x90\x80\x80", 0},
+        {"\xF5\x80\x80\x80", 0},
+        {"\xFF", 0}, // past U+10FFFF
+        {"\xC3", 0},
+        {"\xE2\x82", 0},
+        {"\xF0\x9F\x98", 0}, // cut off
+        {"\xE2\x28\xA1", 0},
+        {"\xF0\x9F\x98\x41", 0}, // a later byte is no continuation
+    };
+    for (const auto& [seq, length] : sequences) {
+        EXPECT_EQ(utf8SequenceLength(seq, 0), length) << testing::PrintToString(seq);
+        for (size_t ascii : {0u, 1u, 31u, 32u, 33u, 64u, 95u}) {
+            const std::string text = std::string(ascii, 'x') + seq + std::string(ascii % 7, 'y');
+            EXPECT_EQ(isValidUtf8(text), length > 0) << ascii << " " << testing::PrintToString(seq);
+            EXPECT_EQ(utf8SequenceLength(text, ascii), length) << ascii << " " << testing::PrintToString(seq);
+        }
+    }
+    EXPECT_TRUE(isValidUtf8(""));
+    EXPECT_EQ(utf8SequenceLength("ab", 2), 0u);
 }
 
 TEST(Strings, ListPiecesAreTheSameAsTheStepwiseSplit)

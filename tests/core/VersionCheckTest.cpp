@@ -39,6 +39,14 @@ TEST(VersionCheck, ConvVersion)
         {"VER. 1\xC3\xA9"
          "23",
          -1},
+        // A byte that starts no well-formed sequence is one character, the bytes after it too:
+        // an overlong form here is three characters, so the digits are not where they belong.
+        {"VER. 1\xE0\x80\x80"
+         "234",
+         -1},
+        {"VER. 1\xE0\x80"
+         "234",
+         -1},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(convVersion(text), expected) << text;

@@ -116,26 +116,20 @@ int langSlotIndex(int count, int page, int slot)
 
 std::string flagPicture(const std::string& languageFolder, const std::string& name)
 {
-    const std::string own = joinPath(languageFolder, name + ".bmp");
-    if (fileExists(own))
-        return own;
-    const std::string fallback = joinPath(languageFolder, "DefaultFlag.bmp");
-    if (fileExists(fallback))
-        return fallback;
-    return {};
+    return flagPicture(std::vector<std::string>{languageFolder}, name);
 }
 
 std::string flagPicture(const std::vector<std::string>& languageFolders, const std::string& name)
 {
     for (const std::string& folder : languageFolders) {
-        const std::string own = joinPath(folder, name + ".bmp");
+        const fs::path own = utf8Path(folder) / utf8Path(name + ".bmp");
         if (fileExists(own))
-            return own;
+            return pathToUtf8(own);
     }
     for (const std::string& folder : languageFolders) {
-        const std::string fallback = joinPath(folder, "DefaultFlag.bmp");
+        const fs::path fallback = utf8Path(folder) / "DefaultFlag.bmp";
         if (fileExists(fallback))
-            return fallback;
+            return pathToUtf8(fallback);
     }
     return {};
 }

@@ -13,10 +13,9 @@ namespace qx
 namespace
 {
 
-std::string shippedDataFolder(const std::string& programFileFolder)
+std::filesystem::path shippedDataFolder(const std::string& programFileFolder)
 {
-    const std::filesystem::path path = utf8Path(programFileFolder) / utf8Path(kShippedDataFromProgram);
-    return pathToUtf8(path.lexically_normal());
+    return (utf8Path(programFileFolder) / utf8Path(kShippedDataFromProgram)).lexically_normal();
 }
 
 } // namespace
@@ -28,7 +27,8 @@ bool isInstalledProgram(const std::string& programFileFolder)
 
 bool folderWritable(const std::string& folder)
 {
-    return directoryExists(folder) && ::access(utf8Path(folder).c_str(), W_OK) == 0;
+    const std::filesystem::path path = utf8Path(folder);
+    return directoryExists(path) && ::access(path.c_str(), W_OK) == 0;
 }
 
 ProgramFolders chooseProgramFolders(const std::string& programFileFolder, const std::string& userDataFolder)
@@ -42,7 +42,7 @@ ProgramFolders chooseProgramFolders(const std::string& programFileFolder, const 
     f.programFolder = userDataFolder;
     f.besideProgram = false;
     if (installed)
-        f.shippedLanguageFolder = joinPath(shippedDataFolder(programFileFolder), "LANGUAGE");
+        f.shippedLanguageFolder = pathToUtf8(shippedDataFolder(programFileFolder) / "LANGUAGE");
     return f;
 }
 

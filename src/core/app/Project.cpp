@@ -13,9 +13,12 @@ namespace fs = std::filesystem;
 
 fs::path projectFolder(const fs::path& projectsFolder, const std::string& name)
 {
-    // Joined as text, not with operator/: a name such as "/etc" (from a hand-edited settings file)
+    // Appended, not joined with operator/: a name such as "/etc" (from a hand-edited settings file)
     // must not replace the projects folder.
-    return utf8Path(joinPath(pathToUtf8(projectsFolder), name));
+    fs::path folder = projectsFolder;
+    folder += fs::path::preferred_separator;
+    folder += utf8Path(name);
+    return folder;
 }
 
 RulesTable Project::rulesTable() const

@@ -20,13 +20,13 @@ CreateProjectResult createProject(const std::string& projectsFolder, const std::
     if (onlyDots || name.find('/') != std::string::npos || name.find(pathSeparator()) != std::string::npos ||
         name.find('\0') != std::string::npos)
         return CreateProjectResult::CannotCreate;
-    const std::string folder = pathToUtf8(projectFolder(utf8Path(projectsFolder), name));
-    if (directoryExists(folder) || searchOpenConf(listProjects(projectsFolder), name) >= 0)
+    const ProjectPaths paths{projectFolder(utf8Path(projectsFolder), name)};
+    if (directoryExists(paths.folder) || searchOpenConf(listProjects(projectsFolder), name) >= 0)
         return CreateProjectResult::AlreadyExists;
     std::error_code ec;
-    if (!fs::create_directory(utf8Path(folder), ec) || ec)
+    if (!fs::create_directory(paths.folder, ec) || ec)
         return CreateProjectResult::CannotCreate;
-    fs::create_directories(ProjectPaths{utf8Path(folder)}.binFolder(), ec); // made again when the image is saved
+    fs::create_directories(paths.binFolder(), ec); // made again when the image is saved
     return CreateProjectResult::Created;
 }
 

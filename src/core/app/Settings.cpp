@@ -50,7 +50,7 @@ Settings parseSettings(const std::string& xmlText)
     return fromDocument(doc);
 }
 
-Settings readSettingsFile(const std::string& path)
+Settings readSettingsFile(const std::filesystem::path& path)
 {
     if (!presentFile(path))
         return Settings{};
@@ -76,7 +76,7 @@ std::string settingsXml(const Settings& s)
     return xmlToString(doc);
 }
 
-void writeSettingsFile(const std::string& path, const Settings& settings)
+void writeSettingsFile(const std::filesystem::path& path, const Settings& settings)
 {
     saveFileAtomic(path, settingsXml(settings));
 }

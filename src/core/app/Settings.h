@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace qx
@@ -24,11 +25,11 @@ struct Settings
 // throws XmlError (the caller reports it and goes on with the defaults); every value that is
 // missing or not plain text takes its own default. A project or language name with a path
 // separator, or of dots only, counts as none (no project, the built-in language).
-Settings readSettingsFile(const std::string& path);
+Settings readSettingsFile(const std::filesystem::path& path);
 Settings parseSettings(const std::string& xmlText);
 
 // The document Save_Setting writes, and the write itself (atomic; FileError on failure).
 std::string settingsXml(const Settings& settings);
-void writeSettingsFile(const std::string& path, const Settings& settings);
+void writeSettingsFile(const std::filesystem::path& path, const Settings& settings);
 
 } // namespace qx

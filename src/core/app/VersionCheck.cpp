@@ -2,6 +2,7 @@
 
 #include "app/MakerUrls.h"
 #include "common/Strings.h"
+#include "common/TextDecode.h"
 
 #include <curl/curl.h>
 
@@ -23,22 +24,7 @@ std::vector<std::string_view> utf8Characters(std::string_view text)
     std::vector<std::string_view> chars;
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t len = 1;
-        if (lead >= 0xC2 && lead <= 0xDF)
-            len = 2;
-        else if (lead >= 0xE0 && lead <= 0xEF)
-            len = 3;
-        else if (lead >= 0xF0 && lead <= 0xF4)
-            len = 4;
-        if (i + len > text.size())
-            len = 1;
-        for (std::size_t k = 1; k < len; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-                len = 1;
-                break;
-            }
-        }
+        const std::size_t len = std::max<std::size_t>(1, utf8SequenceLength(text, i));
         chars.push_back(text.substr(i, len));
         i += len;
     }

@@ -3,6 +3,7 @@
 #include "comm/ParGen.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,7 @@ GsdSizes gsdSizes(const ParGenDoc& doc);
 std::string gsdText(int32_t inputSize, int32_t outputSize);
 
 // Write_GSD_File: writes gsdText to path (atomically; an existing file is replaced).
-void Write_GSD_File(const std::string& path, int32_t inputSize, int32_t outputSize);
+void Write_GSD_File(const std::filesystem::path& path, int32_t inputSize, int32_t outputSize);
 
 // The name the save dialog's choice is written under: unchanged when it ends in ".gsd" in any
 // case, otherwise with ".gsd" appended.

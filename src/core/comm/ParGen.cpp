@@ -36,7 +36,7 @@ bool ParGenDoc::gatewayEnabled() const
     return text("EtherNetIP_Master_EN_GAT").value_or("") == "1";
 }
 
-std::optional<ParGenDoc> loadParGen(const std::string& path)
+std::optional<ParGenDoc> loadParGen(const std::filesystem::path& path)
 {
     if (!presentFile(path))
         return std::nullopt;
@@ -55,7 +55,7 @@ std::string parGenXml(const ParGenValues& values)
     return xmlToString(doc);
 }
 
-void saveParGen(const std::string& path, const ParGenValues& values)
+void saveParGen(const std::filesystem::path& path, const ParGenValues& values)
 {
     saveFileAtomic(path, parGenXml(values));
 }

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,10 +44,10 @@ private:
 };
 
 // Load_ParGen: nothing when no file exists at path; throws XmlError when it is not well-formed.
-std::optional<ParGenDoc> loadParGen(const std::string& path);
+std::optional<ParGenDoc> loadParGen(const std::filesystem::path& path);
 
 // The document Save_ParGen writes for the 17 values, and the write itself (atomic).
 std::string parGenXml(const ParGenValues& values);
-void saveParGen(const std::string& path, const ParGenValues& values);
+void saveParGen(const std::filesystem::path& path, const ParGenValues& values);
 
 } // namespace qx

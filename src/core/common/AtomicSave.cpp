@@ -102,10 +102,10 @@ void removeLeftovers(const std::filesystem::path& folder, const std::string& pre
 
 } // namespace
 
-void saveFileAtomic(const std::string& path, std::string_view bytes)
+void saveFileAtomic(const std::filesystem::path& target, std::string_view bytes)
 {
     namespace fs = std::filesystem;
-    const fs::path target = utf8Path(path);
+    const std::string path = pathToUtf8(target); // as messages show it
     fs::path folder = target.parent_path();
     if (folder.empty())
         folder = ".";

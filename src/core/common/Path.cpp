@@ -35,10 +35,10 @@ std::string pathToUtf8(const std::filesystem::path& path)
     return std::string(reinterpret_cast<const char*>(s.data()), s.size());
 }
 
-bool fileExists(const std::string& path)
+bool fileExists(const std::filesystem::path& path)
 {
     std::error_code ec;
-    return std::filesystem::is_regular_file(utf8Path(path), ec);
+    return std::filesystem::is_regular_file(path, ec);
 }
 
 bool isPlainName(std::string_view name)
@@ -47,22 +47,23 @@ bool isPlainName(std::string_view name)
            name.find(pathSeparator()) == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
-bool presentFile(const std::string& path)
+bool presentFile(const std::filesystem::path& path)
 {
     struct stat st
     {
     };
-    if (::stat(utf8Path(path).c_str(), &st) == 0)
+    if (::stat(path.c_str(), &st) == 0)
         return true;
-    if (errno == ENOENT)
+    const int err = errno; // before the message's text is put together
+    if (err == ENOENT)
         return false;
-    throw FileError("Cannot open file \"" + path + "\": " + std::strerror(errno));
+    throw FileError("Cannot open file \"" + pathToUtf8(path) + "\": " + std::strerror(err));
 }
 
-bool directoryExists(const std::string& path)
+bool directoryExists(const std::filesystem::path& path)
 {
     std::error_code ec;
-    return std::filesystem::is_directory(utf8Path(path), ec);
+    return std::filesystem::is_directory(path, ec);
 }
 
 } // namespace qx

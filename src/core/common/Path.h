@@ -10,14 +10,15 @@ namespace qx
 // The platform's own path separator ("\" on Windows, "/" elsewhere).
 char pathSeparator();
 
-// a + separator + b, as plain concatenation (no normalisation).
+// a + separator + b, as plain concatenation (no normalisation), for paths still held as texts
+// by the windows; the core and the command-line tool join std::filesystem::path with operator/.
 std::string joinPath(std::string_view a, std::string_view b);
 
 // Conversions between UTF-8 texts and file system paths.
 std::filesystem::path utf8Path(std::string_view text);
 std::string pathToUtf8(const std::filesystem::path& path);
 
-bool fileExists(const std::string& path);
+bool fileExists(const std::filesystem::path& path);
 
 // Whether name names one entry inside a folder: no path separator ("/" or the platform's), no
 // NUL, not dots only. Empty counts as not a name.
@@ -26,7 +27,7 @@ bool isPlainName(std::string_view name);
 // Whether anything is at path, for files that may be absent: false only when the system says
 // there is no such file; every other failure to look (no permission on a folder, a loop of links,
 // a name too long) throws FileError naming the file, as such a file is not missing.
-bool presentFile(const std::string& path);
-bool directoryExists(const std::string& path);
+bool presentFile(const std::filesystem::path& path);
+bool directoryExists(const std::filesystem::path& path);
 
 } // namespace qx

@@ -1,6 +1,7 @@
 #include "common/TextDecode.h"
 
 #include "common/Errors.h"
+#include "common/Path.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -88,12 +89,50 @@ std::string fromCp1252(std::string_view bytes)
 
 } // namespace
 
+size_t utf8SequenceLength(std::string_view s, size_t i)
+{
+    if (i >= s.size())
+        return 0;
+    const auto lead = static_cast<unsigned char>(s[i]);
+    if (lead < 0x80)
+        return 1;
+    // The well-formed sequences: the second byte's range depends on the lead byte, so that
+    // overlong forms, surrogates and values past U+10FFFF are refused.
+    size_t n;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        n = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        n = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        n = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (s.size() - i < n)
+        return 0;
+    const auto second = static_cast<unsigned char>(s[i + 1]);
+    if (second < low || second > high)
+        return 0;
+    for (size_t k = 2; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+            return 0;
+    return n;
+}
+
 bool isValidUtf8(std::string_view s)
 {
     size_t i = 0;
     while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
             ++i;
             // Runs of ASCII, the bulk of every file, are checked 32 bytes at a time.
             while (i + 32 <= s.size()) {
@@ -105,66 +144,53 @@ bool isValidUtf8(std::string_view s)
             }
             continue;
         }
-        size_t n;
-        uint32_t cp;
-        if ((c & 0xE0) == 0xC0) {
-            n = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            n = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            n = 3;
-            cp = c & 0x07;
-        } else {
+        const size_t n = utf8SequenceLength(s, i);
+        if (n == 0)
             return false;
-        }
-        for (size_t k = 1; k <= n; ++k) {
-            if (i + k >= s.size())
-                return false;
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += n + 1;
+        i += n;
     }
     return true;
 }
 
-std::string decodeTextFile(std::string_view bytes)
+std::optional<size_t> utf8TextOffset(std::string_view bytes)
 {
     if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
         static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF)
-        return std::string(bytes.substr(3));
+        return 3;
+    // A UTF-16 byte-order mark (FF FE or FE FF) is never valid UTF-8, so such files are decoded.
+    if (isValidUtf8(bytes))
+        return 0;
+    return std::nullopt;
+}
+
+std::string decodeTextFile(std::string_view bytes)
+{
+    if (const auto offset = utf8TextOffset(bytes))
+        return std::string(bytes.substr(*offset));
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xFE)
         return fromUtf16(bytes.substr(2), false);
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&
         static_cast<unsigned char>(bytes[1]) == 0xFF)
         return fromUtf16(bytes.substr(2), true);
-    if (isValidUtf8(bytes))
-        return std::string(bytes);
     return fromCp1252(bytes);
 }
 
-std::string readFileBytes(const std::string& path)
+std::string readFileBytes(const std::filesystem::path& path)
 {
     return readFileBytes(path, std::numeric_limits<size_t>::max());
 }
 
-std::string readFileBytes(const std::string& path, size_t maxBytes)
+std::string readFileBytes(const std::filesystem::path& path, size_t maxBytes)
 {
     // Opened without waiting, so that a pipe with no writer cannot block the reader.
+    const std::string shown = pathToUtf8(path);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        throw FileError("Cannot open file \"" + path + "\": " + std::strerror(errno));
+        throw FileError("Cannot open file \"" + shown + "\": " + std::strerror(errno));
     auto fail = [&](const std::string& why) {
         ::close(fd);
-        throw FileError("Cannot read file \"" + path + "\": " + why);
+        throw FileError("Cannot read file \"" + shown + "\": " + why);
     };
     struct stat st
     {
@@ -199,7 +225,7 @@ std::string readFileBytes(const std::string& path, size_t maxBytes)
     }
     ::close(fd);
     if (have > maxBytes)
-        throw FileError("Cannot read file \"" + path + "\": larger than " + std::to_string(maxBytes) + " bytes");
+        throw FileError("Cannot read file \"" + shown + "\": larger than " + std::to_string(maxBytes) + " bytes");
     bytes.resize(have);
     return bytes;
 }

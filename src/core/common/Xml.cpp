@@ -1,6 +1,7 @@
 #include "common/Xml.h"
 
 #include "common/Errors.h"
+#include "common/Path.h"
 #include "common/Strings.h"
 #include "common/TextDecode.h"
 
@@ -310,10 +311,10 @@ void loadXmlText(pugi::xml_document& doc, std::string_view text, const std::stri
         throwParseError(r, text, name);
 }
 
-void loadXmlFile(pugi::xml_document& doc, const std::string& path)
+void loadXmlFile(pugi::xml_document& doc, const std::filesystem::path& path)
 {
     const std::string bytes = readFileBytes(path);
-    loadXmlText(doc, bytes, path);
+    loadXmlText(doc, bytes, pathToUtf8(path));
 }
 
 pugi::xml_node firstNode(const pugi::xml_document& doc)

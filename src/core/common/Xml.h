@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +16,7 @@ unsigned xmlParseOptions();
 
 // Loads an XML file; throws XmlError with the parser's message, line and column when it is not
 // well-formed, FileError when it cannot be read.
-void loadXmlFile(pugi::xml_document& doc, const std::string& path);
+void loadXmlFile(pugi::xml_document& doc, const std::filesystem::path& path);
 void loadXmlText(pugi::xml_document& doc, std::string_view text, const std::string& name = {});
 
 // The document's first node, whatever it is (the files take it as their root).

@@ -28,7 +28,7 @@ std::vector<std::string> prepareEdsLines(std::string_view text)
     return lines;
 }
 
-std::vector<std::string> readEdsLines(const std::string& path)
+std::vector<std::string> readEdsLines(const std::filesystem::path& path)
 {
     const EdsText text = EdsText::readFile(path);
     return prepareEdsLines(text.text());
@@ -44,7 +44,7 @@ void EdsReader::clear()
     List_Conn.clear();
 }
 
-void EdsReader::Read_EDS_Connections(const std::string& path)
+void EdsReader::Read_EDS_Connections(const std::filesystem::path& path)
 {
     clear();
     Text.reset();

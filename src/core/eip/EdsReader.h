@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,7 +40,7 @@ std::vector<std::string> prepareEdsLines(std::string_view text);
 // Reads an EDS file as the makers write it (byte-order mark, UTF-8 or Windows-1252) into its
 // prepared lines. A file that does not exist gives no lines; one that cannot be read throws
 // FileError. (The readers themselves walk an EdsText and keep no string per line.)
-std::vector<std::string> readEdsLines(const std::string& path);
+std::vector<std::string> readEdsLines(const std::filesystem::path& path);
 
 // The device identity and the connections of one EDS file, and the working buffer the
 // connection paths are decoded in.
@@ -63,7 +64,7 @@ public:
 
     // Read_EDS_Connections: forgets the previous result and reads the file when it exists.
     // A missing file leaves everything empty; nothing is reported.
-    void Read_EDS_Connections(const std::string& path);
+    void Read_EDS_Connections(const std::filesystem::path& path);
 
     // The same over a text already read, and over prepared lines (tests feed texts directly).
     void readConnections(const EdsText& text);

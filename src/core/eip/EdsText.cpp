@@ -70,30 +70,26 @@ EdsText::EdsText(std::string text) : m_text(std::move(text)) {}
 
 EdsText EdsText::fromBytes(std::string bytes)
 {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    if (bytes.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
+    if (const auto offset = utf8TextOffset(bytes)) {
         EdsText t(std::move(bytes));
-        t.m_offset = 3;
+        t.m_offset = *offset;
         return t;
     }
-    const bool utf16 =
-        bytes.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF));
-    if (!utf16 && isValidUtf8(bytes))
-        return EdsText(std::move(bytes));
     return EdsText(decodeTextFile(bytes));
 }
 
-EdsText EdsText::readFile(const std::string& path)
+EdsText EdsText::readFile(const std::filesystem::path& path)
 {
     if (!fileExists(path))
         return {};
+    const std::string shown = pathToUtf8(path);
     // A device or pipe could give bytes without end; an EDS file is a regular file.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
-        throw FileError("Cannot read file \"" + path + "\": not a regular file");
+        throw FileError("Cannot read file \"" + shown + "\": not a regular file");
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
-        throw FileError("Cannot open file \"" + path + "\": " + std::strerror(errno));
+        throw FileError("Cannot open file \"" + shown + "\": " + std::strerror(errno));
     const std::streamoff size = in.tellg();
     if (size < 0)
         return fromBytes(readFileBytes(path));
@@ -102,18 +98,13 @@ EdsText EdsText::readFile(const std::string& path)
     in.seekg(0);
     in.read(t.m_raw.get(), size);
     if (in.bad())
-        throw FileError("Cannot read file \"" + path + "\": " + std::strerror(errno));
+        throw FileError("Cannot read file \"" + shown + "\": " + std::strerror(errno));
     t.m_rawSize = static_cast<size_t>(in.gcount());
     const std::string_view bytes(t.m_raw.get(), t.m_rawSize);
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    if (bytes.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
-        t.m_offset = 3;
+    if (const auto offset = utf8TextOffset(bytes)) {
+        t.m_offset = *offset;
         return t;
     }
-    const bool utf16 =
-        bytes.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF));
-    if (!utf16 && isValidUtf8(bytes))
-        return t;
     // Another encoding: decoded once into a text of its own, the bytes given back.
     EdsText decoded(decodeTextFile(bytes));
     return decoded;

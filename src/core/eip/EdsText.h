@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,7 +27,7 @@ public:
     static EdsText fromBytes(std::string bytes);
     // Reads a file once. A file that does not exist gives the empty text; one that cannot be
     // read throws FileError.
-    static EdsText readFile(const std::string& path);
+    static EdsText readFile(const std::filesystem::path& path);
     // Prepared lines given one by one (tests): joined so that they prepare to themselves.
     static EdsText fromLines(const std::vector<std::string>& lines);
 

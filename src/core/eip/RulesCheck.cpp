@@ -19,7 +19,7 @@ RulesSizes rulesSizes(const std::optional<ParGenDoc>& parGen)
     return sizes;
 }
 
-RulesSizes rulesSizesFromFile(const std::string& parGenPath)
+RulesSizes rulesSizesFromFile(const std::filesystem::path& parGenPath)
 {
     return rulesSizes(loadParGen(parGenPath));
 }

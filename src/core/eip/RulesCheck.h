@@ -3,6 +3,7 @@
 #include "comm/ParGen.h"
 #include "eip/ConnectionRule.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +25,7 @@ struct RulesSizes
 };
 RulesSizes rulesSizes(const std::optional<ParGenDoc>& parGen);
 // The sizes from the file at path; 244 each when there is no file. XmlError when not well-formed.
-RulesSizes rulesSizesFromFile(const std::string& parGenPath);
+RulesSizes rulesSizesFromFile(const std::filesystem::path& parGenPath);
 
 // CheckBytesElectronicKey / CheckBytesDataSegment: -1 acceptable, 1 a byte is wrong, 2 the
 // number of bytes is wrong (the key needs exactly 8, the segment at most 510).

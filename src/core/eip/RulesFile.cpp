@@ -186,13 +186,13 @@ std::vector<RulesFileRow> parseRulesRows(const std::string& xmlText, char decima
     return readRows(doc, decimalSeparator, {});
 }
 
-std::vector<RulesFileRow> readRulesRows(const std::string& path, char decimalSeparator)
+std::vector<RulesFileRow> readRulesRows(const std::filesystem::path& path, char decimalSeparator)
 {
     if (!presentFile(path))
         return {};
     pugi::xml_document doc;
     loadXmlFile(doc, path);
-    return readRows(doc, decimalSeparator, path);
+    return readRows(doc, decimalSeparator, pathToUtf8(path));
 }
 
 void parseRulesXml(const std::string& xmlText, RulesTable& rules, char decimalSeparator)
@@ -200,7 +200,7 @@ void parseRulesXml(const std::string& xmlText, RulesTable& rules, char decimalSe
     fillRulesTable(parseRulesRows(xmlText, decimalSeparator), rules);
 }
 
-void Read_Rules_File(const std::string& path, RulesTable& rules, char decimalSeparator)
+void Read_Rules_File(const std::filesystem::path& path, RulesTable& rules, char decimalSeparator)
 {
     if (!presentFile(path))
         return;
@@ -225,7 +225,7 @@ std::string rulesXml(const RulesTable& rules, char decimalSeparator)
     return xmlToString(doc);
 }
 
-void Write_Rules_File(const std::string& path, const RulesTable& rules, char decimalSeparator)
+void Write_Rules_File(const std::filesystem::path& path, const RulesTable& rules, char decimalSeparator)
 {
     saveFileAtomic(path, rulesXml(rules, decimalSeparator));
 }

@@ -3,6 +3,7 @@
 #include "eip/ConnectionRule.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ struct RulesFileRow
 // Every child of the root in document order, also those beyond the tenth, which the editor's
 // table has no room for but the image compiler counts. Nothing when no file exists at path;
 // XmlError when it is not well-formed.
-std::vector<RulesFileRow> readRulesRows(const std::string& path, char decimalSeparator);
+std::vector<RulesFileRow> readRulesRows(const std::filesystem::path& path, char decimalSeparator);
 std::vector<RulesFileRow> parseRulesRows(const std::string& xmlText, char decimalSeparator);
 
 // The editor's table from the rows: the first ten, with the editor's defaults for missing
@@ -35,12 +36,12 @@ void fillRulesTable(const std::vector<RulesFileRow>& rows, RulesTable& rules);
 // system with the other one): both read as the separator; decimalSeparator is this system's. A
 // child of the root beyond the tenth is ignored. A description past the limits above throws XmlError
 // naming the row.
-void Read_Rules_File(const std::string& path, RulesTable& rules, char decimalSeparator);
+void Read_Rules_File(const std::filesystem::path& path, RulesTable& rules, char decimalSeparator);
 void parseRulesXml(const std::string& xmlText, RulesTable& rules, char decimalSeparator);
 
 // Write_Rules_File: the document for the table (rows up to the first blank address) and the
 // atomic write of it; FileError on failure.
 std::string rulesXml(const RulesTable& rules, char decimalSeparator);
-void Write_Rules_File(const std::string& path, const RulesTable& rules, char decimalSeparator);
+void Write_Rules_File(const std::filesystem::path& path, const RulesTable& rules, char decimalSeparator);
 
 } // namespace qx

@@ -5,6 +5,7 @@
 #include "common/IntText.h"
 #include "common/Path.h"
 #include "common/Strings.h"
+#include "text/IpAddress.h"
 #include "text/TextTable.h"
 
 #include <algorithm>
@@ -263,7 +264,7 @@ void ConfigImage::Compile_Bin(const Project& project)
     *this = std::move(fresh);
 }
 
-void ConfigImage::Compile_Bin(const std::string& parGenFile, const std::string& rulesFile)
+void ConfigImage::Compile_Bin(const std::filesystem::path& parGenFile, const std::filesystem::path& rulesFile)
 {
     Project project;
     project.commSettings = loadParGen(parGenFile);
@@ -279,7 +280,7 @@ std::string compileImage(const Project& project)
     return image.bytes();
 }
 
-void ConfigImage::Save_Bin(const std::string& path) const
+void ConfigImage::Save_Bin(const std::filesystem::path& path) const
 {
     saveFileAtomic(path, bytes());
 }
@@ -303,19 +304,7 @@ std::vector<uint8_t> Parse_Byte_List(std::string_view text)
 
 std::array<uint8_t, 4> IP_Text_To_Bytes(std::string_view text)
 {
-    std::array<uint8_t, 4> out{};
-    std::string_view remaining = text;
-    for (size_t k = 0; k < 4; ++k) {
-        const size_t dot = remaining.find('.');
-        // Without a dot the part before it is empty; only the last part takes what is left.
-        const std::string_view part =
-            k == 3 ? remaining : (dot == std::string_view::npos ? std::string_view{} : remaining.substr(0, dot));
-        if (dot != std::string_view::npos)
-            remaining = remaining.substr(dot + 1);
-        const auto v = intText(part);
-        out[k] = (v && *v >= 0 && *v <= 255) ? static_cast<uint8_t>(*v) : 0;
-    }
-    return out;
+    return readIpv4(text, Ipv4Form::ImageBytes).bytes;
 }
 
 std::vector<uint8_t> segmentItem(uint8_t type, const std::vector<uint8_t>& data)

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -113,11 +114,11 @@ public:
     void Compile_Bin(const Project& project);
     // The same for the two files given (read by their readers first): XmlError for a file that
     // is not well-formed.
-    void Compile_Bin(const std::string& parGenFile, const std::string& rulesFile);
+    void Compile_Bin(const std::filesystem::path& parGenFile, const std::filesystem::path& rulesFile);
 
     // Save_Bin: the bytes of the last image, written atomically (FileError on failure; the old
     // file then stays untouched).
-    void Save_Bin(const std::string& path) const;
+    void Save_Bin(const std::filesystem::path& path) const;
 
     const std::array<uint8_t, kParamBlockSize>& paramBlock() const { return m_paramBlock; }
     const ConnRecord& record(int k) const { return m_records.at(static_cast<size_t>(k)); }
@@ -153,7 +154,8 @@ std::string compileImage(const Project& project);
 // Parse_Byte_List: the values 0..255 of a comma-separated list; other pieces are skipped.
 std::vector<uint8_t> Parse_Byte_List(std::string_view text);
 
-// IP_Text_To_Bytes: four bytes from a dotted text; a part that is not a number 0..255 gives 0.
+// IP_Text_To_Bytes: four bytes from a dotted text; a part that is not a number 0..255 gives 0
+// (readIpv4 in its ImageBytes form).
 std::array<uint8_t, 4> IP_Text_To_Bytes(std::string_view text);
 
 // A counted item: u16 length n + 2, the type, (n + 1) div 2, the n bytes.

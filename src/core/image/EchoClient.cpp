@@ -1,5 +1,7 @@
 #include "image/EchoClient.h"
 
+#include "text/IpAddress.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -62,27 +64,12 @@ std::string systemMessage(int error)
 
 std::optional<std::uint32_t> parseDottedIpv4(std::string_view text)
 {
-    std::uint32_t address = 0;
-    std::size_t pos = 0;
-    for (int group = 0; group < 4; ++group) {
-        if (group > 0) {
-            if (pos >= text.size() || text[pos] != '.')
-                return std::nullopt;
-            ++pos;
-        }
-        std::size_t digits = 0;
-        unsigned value = 0;
-        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && digits < 4) {
-            value = value * 10 + static_cast<unsigned>(text[pos] - '0');
-            ++pos;
-            ++digits;
-        }
-        if (digits == 0 || digits > 3 || value > 255)
-            return std::nullopt;
-        address = (address << 8) | value;
-    }
-    if (pos != text.size())
+    const Ipv4Text read = readIpv4(text, Ipv4Form::Strict);
+    if (!read.valid)
         return std::nullopt;
+    std::uint32_t address = 0;
+    for (const std::uint8_t b : read.bytes)
+        address = (address << 8) | b;
     return htonl(address);
 }
 

@@ -45,7 +45,7 @@ public:
 
 // The four bytes of a dotted IPv4 address in network order: exactly four decimal groups of one
 // to three digits, each 0..255, nothing else (no blanks, no host names, no octal or hex forms,
-// which the system's resolvers would read differently).
+// which the system's resolvers would read differently): readIpv4 in its Strict form.
 std::optional<std::uint32_t> parseDottedIpv4(std::string_view text);
 
 // The operating system's ICMP: an unprivileged ICMP datagram socket when the system permits

@@ -1,5 +1,6 @@
 #include "image/UpdaterParams.h"
 
+#include "app/Project.h"
 #include "common/AtomicSave.h"
 #include "common/Path.h"
 #include "common/Xml.h"
@@ -69,20 +70,22 @@ std::string updaterParamsXml(const UpdaterParams& p)
     const bool firmware = p.Update_Option == 0 || p.Update_Option == 1;
     const bool configuration = p.Update_Option == 0 || p.Update_Option == 2;
     if (firmware)
-        appendOperation(operations, {joinPath(p.Master_Folder, kFirmwareFile), "0x8000", "1", "1", "0x78100", false},
+        appendOperation(operations,
+                        {pathToUtf8(utf8Path(p.Master_Folder) / kFirmwareFile), "0x8000", "1", "1", "0x78100", false},
                         p.Read_Back, !configuration);
     if (configuration)
-        appendOperation(operations,
-                        {joinPath(joinPath(p.Project_Path, "bin"), "bank.bin"), "0x68000", "2", "0", "0x50100", true},
-                        p.Read_Back, true);
+        appendOperation(
+            operations,
+            {pathToUtf8(ProjectPaths{utf8Path(p.Project_Path)}.bankFile()), "0x68000", "2", "0", "0x50100", true},
+            p.Read_Back, true);
     return xmlToString(doc);
 }
 
 std::string Compile_XML_Parameter(const std::string& programFolder, const UpdaterParams& params)
 {
-    const std::string path = joinPath(programFolder, kUpdaterParamsFile);
+    const std::filesystem::path path = utf8Path(programFolder) / kUpdaterParamsFile;
     saveFileAtomic(path, updaterParamsXml(params));
-    return path;
+    return pathToUtf8(path);
 }
 
 } // namespace qx

@@ -1,14 +1,18 @@
 #include "text/IpAddress.h"
 
+#include "common/IntText.h"
 #include "common/Strings.h"
+
+#include <algorithm>
 
 namespace qx
 {
 
 namespace
 {
+
 // Decimal digits with an optional sign; anything else counts as 1000 (out of range).
-int octetValue(const std::string& part)
+int signedDecimal(std::string_view part)
 {
     size_t i = 0;
     bool neg = false;
@@ -28,27 +32,69 @@ int octetValue(const std::string& part)
     }
     return static_cast<int>(neg ? -v : v);
 }
+
+// One to three decimal digits, nothing else; -1 otherwise.
+int shortDecimal(std::string_view part)
+{
+    if (part.empty() || part.size() > 3)
+        return -1;
+    int v = 0;
+    for (char c : part) {
+        if (c < '0' || c > '9')
+            return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+int partValue(std::string_view part, Ipv4Form form)
+{
+    switch (form) {
+    case Ipv4Form::Split:
+        return signedDecimal(part);
+    case Ipv4Form::Strict:
+        return shortDecimal(part);
+    case Ipv4Form::ImageBytes:
+        break;
+    }
+    const auto v = intText(part);
+    return v ? static_cast<int>(std::max<int32_t>(-1, std::min<int32_t>(*v, 256))) : -1;
+}
+
 } // namespace
 
-SplitIpResult Split_IP_Address(std::string_view text)
+Ipv4Text readIpv4(std::string_view text, Ipv4Form form)
 {
-    SplitIpResult r;
-    std::string rest = trim(text);
-    for (int k = 0; k < 3; ++k) {
+    const bool trimmed = form == Ipv4Form::Split;
+    Ipv4Text r;
+    std::string rest = trimmed ? trim(text) : std::string(text);
+    for (size_t k = 0; k < 3; ++k) {
         const size_t dot = rest.find('.');
-        if (dot == std::string::npos)
-            return r;
-        r.parts[static_cast<size_t>(k)] = trim(std::string_view(rest).substr(0, dot));
-        rest = trim(std::string_view(rest).substr(dot + 1));
+        if (dot == std::string::npos) {
+            if (form != Ipv4Form::ImageBytes)
+                return r;
+            continue; // an empty part; the rest is read on unchanged
+        }
+        const std::string_view before = std::string_view(rest).substr(0, dot);
+        r.parts[k] = trimmed ? trim(before) : std::string(before);
+        rest = trimmed ? trim(std::string_view(rest).substr(dot + 1)) : rest.substr(dot + 1);
     }
-    r.parts[3] = rest;
+    r.parts[3] = std::move(rest);
     r.valid = true;
-    for (const auto& p : r.parts) {
-        const int v = octetValue(p);
-        if (v < 0 || v > 255)
+    for (size_t k = 0; k < 4; ++k) {
+        const int v = partValue(r.parts[k], form);
+        if (v >= 0 && v <= 255)
+            r.bytes[k] = static_cast<uint8_t>(v);
+        else if (form != Ipv4Form::ImageBytes)
             r.valid = false;
     }
     return r;
+}
+
+SplitIpResult Split_IP_Address(std::string_view text)
+{
+    Ipv4Text read = readIpv4(text, Ipv4Form::Split);
+    return {read.valid, std::move(read.parts)};
 }
 
 } // namespace qx

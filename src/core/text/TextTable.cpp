@@ -36,7 +36,7 @@ void TextTable::setText(int n, std::string text)
         m_entries[static_cast<size_t>(n)] = std::move(text);
 }
 
-void TextTable::readLngFile(const std::string& path)
+void TextTable::readLngFile(const std::filesystem::path& path)
 {
     applyLngText(decodeTextFile(readFileBytes(path)));
 }
@@ -80,7 +80,7 @@ void loadLanguage(TextTable& table, const std::string& languageFolder, std::stri
 void loadLanguage(TextTable& table, const std::vector<std::string>& languageFolders, std::string& currentLanguage)
 {
     table.defaultTexts();
-    auto apply = [&](const std::string& path) {
+    auto apply = [&](const std::filesystem::path& path) {
         try {
             table.readLngFile(path);
         } catch (const FileError&) {
@@ -90,20 +90,20 @@ void loadLanguage(TextTable& table, const std::vector<std::string>& languageFold
     // The file of a language in the first folder that holds it, or empty.
     auto find = [&](const std::string& language) {
         for (const std::string& folder : languageFolders) {
-            std::string path = joinPath(folder, language + ".lng");
+            std::filesystem::path path = utf8Path(folder) / utf8Path(language + ".lng");
             if (fileExists(path))
                 return path;
         }
-        return std::string();
+        return std::filesystem::path();
     };
     // A remembered name never leaves its folder.
-    const std::string chosen = isPlainName(currentLanguage) ? find(currentLanguage) : std::string();
+    const std::filesystem::path chosen = isPlainName(currentLanguage) ? find(currentLanguage) : std::filesystem::path();
     if (!chosen.empty()) {
         apply(chosen);
         return;
     }
     currentLanguage = "English";
-    const std::string english = find("English");
+    const std::filesystem::path english = find("English");
     if (!english.empty())
         apply(english);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,7 +23,7 @@ public:
 
     // Read_Lng_File: applies a language file's entry lines to the table. Throws FileError when
     // the file cannot be read (the caller keeps the texts it has).
-    void readLngFile(const std::string& path);
+    void readLngFile(const std::filesystem::path& path);
 
     // Applies the lines of an already decoded language file.
     void applyLngText(std::string_view text);
