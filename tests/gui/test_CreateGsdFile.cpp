@@ -44,22 +44,23 @@ struct Fixture
 
     Fixture()
     {
-        state.Text_Table.defaultTexts();
+        state.texts.Text_Table.defaultTexts();
         folder.mkpath(QStringLiteral("PROJECTS"));
-        state.Projects_Folder = folder.file(QStringLiteral("PROJECTS")).toStdString();
-        qx::createProject(state.Projects_Folder, "Plant");
-        state.Project_Name = "Plant";
-        state.Project_Path = state.Projects_Folder + "/Plant";
-        state.Set_Files();
+        state.folders.Program_Folder = folder.path().toStdString();
+        qx::createProject(state.folders.Projects_Folder(), "Plant");
+        state.project.open(state.folders.Projects_Folder(), "Plant");
     }
-    QString project(const char* name = "") const { return qs(state.Project_Path) + QLatin1Char('/') + S(name); }
+    QString project(const char* name = "") const
+    {
+        return qs(state.project.Project_Path()) + QLatin1Char('/') + S(name);
+    }
     QStringList projectFiles() const
     {
-        QStringList r = QDir(qs(state.Project_Path)).entryList(QDir::Files | QDir::NoDotAndDotDot);
+        QStringList r = QDir(qs(state.project.Project_Path())).entryList(QDir::Files | QDir::NoDotAndDotDot);
         r.sort();
         return r;
     }
-    void run() { Create_GSD_File(state, prompt, nullptr); }
+    void run() { Create_GSD_File(state.texts, state.project, prompt, nullptr); }
 };
 
 QByteArray referenceFile()
@@ -88,7 +89,7 @@ private slots:
     void aMalformedParGenIsReportedWithoutASaveDialog()
     {
         Fixture f;
-        test::writeAll(qs(f.state.ParGen_File), QByteArray("<Par_Gen><PROFINET_NB_IN>1</Par_Gen>"));
+        test::writeAll(qs(f.state.project.ParGen_File()), QByteArray("<Par_Gen><PROFINET_NB_IN>1</Par_Gen>"));
         f.prompt.files.enqueue(f.project("x.gsd"));
         f.run();
         QCOMPARE(f.prompt.messages.size(), 1);
@@ -102,7 +103,7 @@ private slots:
     {
         Fixture f;
         // A link to itself: the file is there, but no one can open it.
-        std::filesystem::create_symlink(f.state.ParGen_File, f.state.ParGen_File);
+        std::filesystem::create_symlink(f.state.project.ParGen_File(), f.state.project.ParGen_File());
         f.prompt.files.enqueue(f.project("x.gsd"));
         f.run();
         QCOMPARE(f.prompt.messages.size(), 1);
@@ -116,17 +117,17 @@ private slots:
     void theSaveDialogStartsInTheProjectAndCancelWritesNothing()
     {
         Fixture f;
-        test::writeAll(qs(f.state.ParGen_File), kSizes244);
+        test::writeAll(qs(f.state.project.ParGen_File()), kSizes244);
         f.run();
         QCOMPARE(f.prompt.messages.size(), 1);
         const auto& m = f.prompt.messages.front();
         QCOMPARE(m.kind, Kind::SaveFile);
-        QCOMPARE(m.folder, qs(f.state.Project_Path));
+        QCOMPARE(m.folder, qs(f.state.project.Project_Path()));
         QCOMPARE(m.filter, S("Generic Station Description (*.gsd)"));
         QCOMPARE(f.projectFiles(), QStringList{S("ParGen.xml")});
         // The dialog has a caption of its own, from the text table.
         QCOMPARE(m.text, S("Save the GSD File for PROFIBUS"));
-        f.state.Text_Table.setText(1243, "Salva il file GSD");
+        f.state.texts.Text_Table.setText(1243, "Salva il file GSD");
         f.run();
         QCOMPARE(f.prompt.messages.back().text, S("Salva il file GSD"));
     }
@@ -141,7 +142,7 @@ private slots:
         };
         for (const auto& [chosen, written] : cases) {
             Fixture f;
-            test::writeAll(qs(f.state.ParGen_File), kSizes244);
+            test::writeAll(qs(f.state.project.ParGen_File()), kSizes244);
             f.prompt.files.enqueue(f.project(chosen));
             f.run();
             QCOMPARE(f.prompt.texts(Kind::SaveFile).size(), 1);
@@ -158,7 +159,7 @@ private slots:
     {
         Fixture f;
         // No PROFINET_NB_IN: the output size is 0, not the dialog's 244.
-        test::writeAll(qs(f.state.ParGen_File),
+        test::writeAll(qs(f.state.project.ParGen_File()),
                        QByteArray("<Par_Gen><PROFINET_NB_OUT>100</PROFINET_NB_OUT></Par_Gen>"));
         f.prompt.files.enqueue(f.project("in100.gsd"));
         f.run();
@@ -170,7 +171,7 @@ private slots:
     void anExistingFileIsReplacedOnlyAfterYes()
     {
         Fixture f;
-        test::writeAll(qs(f.state.ParGen_File), kSizes244);
+        test::writeAll(qs(f.state.project.ParGen_File()), kSizes244);
         test::writeAll(f.project("old.gsd"), QByteArray("keep me"));
 
         f.prompt.files.enqueue(f.project("old")); // the suffix rule finds the existing file
@@ -192,7 +193,7 @@ private slots:
     void writeErrorsAreShown()
     {
         Fixture f;
-        test::writeAll(qs(f.state.ParGen_File), kSizes244);
+        test::writeAll(qs(f.state.project.ParGen_File()), kSizes244);
         f.prompt.files.enqueue(f.project("missing-folder/x.gsd"));
         f.run();
         QCOMPARE(f.prompt.errors().size(), 1);
@@ -213,7 +214,7 @@ private slots:
     void sizesNoGsdFileCanDescribeStopBeforeTheSaveDialog()
     {
         Fixture f;
-        test::writeAll(qs(f.state.ParGen_File),
+        test::writeAll(qs(f.state.project.ParGen_File()),
                        QByteArray("<Par_Gen><PROFINET_NB_OUT>20000</PROFINET_NB_OUT></Par_Gen>"));
         f.prompt.files.enqueue(f.project("big.gsd"));
         f.run();
@@ -231,18 +232,16 @@ private slots:
         QTest::mouseClick(step, Qt::LeftButton);
         QCOMPARE(prompt.errors(), QStringList{S("Error! Project not Valid")});
 
-        QVERIFY(qx::createProject(w.state().Projects_Folder, "Line") == qx::CreateProjectResult::Created);
-        w.state().Project_Name = "Line";
-        w.state().Project_Path = w.state().Projects_Folder + "/Line";
-        w.state().Set_Files();
+        QVERIFY(qx::createProject(w.state().folders.Projects_Folder(), "Line") == qx::CreateProjectResult::Created);
+        w.state().project.open(w.state().folders.Projects_Folder(), "Line");
         prompt.clear();
         QTest::mouseClick(step, Qt::LeftButton);
         QCOMPARE(prompt.errors(),
                  QStringList{S("Error! Please set the Set Communication Parameter before to create the GSD file")});
 
-        test::writeAll(qs(w.state().ParGen_File), kSizes244);
+        test::writeAll(qs(w.state().project.ParGen_File()), kSizes244);
         prompt.clear();
-        const QString target = qs(w.state().Project_Path) + QStringLiteral("/Line");
+        const QString target = qs(w.state().project.Project_Path()) + QStringLiteral("/Line");
         prompt.files.enqueue(target);
         QTest::mouseClick(step, Qt::LeftButton);
         QVERIFY(prompt.errors().isEmpty());

@@ -1,8 +1,8 @@
 // Import EDS in the connection rules editor: the chooser fills the first free rows, the error
 // paths, and the data segment editor opened on a rule's description.
+#include "common/Path.h"
 #include "eip/EdsAssembly.h"
 #include "eip/RulesFile.h"
-#include "gui/app/TFOfficinaFirmWare.h"
 #include "gui/common/ProgramState.h"
 #include "gui/eip/RulesTableModel.h"
 #include "gui/eip/TFEtherNEtIP_EDS.h"
@@ -60,18 +60,13 @@ struct Fixture
     ProgramState state;
     RecordingPrompt prompt;
     std::unique_ptr<TFEtherNetIP_Master_Access> form;
-    std::unique_ptr<TFEtherNEtIP_EDS> chooser;
-    std::unique_ptr<TFEtherNetIP_Data_Seg> dataSeg;
 
     Fixture()
     {
-        state.Text_Table.defaultTexts();
-        state.Project_Path = folder.path().toStdString();
-        state.Set_Files();
-        form = std::make_unique<TFEtherNetIP_Master_Access>(state, prompt);
-        chooser = std::make_unique<TFEtherNEtIP_EDS>(state, prompt);
-        dataSeg = std::make_unique<TFEtherNetIP_Data_Seg>(state, prompt);
-        form->setEdsWindows(chooser.get(), dataSeg.get());
+        state.texts.Text_Table.defaultTexts();
+        state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.path().toStdString())};
+        form = std::make_unique<TFEtherNetIP_Master_Access>(state.texts, state.project, state.preferences,
+                                                            state.session, prompt);
         form->FormShow();
         form->show();
     }
@@ -143,7 +138,7 @@ private slots:
         const QString second = f.folder.file(QStringLiteral("eds2/device.eds"));
         test::writeAll(second, kDevice);
         f.importEds(second, 0);
-        f.state.Last_EDS_Folder = f.folder.file(QStringLiteral("gone")).toStdString();
+        f.state.session.Last_EDS_Folder = f.folder.file(QStringLiteral("gone")).toStdString();
         f.importEds(QString(), -2);
         QStringList folders;
         for (const auto& m : f.prompt.messages)
@@ -188,24 +183,46 @@ private slots:
         QVERIFY(f.prompt.errors().isEmpty());
     }
 
-    void theMainWindowHandsTheWindowsToTheEditor()
+    // The editor opens its own chooser, over itself, for the time of the choice.
+    void theEditorOpensItsOwnChooser()
     {
-        TestProgramFolder folder;
-        RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
-        auto* editor = w.findChild<TFEtherNetIP_Master_Access*>();
-        QVERIFY(editor);
-        prompt.files.enqueue(fixture(kOpener));
+        Fixture f;
+        f.prompt.files.enqueue(fixture(kOpener));
         QString shown;
+        QObject* owner = nullptr;
         test::whenModalShown([&](QWidget* dlg) {
             shown = dlg->objectName();
+            owner = dlg->parent();
             QTest::mouseClick(button(dlg, "Btn_OK"), Qt::LeftButton);
         });
-        QTest::mouseClick(button(editor, "Btn_Import_EDS"), Qt::LeftButton);
+        QTest::mouseClick(button(f.form.get(), "Btn_Import_EDS"), Qt::LeftButton);
         QCOMPARE(shown, QStringLiteral("TFEtherNEtIP_EDS"));
-        QCOMPARE(editor->rules()[0].texts[Attr_Instance_O_T], std::string("151"));
-        QVERIFY(editor->rules()[0].config.has_value());
-        QCOMPARE(w.edsChooser()->parent(), &w);
+        QCOMPARE(owner, f.form.get());
+        QCOMPARE(f.text(1, Attr_Instance_O_T), std::string("151"));
+        QVERIFY(f.rule(1).config.has_value());
+        QVERIFY(!f.form->findChild<TFEtherNEtIP_EDS*>());
+    }
+
+    // The chooser opened again by the editor has the size the user gave it the time before.
+    void theChooserKeepsItsSizeForTheNextImport()
+    {
+        Fixture f;
+        QSize first, second;
+        f.prompt.files.enqueue(fixture(kOpener));
+        test::whenModalShown([&](QWidget* dlg) {
+            dlg->resize(1400, 500);
+            first = dlg->size();
+            QTest::mouseClick(button(dlg, "Btn_Cancel"), Qt::LeftButton);
+        });
+        QTest::mouseClick(button(f.form.get(), "Btn_Import_EDS"), Qt::LeftButton);
+        f.prompt.files.enqueue(fixture(kOpener));
+        test::whenModalShown([&](QWidget* dlg) {
+            second = dlg->size();
+            QTest::mouseClick(button(dlg, "Btn_Cancel"), Qt::LeftButton);
+        });
+        QTest::mouseClick(button(f.form.get(), "Btn_Import_EDS"), Qt::LeftButton);
+        QCOMPARE(first, QSize(1400, 500));
+        QCOMPARE(second, first);
     }
 
     void nothingChangesWithoutAConnectionOrAFreeRow()
@@ -316,8 +333,8 @@ private slots:
         // What OK of the editor writes carries the description along.
         f.form->rules()[0].texts[Attr_IP_Address] = "192.168.1.20";
         RulesTable back;
-        Write_Rules_File(f.state.Rules_File, f.form->rules(), '.');
-        Read_Rules_File(f.state.Rules_File, back, '.');
+        Write_Rules_File(f.state.project.Rules_File(), f.form->rules(), '.');
+        Read_Rules_File(f.state.project.Rules_File(), back, '.');
         QVERIFY(back[0].config.has_value());
         QCOMPARE(back[0].config->ListParamObject[1].Value, 2);
         QCOMPARE(back[0].config->ListParamObject[1].EnumString.size(), size_t(3));
@@ -359,8 +376,8 @@ private slots:
         // Read back from the rules file, the description regenerates the same segment.
         f.form->rules()[0].texts[Attr_IP_Address] = "192.168.1.20";
         RulesTable back;
-        Write_Rules_File(f.state.Rules_File, f.form->rules(), '.');
-        Read_Rules_File(f.state.Rules_File, back, '.');
+        Write_Rules_File(f.state.project.Rules_File(), f.form->rules(), '.');
+        Read_Rules_File(f.state.project.Rules_File(), back, '.');
         QVERIFY(back[0].config.has_value());
         QCOMPARE(back[0].config->ListParamObject[0].Group, std::string("Port X0"));
         QCOMPARE(qx::GetConfigStrData(*back[0].config), f.text(1, Attr_DataSegment));

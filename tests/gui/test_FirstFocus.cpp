@@ -22,6 +22,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <map>
 
 using namespace qx::gui;
 using qx::gui::test::RecordingPrompt;
@@ -38,8 +39,8 @@ QString focusName(QWidget* w)
     return w ? w->objectName() : QStringLiteral("(none)");
 }
 
-// Shows the dialog modally with `open` twice; each time records where the focus is once it is
-// on screen, then puts the focus on its last button and closes it.
+// Shows the dialog modally with `open` twice; each time records which dialog it is and where the
+// focus is once it is on screen, then puts the focus on its last button and closes it.
 QStringList focusAtTwoShowings(const std::function<void()>& open)
 {
     QStringList seen;
@@ -48,7 +49,7 @@ QStringList focusAtTwoShowings(const std::function<void()>& open)
             modal->activateWindow();
             if (!QTest::qWaitForWindowActive(modal))
                 seen << QStringLiteral("(not active)");
-            seen << focusName(modal->focusWidget());
+            seen << modal->objectName() + QStringLiteral(": ") + focusName(modal->focusWidget());
             const auto buttons = modal->findChildren<QToolButton*>();
             for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)
                 if ((*it)->isVisible() && (*it)->isEnabled()) {
@@ -77,9 +78,7 @@ class TestFirstFocus : public QObject
         {
             folder.mkpath(QStringLiteral("PROJECTS/Plant/bin"));
             main = std::make_unique<TFOfficinaFirmWare>(folder.path(), prompt);
-            main->state().Project_Name = "Plant";
-            main->state().Project_Path = qx::joinPath(main->state().Projects_Folder, "Plant");
-            main->state().Set_Files();
+            main->state().project.open(main->state().folders.Projects_Folder(), "Plant");
         }
         template <class T> T* get() const { return main->findChild<T*>(); }
     };
@@ -128,10 +127,32 @@ private slots:
         QFETCH(QString, first);
         Fixture f;
         f.main->show();
-        auto* dialog = f.main->findChild<QDialog*>(window);
-        QVERIFY(dialog);
-        const QStringList seen = focusAtTwoShowings([dialog] { dialog->exec(); });
-        QCOMPARE(seen, QStringList({first, first}));
+        // The main window's dialogs open from its buttons, a new one at each click; the EDS chooser
+        // and the data segment editor, opened by the rules editor, here over the main window.
+        const std::map<QString, const char*> buttons = {
+            {QStringLiteral("TFNew_Project"), "Btn_New"},
+            {QStringLiteral("TFOpenConf"), "Btn_Open"},
+            {QStringLiteral("TFAbout"), "Btn_Info"},
+            {QStringLiteral("TFSoftOptions"), "Btn_Opz"},
+            {QStringLiteral("TFParGen"), "Btn_Prm_Gen"},
+            {QStringLiteral("TFEtherNetIP_Master_Access"), "Btn_EtherNetIP_Access"},
+            {QStringLiteral("TFBoot"), "Btn_CreateBin"},
+        };
+        std::function<void()> open;
+        if (window == QStringLiteral("TFEtherNEtIP_EDS")) {
+            open = [&] { TFEtherNEtIP_EDS(f.main->state().texts, f.prompt, f.main.get()).run(std::string()); };
+        } else if (window == QStringLiteral("TFEtherNetIP_Data_Seg")) {
+            open = [&] { TFEtherNetIP_Data_Seg(f.main->state().texts, f.prompt, f.main.get()).run({}); };
+        } else {
+            auto* button = f.main->findChild<QToolButton*>(QLatin1String(buttons.at(window)));
+            QVERIFY(button);
+            open = [button] { QTest::mouseClick(button, Qt::LeftButton); };
+        }
+        const QStringList seen = focusAtTwoShowings(open);
+        const QString expected = window + QStringLiteral(": ") + first;
+        QCOMPARE(seen, QStringList({expected, expected}));
+        // A dialog lives for the time it is open.
+        QVERIFY(!f.main->findChild<QDialog*>(window));
     }
 };
 

@@ -1,10 +1,11 @@
-// A language switch from the options dialog reaches every window with texts, in a fixed order,
-// while the options dialog is still open.
+// A language switch from the options dialog reaches every open window with texts, the main window
+// first, while the options dialog is still open; a window opened afterwards has the new texts.
 
 #include "gui/app/TFOfficinaFirmWare.h"
 #include "gui/app/TFSoftOptions.h"
 #include "text/TextTable.h"
 
+#include "support/MainWindowDialogs.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
 
@@ -19,6 +20,9 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+
+#include <memory>
+#include <vector>
 
 using namespace qx::gui;
 using qx::gui::test::RecordingPrompt;
@@ -159,18 +163,23 @@ private slots:
         QVERIFY(withLanguages(folder, QStringLiteral("Test.lng"), kTestLanguage));
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
+        // Every other dialog is open over the main window while the options dialog switches.
+        std::vector<std::unique_ptr<QDialog>> open;
+        for (const QString& name : test::dialogNames())
+            if (name != QStringLiteral("TFSoftOptions"))
+                open.push_back(test::createDialog(w, prompt, name));
 
         SetLangOrder spy;
         spy.mainMarker = child<QToolButton>(&w, "Btn_Info");
         spy.mainMarker->installEventFilter(&spy);
-        const QList<QDialog*> dialogs = w.findChildren<QDialog*>(Qt::FindDirectChildrenOnly);
-        for (QDialog* d : dialogs)
+        for (const auto& d : open)
             d->installEventFilter(&spy);
         auto dialog = [&](const char* name) { return child<QDialog>(&w, name); };
 
         bool ran = false;
         test::whenModalShown([&](QWidget* modal) {
             ran = true;
+            modal->installEventFilter(&spy);
             prompt.answers.enqueue(true);
             QCOMPARE(child<QLabel>(modal, "L_L2")->text(), QStringLiteral("Test"));
             QTest::mouseClick(child<QLabel>(modal, "L_L2"), Qt::LeftButton);
@@ -182,11 +191,16 @@ private slots:
         QTest::mouseClick(child<QToolButton>(&w, "Btn_Opz"), Qt::LeftButton);
         QVERIFY(ran);
 
-        QCOMPARE(spy.order,
-                 (QStringList{QStringLiteral("TFOfficinaFirmWare"), QStringLiteral("TFNew_Project"),
-                              QStringLiteral("TFOpenConf"), QStringLiteral("TFSoftOptions"), QStringLiteral("TFBoot"),
-                              QStringLiteral("TFParGen"), QStringLiteral("TFEtherNetIP_Master_Access"),
-                              QStringLiteral("TFEtherNEtIP_EDS"), QStringLiteral("TFEtherNetIP_Data_Seg")}));
+        // The main window first, then every open window once, the options dialog among them; the
+        // about box has no texts from the table.
+        QVERIFY(!spy.order.isEmpty());
+        QCOMPARE(spy.order.first(), QStringLiteral("TFOfficinaFirmWare"));
+        QStringList others = spy.order.mid(1);
+        QStringList expected = test::dialogNames();
+        expected.removeAll(QStringLiteral("TFAbout"));
+        others.sort();
+        expected.sort();
+        QCOMPARE(others, expected);
 
         // Main window.
         QCOMPARE(labelText(&w, "L_Begin"), QStringLiteral("T-Begin"));
@@ -215,7 +229,16 @@ private slots:
         QCOMPARE(dialog("TFAbout")->windowTitle(), QStringLiteral("About..."));
 
         // Cancel: the texts stay, the remembered language does not change.
-        QCOMPARE(w.state().Current_Language, std::string("English"));
+        QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
+
+        // A dialog opened after the switch shows the new texts as well.
+        QString caption;
+        test::whenModalShown([&](QWidget* modal) {
+            caption = modal->windowTitle();
+            QTest::mouseClick(child<QToolButton>(modal, "Btn_Cancel"), Qt::LeftButton);
+        });
+        QTest::mouseClick(child<QToolButton>(&w, "Btn_New"), Qt::LeftButton);
+        QCOMPARE(caption, QStringLiteral("T-Create New Configuration"));
     }
 
     // With every entry translated, no window keeps a text of the language it had before.
@@ -225,6 +248,11 @@ private slots:
         QVERIFY(withLanguages(folder, QStringLiteral("Marked.lng"), markedLanguage()));
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
+        // Every dialog with texts from the table is open over the main window during the switch.
+        std::vector<std::unique_ptr<QDialog>> open;
+        for (const QString& name : test::dialogNames())
+            if (name != QStringLiteral("TFAbout")) // its texts are fixed
+                open.push_back(test::createDialog(w, prompt, name));
         test::whenModalShown([&](QWidget* modal) {
             prompt.answers.enqueue(true);
             QCOMPARE(child<QLabel>(modal, "L_L2")->text(), QStringLiteral("Marked"));
@@ -272,7 +300,7 @@ private slots:
         QVERIFY(withLanguages(folder, QStringLiteral("Test.lng"), kTestLanguage));
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        w.softOptions()->setVersionQuery([] { return true; });
+        w.setVersionQuery([] { return true; });
         auto* link = child<QLabel>(&w, "LL_Update");
         w.Timer_UpdateTimer();
         QTRY_VERIFY(!link->isHidden());

@@ -5,6 +5,7 @@
 #include "gui/app/TFSoftOptions.h"
 #include "gui/common/ProgramState.h"
 
+#include "support/MainWindowDialogs.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
 
@@ -200,8 +201,6 @@ class TestPseudoTranslation : public QObject
         QVERIFY2(cut.isEmpty(), qPrintable(shot + QStringLiteral(":\n  ") + cut.join(QStringLiteral("\n  "))));
     }
 
-    template <class T> T* dialog(const char* name) const { return m_main->findChild<T*>(QLatin1String(name)); }
-
 private slots:
     void initTestCase()
     {
@@ -211,7 +210,7 @@ private slots:
                                "<Conf_Settings><lastlang><language>Pseudo</language></lastlang></Conf_Settings>"));
         m_folder.mkpath(QStringLiteral("PROJECTS/A project with a rather long name for its frame/bin"));
         m_main = std::make_unique<TFOfficinaFirmWare>(m_folder.path(), m_prompt);
-        QVERIFY(m_main->state().Text_Table.text(15) == "New Configurationwxyzowx");
+        QVERIFY(m_main->state().texts.Text_Table.text(15) == "New Configurationwxyzowx");
     }
 
     void mainWindowWithoutAndWithAProject()
@@ -219,9 +218,7 @@ private slots:
         check(m_main.get(), QStringLiteral("TFOfficinaFirmWare-NoProject"));
         QCOMPARE(outOfTheProjectFrame(m_main.get()), QStringList());
         ProgramState& s = m_main->state();
-        s.Project_Name = "A project with a rather long name for its frame";
-        s.Project_Path = qx::joinPath(s.Projects_Folder, s.Project_Name);
-        s.Set_Files();
+        s.project.open(s.folders.Projects_Folder(), "A project with a rather long name for its frame");
         // The link to a newer version, as the version check shows it.
         m_main->findChild<QLabel*>(QStringLiteral("LL_Update"))->show();
         m_main->Set_Lang();
@@ -240,22 +237,19 @@ private slots:
     void everyDialog()
     {
         QFETCH(QString, name);
-        auto* d = m_main->findChild<QDialog*>(name);
-        QVERIFY(d);
-        check(d, name);
-        d->hide();
+        const std::unique_ptr<QDialog> d = test::createDialog(*m_main, m_prompt, name);
+        check(d.get(), name);
     }
 
     void everyTabOfTheOptions()
     {
-        TFSoftOptions* d = m_main->softOptions();
+        const std::unique_ptr<QDialog> d = test::createDialog(*m_main, m_prompt, QStringLiteral("TFSoftOptions"));
         d->show();
         auto* tabs = d->findChild<QTabWidget*>(QStringLiteral("PC_Options"));
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
-            check(d, QStringLiteral("TFSoftOptions-%1").arg(i + 1));
+            check(d.get(), QStringLiteral("TFSoftOptions-%1").arg(i + 1));
         }
-        d->hide();
     }
 };
 

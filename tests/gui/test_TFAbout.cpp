@@ -27,7 +27,9 @@ private slots:
         TestProgramFolder folder;
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        TFAbout* about = w.about();
+        // The box as the main window opens it.
+        TFAbout box(prompt, &w);
+        TFAbout* about = &box;
         about->show();
         QVERIFY(QTest::qWaitForWindowExposed(about));
         QCOMPARE(about->windowTitle(), QStringLiteral("About..."));
@@ -79,11 +81,14 @@ private slots:
         TFOfficinaFirmWare w(folder.path(), prompt);
         QList<QUrl> opened;
         w.setUrlOpener([&](const QUrl& url) { opened << url; });
-        TFAbout* about = w.about();
-        about->show();
-        QTest::mouseClick(about->findChild<QLabel*>(QStringLiteral("Image2")), Qt::LeftButton);
-        QTest::mouseClick(about->findChild<QLabel*>(QStringLiteral("Label4")), Qt::LeftButton);
-        QTest::mouseClick(about->findChild<QLabel*>(QStringLiteral("Label1")), Qt::LeftButton);
+        // The box the Information button opens uses the main window's opener.
+        test::whenModalShown([&](QWidget* about) {
+            QTest::mouseClick(about->findChild<QLabel*>(QStringLiteral("Image2")), Qt::LeftButton);
+            QTest::mouseClick(about->findChild<QLabel*>(QStringLiteral("Label4")), Qt::LeftButton);
+            QTest::mouseClick(about->findChild<QLabel*>(QStringLiteral("Label1")), Qt::LeftButton);
+            QTest::mouseClick(about->findChild<QToolButton*>(QStringLiteral("LbButton1")), Qt::LeftButton);
+        });
+        QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("Btn_Info")), Qt::LeftButton);
         QCOMPARE(opened, (QList<QUrl>{kHomePage, kHomePage}));
     }
 
@@ -93,14 +98,16 @@ private slots:
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
         QString shown;
+        int result = -1;
         test::whenModalShown([&](QWidget* modal) {
             shown = modal->objectName();
+            connect(static_cast<QDialog*>(modal), &QDialog::finished, this, [&result](int r) { result = r; });
             QTest::mouseClick(modal->findChild<QToolButton*>(QStringLiteral("LbButton1")), Qt::LeftButton);
         });
         QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("Btn_Info")), Qt::LeftButton);
         QCOMPARE(shown, QStringLiteral("TFAbout"));
-        QVERIFY(!w.about()->isVisible());
-        QCOMPARE(w.about()->result(), int(QDialog::Accepted));
+        QCOMPARE(result, int(QDialog::Accepted));
+        QVERIFY(!w.findChild<TFAbout*>()); // closed and gone
         QVERIFY(prompt.messages.isEmpty());
     }
 };

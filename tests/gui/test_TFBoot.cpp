@@ -101,10 +101,14 @@ class TestBoot : public QObject
         {
             folder.mkpath(QStringLiteral("PROJECTS/Plant/bin"));
             main = std::make_unique<TFOfficinaFirmWare>(folder.path(), prompt);
-            main->state().Project_Name = "Plant";
-            main->state().Project_Path = qx::joinPath(main->state().Projects_Folder, "Plant");
-            main->state().Set_Files();
-            boot = main->findChild<TFBoot*>(QStringLiteral("TFBoot"));
+            main->state().project.open(main->state().folders.Projects_Folder(), "Plant");
+            // The update dialog as the main window opens it: over it, with its parts of the state
+            // and its Start_Program.
+            ProgramState& s = main->state();
+            boot = new TFBoot(s.texts, s.folders, s.project, s.session, prompt, main.get());
+            boot->setProgramStarter([this](const QString& program, const QStringList& parameter, bool tipo) {
+                return main->Start_Program(program, parameter, tipo, boot->updaterBoxArea());
+            });
             // The updater ends a moment after it was started; the marker shows it ran to its end.
             marker = folder.file(QStringLiteral("updater-ran"));
             const QString updater = folder.file(QStringLiteral("Ethernet_Update.exe"));
@@ -182,10 +186,10 @@ private slots:
 
         // The texts are applied at every showing and by the main window's language switch.
         f.boot->hide();
-        f.main->state().Text_Table.setText(1002, "Aggiornamento");
+        f.main->state().texts.Text_Table.setText(1002, "Aggiornamento");
         f.show();
         QCOMPARE(f.boot->windowTitle(), QStringLiteral("Aggiornamento"));
-        f.main->state().Text_Table.setText(1020, "Esegui");
+        f.main->state().texts.Text_Table.setText(1020, "Esegui");
         f.main->Change_Language();
         QCOMPARE(f.get<QToolButton>("Btn_Update")->text(), QStringLiteral("Esegui"));
     }
@@ -200,20 +204,20 @@ private slots:
             {"10.1.2.256", L("10", "1", "2", "3")},
         };
         for (const auto& [last, fields] : cases) {
-            f.main->state().Last_IP_Address = last;
+            f.main->state().session.Last_IP_Address = last;
             f.show();
             QCOMPARE(f.address(), fields);
             f.boot->hide();
         }
         // A first showing with an unusable address shows the initial "0".
         Fixture g;
-        g.main->state().Last_IP_Address = "none";
+        g.main->state().session.Last_IP_Address = "none";
         g.show();
         QCOMPARE(g.address(), L("0", "0", "0", "0"));
         // The remembered choices are selected again.
         g.boot->hide();
-        g.main->state().Last_Update_Option = 2;
-        g.main->state().Last_Read_Back = false;
+        g.main->state().session.Last_Update_Option = 2;
+        g.main->state().session.Last_Read_Back = false;
         g.show();
         QCOMPARE(g.get<QComboBox>("CB_Update_Options")->currentIndex(), 2);
         QVERIFY(!g.get<QCheckBox>("CB_Update_Option_Read_Back")->isChecked());
@@ -255,7 +259,7 @@ private slots:
         } catch (const qx::EchoError& e) {
             QSKIP(qPrintable(QStringLiteral("this system permits no ICMP socket: ") + QString::fromUtf8(e.what())));
         }
-        f.main->state().Last_IP_Address = "";
+        f.main->state().session.Last_IP_Address = "";
         f.show();
         f.boot->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.boot));
@@ -269,18 +273,18 @@ private slots:
         // The handler returned only after the updater had ended; it got no arguments.
         QCOMPARE(test::readAll(f.marker), QByteArray("0\n"));
         QVERIFY(f.prompt.messages.isEmpty());
-        QCOMPARE(f.boot->ping_res, 1);
+        QCOMPARE(f.boot->pingResult(), 1);
         QVERIFY(f.boot->isVisible()); // the dialog stays open
         const ProgramState& s = f.main->state();
-        QCOMPARE(s.Last_IP_Address, std::string("127.0.0.1"));
-        QCOMPARE(s.Last_Update_Option, 1);
-        QCOMPARE(s.Last_Read_Back, false);
+        QCOMPARE(s.session.Last_IP_Address, std::string("127.0.0.1"));
+        QCOMPARE(s.session.Last_Update_Option, 1);
+        QCOMPARE(s.session.Last_Read_Back, false);
         qx::UpdaterParams expected;
         expected.IP_Address_Dev = "127.0.0.1";
         expected.Update_Option = 1;
         expected.Read_Back = false;
-        expected.Master_Folder = s.Master_Folder;
-        expected.Project_Path = s.Project_Path;
+        expected.Master_Folder = s.folders.Master_Folder();
+        expected.Project_Path = s.project.Project_Path();
         QCOMPARE(test::readAll(f.paramsFile()), QByteArray::fromStdString(qx::updaterParamsXml(expected)));
         QVERIFY(test::readAll(f.paramsFile())
                     .contains(QByteArray::fromStdString(
@@ -318,14 +322,14 @@ private slots:
             QCOMPARE(f.prompt.messages.size(), 1);
             QCOMPARE(f.prompt.messages[0].kind, c.kind);
             QCOMPARE(f.prompt.messages[0].text, c.text);
-            QCOMPARE(f.boot->ping_res, c.ping_res);
+            QCOMPARE(f.boot->pingResult(), c.ping_res);
             QCOMPARE(f.targets->front(), std::string("10.9.8.x")); // the address as typed
             QVERIFY(!QFile::exists(f.paramsFile()));
             QVERIFY(!QFile::exists(f.marker));
             const ProgramState& s = f.main->state();
-            QCOMPARE(s.Last_IP_Address, std::string("192.168.2.205"));
-            QCOMPARE(s.Last_Update_Option, 0);
-            QCOMPARE(s.Last_Read_Back, true);
+            QCOMPARE(s.session.Last_IP_Address, std::string("192.168.2.205"));
+            QCOMPARE(s.session.Last_Update_Option, 0);
+            QCOMPARE(s.session.Last_Read_Back, true);
             // After the test the dialog takes input again.
             QVERIFY(f.get<QToolButton>("Btn_Update")->isEnabled());
             QVERIFY(f.ip(1)->isEnabled());
@@ -368,7 +372,7 @@ private slots:
             f.setAddress(L("127", "0", "0", "1"));
             f.update();
             const QString path =
-                QString::fromStdString(qx::joinPath(f.main->state().Program_Folder, "Ethernet_Update.exe"));
+                QString::fromStdString(qx::joinPath(f.main->state().folders.Program_Folder, "Ethernet_Update.exe"));
             QCOMPARE(f.prompt.errors(),
                      QStringList{QStringLiteral("The updater program could not be started: ") + path});
             QVERIFY(test::readAll(f.paramsFile()).contains("<IP_Address_Dev>127.0.0.1</IP_Address_Dev>"));
@@ -379,7 +383,7 @@ private slots:
     void anAddressTypedAtOnceReplacesTheRememberedOne()
     {
         Fixture f;
-        f.main->state().Last_IP_Address = "10.20.30.40";
+        f.main->state().session.Last_IP_Address = "10.20.30.40";
         for (int showing = 0; showing < 2; ++showing) {
             f.show();
             f.boot->activateWindow();
@@ -469,7 +473,7 @@ private slots:
         QVERIFY(!QFile::exists(f.paramsFile()));
         QVERIFY(!QFile::exists(f.marker));
         // The device had answered: the address is remembered all the same.
-        QCOMPARE(f.main->state().Last_IP_Address, std::string("10.0.0.7"));
+        QCOMPARE(f.main->state().session.Last_IP_Address, std::string("10.0.0.7"));
     }
 
     void updaterThatRunsOnIsLeftRunningAfterTheLimit()
@@ -499,18 +503,20 @@ private slots:
     void updateDeviceStepShowsTheDialogForEthernet()
     {
         Fixture f;
-        f.boot->Form_Type = 0;
         bool shown = false;
         test::whenModalShown([&](QWidget* dlg) {
-            shown = dlg == f.boot;
-            QCOMPARE(f.boot->Form_Type, 1);
+            shown = qobject_cast<TFBoot*>(dlg) && dlg != f.boot;
+            // Over Ethernet: the device's address and the update options.
+            QVERIFY(dlg->findChild<QLineEdit*>(QStringLiteral("E_IP1"))->isVisible());
+            QVERIFY(dlg->findChild<QComboBox*>(QStringLiteral("CB_Update_Options"))->isVisible());
             // The image it hands over was compiled and written first.
             QVERIFY(QFile::exists(f.folder.file(QStringLiteral("PROJECTS/Plant/bin/bank.bin"))));
-            QTest::mouseClick(f.get<QToolButton>("Btn_Cancel"), Qt::LeftButton);
+            QTest::mouseClick(dlg->findChild<QToolButton*>(QStringLiteral("Btn_Cancel")), Qt::LeftButton);
         });
         QTest::mouseClick(f.main->findChild<QToolButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
         QVERIFY(shown);
-        QVERIFY(!f.boot->isVisible());
+        // The step's dialog lived for the time it was open.
+        QCOMPARE(f.main->findChildren<TFBoot*>().size(), 1);
     }
 };
 

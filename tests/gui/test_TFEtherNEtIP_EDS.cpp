@@ -56,15 +56,14 @@ class TestEdsChooser : public QObject
     ProgramState m_state;
 
 private slots:
-    void initTestCase() { m_state.Text_Table.defaultTexts(); }
+    void initTestCase() { m_state.texts.Text_Table.defaultTexts(); }
 
     void listsTheConnectionsAndChooses()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state, prompt);
+        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
         QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        dlg.EDS_FileName = fixture(kOpener);
         QStringList first, titles;
         int rows = 0, selectedAtStart = -2, selectedCells = 0;
         bool editable = true;
@@ -81,7 +80,8 @@ private slots:
             selectedCells = grid->selectionModel()->selectedIndexes().size();
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
-        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+        const std::optional<TFEtherNEtIP_EDS::Choice> choice = dlg.run(fixture(kOpener));
+        QVERIFY(choice);
         QCOMPARE(rows, 3);
         QCOMPARE(selectedAtStart, 0);
         QVERIFY(!editable);
@@ -92,10 +92,10 @@ private slots:
                                      QStringLiteral("Default")}));
         QCOMPARE(titles.front(), QStringLiteral("Connection"));
         QCOMPARE(titles.back(), QStringLiteral("Dim Header T > O"));
-        QCOMPARE(dlg.selectedConnection(), 2);
+        QCOMPARE(choice->connection, 2);
         QCOMPARE(dlg.cellText(2, 4), QStringLiteral("153"));
         QCOMPARE(dlg.cellText(2, 7), QStringLiteral("3")); // header code 3 O>T is shown as a number
-        QCOMPARE(dlg.eds().VendCode, 1);
+        QCOMPARE(choice->eds.VendCode, 1);
         QVERIFY(prompt.messages.isEmpty());
     }
 
@@ -103,8 +103,7 @@ private slots:
     void canBeEnlargedAndKeepsItsSize()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state, prompt);
-        dlg.EDS_FileName = fixture(kOpener);
+        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
         QVERIFY(dlg.windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(dlg.maximumWidth() > 1150 && dlg.maximumHeight() > 337);
         QSize first, second;
@@ -113,12 +112,12 @@ private slots:
             w->resize(1400, 500);
             QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
         });
-        dlg.exec();
+        dlg.run(fixture(kOpener));
         test::whenModalShown([&](QWidget* w) {
             second = w->size();
             QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
         });
-        dlg.exec();
+        dlg.run(fixture(kOpener));
         QCOMPARE(first, QSize(1150, 337));
         QCOMPARE(second, QSize(1400, 500));
     }
@@ -127,8 +126,7 @@ private slots:
     void keyboardAndHints()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state, prompt);
-        dlg.EDS_FileName = fixture(kOpener);
+        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
         QWidget* focused = nullptr;
         QString tip, text;
         test::whenModalShown([&](QWidget* w) {
@@ -147,7 +145,7 @@ private slots:
             tip = QToolTip::text();
             QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
         });
-        dlg.exec();
+        dlg.run(fixture(kOpener));
         QCOMPARE(focused, button(&dlg, "Btn_OK"));
         QVERIFY(!text.isEmpty());
         QCOMPARE(tip, text);
@@ -156,10 +154,9 @@ private slots:
     void cancelGivesCancel()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state, prompt);
-        dlg.EDS_FileName = fixture(kOpener);
+        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
         test::whenModalShown([&](QWidget* w) { QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton); });
-        QCOMPARE(dlg.exec(), int(QDialog::Rejected));
+        QVERIFY(!dlg.run(fixture(kOpener)));
         QVERIFY(prompt.messages.isEmpty());
     }
 
@@ -169,10 +166,9 @@ private slots:
         for (const std::string& file :
              {fixture("missing.eds"), std::string(QX_TEST_FIXTURES) + "/eds-cases/no_connection.eds"}) {
             RecordingPrompt prompt;
-            TFEtherNEtIP_EDS dlg(m_state, prompt);
+            TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
             auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
-            dlg.EDS_FileName = file;
-            QCOMPARE(dlg.exec(), int(QDialog::Rejected)); // closed by the timer, nothing clicked
+            QVERIFY(!dlg.run(file)); // closed by the timer, nothing clicked
             QCOMPARE(prompt.errors(), QStringList{QStringLiteral("Error!! No Valid Connection found")});
             QCOMPARE(grid->model()->rowCount(), 1);
             QCOMPARE(rowTexts(grid, 0).join(QString()), QString());
@@ -184,9 +180,8 @@ private slots:
     void restoringAMinimisedWindowKeepsTheChoice()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state, prompt);
+        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
-        dlg.EDS_FileName = fixture(kOpener);
         test::whenModalShown([&](QWidget* w) {
             grid->selectRow(2);
             w->showMinimized();
@@ -195,20 +190,20 @@ private slots:
             test::screenshot(w, QStringLiteral("review-TFEtherNEtIP_EDS"));
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
-        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
-        QCOMPARE(dlg.selectedConnection(), 2);
+        const std::optional<TFEtherNEtIP_EDS::Choice> choice = dlg.run(fixture(kOpener));
+        QVERIFY(choice);
+        QCOMPARE(choice->connection, 2);
     }
 
     void eachShowingReadsAnew()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state, prompt);
-        dlg.EDS_FileName = fixture(kOpener);
+        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
         test::whenModalShown([&](QWidget* w) { QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton); });
-        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
-        QCOMPARE(dlg.eds().List_Conn.size(), size_t(3));
-        dlg.EDS_FileName = fixture("missing.eds");
-        QCOMPARE(dlg.exec(), int(QDialog::Rejected));
+        const std::optional<TFEtherNEtIP_EDS::Choice> choice = dlg.run(fixture(kOpener));
+        QVERIFY(choice);
+        QCOMPARE(choice->eds.List_Conn.size(), size_t(3));
+        QVERIFY(!dlg.run(fixture("missing.eds")));
         QVERIFY(dlg.eds().List_Conn.empty());
         QCOMPARE(dlg.eds().VendCode, 0);
     }
@@ -218,7 +213,8 @@ private slots:
         test::TestProgramFolder folder;
         RecordingPrompt prompt;
         TFOfficinaFirmWare main(folder.path(), prompt);
-        TFEtherNEtIP_EDS* dlg = main.edsChooser();
+        TFEtherNEtIP_EDS chooser(main.state().texts, prompt, &main);
+        TFEtherNEtIP_EDS* dlg = &chooser;
         QVERIFY(dlg);
         QCOMPARE(dlg->windowTitle(), QStringLiteral("EtherNet/IP EDS Decode - Select the Connection to use"));
         QCOMPARE(dlg->findChild<QLabel*>(QStringLiteral("L_SW_Desc"))->text(),
@@ -226,8 +222,8 @@ private slots:
         QCOMPARE(dlg->findChild<QLabel*>(QStringLiteral("L_SW_Code"))->text(), QStringLiteral("QX40917"));
         QCOMPARE(button(dlg, "Btn_OK")->toolTip(),
                  QStringLiteral("Confirm the Connection to use with the EtherNet/IP Device"));
-        main.state().Text_Table.setText(2300, "Verbindung");
-        main.state().Text_Table.setText(2307, "Name der Verbindung");
+        main.state().texts.Text_Table.setText(2300, "Verbindung");
+        main.state().texts.Text_Table.setText(2307, "Name der Verbindung");
         main.Change_Language();
         QCOMPARE(dlg->windowTitle(), QStringLiteral("Verbindung"));
         auto* grid = dlg->findChild<QTableView*>(QStringLiteral("ACG"));
@@ -237,8 +233,7 @@ private slots:
     void screenshotWithARealFile()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state, prompt);
-        dlg.EDS_FileName = fixture("ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds");
+        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
         QSize size;
         QList<int> widths;
         test::whenModalShown([&](QWidget* w) {
@@ -249,7 +244,7 @@ private slots:
             test::screenshot(w, QStringLiteral("TFEtherNEtIP_EDS"));
             QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
         });
-        dlg.exec();
+        dlg.run(fixture("ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds"));
         QCOMPARE(size, QSize(1150, 337));
         QCOMPARE(widths, (QList<int>{100, 200, 100, 110, 120, 110, 120, 125, 125}));
     }
@@ -259,12 +254,11 @@ private slots:
         // A reading that takes long (a slow network folder): the window is on the screen and
         // painting with the busy indication, OK waits, then the connections show.
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state, prompt);
+        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
         dlg.setReadFunction([](qx::EdsReader& eds, const std::string& file) {
             std::this_thread::sleep_for(std::chrono::milliseconds(900));
             eds.Read_EDS_Connections(file);
         });
-        dlg.EDS_FileName = fixture("JonasFernandezGITHUB__SICK-Inspector-Ethernet-IP-guide__InspectorPI50_Kamera.eds");
         bool busyShown = false, okDisabled = false, painted = false, busyGone = false;
         int rows = 0;
         test::whenModalShown([&](QWidget* w) {
@@ -279,13 +273,15 @@ private slots:
             rows = w->findChild<QTableView*>(QStringLiteral("ACG"))->model()->rowCount();
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
-        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+        const std::optional<TFEtherNEtIP_EDS::Choice> choice =
+            dlg.run(fixture("JonasFernandezGITHUB__SICK-Inspector-Ethernet-IP-guide__InspectorPI50_Kamera.eds"));
+        QVERIFY(choice);
         QVERIFY(busyShown);
         QVERIFY(okDisabled);
         QVERIFY(painted);
         QVERIFY(busyGone);
         QCOMPARE(rows, 19);
-        QCOMPARE(dlg.selectedConnection(), 0);
+        QCOMPARE(choice->connection, 0);
         QVERIFY(prompt.messages.isEmpty());
 
         // Cancel during a slow reading forgets it: no message comes after the window closed.
@@ -293,9 +289,8 @@ private slots:
             std::this_thread::sleep_for(std::chrono::milliseconds(600));
             eds.Read_EDS_Connections(file);
         });
-        dlg.EDS_FileName = fixture("missing.eds");
         test::whenModalShown([&](QWidget* w) { QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton); });
-        QCOMPARE(dlg.exec(), int(QDialog::Rejected));
+        QVERIFY(!dlg.run(fixture("missing.eds")));
         QTest::qWait(900);
         QVERIFY(prompt.messages.isEmpty());
         QVERIFY(!dlg.isReading());
@@ -305,8 +300,7 @@ private slots:
     {
         // The vision sensor's paths take their connection points from [Params]: "2C [Param14]".
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state, prompt);
-        dlg.EDS_FileName = fixture("JonasFernandezGITHUB__SICK-Inspector-Ethernet-IP-guide__InspectorPI50_Kamera.eds");
+        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
         QStringList first;
         int rows = 0;
         test::whenModalShown([&](QWidget* w) {
@@ -316,7 +310,9 @@ private slots:
             test::screenshot(w, QStringLiteral("TFEtherNEtIP_EDS-parameter-paths"));
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
-        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+        const std::optional<TFEtherNEtIP_EDS::Choice> choice =
+            dlg.run(fixture("JonasFernandezGITHUB__SICK-Inspector-Ethernet-IP-guide__InspectorPI50_Kamera.eds"));
+        QVERIFY(choice);
         QVERIFY(prompt.messages.isEmpty());
         QCOMPARE(rows, 19);
         QCOMPARE(first,

@@ -144,7 +144,7 @@ class TestDataSeg : public QObject
 private slots:
     void initTestCase()
     {
-        m_state.Text_Table.defaultTexts();
+        m_state.texts.Text_Table.defaultTexts();
         // The comma locale run: both the C library (set by QApplication) and the system's number
         // format must really use the separator asked for, or the run shows nothing.
         const QByteArray wanted = qgetenv("QX_TEST_DECIMAL_POINT");
@@ -157,7 +157,7 @@ private slots:
     void showsTheMembers()
     {
         RecordingPrompt prompt;
-        TFEtherNetIP_Data_Seg dlg(m_state, prompt);
+        TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
         QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         dlg.CopyTargetConf(description());
@@ -195,7 +195,7 @@ private slots:
     void aKeyRightAfterAClickIsKept()
     {
         RecordingPrompt prompt;
-        TFEtherNetIP_Data_Seg dlg(m_state, prompt);
+        TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
         dlg.CopyTargetConf(description());
         QString typed;
@@ -219,7 +219,7 @@ private slots:
     void okAndButtonsByKeyboard()
     {
         RecordingPrompt prompt;
-        TFEtherNetIP_Data_Seg dlg(m_state, prompt);
+        TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
         dlg.CopyTargetConf(description());
         QWidget* afterCtrlTab = nullptr;
@@ -253,7 +253,7 @@ private slots:
     void cutCellsShowTheirWholeText()
     {
         RecordingPrompt prompt;
-        TFEtherNetIP_Data_Seg dlg(m_state, prompt);
+        TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
         qx::TTargetConfig tc = description();
         const QString longName = QStringLiteral("Output filter time constant of channel 3");
@@ -288,7 +288,7 @@ private slots:
         };
         for (const Case& c : cases) {
             RecordingPrompt prompt;
-            TFEtherNetIP_Data_Seg dlg(m_state, prompt);
+            TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
             auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
             dlg.CopyTargetConf(description());
             bool openAfterOk = false;
@@ -313,8 +313,8 @@ private slots:
     void valuesAndEnumerationTakenOnOk()
     {
         RecordingPrompt prompt;
-        m_state.decimalSeparator = ',';
-        TFEtherNetIP_Data_Seg dlg(m_state, prompt);
+        m_state.texts.decimalSeparator = ',';
+        TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
         const qx::TTargetConfig original = description();
         dlg.CopyTargetConf(original);
@@ -332,7 +332,7 @@ private slots:
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
         QCOMPARE(dlg.exec(), int(QDialog::Accepted));
-        m_state.decimalSeparator = '.';
+        m_state.texts.decimalSeparator = '.';
         QVERIFY(picked && pickedAgain);
         QCOMPARE(realShown, QStringLiteral("1,5")); // the system's number format
         QCOMPARE(enumText, QStringLiteral("Auto"));
@@ -351,7 +351,7 @@ private slots:
     void restoringAMinimisedWindowKeepsTheTypedValues()
     {
         RecordingPrompt prompt;
-        TFEtherNetIP_Data_Seg dlg(m_state, prompt);
+        TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
         dlg.CopyTargetConf(description());
         test::whenModalShown([&](QWidget* w) {
@@ -388,7 +388,7 @@ private slots:
     void paddingCannotBeEdited()
     {
         RecordingPrompt prompt;
-        TFEtherNetIP_Data_Seg dlg(m_state, prompt);
+        TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
         dlg.CopyTargetConf(description());
         bool editorOpened = true;
@@ -407,7 +407,7 @@ private slots:
     void withoutMembersOkPasses()
     {
         RecordingPrompt prompt;
-        TFEtherNetIP_Data_Seg dlg(m_state, prompt);
+        TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
         qx::TTargetConfig empty;
         empty.Size = "2";
@@ -432,13 +432,14 @@ private slots:
 
     void messagesInTheSystemNumberFormat()
     {
-        // The editor of the main window, which takes the decimal separator from the system's
-        // regional settings; the C library's locale must change nothing.
+        // An editor with the main window's texts, which take the decimal separator from the
+        // system's regional settings; the C library's locale must change nothing.
         const bool comma = QLocale::system().decimalPoint() == QStringLiteral(",");
         test::TestProgramFolder folder;
         RecordingPrompt prompt;
         TFOfficinaFirmWare main(folder.path(), prompt);
-        TFEtherNetIP_Data_Seg* dlg = main.dataSegEditor();
+        TFEtherNetIP_Data_Seg editor(main.state().texts, prompt, &main);
+        TFEtherNetIP_Data_Seg* dlg = &editor;
         auto* grid = dlg->findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
         qx::TTargetConfig tc = description();
         qx::TTC_ParamObj wide = tc.ListParamObject[3];
@@ -485,14 +486,15 @@ private slots:
         test::TestProgramFolder folder;
         RecordingPrompt prompt;
         TFOfficinaFirmWare main(folder.path(), prompt);
-        TFEtherNetIP_Data_Seg* dlg = main.dataSegEditor();
+        TFEtherNetIP_Data_Seg editor(main.state().texts, prompt, &main);
+        TFEtherNetIP_Data_Seg* dlg = &editor;
         QVERIFY(dlg);
         QCOMPARE(dlg->windowTitle(), QStringLiteral("EtherNet/IP Data Segment Editor"));
         QCOMPARE(button(dlg, "Btn_Cancel")->toolTip(), QStringLiteral("Exit without save the Data Segment"));
         auto* grid = dlg->findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
         QCOMPARE(grid->model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("Value (int)"));
-        main.state().Text_Table.setText(2414, "Wert (int)");
-        main.state().Text_Table.setText(2402, "Ja");
+        main.state().texts.Text_Table.setText(2414, "Wert (int)");
+        main.state().texts.Text_Table.setText(2402, "Ja");
         main.Change_Language();
         QCOMPARE(grid->model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("Wert (int)"));
         QCOMPARE(button(dlg, "Btn_OK")->text(), QStringLiteral("Ja"));
@@ -501,7 +503,7 @@ private slots:
     void screenshotWithARealFile()
     {
         RecordingPrompt prompt;
-        TFEtherNetIP_Data_Seg dlg(m_state, prompt);
+        TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
         qx::TTargetConfig tc;
         tc.FileName = std::string(QX_TEST_FIXTURES) + "/eds/EIPStackGroup__OpENer__opener_sample_app.eds";
         tc.Format = "Assem151";

@@ -1,4 +1,5 @@
 // The connection rules editor: showing, row commands, the check on OK and what it writes.
+#include "common/Path.h"
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
 
 #include "eip/RulesFile.h"
@@ -64,20 +65,20 @@ struct Fixture
 
     Fixture()
     {
-        state.Text_Table.defaultTexts();
-        state.Project_Path = folder.path().toStdString();
-        state.Set_Files();
-        form = std::make_unique<TFEtherNetIP_Master_Access>(state, prompt);
+        state.texts.Text_Table.defaultTexts();
+        state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.path().toStdString())};
+        form = std::make_unique<TFEtherNetIP_Master_Access>(state.texts, state.project, state.preferences,
+                                                            state.session, prompt);
     }
-    void writeRules(const RulesTable& rules) { Write_Rules_File(state.Rules_File, rules, '.'); }
+    void writeRules(const RulesTable& rules) { Write_Rules_File(state.project.Rules_File(), rules, '.'); }
     void writeParGen(const char* nbIn, const char* nbOut)
     {
-        test::writeAll(qs(state.ParGen_File), QByteArray("<Par_Gen><PROFINET_NB_IN>") + nbIn +
-                                                  "</PROFINET_NB_IN><PROFINET_NB_OUT>" + nbOut +
-                                                  "</PROFINET_NB_OUT></Par_Gen>");
+        test::writeAll(qs(state.project.ParGen_File()), QByteArray("<Par_Gen><PROFINET_NB_IN>") + nbIn +
+                                                            "</PROFINET_NB_IN><PROFINET_NB_OUT>" + nbOut +
+                                                            "</PROFINET_NB_OUT></Par_Gen>");
     }
-    QByteArray rulesFile() const { return test::readAll(qs(state.Rules_File)); }
-    bool rulesFileExists() const { return QFile::exists(qs(state.Rules_File)); }
+    QByteArray rulesFile() const { return test::readAll(qs(state.project.Rules_File())); }
+    bool rulesFileExists() const { return QFile::exists(qs(state.project.Rules_File())); }
     void show()
     {
         form->FormShow();
@@ -143,8 +144,8 @@ private slots:
         QVERIFY(f.model()->flags(f.cell(1, 12)) & Qt::ItemIsEditable);
         // Titles, title hints (GridHint) and the column look.
         QCOMPARE(f.model()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("Conn. Point T > O"));
-        QCOMPARE(f.model()->headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString(), f.state.text(825));
-        QCOMPARE(f.model()->headerData(19, Qt::Horizontal, Qt::ToolTipRole).toString(), f.state.text(830));
+        QCOMPARE(f.model()->headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString(), f.state.texts.text(825));
+        QCOMPARE(f.model()->headerData(19, Qt::Horizontal, Qt::ToolTipRole).toString(), f.state.texts.text(830));
         QVERIFY(!f.model()->headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
         QCOMPARE(f.form->grid()->columnWidth(2), 110);
         QCOMPARE(f.cell(1, 7).data(Qt::BackgroundRole).value<QColor>(), QColor(168, 255, 168));
@@ -274,14 +275,14 @@ private slots:
     void malformedFileAbandonsTheShowing()
     {
         Fixture f;
-        test::writeAll(qs(f.state.Rules_File), "<EtherNetIP_Master_Access><row Enable=");
+        test::writeAll(qs(f.state.project.Rules_File()), "<EtherNetIP_Master_Access><row Enable=");
         QCOMPARE(f.form->exec(), int(QDialog::Rejected));
         QCOMPARE(f.prompt.errors().size(), 1);
         QVERIFY(f.prompt.errors()[0].contains(QStringLiteral("EtherNetIP_Master_Rules.xml")));
         QVERIFY(!f.form->isVisible());
 
         Fixture g;
-        test::writeAll(qs(g.state.ParGen_File), "<Par_Gen>");
+        test::writeAll(qs(g.state.project.ParGen_File()), "<Par_Gen>");
         QCOMPARE(g.form->exec(), int(QDialog::Rejected));
         QCOMPARE(g.prompt.errors().size(), 1);
     }
@@ -332,7 +333,7 @@ private slots:
         rules[1] = goodRule("10.0.0.2");
         rules[1].config = config("d2");
         f.writeRules(rules);
-        f.state.Copied_Row = {"left", "over"}; // from another grid, earlier
+        f.state.session.Copied_Row = {"left", "over"}; // from another grid, earlier
         f.show();
 
         f.select(3);
@@ -341,8 +342,8 @@ private slots:
 
         f.select(1);
         f.click("Btn_CopyRow");
-        QCOMPARE(f.state.Copied_Row.size(), size_t(19));
-        f.state.Copied_Row.push_back("x"); // as if another grid had copied meanwhile
+        QCOMPARE(f.state.session.Copied_Row.size(), size_t(19));
+        f.state.session.Copied_Row.push_back("x"); // as if another grid had copied meanwhile
         f.prompt.clear();
         f.select(3);
         f.click("Btn_PasteRow");
@@ -371,7 +372,7 @@ private slots:
         f.click("Btn_PasteRow");
         QCOMPARE(f.text(2, 2), QStringLiteral("10.0.0.1"));
         QCOMPARE(f.descriptions(), QStringLiteral("d1 d2 - - - - - - - -"));
-        QCOMPARE(f.state.Copied_Row.size(), size_t(19));
+        QCOMPARE(f.state.session.Copied_Row.size(), size_t(19));
     }
 
     // Ctrl+C puts the selected cells on the clipboard as tab-separated lines, Ctrl+V writes such
@@ -501,7 +502,7 @@ private slots:
         QTest::keyClick(grid, Qt::Key_Return);
         QCOMPARE(grid->currentIndex(), f.cell(1, 19)); // preference off
 
-        f.state.Enable_Jump_Field_Tables = true;
+        f.state.preferences.Enable_Jump_Field_Tables = true;
         QTest::keyClick(grid, Qt::Key_Return);
         QCOMPARE(grid->currentIndex(), f.cell(2, 1));
         f.select(10, 19);
@@ -528,7 +529,7 @@ private slots:
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
         Fixture f;
-        f.state.Enable_Jump_Field_Tables = true;
+        f.state.preferences.Enable_Jump_Field_Tables = true;
         f.show();
         QTableView* grid = f.form->grid();
         grid->setFocus();
@@ -619,8 +620,6 @@ private slots:
         RulesTable rules;
         rules[0] = goodRule("10.0.0.1");
         f.writeRules(rules);
-        TFEtherNetIP_Data_Seg dataSeg(f.state, f.prompt);
-        f.form->setEdsWindows(nullptr, &dataSeg);
         f.show();
         f.form->rules()[0].config = config("d1");
         QTableView* grid = f.form->grid();
@@ -629,7 +628,8 @@ private slots:
         int shown = 0;
         for (int round = 0; round < 3; ++round) {
             test::whenModalShown([&](QWidget* dlg) {
-                shown += dlg == &dataSeg ? 1 : 0;
+                // The editor's own data segment editor, opened over it.
+                shown += qobject_cast<TFEtherNetIP_Data_Seg*>(dlg) && dlg->parent() == f.form.get() ? 1 : 0;
                 QTest::qWait(2 * QApplication::doubleClickInterval());
                 dlg->findChild<QToolButton*>(QStringLiteral("Btn_Cancel"))->click();
             });
@@ -681,7 +681,8 @@ private slots:
         // Enter on a focused button presses it.
         f.button("Btn_DelRow")->setFocus();
         QTest::keyClick(f.button("Btn_DelRow"), Qt::Key_Return);
-        QCOMPARE(f.prompt.texts(RecordingPrompt::Kind::Question), QStringList{f.state.text(840) + QStringLiteral("1")});
+        QCOMPARE(f.prompt.texts(RecordingPrompt::Kind::Question),
+                 QStringList{f.state.texts.text(840) + QStringLiteral("1")});
         // Ctrl+Return is OK, with the text still in its editor.
         f.select(1, 2);
         QTest::keyClick(grid, Qt::Key_1);
@@ -740,7 +741,7 @@ private slots:
         QVERIFY(f.model()->setData(f.cell(1, 3), start));
         const QString tip = tipAt(f.cell(1, 3));
         QVERIFY(tip.contains(start));
-        QVERIFY(tip.contains(f.state.text(833)));
+        QVERIFY(tip.contains(f.state.texts.text(833)));
     }
 
     void headerCodeDropDownCommitsEachChange()
@@ -793,7 +794,7 @@ private slots:
         emit header->sectionDoubleClicked(19);
         emit header->sectionHandleDoubleClicked(19);
         QCOMPARE(f.form->grid()->columnWidth(19), 95);
-        f.state.Double_Click_Auto_Size = true;
+        f.state.preferences.Double_Click_Auto_Size = true;
         emit header->sectionDoubleClicked(19);
         QVERIFY(f.form->grid()->columnWidth(19) > 150);
         emit header->sectionHandleDoubleClicked(2);
@@ -809,17 +810,17 @@ private slots:
     {
         Fixture f;
         f.show();
-        f.state.Text_Table.setText(816, "Indirizzo IP");
-        f.state.Text_Table.setText(824, "Indirizzo dello slave");
-        f.state.Text_Table.setText(805, "Inserisci");
-        f.state.Text_Table.setText(879, "Ingressi ");
-        f.state.Text_Table.setText(880, "Uscite ");
+        f.state.texts.Text_Table.setText(816, "Indirizzo IP");
+        f.state.texts.Text_Table.setText(824, "Indirizzo dello slave");
+        f.state.texts.Text_Table.setText(805, "Inserisci");
+        f.state.texts.Text_Table.setText(879, "Ingressi ");
+        f.state.texts.Text_Table.setText(880, "Uscite ");
         f.form->Set_Lang();
         QCOMPARE(f.model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Indirizzo IP"));
         QCOMPARE(f.model()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(),
                  QStringLiteral("Indirizzo dello slave"));
         QCOMPARE(f.button("Btn_InsRow")->text(), QStringLiteral("Inserisci"));
-        QCOMPARE(f.button("Btn_Import_EDS")->toolTip(), f.state.text(860));
+        QCOMPARE(f.button("Btn_Import_EDS")->toolTip(), f.state.texts.text(860));
         QCOMPARE(f.totals(), QStringLiteral("Ingressi 0 / 244 \u00B7 Uscite 0 / 244"));
     }
 
@@ -855,7 +856,7 @@ private slots:
             {535, "Numero Byte Uscita"},
         };
         for (const auto& [entry, text] : italian)
-            f.state.Text_Table.setText(entry, text);
+            f.state.texts.Text_Table.setText(entry, text);
         f.form->Set_Lang();
         QCOMPARE(f.totals(), QStringLiteral("Ingressi 0 di 200 - Uscite 0 di 100"));
         QCOMPARE(
@@ -890,9 +891,9 @@ private slots:
         TestProgramFolder folder;
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        w.state().Project_Path = folder.file(QStringLiteral("PROJECTS/P1")).toStdString();
+        w.state().project.paths =
+            qx::ProjectPaths{qx::utf8Path(folder.file(QStringLiteral("PROJECTS/P1")).toStdString())};
         QVERIFY(folder.mkpath(QStringLiteral("PROJECTS/P1")));
-        w.state().Set_Files();
         bool shown = false;
         test::whenModalShown([&](QWidget* dlg) {
             shown = dlg->objectName() == QStringLiteral("TFEtherNetIP_Master_Access");
@@ -901,7 +902,7 @@ private slots:
         QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("Btn_EtherNetIP_Access")), Qt::LeftButton);
         QVERIFY(shown);
         QVERIFY(prompt.messages.isEmpty());
-        QVERIFY(QFile::exists(qs(w.state().Rules_File)));
+        QVERIFY(QFile::exists(qs(w.state().project.Rules_File())));
     }
 
     void screenshotWithRows()

@@ -1,5 +1,6 @@
 // The I/O map window: opened from the rules editor's band, it draws the project's areas, follows
 // the grid as it is edited, tells what a byte carries and exports the table.
+#include "common/Path.h"
 #include "gui/eip/TFIoMap.h"
 
 #include "gui/common/ProgramState.h"
@@ -40,13 +41,13 @@ struct Fixture
 
     Fixture()
     {
-        state.Text_Table.defaultTexts();
-        state.Project_Path = folder.path().toStdString();
-        state.Set_Files();
+        state.texts.Text_Table.defaultTexts();
+        state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.path().toStdString())};
         for (const char* name : {"ParGen.xml", "EtherNetIP_Master_Rules.xml"})
             test::writeAll(folder.file(QLatin1String(name)),
                            test::readAll(QStringLiteral(QX_TEST_FIXTURES "/projects/iomap/") + QLatin1String(name)));
-        editor = std::make_unique<TFEtherNetIP_Master_Access>(state, prompt);
+        editor = std::make_unique<TFEtherNetIP_Master_Access>(state.texts, state.project, state.preferences,
+                                                              state.session, prompt);
         editor->FormShow();
         editor->show();
     }
@@ -75,7 +76,7 @@ private slots:
     void showsTheAreasOfAProjectWithThreeConnections()
     {
         Fixture f;
-        QCOMPARE(f.editor->findChild<QToolButton*>(QStringLiteral("Btn_IoMap"))->text(), f.state.text(1400));
+        QCOMPARE(f.editor->findChild<QToolButton*>(QStringLiteral("Btn_IoMap"))->text(), f.state.texts.text(1400));
         TFIoMap* map = f.openMap();
         QVERIFY(map);
         QVERIFY(QTest::qWaitForWindowExposed(map));
@@ -163,7 +164,7 @@ private slots:
         QTest::mouseClick(map->findChild<QToolButton*>(QStringLiteral("Btn_Export")), Qt::LeftButton);
         QTest::mouseClick(map->findChild<QToolButton*>(QStringLiteral("Btn_Export")), Qt::LeftButton);
         QCOMPARE(test::readAll(csv + QStringLiteral(".csv")), QByteArray::fromStdString(ioMapCsv(map->map())));
-        QCOMPARE(test::readAll(json), QByteArray::fromStdString(ioMapJson(map->map(), f.state.Text_Table)));
+        QCOMPARE(test::readAll(json), QByteArray::fromStdString(ioMapJson(map->map(), f.state.texts.Text_Table)));
         QCOMPARE(f.prompt.messages.front().filter, QStringLiteral("Table for the PLC program (*.csv);;JSON (*.json)"));
         QCOMPARE(f.prompt.messages.front().folder, f.folder.path());
         QVERIFY(f.prompt.errors().isEmpty());

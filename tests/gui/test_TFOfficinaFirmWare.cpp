@@ -1,13 +1,16 @@
 #include "common/AtomicSave.h"
 #include "common/Errors.h"
 #include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/common/CategoryPanel.h"
 
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -40,7 +43,7 @@ private slots:
             QCOMPARE(label(w, "L_Name_Conf"), QStringLiteral("None Configuration Opened "));
             QCOMPARE(label(w, "L_Name_Conf_L2"), QStringLiteral("Use Step1 to open or create new configuration"));
             QCOMPARE(label(w, "L_Begin"), QStringLiteral("Begin"));
-            QCOMPARE(w.state().Last_IP_Address, std::string("192.168.2.205"));
+            QCOMPARE(w.state().session.Last_IP_Address, std::string("192.168.2.205"));
             QCOMPARE(w.windowTitle(),
                      QStringLiteral("Trelmo - Configurator QX40917 - EtherNet/IP Master / PROFIBUS Slave "));
             QCOMPARE(w.size(), QSize(694, 440));
@@ -67,10 +70,10 @@ private slots:
                        "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        QVERIFY(w.state().projectOpen());
+        QVERIFY(w.state().project.projectOpen());
         QCOMPARE(label(w, "L_Name_Conf"), QStringLiteral("Opened Configuration of the Converter : "));
         QCOMPARE(label(w, "L_Name_Conf_L2"), QStringLiteral("Plant"));
-        QCOMPARE(QString::fromStdString(w.state().ParGen_File),
+        QCOMPARE(QString::fromStdString(w.state().project.ParGen_File()),
                  folder.file(QStringLiteral("PROJECTS/Plant/ParGen.xml")));
     }
 
@@ -82,7 +85,7 @@ private slots:
         RecordingPrompt prompt;
         {
             TFOfficinaFirmWare w(folder.path(), prompt);
-            QVERIFY(!w.state().projectOpen());
+            QVERIFY(!w.state().project.projectOpen());
             QCOMPARE(label(w, "L_Name_Conf"), QStringLiteral("None Configuration Opened "));
             // Every step that needs a project says that none is open.
             for (const char* b : {"Btn_Prm_Gen", "Btn_EtherNetIP_Access", "Btn_PROFIBUS_GSD", "Btn_CreateBin"})
@@ -101,7 +104,7 @@ private slots:
         TFOfficinaFirmWare w(folder.path(), prompt);
         QCOMPARE(prompt.errors().size(), 1);
         QVERIFY(prompt.errors().first().contains(QStringLiteral("line 1")));
-        QCOMPARE(w.state().Current_Language, std::string("English"));
+        QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
     }
 
     void languageFileIsAppliedAndMissingOneFallsBack()
@@ -120,7 +123,7 @@ private slots:
         QFile::remove(folder.file(QStringLiteral("LANGUAGE/Italiano.lng")));
         TFOfficinaFirmWare w(folder.path(), prompt);
         QCOMPARE(label(w, "L_Begin"), QStringLiteral("Begin"));
-        QCOMPARE(w.state().Current_Language, std::string("English"));
+        QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
     }
 
     void settingsAreWrittenOnlyAfterOptionsOkAndOnClose()
@@ -148,7 +151,7 @@ private slots:
 
         // Opening a project and cancelling the options write nothing.
         openProject(0);
-        QCOMPARE(w.state().Project_Name, std::string("Alpha"));
+        QCOMPARE(w.state().project.Project_Name, std::string("Alpha"));
         options(false);
         QVERIFY(!QFile::exists(settings));
         // The options' OK writes the file at once, with the project open then.
@@ -156,7 +159,7 @@ private slots:
         QVERIFY(test::readAll(settings).contains("<projectname>Alpha</projectname>"));
         // A project opened afterwards waits for the next write: the close of the main window.
         openProject(1);
-        QCOMPARE(w.state().Project_Name, std::string("Beta"));
+        QCOMPARE(w.state().project.Project_Name, std::string("Beta"));
         QVERIFY(test::readAll(settings).contains("<projectname>Alpha</projectname>"));
         click(w, "Btn_Close");
         QVERIFY(!w.isVisible());
@@ -211,6 +214,79 @@ private slots:
         QTest::mouseClick(link, Qt::LeftButton);
         QCOMPARE(opened,
                  QList<QUrl>{QUrl(QStringLiteral("http://www.trelmo.example/HOME/default.asp?frompg=QX40917"))});
+    }
+
+    // A resizable dialog is created at each opening, and opens at the size the user last gave it
+    // during the run.
+    void resizedDialogsKeepTheirSizeForTheNextOpening()
+    {
+        TestProgramFolder folder;
+        QVERIFY(folder.mkpath(QStringLiteral("PROJECTS/Plant/bin")));
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        w.state().project.open(w.state().folders.Projects_Folder(), "Plant");
+        for (const char* step : {"Btn_Open", "Btn_Prm_Gen", "Btn_EtherNetIP_Access"}) {
+            QSize given, first, second;
+            test::whenModalShown([&](QWidget* modal) {
+                first = modal->size();
+                modal->resize(first + QSize(0, 80));
+                given = modal->size();
+                static_cast<QDialog*>(modal)->reject();
+            });
+            click(w, step);
+            test::whenModalShown([&](QWidget* modal) {
+                second = modal->size();
+                static_cast<QDialog*>(modal)->reject();
+            });
+            click(w, step);
+            QVERIFY2(given != first, step);
+            QCOMPARE(second, given);
+        }
+        QVERIFY(prompt.messages.isEmpty());
+    }
+
+    // The rules editor's column widths and the communication settings' collapsed panels stay as
+    // the user left them for the next opening; a language switch fits the columns to the new
+    // titles again.
+    void columnsAndPanelsStayAsTheUserLeftThem()
+    {
+        TestProgramFolder folder;
+        QVERIFY(folder.mkpath(QStringLiteral("PROJECTS/Plant/bin")));
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        w.state().project.open(w.state().folders.Projects_Folder(), "Plant");
+        const auto columnWidth = [&] {
+            int width = -1;
+            test::whenModalShown([&](QWidget* modal) {
+                width = modal->findChild<QTableView*>(QStringLiteral("ACG"))->columnWidth(2);
+                static_cast<QDialog*>(modal)->reject();
+            });
+            click(w, "Btn_EtherNetIP_Access");
+            return width;
+        };
+        const int fitted = columnWidth();
+        test::whenModalShown([&](QWidget* modal) {
+            modal->findChild<QTableView*>(QStringLiteral("ACG"))->setColumnWidth(2, fitted + 40);
+            static_cast<QDialog*>(modal)->reject();
+        });
+        click(w, "Btn_EtherNetIP_Access");
+        QCOMPARE(columnWidth(), fitted + 40);
+        w.Change_Language();
+        QCOMPARE(columnWidth(), fitted);
+
+        bool collapsed = false;
+        test::whenModalShown([&](QWidget* modal) {
+            modal->findChild<CategoryPanel*>(QStringLiteral("CP_EtherNetIP_Master"))->setCollapsed(true);
+            static_cast<QDialog*>(modal)->reject();
+        });
+        click(w, "Btn_Prm_Gen");
+        test::whenModalShown([&](QWidget* modal) {
+            collapsed = modal->findChild<CategoryPanel*>(QStringLiteral("CP_EtherNetIP_Master"))->isCollapsed();
+            static_cast<QDialog*>(modal)->reject();
+        });
+        click(w, "Btn_Prm_Gen");
+        QVERIFY(collapsed);
+        QVERIFY(prompt.messages.isEmpty());
     }
 };
 

@@ -59,15 +59,13 @@ struct Fixture
 
     Fixture()
     {
-        state.Text_Table.defaultTexts();
-        state.Projects_Folder = folder.file(QStringLiteral("PROJECTS")).toStdString();
+        state.texts.Text_Table.defaultTexts();
+        state.folders.Program_Folder = folder.path().toStdString();
         folder.mkpath(QStringLiteral("PROJECTS"));
-        qx::createProject(state.Projects_Folder, "Plant");
-        state.Project_Name = "Plant";
-        state.Project_Path = state.Projects_Folder + "/Plant";
-        state.Set_Files();
+        qx::createProject(state.folders.Projects_Folder(), "Plant");
+        state.project.open(state.folders.Projects_Folder(), "Plant");
     }
-    QString parGen() const { return qs(state.ParGen_File); }
+    QString parGen() const { return qs(state.project.ParGen_File()); }
     QByteArray file() const { return test::readAll(parGen()); }
 };
 
@@ -115,7 +113,7 @@ private slots:
     void okAtOnceOnANewProjectWritesTheDefaults()
     {
         Fixture f;
-        TFParGen dlg(f.state, f.prompt);
+        TFParGen dlg(f.state.texts, f.state.project, f.prompt);
         dlg.show();
         QCOMPARE(octetTexts(dlg), L({"192", "168", "0", "5", "255", "255", "255", "0", "192", "168", "0", "1"}));
         QVERIFY(!dlg.findChild<QCheckBox*>(QStringLiteral("CB_EtherNetIP_Master_GAT"))->isChecked());
@@ -141,7 +139,7 @@ private slots:
                                   "<EtherNetIP_Master_Port>80</EtherNetIP_Master_Port>"
                                   "<PROFIBUS_ID_Device>125</PROFIBUS_ID_Device><PROFINET_NB_IN>0</PROFINET_NB_IN>"
                                   "<Foreign>kept?</Foreign></Other>"));
-        TFParGen dlg(f.state, f.prompt);
+        TFParGen dlg(f.state.texts, f.state.project, f.prompt);
         dlg.show();
         QVERIFY(f.prompt.messages.isEmpty());
         QCOMPARE(octetTexts(dlg), L({" 7", "168", "0", "0x7", "255", "255", "255", "0", "abc", "168", "0", "1"}));
@@ -209,7 +207,7 @@ private slots:
         };
         for (const auto& c : cases) {
             Fixture f;
-            TFParGen dlg(f.state, f.prompt);
+            TFParGen dlg(f.state.texts, f.state.project, f.prompt);
             dlg.show();
             for (const auto& [name, text] : c.texts)
                 edit(dlg, name)->setText(S(text));
@@ -232,7 +230,7 @@ private slots:
     {
         Fixture f;
         test::writeAll(f.parGen(), kDefaultsFile);
-        TFParGen dlg(f.state, f.prompt);
+        TFParGen dlg(f.state.texts, f.state.project, f.prompt);
         dlg.show();
         edit(dlg, "E_PROFIBUS_IDDevice")->setText(QStringLiteral("99"));
         QTest::mouseClick(dlg.findChild<QToolButton*>(QStringLiteral("Btn_Cancel")), Qt::LeftButton);
@@ -248,7 +246,7 @@ private slots:
         Fixture f;
         const QByteArray broken = "<Par_Gen><PROFINET_NB_IN>12</Par_Gen>";
         test::writeAll(f.parGen(), broken);
-        TFParGen dlg(f.state, f.prompt);
+        TFParGen dlg(f.state.texts, f.state.project, f.prompt);
         dlg.show();
         QCOMPARE(f.prompt.errors().size(), 1);
         const QString parseError = f.prompt.errors().front();
@@ -293,7 +291,7 @@ private slots:
     {
         Fixture f;
         test::writeAll(f.parGen(), kDefaultsFile);
-        TFParGen dlg(f.state, f.prompt);
+        TFParGen dlg(f.state.texts, f.state.project, f.prompt);
         dlg.show();
         edit(dlg, "E_PROFIBUS_IDDevice")->setText(QStringLiteral("11"));
         {
@@ -308,7 +306,7 @@ private slots:
 
         // The project folder gone: the same.
         f.prompt.clear();
-        QDir(qs(f.state.Project_Path)).removeRecursively();
+        QDir(qs(f.state.project.Project_Path())).removeRecursively();
         clickOk(dlg);
         QCOMPARE(f.prompt.errors().size(), 1);
         QVERIFY(dlg.isVisible());
@@ -317,7 +315,7 @@ private slots:
     void dotMovesAlongTheOctetChain()
     {
         Fixture f;
-        TFParGen dlg(f.state, f.prompt);
+        TFParGen dlg(f.state.texts, f.state.project, f.prompt);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         for (int i = 0; i < 12; ++i) {
@@ -358,7 +356,7 @@ private slots:
         // Over octets that already hold text, a typed address replaces every one of them: the
         // "." selects the next octet's text just as Tab does.
         Fixture f;
-        TFParGen dlg(f.state, f.prompt);
+        TFParGen dlg(f.state.texts, f.state.project, f.prompt);
         dlg.show();
         dlg.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
@@ -385,7 +383,7 @@ private slots:
         // Whatever had the focus or the scroll position when the dialog closed, it opens again
         // scrolled to the top with the focus in the station address, its first field.
         Fixture f;
-        TFParGen dlg(f.state, f.prompt);
+        TFParGen dlg(f.state.texts, f.state.project, f.prompt);
         dlg.resize(460, 260); // small enough to scroll
         auto* group = dlg.findChild<QScrollArea*>(QStringLiteral("CPG"));
         QLineEdit* first = edit(dlg, "E_PROFIBUS_IDDevice");
@@ -407,7 +405,7 @@ private slots:
     void layoutAndTexts()
     {
         Fixture f;
-        TFParGen dlg(f.state, f.prompt);
+        TFParGen dlg(f.state.texts, f.state.project, f.prompt);
         QCOMPARE(dlg.size(), QSize(460, 700));
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Set Communication"));
         QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("L_SW_Code"))->text(), QStringLiteral("QX40917"));
@@ -484,7 +482,7 @@ private slots:
     void panelsCollapseAndExpandByTheirHeader()
     {
         Fixture f;
-        TFParGen dlg(f.state, f.prompt);
+        TFParGen dlg(f.state.texts, f.state.project, f.prompt);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         auto* pb = dlg.findChild<CategoryPanel*>(QStringLiteral("CP_PROFIBUS"));
@@ -511,7 +509,7 @@ private slots:
     void theWheelScrollsTheGroupByLines()
     {
         Fixture f;
-        TFParGen dlg(f.state, f.prompt);
+        TFParGen dlg(f.state.texts, f.state.project, f.prompt);
         dlg.resize(460, 69 + 40 + 120);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -581,34 +579,38 @@ private slots:
         TestProgramFolder folder;
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        QVERIFY(qx::createProject(w.state().Projects_Folder, "Line") == qx::CreateProjectResult::Created);
-        w.state().Project_Name = "Line";
-        w.state().Project_Path = w.state().Projects_Folder + "/Line";
-        w.state().Set_Files();
+        QVERIFY(qx::createProject(w.state().folders.Projects_Folder(), "Line") == qx::CreateProjectResult::Created);
+        w.state().project.open(w.state().folders.Projects_Folder(), "Line");
 
-        auto* dlg = w.findChild<TFParGen*>();
-        QVERIFY(dlg);
         bool shown = false;
         test::whenModalShown([&](QWidget* modal) {
-            shown = modal == dlg;
+            shown = qobject_cast<TFParGen*>(modal) != nullptr;
             clickOk(*modal);
         });
         QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("Btn_Prm_Gen")), Qt::LeftButton);
         QVERIFY(shown);
-        QCOMPARE(test::readAll(qs(w.state().ParGen_File)), kDefaultsFile);
+        QCOMPARE(test::readAll(qs(w.state().project.ParGen_File())), kDefaultsFile);
 
-        w.state().Text_Table.setText(400, "Kommunikation");
-        w.state().Text_Table.setText(529, "Stationsadresse");
-        w.state().Text_Table.setText(530, "Adresse 1..125");
-        w.state().Text_Table.setText(528, "PROFIBUS DP");
-        w.Change_Language();
-        QCOMPARE(dlg->windowTitle(), QStringLiteral("Kommunikation"));
-        QCOMPARE(dlg->findChild<QLabel*>(QStringLiteral("L_PROFIBUS_IDDevice"))->text(),
-                 QStringLiteral("Stationsadresse"));
-        QCOMPARE(edit(*dlg, "E_PROFIBUS_IDDevice")->toolTip(), QStringLiteral("Adresse 1..125"));
+        // A switch while the dialog is open reaches it.
+        QString title, label, tip, caption;
+        test::whenModalShown([&](QWidget* modal) {
+            w.state().texts.Text_Table.setText(400, "Kommunikation");
+            w.state().texts.Text_Table.setText(529, "Stationsadresse");
+            w.state().texts.Text_Table.setText(530, "Adresse 1..125");
+            w.state().texts.Text_Table.setText(528, "PROFIBUS DP");
+            w.Change_Language();
+            title = modal->windowTitle();
+            label = modal->findChild<QLabel*>(QStringLiteral("L_PROFIBUS_IDDevice"))->text();
+            tip = edit(*modal, "E_PROFIBUS_IDDevice")->toolTip();
+            caption = modal->findChild<CategoryPanel*>(QStringLiteral("CP_PROFIBUS"))->caption();
+            clickOk(*modal);
+        });
+        QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("Btn_Prm_Gen")), Qt::LeftButton);
+        QCOMPARE(title, QStringLiteral("Kommunikation"));
+        QCOMPARE(label, QStringLiteral("Stationsadresse"));
+        QCOMPARE(tip, QStringLiteral("Adresse 1..125"));
         // The panel captions were composed at creation and stay.
-        QCOMPARE(dlg->findChild<CategoryPanel*>(QStringLiteral("CP_PROFIBUS"))->caption(),
-                 QStringLiteral("1. PROFIBUS"));
+        QCOMPARE(caption, QStringLiteral("1. PROFIBUS"));
         QVERIFY(prompt.messages.isEmpty());
     }
 };

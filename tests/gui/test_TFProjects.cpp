@@ -3,6 +3,7 @@
 #include "gui/app/TFOfficinaFirmWare.h"
 #include "gui/app/TFOpenConf.h"
 
+#include "support/MainWindowDialogs.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
 
@@ -52,8 +53,8 @@ private slots:
         QVERIFY(prompt.messages.isEmpty());
         QVERIFY(QDir(folder.file(QStringLiteral("PROJECTS/ Line 1 /bin"))).exists());
         QCOMPARE(w.findChild<QLabel*>(QStringLiteral("L_Name_Conf_L2"))->text(), QStringLiteral(" Line 1 "));
-        QCOMPARE(w.state().Project_Name, std::string(" Line 1 "));
-        QVERIFY(w.state().Rules_File.ends_with("/PROJECTS/ Line 1 /EtherNetIP_Master_Rules.xml"));
+        QCOMPARE(w.state().project.Project_Name, std::string(" Line 1 "));
+        QVERIFY(w.state().project.Rules_File().ends_with("/PROJECTS/ Line 1 /EtherNetIP_Master_Rules.xml"));
     }
 
     void newProjectErrors()
@@ -74,7 +75,7 @@ private slots:
             QVERIFY(createThroughDialog(w, name, true));
             QCOMPARE(prompt.errors(), QStringList{message});
         }
-        QVERIFY(!w.state().projectOpen());
+        QVERIFY(!w.state().project.projectOpen());
     }
 
     void openDialogListsAndPreselects()
@@ -101,7 +102,7 @@ private slots:
         QTest::mouseClick(button(&w, "Btn_Open"), Qt::LeftButton);
         QCOMPARE(listed, (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("Gamma")}));
         QCOMPARE(preselected, QStringLiteral("Gamma"));
-        QCOMPARE(w.state().Project_Name, std::string("beta"));
+        QCOMPARE(w.state().project.Project_Name, std::string("beta"));
         QCOMPARE(w.findChild<QLabel*>(QStringLiteral("L_Name_Conf_L2"))->text(), QStringLiteral("beta"));
     }
 
@@ -121,7 +122,7 @@ private slots:
         });
         QTest::mouseClick(button(&w, "Btn_Open"), Qt::LeftButton);
         QCOMPARE(preselected, QStringLiteral("Alpha"));
-        QCOMPARE(w.state().Project_Name, std::string("Temp")); // Cancel keeps the (missing) project
+        QCOMPARE(w.state().project.Project_Name, std::string("Temp")); // Cancel keeps the (missing) project
     }
 
     void openWithNoProjectsLeavesNoneOpen()
@@ -133,7 +134,7 @@ private slots:
         QDir(folder.file(QStringLiteral("PROJECTS/Only"))).removeRecursively();
         test::whenModalShown([&](QWidget* dlg) { QTest::mouseClick(button(dlg, "Btn_OK"), Qt::LeftButton); });
         QTest::mouseClick(button(&w, "Btn_Open"), Qt::LeftButton);
-        QVERIFY(!w.state().projectOpen());
+        QVERIFY(!w.state().project.projectOpen());
         QCOMPARE(w.findChild<QLabel*>(QStringLiteral("L_Name_Conf"))->text(),
                  QStringLiteral("None Configuration Opened "));
     }
@@ -175,7 +176,7 @@ private slots:
         });
         QTest::mouseClick(button(&w, "Btn_Open"), Qt::LeftButton);
         QCOMPARE(chosen, QStringLiteral("Beta"));
-        QCOMPARE(w.state().Project_Name, std::string("Beta"));
+        QCOMPARE(w.state().project.Project_Name, std::string("Beta"));
     }
 
     void screenshotOfTheNewDialog()
@@ -183,7 +184,8 @@ private slots:
         TestProgramFolder folder;
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        auto* dlg = w.findChild<TFNew_Project*>();
+        const std::unique_ptr<QDialog> dialog = test::createDialog(w, prompt, QStringLiteral("TFNew_Project"));
+        QDialog* dlg = dialog.get();
         dlg->show();
         QVERIFY(QTest::qWaitForWindowExposed(dlg));
         QCOMPARE(dlg->size(), QSize(331, 162));

@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QTabWidget>
@@ -14,6 +15,7 @@
 #include <QToolButton>
 
 #include <atomic>
+#include <memory>
 
 using namespace qx::gui;
 using qx::gui::test::RecordingPrompt;
@@ -80,6 +82,14 @@ QStringList visibleSlots(QWidget* dialog)
     return names;
 }
 
+// The options dialog as the main window opens it, with its parts of the state, to be shown
+// without the main window's modal loop.
+std::unique_ptr<TFSoftOptions> optionsOf(TFOfficinaFirmWare& w, RecordingPrompt& prompt)
+{
+    ProgramState& s = w.state();
+    return std::make_unique<TFSoftOptions>(s.texts, s.preferences, s.folders, prompt, &w);
+}
+
 // Runs the options dialog from the main window's Options button; `inside` works in the dialog,
 // then OK (or Cancel) closes it.
 void runOptions(TFOfficinaFirmWare& w, const std::function<void(QWidget*)>& inside, bool ok)
@@ -112,7 +122,8 @@ private slots:
         addFlag(folder, QStringLiteral("English.bmp"), Qt::red);
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        TFSoftOptions* d = w.softOptions();
+        const auto options = optionsOf(w, prompt);
+        TFSoftOptions* d = options.get();
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d));
 
@@ -154,7 +165,8 @@ private slots:
         TestProgramFolder folder;
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        TFSoftOptions* d = w.softOptions();
+        const auto options = optionsOf(w, prompt);
+        TFSoftOptions* d = options.get();
         d->show();
         // Without any language file the built-in texts are still there to choose.
         QCOMPARE(text(d, "L_Page_Lang"), QStringLiteral("Page 1 / 1"));
@@ -185,7 +197,7 @@ private slots:
                 QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Inizio"));
             },
             true);
-        QCOMPARE(w.state().Current_Language, std::string("Italiano"));
+        QCOMPARE(w.state().preferences.Current_Language, std::string("Italiano"));
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("LANGUAGE/Italiano.lng")))); // offered, not copied
     }
 
@@ -212,7 +224,7 @@ private slots:
                 QCOMPARE(visibleSlots(modal), (QStringList{QStringLiteral("English"), QStringLiteral("Italiano")}));
             },
             true);
-        QCOMPARE(w.state().Current_Language, std::string("English"));
+        QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
         QVERIFY(test::readAll(folder.file(QStringLiteral("Atelier.xml"))).contains("<language>English</language>"));
         // And back: the file's texts come again.
         runOptions(
@@ -223,7 +235,7 @@ private slots:
             },
             true);
         QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Inizio"));
-        QCOMPARE(w.state().Current_Language, std::string("Italiano"));
+        QCOMPARE(w.state().preferences.Current_Language, std::string("Italiano"));
 
         // By keyboard: from the tabs, Tab reaches the languages and Space chooses one.
         runOptions(
@@ -238,7 +250,7 @@ private slots:
                 QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Begin"));
             },
             true);
-        QCOMPARE(w.state().Current_Language, std::string("English"));
+        QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
     }
 
     void languageSwitchChangesEveryWindowButCancelKeepsTheRememberedOne()
@@ -250,8 +262,6 @@ private slots:
         addFlag(folder, QStringLiteral("Italiano.bmp"), Qt::green);
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        TFSoftOptions* d = w.softOptions();
-        auto* tabs = child<QTabWidget>(d, "PC_Options");
 
         // No: nothing changes.
         runOptions(
@@ -274,17 +284,17 @@ private slots:
                 QVERIFY(child<QLabel>(modal, "I_L2")->isVisible());
                 click(modal, "I_L2"); // the flag works like the name
                 QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Inizio"));
-                QCOMPARE(tabs->tabText(0), QStringLiteral("Lingua"));
+                QCOMPARE(child<QTabWidget>(modal, "PC_Options")->tabText(0), QStringLiteral("Lingua"));
                 QCOMPARE(text(modal, "L_Sel_Lang"), QStringLiteral("Lingua scelta : Italiano"));
                 QCOMPARE(child<QToolButton>(modal, "Btn_Cancel")->text(), QStringLiteral("Annulla"));
-                QCOMPARE(w.state().Current_Language, std::string("English"));
+                QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
             },
             false);
         QCOMPARE(prompt.texts(RecordingPrompt::Kind::Question).size(), 1);
 
         // After Cancel the texts stay, the remembered language does not change.
         QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Inizio"));
-        QCOMPARE(w.state().Current_Language, std::string("English"));
+        QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("Atelier.xml"))));
         runOptions(
             w, [&](QWidget* modal) { QCOMPARE(text(modal, "L_Sel_Lang"), QStringLiteral("Lingua scelta : English")); },
@@ -301,13 +311,13 @@ private slots:
         TFOfficinaFirmWare w(folder.path(), prompt);
         QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Start"));
         // A text changed behind the table's back is rebuilt by the reload.
-        w.state().Text_Table.setText(0, "stale");
+        w.state().texts.Text_Table.setText(0, "stale");
         prompt.answers.enqueue(true);
         runOptions(
             w, [&](QWidget* modal) { click(modal, "L_L1"); }, false);
         QCOMPARE(prompt.texts(RecordingPrompt::Kind::Question),
                  QStringList{QStringLiteral("Do you want to change the Language from English to English?")});
-        QCOMPARE(w.state().Text_Table.text(0), std::string("Start"));
+        QCOMPARE(w.state().texts.Text_Table.text(0), std::string("Start"));
         QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Start"));
     }
 
@@ -333,8 +343,9 @@ private slots:
             true);
 
         const auto& s = w.state();
-        QCOMPARE(s.Current_Language, std::string("Italiano"));
-        QVERIFY(s.Enable_Internet && s.Enable_Update && s.Enable_Jump_Field_Tables && s.Double_Click_Auto_Size);
+        QCOMPARE(s.preferences.Current_Language, std::string("Italiano"));
+        QVERIFY(s.preferences.Enable_Internet && s.preferences.Enable_Update &&
+                s.preferences.Enable_Jump_Field_Tables && s.preferences.Double_Click_Auto_Size);
         QVERIFY(w.updateTimer()->isActive());
         QCOMPARE(w.updateTimer()->interval(), 60000);
         QCOMPARE(test::readAll(folder.file(QStringLiteral("Atelier.xml"))),
@@ -383,10 +394,39 @@ private slots:
             },
             true);
         // Enable_Update is stored as checked although its box was disabled; the timer stays off.
-        QVERIFY(!w.state().Enable_Internet);
-        QVERIFY(w.state().Enable_Update);
+        QVERIFY(!w.state().preferences.Enable_Internet);
+        QVERIFY(w.state().preferences.Enable_Update);
         QVERIFY(!w.updateTimer()->isActive());
         QVERIFY(test::readAll(folder.file(QStringLiteral("Atelier.xml"))).contains("<enable_update>1</enable_update>"));
+    }
+
+    // Cancel during a manual check closes the dialog at once; the answer that comes later is
+    // dropped with the dialog.
+    void closingDuringAManualCheckDoesNotWaitForIt()
+    {
+        TestProgramFolder folder;
+        writeSettings(folder, true, true);
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        std::atomic<bool> asked{false};
+        w.setVersionQuery([&] {
+            asked = true;
+            QThread::msleep(1500);
+            return true;
+        });
+        QElapsedTimer closing;
+        runOptions(
+            w,
+            [&](QWidget* modal) {
+                child<QTabWidget>(modal, "PC_Options")->setCurrentIndex(1);
+                click(modal, "Btn_Check_Update");
+                QTRY_VERIFY(asked);
+                closing.start();
+            },
+            false);
+        QVERIFY2(closing.elapsed() < 1000, QByteArray::number(closing.elapsed()));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.findChild<TFSoftOptions*>(), 5000);
+        QVERIFY(prompt.messages.isEmpty());
     }
 
     void manualCheckRunsOffTheInterfaceThread()
@@ -396,8 +436,9 @@ private slots:
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
         QList<QUrl> opened;
-        w.setUrlOpener([&](const QUrl& url) { opened << url; });
-        TFSoftOptions* d = w.softOptions();
+        const auto options = optionsOf(w, prompt);
+        TFSoftOptions* d = options.get();
+        d->setUrlOpener([&](const QUrl& url) { opened << url; });
         std::atomic<bool> answer{true};
         std::atomic<bool> release{false};
         std::atomic<bool> onOtherThread{false};
@@ -476,7 +517,7 @@ private slots:
         QList<QUrl> opened;
         w.setUrlOpener([&](const QUrl& url) { opened << url; });
         std::atomic<bool> answer{true};
-        w.softOptions()->setVersionQuery([&] { return answer.load(); });
+        w.setVersionQuery([&] { return answer.load(); });
         w.show();
         auto* timer = w.updateTimer();
         auto* link = child<QLabel>(&w, "LL_Update");
@@ -530,7 +571,7 @@ private slots:
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
         std::atomic<bool> release{false};
-        w.softOptions()->setVersionQuery([&] {
+        w.setVersionQuery([&] {
             while (!release)
                 QThread::msleep(5);
             return false;

@@ -72,19 +72,19 @@ private slots:
         makeProject(folder, "worked");
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        QVERIFY(w.state().projectOpen());
+        QVERIFY(w.state().project.projectOpen());
         QVERIFY(clickUpdate(w));
         QVERIFY(prompt.errors().isEmpty());
 
         qx::ConfigImage expected;
-        expected.Compile_Bin(w.state().ParGen_File, w.state().Rules_File);
+        expected.Compile_Bin(w.state().project.ParGen_File(), w.state().project.Rules_File());
         const QByteArray bank = test::readAll(bankFile(folder));
         QCOMPARE(bank.size(), 2469);
         QCOMPARE(bank.toStdString(), expected.bytes());
         QVERIFY(qx::decodeImage(bank.toStdString()).valid());
 
         // Every click compiles afresh: a changed rules file reaches the next image.
-        QVERIFY(QFile::remove(QString::fromStdString(w.state().Rules_File)));
+        QVERIFY(QFile::remove(QString::fromStdString(w.state().project.Rules_File())));
         QVERIFY(clickUpdate(w));
         QCOMPARE(test::readAll(bankFile(folder)).size(), 2450);
     }
@@ -115,7 +115,7 @@ private slots:
                                rules + "</EtherNetIP_Master_Access>"));
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        w.state().Text_Table.setText(27, "Zu viele Verbindungen: ");
+        w.state().texts.Text_Table.setText(27, "Zu viele Verbindungen: ");
         QVERIFY(!clickUpdate(w));
         QCOMPARE(prompt.errors(), QStringList{QStringLiteral("Zu viele Verbindungen: 11")});
         QVERIFY(!QFile::exists(bankFile(folder)));

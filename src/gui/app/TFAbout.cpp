@@ -28,8 +28,8 @@ constexpr int kWidth = 425;
 constexpr int kHeight = 148;
 } // namespace
 
-TFAbout::TFAbout(ProgramState& state, Prompt&, QWidget* parent)
-    : QDialog(parent), m_state(state), m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); })
+TFAbout::TFAbout(Prompt&, QWidget* parent)
+    : QDialog(parent), m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); })
 {
     setObjectName(QStringLiteral("TFAbout"));
     applyWindowStyle(this);
@@ -87,7 +87,7 @@ void TFAbout::showEvent(QShowEvent* event)
 
 void TFAbout::FormShow()
 {
-    m_desc->setText(qs(m_state.SW_Desc));
+    m_desc->setText(qs(Product::SW_Desc));
     for (QLabel* label : findChildren<QLabel*>())
         label->adjustSize();
     m_logo->resize(81, 81);

@@ -12,14 +12,13 @@ namespace qx::gui
 
 class Prompt;
 class FlatButton;
-struct ProgramState;
 
 // The about box: the product's identity. Its texts are fixed, not taken from the text table.
 class TFAbout : public QDialog
 {
     Q_OBJECT
 public:
-    TFAbout(ProgramState& state, Prompt& prompt, QWidget* parent = nullptr);
+    TFAbout(Prompt& prompt, QWidget* parent = nullptr);
 
     // How the home page is opened (the web browser); tests replace it.
     void setUrlOpener(std::function<void(const QUrl&)> opener) { m_openUrl = std::move(opener); }
@@ -34,7 +33,6 @@ protected:
 private:
     QLabel* addLabel(const char* name, int left, int top);
 
-    ProgramState& m_state;
     std::function<void(const QUrl&)> m_openUrl;
     QLabel* m_logo;
     QLabel* m_desc;

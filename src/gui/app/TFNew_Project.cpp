@@ -10,6 +10,7 @@
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
@@ -19,15 +20,15 @@
 namespace qx::gui
 {
 
-TFNew_Project::TFNew_Project(ProgramState& state, Prompt& prompt, QWidget* parent)
-    : QDialog(parent), m_state(state), m_prompt(prompt)
+TFNew_Project::TFNew_Project(const Texts& texts, const ProgramPaths& folders, Prompt& prompt, QWidget* parent)
+    : QDialog(parent), m_texts(texts), m_folders(folders), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("TFNew_Project"));
     applyWindowStyle(this);
     makeFixedDialog(this, 331, 162);
     m_title = new TitleBand(this);
     m_title->setGeometry(0, 0, 331, TitleBand::kHeight);
-    m_title->setCode(qs(m_state.SW_Code));
+    m_title->setCode(qs(Product::SW_Code));
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("Label1"));
     m_label->move(16, 70);
@@ -47,15 +48,15 @@ TFNew_Project::TFNew_Project(ProgramState& state, Prompt& prompt, QWidget* paren
 
 void TFNew_Project::Set_Lang()
 {
-    setWindowTitle(m_state.text(100));
-    m_title->setDescription(m_state.text(101));
-    m_label->setText(m_state.text(102));
+    setWindowTitle(m_texts.text(100));
+    m_title->setDescription(m_texts.text(101));
+    m_label->setText(m_texts.text(102));
     m_label->adjustSize();
-    m_ok->setText(m_state.text(103));
-    m_cancel->setText(m_state.text(104));
-    m_name->setToolTip(m_state.text(108));
-    m_ok->setToolTip(m_state.text(109));
-    m_cancel->setToolTip(m_state.text(110));
+    m_ok->setText(m_texts.text(103));
+    m_cancel->setText(m_texts.text(104));
+    m_name->setToolTip(m_texts.text(108));
+    m_ok->setToolTip(m_texts.text(109));
+    m_cancel->setToolTip(m_texts.text(110));
     // The window grows when a translation's caption, label or buttons need more than its 331
     // pixels; the buttons keep their distance from the right edge.
     const int okWidth = fittedWidth(m_ok);
@@ -83,23 +84,35 @@ void TFNew_Project::showEvent(QShowEvent* event)
 void TFNew_Project::Btn_OKClick()
 {
     const std::string name = m_name->text().toStdString();
-    switch (createProject(m_state.Projects_Folder, name)) {
+    switch (createProject(m_folders.Projects_Folder(), name)) {
     case CreateProjectResult::EmptyName:
-        m_prompt.error(this, m_state.text(107));
+        m_prompt.error(this, m_texts.text(107));
         return;
     case CreateProjectResult::AlreadyExists:
-        m_prompt.error(this, m_state.text(106));
+        m_prompt.error(this, m_texts.text(106));
         return;
     case CreateProjectResult::CannotCreate:
-        m_prompt.error(this, m_state.text(105));
+        m_prompt.error(this, m_texts.text(105));
         return;
     case CreateProjectResult::Created:
         break;
     }
-    m_state.Project_Name = name;
-    m_state.Project_Path = pathToUtf8(projectFolder(utf8Path(m_state.Projects_Folder), name));
-    m_state.Set_Files();
+    m_created = name;
     accept();
+}
+
+std::optional<std::string> TFNew_Project::run()
+{
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return m_created;
+}
+
+void TFNew_Project::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Set_Lang();
+    QDialog::changeEvent(event);
 }
 
 } // namespace qx::gui

@@ -4,6 +4,9 @@
 
 #include <QDialog>
 
+#include <optional>
+#include <string>
+
 class QLabel;
 class QLineEdit;
 
@@ -13,22 +16,29 @@ namespace qx::gui
 class Prompt;
 class TitleBand;
 class FlatButton;
-struct ProgramState;
+struct Texts;
+struct ProgramPaths;
 
-// Creates a new, empty configuration project and makes it the active one.
+// Creates a new, empty configuration project in the projects folder.
 class TFNew_Project : public QDialog, public Translatable
 {
     Q_OBJECT
 public:
-    TFNew_Project(ProgramState& state, Prompt& prompt, QWidget* parent = nullptr);
+    TFNew_Project(const Texts& texts, const ProgramPaths& folders, Prompt& prompt, QWidget* parent = nullptr);
+    // Shows the dialog; the name of the project created, nothing when the user cancelled.
+    std::optional<std::string> run();
     void Set_Lang() override;
     void Btn_OKClick();
 
 protected:
+    // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    ProgramState& m_state;
+    const Texts& m_texts;
+    const ProgramPaths& m_folders;
+    std::string m_created;
     Prompt& m_prompt;
     TitleBand* m_title;
     QLabel* m_label;

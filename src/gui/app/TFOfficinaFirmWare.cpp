@@ -3,6 +3,7 @@
 #include "app/MakerUrls.h"
 #include "app/Project.h"
 #include "app/Settings.h"
+#include "app/VersionCheck.h"
 #include "common/Errors.h"
 #include "common/Path.h"
 #include "common/RealText.h"
@@ -20,6 +21,7 @@
 #include "gui/common/Prompt.h"
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
+#include "gui/common/WindowArrangement.h"
 #include "gui/eip/TFEtherNEtIP_EDS.h"
 #include "gui/eip/TFEtherNetIP_Data_Seg.h"
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
@@ -28,7 +30,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QDir>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
@@ -65,50 +67,21 @@ TFOfficinaFirmWare::TFOfficinaFirmWare(const QString& programFolder, Prompt& pro
 }
 
 TFOfficinaFirmWare::TFOfficinaFirmWare(const qx::ProgramFolders& folders, Prompt& prompt, QWidget* parent)
-    : QWidget(parent), m_prompt(prompt), m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); })
+    : QWidget(parent), m_prompt(prompt), m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }),
+      m_versionQuery([code = std::string(Product::SW_Code), cancel = m_cancelQuery] {
+          return checkVersion(QX_MAKER_URL, code, kVersionQueryTimeoutMs, cancel.get());
+      })
 {
+    // The dialogs are created when they are opened, each with the parts of the state it uses.
     FormCreate(folders);
-
-    // The other windows, once each and in this order; each applies the text table itself.
-    m_newProject = new TFNew_Project(m_state, m_prompt, this);
-    m_openConf = new TFOpenConf(m_state, m_prompt, this);
-    m_about = new TFAbout(m_state, m_prompt, this);
-    m_softOptions = new TFSoftOptions(m_state, m_prompt, this);
-    m_softOptions->setChangeLanguage([this] { Change_Language(); });
-    m_softOptions->setTimerSwitch([this](bool on) { on ? m_timerUpdate->start() : m_timerUpdate->stop(); });
-    m_parGen = new TFParGen(m_state, m_prompt, this);
-    m_eipAccessForm = new TFEtherNetIP_Master_Access(m_state, m_prompt, this);
-    m_boot = new TFBoot(m_state, m_prompt, this);
-    m_boot->setProgramStarter([this](const QString& program, const QStringList& parameter, bool tipo) {
-        return Start_Program(program, parameter, tipo, m_boot->updaterBoxArea());
-    });
-    setUrlOpener(m_openUrl);
-    // After TFBoot: the EDS chooser, then the data segment editor; the connection editor opens
-    // both, and was created before them.
-    m_edsChooser = new TFEtherNEtIP_EDS(m_state, m_prompt, this);
-    m_dataSeg = new TFEtherNetIP_Data_Seg(m_state, m_prompt, this);
-    m_eipAccessForm->setEdsWindows(m_edsChooser, m_dataSeg);
-    // A language switch reaches the windows in this order; the about box has no texts from the table.
-    m_windows = {this,     m_newProject,    m_openConf,   m_softOptions, m_boot,
-                 m_parGen, m_eipAccessForm, m_edsChooser, m_dataSeg};
 }
 
 TFOfficinaFirmWare::~TFOfficinaFirmWare()
 {
     // A version check still under way must not outlive the window it reports to; it is
     // cancelled rather than waited out.
-    if (m_softOptions)
-        m_softOptions->cancelVersionQuery();
+    *m_cancelQuery = true;
     waitForBackground(m_updateCheck);
-}
-
-void TFOfficinaFirmWare::setUrlOpener(std::function<void(const QUrl&)> opener)
-{
-    m_openUrl = std::move(opener);
-    if (m_softOptions)
-        m_softOptions->setUrlOpener(m_openUrl);
-    if (m_about)
-        m_about->setUrlOpener(m_openUrl);
 }
 
 QLabel* TFOfficinaFirmWare::addLabel(const char* name, int left, int top, bool grey, bool bold)
@@ -200,26 +173,21 @@ void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
     shape1->setStyleSheet(QStringLiteral("background: silver;"));
 
     // 3. The program's folders, one level each; a failure is ignored here.
-    m_state.Program_Folder = QDir::toNativeSeparators(qs(folders.programFolder)).toStdString();
-    while (m_state.Program_Folder.size() > 1 && m_state.Program_Folder.back() == pathSeparator())
-        m_state.Program_Folder.pop_back();
-    m_state.Master_Folder = joinPath(m_state.Program_Folder, "MASTER");
-    m_state.Projects_Folder = joinPath(m_state.Program_Folder, "PROJECTS");
-    m_state.Language_Folder = joinPath(m_state.Program_Folder, "LANGUAGE");
-    m_state.shippedLanguageFolder = folders.shippedLanguageFolder;
-    for (const std::string* folder : {&m_state.Master_Folder, &m_state.Projects_Folder, &m_state.Language_Folder}) {
+    m_state.folders = ProgramPaths::from(folders);
+    const ProgramPaths& paths = m_state.folders;
+    for (const std::string& folder : {paths.Master_Folder(), paths.Projects_Folder(), paths.Language_Folder()}) {
         std::error_code ec;
-        if (!directoryExists(*folder))
-            std::filesystem::create_directory(utf8Path(*folder), ec);
+        if (!directoryExists(folder))
+            std::filesystem::create_directory(utf8Path(folder), ec);
     }
-    m_state.decimalSeparator = systemDecimalSeparator(QLocale::system().decimalPoint().at(0).toLatin1());
+    m_state.texts.decimalSeparator = systemDecimalSeparator(QLocale::system().decimalPoint().at(0).toLatin1());
 
     // 4-5. The settings file.
-    m_state.Project_Name.clear();
-    m_state.Last_Read_Back = true;
+    m_state.project.Project_Name.clear();
+    m_state.session.Last_Read_Back = true;
     Settings settings;
     try {
-        settings = readSettingsFile(joinPath(m_state.Program_Folder, "Atelier.xml"));
+        settings = readSettingsFile(paths.settingsFile());
     } catch (const std::exception& e) {
         m_prompt.error(nullptr, QString::fromUtf8(e.what()));
         settings = Settings{};
@@ -227,40 +195,41 @@ void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
     m_state.applySettings(settings);
 
     // 6. The version check runs only when both preferences allow it; the interval stays 60000 ms.
-    if (m_state.Enable_Internet && m_state.Enable_Update)
+    if (m_state.preferences.versionCheck())
         m_timerUpdate->start();
     else
         m_timerUpdate->stop();
 
     // 7. The product identity.
     setWindowTitle(QString::fromLatin1(kCaption));
-    title->setCode(qs(m_state.SW_Code));
-    title->setDescription(qs(m_state.SW_Desc));
+    title->setCode(qs(Product::SW_Code));
+    title->setDescription(qs(Product::SW_Desc));
 
     // 8. The texts.
-    loadLanguage(m_state.Text_Table, m_state.languageFolders(), m_state.Current_Language);
+    loadLanguage(m_state.texts.Text_Table, paths.languageFolders(), m_state.preferences.Current_Language);
 
-    // 9. The remembered project, when its folder still exists.
-    const std::string remembered = pathToUtf8(projectFolder(utf8Path(m_state.Projects_Folder), m_state.Project_Name));
-    if (!m_state.Project_Name.empty() && directoryExists(remembered))
-        m_state.Project_Path = remembered;
+    // 9. The remembered project, when its folder still exists; otherwise none is open and the
+    // name stays remembered.
+    const std::string remembered = m_state.project.Project_Name;
+    if (!remembered.empty() &&
+        directoryExists(pathToUtf8(projectFolder(utf8Path(paths.Projects_Folder()), remembered))))
+        m_state.project.open(paths.Projects_Folder(), remembered);
     else
-        m_state.Project_Path.clear();
+        m_state.project.close();
 
     // 10-12.
     Set_Lang();
-    m_state.Set_Files();
-    m_state.Copied_Row.clear();
+    m_state.session.Copied_Row.clear();
 }
 
 void TFOfficinaFirmWare::refreshProjectLabels()
 {
-    if (m_state.projectOpen()) {
-        m_nameConf->setText(m_state.text(11));
-        m_nameConfL2->setText(qs(m_state.Project_Name));
+    if (m_state.project.projectOpen()) {
+        m_nameConf->setText(m_state.texts.text(11));
+        m_nameConfL2->setText(qs(m_state.project.Project_Name));
     } else {
-        m_nameConf->setText(m_state.text(9));
-        m_nameConfL2->setText(m_state.text(10));
+        m_nameConf->setText(m_state.texts.text(9));
+        m_nameConfL2->setText(m_state.texts.text(10));
     }
     m_nameConf->adjustSize();
     m_nameConfL2->adjustSize();
@@ -306,26 +275,26 @@ void TFOfficinaFirmWare::layOutForTexts()
 
 void TFOfficinaFirmWare::Set_Lang()
 {
-    m_begin->setText(m_state.text(0));
+    m_begin->setText(m_state.texts.text(0));
     for (int i = 0; i < 5; ++i)
-        m_steps[i]->setText(m_state.text(1 + i));
+        m_steps[i]->setText(m_state.texts.text(1 + i));
     for (QLabel* l : {m_begin, m_steps[0], m_steps[1], m_steps[2], m_steps[3], m_steps[4]})
         l->adjustSize();
-    m_info->setToolTip(m_state.text(12));
-    m_opz->setToolTip(m_state.text(13));
-    m_close->setToolTip(m_state.text(14));
-    m_new->setText(m_state.text(15));
-    m_open->setText(m_state.text(16));
-    m_createBin->setText(m_state.text(17));
-    m_prmGen->setText(m_state.text(20));
-    m_eipAccess->setText(m_state.text(21));
-    m_new->setToolTip(m_state.text(22));
-    m_open->setToolTip(m_state.text(23));
-    m_prmGen->setToolTip(m_state.text(24));
-    m_eipAccess->setToolTip(m_state.text(25));
-    m_createBin->setToolTip(m_state.text(26));
-    m_gsd->setText(m_state.text(45));
-    m_gsd->setToolTip(m_state.text(46));
+    m_info->setToolTip(m_state.texts.text(12));
+    m_opz->setToolTip(m_state.texts.text(13));
+    m_close->setToolTip(m_state.texts.text(14));
+    m_new->setText(m_state.texts.text(15));
+    m_open->setText(m_state.texts.text(16));
+    m_createBin->setText(m_state.texts.text(17));
+    m_prmGen->setText(m_state.texts.text(20));
+    m_eipAccess->setText(m_state.texts.text(21));
+    m_new->setToolTip(m_state.texts.text(22));
+    m_open->setToolTip(m_state.texts.text(23));
+    m_prmGen->setToolTip(m_state.texts.text(24));
+    m_eipAccess->setToolTip(m_state.texts.text(25));
+    m_createBin->setToolTip(m_state.texts.text(26));
+    m_gsd->setText(m_state.texts.text(45));
+    m_gsd->setToolTip(m_state.texts.text(46));
     refreshProjectLabels();
     refreshUpdateLink();
 }
@@ -335,20 +304,23 @@ void TFOfficinaFirmWare::refreshUpdateLink()
     // The link of a newer version speaks the current language, also after a switch.
     if (m_llUpdate->isHidden())
         return;
-    m_llUpdate->setText(downloadLink(m_state.text(19)));
+    m_llUpdate->setText(downloadLink(m_state.texts.text(19)));
     layOutForTexts();
 }
 
 void TFOfficinaFirmWare::Change_Language()
 {
-    for (Translatable* w : m_windows)
-        w->Set_Lang();
+    // Qt hands the event on to every child, the open dialogs among them, each of which takes its
+    // own texts; the main window's come first. Dialogs opened later fit their columns to the new
+    // titles, as the open ones do now.
+    forgetColumnWidths(m_state.session);
+    QEvent event(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(this, &event);
 }
 
 void TFOfficinaFirmWare::Save_Setting()
 {
-    guarded(m_prompt, this,
-            [&] { writeSettingsFile(joinPath(m_state.Program_Folder, "Atelier.xml"), m_state.settings()); });
+    guarded(m_prompt, this, [&] { writeSettingsFile(m_state.folders.settingsFile(), m_state.settings()); });
 }
 
 void TFOfficinaFirmWare::closeEvent(QCloseEvent* event)
@@ -407,8 +379,8 @@ void TFOfficinaFirmWare::Btn_Click(QWidget* button)
         return showAbout();
     if (button == m_opz)
         return showOptions();
-    if (!m_state.projectOpen()) {
-        m_prompt.error(this, m_state.text(18));
+    if (!m_state.project.projectOpen()) {
+        m_prompt.error(this, m_state.texts.text(18));
         return;
     }
     if (button == m_prmGen)
@@ -423,38 +395,43 @@ void TFOfficinaFirmWare::Btn_Click(QWidget* button)
 
 void TFOfficinaFirmWare::Create_New_Project()
 {
-    if (m_newProject->exec() == QDialog::Accepted)
+    TFNew_Project dialog(m_state.texts, m_state.folders, m_prompt, this);
+    if (const std::optional<std::string> created = dialog.run()) {
+        m_state.project.open(m_state.folders.Projects_Folder(), *created);
         refreshProjectLabels();
+    }
 }
 
 void TFOfficinaFirmWare::Open_Project()
 {
-    if (m_openConf->exec() != QDialog::Accepted)
+    TFOpenConf dialog(m_state.texts, m_state.folders, m_state.project, m_prompt, this);
+    keepArrangement(dialog, m_state.session);
+    const std::optional<std::string> chosen = dialog.run();
+    if (!chosen)
         return;
-    if (!m_openConf->Name_Conf.isEmpty()) {
-        m_state.Project_Name = m_openConf->Name_Conf.toStdString();
-        m_state.Project_Path = pathToUtf8(projectFolder(utf8Path(m_state.Projects_Folder), m_state.Project_Name));
-    } else {
-        m_state.Project_Name.clear();
-        m_state.Project_Path.clear();
-    }
+    // No project to choose from leaves none open.
+    m_state.project.open(m_state.folders.Projects_Folder(), *chosen);
     refreshProjectLabels();
-    m_state.Set_Files();
 }
 
 void TFOfficinaFirmWare::stepSetCommunication()
 {
-    m_parGen->exec();
+    TFParGen dialog(m_state.texts, m_state.project, m_prompt, this);
+    keepArrangement(dialog, m_state.session);
+    dialog.exec();
 }
 
 void TFOfficinaFirmWare::stepEtherNetIPAccess()
 {
-    m_eipAccessForm->exec();
+    TFEtherNetIP_Master_Access dialog(m_state.texts, m_state.project, m_state.preferences, m_state.session, m_prompt,
+                                      this);
+    keepArrangement(dialog, m_state.session);
+    dialog.exec();
 }
 
 void TFOfficinaFirmWare::stepProfibusGsd()
 {
-    Create_GSD_File(m_state, m_prompt, this);
+    Create_GSD_File(m_state.texts, m_state.project, m_prompt, this);
 }
 
 // Update_Device: compiles the active project into bin/bank.bin, then the update dialog hands it
@@ -463,10 +440,10 @@ void TFOfficinaFirmWare::stepUpdateDevice()
 {
     const bool compiled = guarded(m_prompt, this, [this] {
         try {
-            m_image.Compile_Bin(m_state.ParGen_File, m_state.Rules_File);
+            m_image.Compile_Bin(m_state.project.ParGen_File(), m_state.project.Rules_File());
         } catch (const CompileError& e) {
             // A refusal speaks the user's language: the entry's own text with the number.
-            throw std::runtime_error(m_state.Text_Table.text(e.entry()) + std::to_string(e.number()));
+            throw std::runtime_error(m_state.texts.Text_Table.text(e.entry()) + std::to_string(e.number()));
         }
     });
     if (!compiled)
@@ -474,27 +451,41 @@ void TFOfficinaFirmWare::stepUpdateDevice()
     // A bank.bin that cannot be written is reported and ends the step: going on would hand the
     // updater an image older than the project (or none). The atomic save leaves the earlier file
     // as it was. A project folder copied without its bin folder gets one.
-    const bool saved =
-        guarded(m_prompt, this, [this] { saveImage(ProjectPaths{utf8Path(m_state.Project_Path)}, m_image.bytes()); });
+    const bool saved = guarded(m_prompt, this, [this] { saveImage(m_state.project.paths, m_image.bytes()); });
     if (!saved)
         return;
-    m_boot->Form_Type = 1;
-    m_boot->exec();
+    TFBoot dialog(m_state.texts, m_state.folders, m_state.project, m_state.session, m_prompt, this);
+    dialog.setProgramStarter([this, &dialog](const QString& program, const QStringList& parameter, bool tipo) {
+        return Start_Program(program, parameter, tipo, dialog.updaterBoxArea());
+    });
+    dialog.exec();
 }
 
 bool TFOfficinaFirmWare::Start_Program(const QString& NomeSW, const QStringList& Parameter, bool tipo, QWidget* over)
 {
-    return qx::gui::Start_Program(NomeSW, Parameter, tipo, m_state.text(1038),
+    return qx::gui::Start_Program(NomeSW, Parameter, tipo, m_state.texts.text(1038),
                                   over ? over : QApplication::activeWindow(), m_startProgramLimitMs);
 }
 
 void TFOfficinaFirmWare::showOptions()
 {
-    if (m_softOptions->exec() != QDialog::Accepted)
+    auto* dialog = new TFSoftOptions(m_state.texts, m_state.preferences, m_state.folders, m_prompt, this);
+    dialog->setChangeLanguage([this] { Change_Language(); });
+    dialog->setTimerSwitch([this](bool on) { on ? m_timerUpdate->start() : m_timerUpdate->stop(); });
+    dialog->setUrlOpener(m_openUrl);
+    dialog->setVersionQuery(m_versionQuery);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    // A manual check still waiting for its answer keeps the closed dialog until the answer is in:
+    // its end must not hold up the windows.
+    if (dialog->checkRunning())
+        connect(dialog, &TFSoftOptions::checkFinished, dialog, &QObject::deleteLater);
+    else
+        delete dialog;
+    if (!accepted)
         return;
     Save_Setting();
     // The interval is left as it is: 60000 ms until the first check, two hours afterwards.
-    if (m_state.Enable_Internet && m_state.Enable_Update)
+    if (m_state.preferences.versionCheck())
         m_timerUpdate->start();
     else
         m_timerUpdate->stop();
@@ -502,7 +493,9 @@ void TFOfficinaFirmWare::showOptions()
 
 void TFOfficinaFirmWare::showAbout()
 {
-    m_about->exec();
+    TFAbout dialog(m_prompt, this);
+    dialog.setUrlOpener(m_openUrl);
+    dialog.exec();
 }
 
 void TFOfficinaFirmWare::Timer_UpdateTimer()
@@ -510,13 +503,13 @@ void TFOfficinaFirmWare::Timer_UpdateTimer()
     m_timerUpdate->stop();
     if (m_updateCheck && m_updateCheck->isRunning())
         return; // the previous check has not answered yet; its answer starts the timer again
-    m_updateCheck = runInBackground<bool>(this, m_softOptions->versionQuery(), [this](bool newer) {
+    m_updateCheck = runInBackground<bool>(this, m_versionQuery, [this](bool newer) {
         m_llUpdate->setVisible(newer);
         refreshUpdateLink();
         m_timerUpdate->setInterval(kLaterChecksMs);
         // The check ran while the windows stayed usable: the options dialog may have turned the
         // checks off meanwhile, and then they stay off.
-        if (m_state.Enable_Internet && m_state.Enable_Update)
+        if (m_state.preferences.versionCheck())
             m_timerUpdate->start();
     });
 }
@@ -524,6 +517,13 @@ void TFOfficinaFirmWare::Timer_UpdateTimer()
 void TFOfficinaFirmWare::LL_UpdateLinkClick(const QString& link)
 {
     m_openUrl(QUrl(link));
+}
+
+void TFOfficinaFirmWare::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Set_Lang();
+    QWidget::changeEvent(event);
 }
 
 } // namespace qx::gui

@@ -10,7 +10,9 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -23,18 +25,9 @@ namespace qx::gui
 
 class Prompt;
 class FlatButton;
-class TFNew_Project;
-class TFOpenConf;
-class TFAbout;
-class TFBoot;
-class TFSoftOptions;
-class TFParGen;
-class TFEtherNetIP_Master_Access;
-class TFEtherNEtIP_EDS;
-class TFEtherNetIP_Data_Seg;
 
 // The configurator's main window: the numbered steps of a configuration and the owner of the
-// program-wide state that every other window shares.
+// program-wide state, of which each other window receives the parts it uses.
 class TFOfficinaFirmWare : public QWidget, public Translatable
 {
     Q_OBJECT
@@ -46,12 +39,10 @@ public:
     ~TFOfficinaFirmWare() override;
 
     ProgramState& state() { return m_state; }
-    TFEtherNEtIP_EDS* edsChooser() const { return m_edsChooser; }
-    TFEtherNetIP_Data_Seg* dataSegEditor() const { return m_dataSeg; }
     Prompt& prompt() { return m_prompt; }
 
     void Set_Lang() override;
-    // Calls Set_Lang of every window, in the order they were created.
+    // A language switch: every window, this one first, takes the texts of the table.
     void Change_Language();
     void Save_Setting();
     void Btn_Click(QWidget* button);
@@ -64,7 +55,10 @@ public:
 
     // How links are opened (the web browser); tests replace it. The dialogs that open links
     // (options, about box) use the same opener.
-    void setUrlOpener(std::function<void(const QUrl&)> opener);
+    void setUrlOpener(std::function<void(const QUrl&)> opener) { m_openUrl = std::move(opener); }
+    // The question for a newer version, asked by the periodic check and by the options dialog's
+    // manual check; tests replace it so that nothing leaves the machine.
+    void setVersionQuery(std::function<bool()> query) { m_versionQuery = std::move(query); }
 
     // Timer_Update: the periodic version check (first after 60000 ms, then every 7200000 ms).
     QTimer* updateTimer() const { return m_timerUpdate; }
@@ -72,10 +66,10 @@ public:
     // the timer starts again when its answer is in.
     void Timer_UpdateTimer();
     void LL_UpdateLinkClick(const QString& link);
-    TFSoftOptions* softOptions() const { return m_softOptions; }
-    TFAbout* about() const { return m_about; }
 
 protected:
+    // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,7 +94,10 @@ private:
     ProgramState m_state;
     Prompt& m_prompt;
     std::function<void(const QUrl&)> m_openUrl;
-    std::vector<Translatable*> m_windows; // every window with texts, in creation order
+    // Set when the window goes: a version query still running gives up instead of holding the
+    // close (the periodic one and the options dialog's manual one share it).
+    std::shared_ptr<std::atomic<bool>> m_cancelQuery = std::make_shared<std::atomic<bool>>(false);
+    std::function<bool()> m_versionQuery;
 
     QLabel* m_nameConf = nullptr;
     QLabel* m_nameConfL2 = nullptr;
@@ -124,20 +121,11 @@ private:
     QTimer* m_timerUpdate = nullptr;
     QPointer<QThread> m_updateCheck;
 
-    TFNew_Project* m_newProject = nullptr;
-    TFOpenConf* m_openConf = nullptr;
-    TFAbout* m_about = nullptr;
-    TFSoftOptions* m_softOptions = nullptr;
-    TFParGen* m_parGen = nullptr;
-    TFBoot* m_boot = nullptr;
     int m_startProgramLimitMs = 150000;
     bool m_placed = false; // centred on the screen at its first showing
 
     // The image compiler's working state: the last image, kept until the next compilation.
     qx::ConfigImage m_image;
-    TFEtherNetIP_Master_Access* m_eipAccessForm = nullptr;
-    TFEtherNEtIP_EDS* m_edsChooser = nullptr;
-    TFEtherNetIP_Data_Seg* m_dataSeg = nullptr;
 };
 
 } // namespace qx::gui

@@ -7,6 +7,7 @@
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QShowEvent>
@@ -14,7 +15,9 @@
 namespace qx::gui
 {
 
-TFOpenConf::TFOpenConf(ProgramState& state, Prompt&, QWidget* parent) : QDialog(parent), m_state(state)
+TFOpenConf::TFOpenConf(const Texts& texts, const ProgramPaths& folders, const OpenProject& project, Prompt&,
+                       QWidget* parent)
+    : QDialog(parent), m_texts(texts), m_folders(folders), m_project(project)
 {
     setObjectName(QStringLiteral("TFOpenConf"));
     applyWindowStyle(this);
@@ -22,7 +25,7 @@ TFOpenConf::TFOpenConf(ProgramState& state, Prompt&, QWidget* parent) : QDialog(
                    Qt::WindowCloseButtonHint);
     setMinimumSize(300, 220);
     m_title = new TitleBand(this);
-    m_title->setCode(qs(m_state.SW_Code));
+    m_title->setCode(qs(Product::SW_Code));
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("Label1"));
     m_label->move(16, 70);
@@ -49,15 +52,15 @@ TFOpenConf::TFOpenConf(ProgramState& state, Prompt&, QWidget* parent) : QDialog(
 
 void TFOpenConf::Set_Lang()
 {
-    setWindowTitle(m_state.text(200));
-    m_title->setDescription(m_state.text(201));
-    m_label->setText(m_state.text(202));
+    setWindowTitle(m_texts.text(200));
+    m_title->setDescription(m_texts.text(201));
+    m_label->setText(m_texts.text(202));
     m_label->adjustSize();
-    m_ok->setText(m_state.text(203));
-    m_cancel->setText(m_state.text(204));
-    m_list->setToolTip(m_state.text(205));
-    m_ok->setToolTip(m_state.text(206));
-    m_cancel->setToolTip(m_state.text(207));
+    m_ok->setText(m_texts.text(203));
+    m_cancel->setText(m_texts.text(204));
+    m_list->setToolTip(m_texts.text(205));
+    m_ok->setToolTip(m_texts.text(206));
+    m_cancel->setToolTip(m_texts.text(207));
 }
 
 void TFOpenConf::resizeEvent(QResizeEvent* event)
@@ -79,17 +82,25 @@ void TFOpenConf::showEvent(QShowEvent* event)
         FormShow();
 }
 
+std::optional<std::string> TFOpenConf::run()
+{
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Name_Conf.toStdString();
+}
+
 void TFOpenConf::FormShow()
 {
-    const std::vector<std::string> names = listProjects(m_state.Projects_Folder);
+    const std::vector<std::string> names = listProjects(m_folders.Projects_Folder());
     m_list->clear();
     for (const auto& n : names)
         m_list->addItem(qs(n));
     // The active project's name is what follows the projects folder in its path.
     std::string active;
-    const std::string prefix = m_state.Projects_Folder + pathSeparator();
-    if (!m_state.Project_Path.empty() && m_state.Project_Path.rfind(prefix, 0) == 0)
-        active = m_state.Project_Path.substr(prefix.size());
+    const std::string prefix = m_folders.Projects_Folder() + pathSeparator();
+    const std::string path = m_project.Project_Path();
+    if (!path.empty() && path.rfind(prefix, 0) == 0)
+        active = path.substr(prefix.size());
     int found = searchOpenConf(names, active);
     if (found < 0 && !names.empty())
         found = 0;
@@ -101,6 +112,13 @@ void TFOpenConf::FormShow()
     }
     // The list is the dialog's first field: arrows choose at once, whatever had the focus last.
     m_list->setFocus(Qt::OtherFocusReason);
+}
+
+void TFOpenConf::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Set_Lang();
+    QDialog::changeEvent(event);
 }
 
 } // namespace qx::gui

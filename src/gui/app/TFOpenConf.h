@@ -4,6 +4,9 @@
 
 #include <QDialog>
 
+#include <optional>
+#include <string>
+
 class QLabel;
 class QListWidget;
 
@@ -14,26 +17,34 @@ class Prompt;
 class TitleBand;
 class ButtonBand;
 class FlatButton;
-struct ProgramState;
+struct Texts;
+struct ProgramPaths;
+struct OpenProject;
 
-// Lists the existing projects and returns the one the user picks in Name_Conf.
+// Lists the existing projects and returns the one the user picks.
 class TFOpenConf : public QDialog, public Translatable
 {
     Q_OBJECT
 public:
-    TFOpenConf(ProgramState& state, Prompt& prompt, QWidget* parent = nullptr);
+    TFOpenConf(const Texts& texts, const ProgramPaths& folders, const OpenProject& project, Prompt& prompt,
+               QWidget* parent = nullptr);
+    // Shows the dialog; the chosen project's name (empty when no project exists), nothing when
+    // the user cancelled.
+    std::optional<std::string> run();
     void Set_Lang() override;
     void FormShow();
 
-    // The chosen project's name; empty when no project exists. Kept between showings.
-    QString Name_Conf;
-
 protected:
+    // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    ProgramState& m_state;
+    const Texts& m_texts;
+    const ProgramPaths& m_folders;
+    const OpenProject& m_project;
+    QString Name_Conf; // the chosen project's name; empty when no project exists
     TitleBand* m_title;
     QLabel* m_label;
     QListWidget* m_list;

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -68,10 +69,11 @@ FlatButton* addTextButton(QWidget* parent, const char* name, int left, int top, 
 }
 } // namespace
 
-TFSoftOptions::TFSoftOptions(ProgramState& state, Prompt& prompt, QWidget* parent)
-    : QDialog(parent), m_state(state), m_prompt(prompt),
+TFSoftOptions::TFSoftOptions(Texts& texts, Preferences& preferences, const ProgramPaths& folders, Prompt& prompt,
+                             QWidget* parent)
+    : QDialog(parent), m_texts(texts), m_preferences(preferences), m_folders(folders), m_prompt(prompt),
       m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }),
-      m_versionQuery([code = state.SW_Code, cancel = m_cancelQuery] {
+      m_versionQuery([code = std::string(Product::SW_Code), cancel = m_cancelQuery] {
           return checkVersion(QX_MAKER_URL, code, kVersionQueryTimeoutMs, cancel.get());
       })
 {
@@ -82,7 +84,7 @@ TFSoftOptions::TFSoftOptions(ProgramState& state, Prompt& prompt, QWidget* paren
 
     m_title = new TitleBand(this);
     m_title->setGeometry(0, 0, kWidth, TitleBand::kHeight);
-    m_title->setCode(qs(m_state.SW_Code));
+    m_title->setCode(qs(Product::SW_Code));
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("PC_Options"));
@@ -167,20 +169,20 @@ TFSoftOptions::~TFSoftOptions()
 
 void TFSoftOptions::Set_Lang()
 {
-    setWindowTitle(m_state.text(300));
-    m_title->setDescription(m_state.text(301));
-    m_tabs->setTabText(m_tabs->indexOf(m_tabLanguage), m_state.text(302));
-    m_tabs->setTabText(m_tabs->indexOf(m_tabConnection), m_state.text(303));
-    m_tabs->setTabText(m_tabs->indexOf(m_tabSettings), m_state.text(319));
-    m_prev->setText(m_state.text(307));
-    m_next->setText(m_state.text(308));
-    m_enCon->setText(m_state.text(309));
-    m_update->setText(m_state.text(310));
-    m_checkUpdate->setText(m_state.text(311));
-    m_ok->setText(m_state.text(312));
-    m_cancel->setText(m_state.text(313));
-    m_jumpTable->setText(m_state.text(320));
-    m_autoSize->setText(m_state.text(321));
+    setWindowTitle(m_texts.text(300));
+    m_title->setDescription(m_texts.text(301));
+    m_tabs->setTabText(m_tabs->indexOf(m_tabLanguage), m_texts.text(302));
+    m_tabs->setTabText(m_tabs->indexOf(m_tabConnection), m_texts.text(303));
+    m_tabs->setTabText(m_tabs->indexOf(m_tabSettings), m_texts.text(319));
+    m_prev->setText(m_texts.text(307));
+    m_next->setText(m_texts.text(308));
+    m_enCon->setText(m_texts.text(309));
+    m_update->setText(m_texts.text(310));
+    m_checkUpdate->setText(m_texts.text(311));
+    m_ok->setText(m_texts.text(312));
+    m_cancel->setText(m_texts.text(313));
+    m_jumpTable->setText(m_texts.text(320));
+    m_autoSize->setText(m_texts.text(321));
     // The slots too: the built-in language's name is a text of the table.
     Update_Lang_Page(Show_Page);
     layOutForTexts();
@@ -216,15 +218,15 @@ void TFSoftOptions::layOutForTexts()
 QString TFSoftOptions::shownName(const std::string& language) const
 {
     // The built-in texts are named by the text table, so a translation can call them as it likes.
-    return language == kBuiltInLanguage ? m_state.text(kBuiltInLanguageEntry) : qs(language);
+    return language == kBuiltInLanguage ? m_texts.text(kBuiltInLanguageEntry) : qs(language);
 }
 
 void TFSoftOptions::refreshLanguageLabels()
 {
-    m_selLang->setText(m_state.text(304) + shownName(Language_In_Use));
+    m_selLang->setText(m_texts.text(304) + shownName(Language_In_Use));
     m_selLang->adjustSize();
     m_pageLang->setText(
-        qs(pageLabelText(m_state.Text_Table, Show_Page, langPageCount(static_cast<int>(SL_Languages.size())))));
+        qs(pageLabelText(m_texts.Text_Table, Show_Page, langPageCount(static_cast<int>(SL_Languages.size())))));
     m_pageLang->adjustSize();
 }
 
@@ -238,17 +240,17 @@ void TFSoftOptions::showEvent(QShowEvent* event)
 void TFSoftOptions::FormShow()
 {
     ++m_showing;
-    Language_In_Use = m_state.Current_Language;
+    Language_In_Use = m_preferences.Current_Language;
     Create_Lang_List();
     Update_CheckBox();
     m_checkShown = CheckShown::Nothing;
     m_checkResult->hide();
     m_tabs->setCurrentWidget(m_tabLanguage);
     // The check boxes start from the preferences every time: a cancelled showing leaves nothing.
-    m_enCon->setChecked(m_state.Enable_Internet);
-    m_update->setChecked(m_state.Enable_Update);
-    m_jumpTable->setChecked(m_state.Enable_Jump_Field_Tables);
-    m_autoSize->setChecked(m_state.Double_Click_Auto_Size);
+    m_enCon->setChecked(m_preferences.Enable_Internet);
+    m_update->setChecked(m_preferences.Enable_Update);
+    m_jumpTable->setChecked(m_preferences.Enable_Jump_Field_Tables);
+    m_autoSize->setChecked(m_preferences.Double_Click_Auto_Size);
     Update_CheckBox();
     // The tabs are the first field: every showing starts there, not on the last button used.
     m_tabs->setFocus(Qt::OtherFocusReason);
@@ -257,7 +259,7 @@ void TFSoftOptions::FormShow()
 void TFSoftOptions::Create_Lang_List()
 {
     // The built-in texts are always there to go back to, with or without a file of their own.
-    SL_Languages = withBuiltInLanguage(createLangList(m_state.languageFolders()));
+    SL_Languages = withBuiltInLanguage(createLangList(m_folders.languageFolders()));
     Show_Page = 1;
     Update_Lang_Page(Show_Page);
 }
@@ -279,7 +281,7 @@ void TFSoftOptions::Update_Lang_Page(int page)
         const std::string& language = shown.names[static_cast<size_t>(k)];
         name->setText(shownName(language));
         name->show();
-        const std::string picture = flagPicture(m_state.languageFolders(), language);
+        const std::string picture = flagPicture(m_folders.languageFolders(), language);
         const QPixmap pixmap = picture.empty() ? QPixmap() : flagPixmap(picture);
         flag->setPixmap(pixmap);
         flag->setVisible(!pixmap.isNull());
@@ -320,16 +322,16 @@ void TFSoftOptions::LangClick(int slot)
     if (index < 0)
         return;
     const std::string chosen = languageName(SL_Languages[static_cast<size_t>(index)]);
-    if (!m_prompt.question(this, m_state.text(316) + shownName(Language_In_Use) + m_state.text(317) +
-                                     shownName(chosen) + m_state.text(318)))
+    if (!m_prompt.question(this, m_texts.text(316) + shownName(Language_In_Use) + m_texts.text(317) +
+                                     shownName(chosen) + m_texts.text(318)))
         return;
     Language_In_Use = chosen;
     // The new texts show at once; only OK makes the language the remembered one, so the
     // program-wide choice is put back right after loading.
-    const std::string remembered = m_state.Current_Language;
-    m_state.Current_Language = chosen;
-    loadLanguage(m_state.Text_Table, m_state.languageFolders(), m_state.Current_Language);
-    m_state.Current_Language = remembered;
+    const std::string remembered = m_preferences.Current_Language;
+    m_preferences.Current_Language = chosen;
+    loadLanguage(m_texts.Text_Table, m_folders.languageFolders(), m_preferences.Current_Language);
+    m_preferences.Current_Language = remembered;
     if (m_changeLanguage)
         m_changeLanguage();
     else
@@ -358,6 +360,7 @@ void TFSoftOptions::Btn_Check_UpdateClick()
         // The answer belongs to a showing that has been closed meanwhile: nothing to show.
         if (showing == m_showing && isVisible())
             showCheckResult(newer);
+        emit checkFinished();
     });
 }
 
@@ -366,11 +369,11 @@ void TFSoftOptions::showCheckResult(bool newer)
     m_checkShown = newer ? CheckShown::Newer : CheckShown::NoUpdate;
     if (newer) {
         m_checkResult->setTextFormat(Qt::RichText);
-        m_checkResult->setText(downloadLink(m_state.text(314)));
+        m_checkResult->setText(downloadLink(m_texts.text(314)));
         m_checkResult->setCursor(Qt::PointingHandCursor);
     } else {
         m_checkResult->setTextFormat(Qt::PlainText);
-        m_checkResult->setText(m_state.text(315));
+        m_checkResult->setText(m_texts.text(315));
         m_checkResult->unsetCursor();
     }
     m_checkResult->adjustSize();
@@ -389,15 +392,22 @@ bool TFSoftOptions::Check_Version() const
 
 void TFSoftOptions::Btn_OKClick()
 {
-    m_state.Current_Language = Language_In_Use;
-    m_state.Enable_Internet = m_enCon->isChecked();
+    m_preferences.Current_Language = Language_In_Use;
+    m_preferences.Enable_Internet = m_enCon->isChecked();
     // Stored as checked even while the box is disabled.
-    m_state.Enable_Update = m_update->isChecked();
+    m_preferences.Enable_Update = m_update->isChecked();
     if (m_timerSwitch)
-        m_timerSwitch(m_state.Enable_Internet && m_state.Enable_Update);
-    m_state.Enable_Jump_Field_Tables = m_jumpTable->isChecked();
-    m_state.Double_Click_Auto_Size = m_autoSize->isChecked();
+        m_timerSwitch(m_preferences.Enable_Internet && m_preferences.Enable_Update);
+    m_preferences.Enable_Jump_Field_Tables = m_jumpTable->isChecked();
+    m_preferences.Double_Click_Auto_Size = m_autoSize->isChecked();
     accept();
+}
+
+void TFSoftOptions::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Set_Lang();
+    QDialog::changeEvent(event);
 }
 
 } // namespace qx::gui

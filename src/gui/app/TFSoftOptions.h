@@ -25,7 +25,9 @@ namespace qx::gui
 class Prompt;
 class TitleBand;
 class FlatButton;
-struct ProgramState;
+struct Texts;
+struct ProgramPaths;
+struct Preferences;
 
 // The software options: the language (from the language files present) and the four
 // preferences of the settings file, with a manual check for a newer version.
@@ -35,7 +37,8 @@ class TFSoftOptions : public QDialog, public Translatable
 public:
     static constexpr int kSlots = 6;
 
-    TFSoftOptions(ProgramState& state, Prompt& prompt, QWidget* parent = nullptr);
+    TFSoftOptions(Texts& texts, Preferences& preferences, const ProgramPaths& folders, Prompt& prompt,
+                  QWidget* parent = nullptr);
     ~TFSoftOptions() override;
 
     // Hooks into the main window and the outside world, set by the main window; tests replace the
@@ -62,17 +65,25 @@ public:
     // The same query as a self-contained callable, to hand to a worker thread.
     std::function<bool()> versionQuery() const { return m_versionQuery; }
 
-    // Ends every version query of this window that is still running (about a second at most).
+    // Ends every version query of this window that is still running (about a second at most). A
+    // query handed in with setVersionQuery brings its own end: the main window's ends with it.
     void cancelVersionQuery() { *m_cancelQuery = true; }
 
     // True while a manual check is running.
     bool checkRunning() const { return m_checkRunning; }
 
+signals:
+    // A manual check has its answer.
+    void checkFinished();
+
+public:
     std::vector<std::string> SL_Languages;
     int Show_Page = 1;
     std::string Language_In_Use;
 
 protected:
+    // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -82,7 +93,9 @@ private:
     QString shownName(const std::string& language) const;
     void layOutForTexts();
 
-    ProgramState& m_state;
+    Texts& m_texts;
+    Preferences& m_preferences;
+    const ProgramPaths& m_folders;
     Prompt& m_prompt;
     std::function<void()> m_changeLanguage;
     std::function<void(bool)> m_timerSwitch;

@@ -13,34 +13,35 @@
 namespace qx::gui
 {
 
-void Create_GSD_File(const ProgramState& state, Prompt& prompt, QWidget* parent)
+void Create_GSD_File(const Texts& texts, const OpenProject& project, Prompt& prompt, QWidget* parent)
 {
+    const std::string parGenFile = project.ParGen_File();
     // A settings file that cannot be looked at is reported as such, not as a missing one.
     bool present = false;
-    if (!guarded(prompt, parent, [&] { present = presentFile(state.ParGen_File); }))
+    if (!guarded(prompt, parent, [&] { present = presentFile(parGenFile); }))
         return;
     if (!present) {
-        prompt.error(parent, state.text(1104));
+        prompt.error(parent, texts.text(1104));
         return;
     }
     GsdSizes sizes;
     // A malformed settings file, or sizes no GSD file can describe, end the step before the
     // user is asked for a file name.
     if (!guarded(prompt, parent, [&] {
-            const auto doc = loadParGen(state.ParGen_File);
+            const auto doc = loadParGen(parGenFile);
             if (!doc)
-                throw FileError("\"" + state.ParGen_File + "\" no longer exists");
+                throw FileError("\"" + parGenFile + "\" no longer exists");
             sizes = gsdSizes(*doc);
             gsdModules(sizes.input, sizes.output);
         }))
         return;
 
-    const QString chosen = prompt.saveFile(parent, state.text(1243), qs(state.Project_Path),
+    const QString chosen = prompt.saveFile(parent, texts.text(1243), qs(project.Project_Path()),
                                            QStringLiteral("Generic Station Description (*.gsd)"));
     if (chosen.isEmpty())
         return;
     const std::string path = gsdFileName(chosen.toStdString());
-    if (fileExists(path) && !prompt.question(parent, state.text(1103)))
+    if (fileExists(path) && !prompt.question(parent, texts.text(1103)))
         return;
     guarded(prompt, parent, [&] { Write_GSD_File(path, sizes.input, sizes.output); });
 }

@@ -6,11 +6,12 @@ namespace qx::gui
 {
 
 class Prompt;
-struct ProgramState;
+struct Texts;
+struct OpenProject;
 
 // Create_GSD_File, the "PROFIBUS GSD" step: reads the two data sizes of the active project's
 // ParGen.xml, asks where to save the GSD file (in the project folder to begin with) and writes it.
 // Refuses with entry 1104 while the project has no ParGen.xml; errors are shown, never thrown.
-void Create_GSD_File(const ProgramState& state, Prompt& prompt, QWidget* parent);
+void Create_GSD_File(const Texts& texts, const OpenProject& project, Prompt& prompt, QWidget* parent);
 
 } // namespace qx::gui

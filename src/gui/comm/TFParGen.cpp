@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,8 +77,8 @@ int bottomOf(const QWidget* w)
 
 } // namespace
 
-TFParGen::TFParGen(ProgramState& state, Prompt& prompt, QWidget* parent)
-    : QDialog(parent), m_state(state), m_prompt(prompt)
+TFParGen::TFParGen(const Texts& texts, const OpenProject& project, Prompt& prompt, QWidget* parent)
+    : QDialog(parent), m_texts(texts), m_project(project), m_prompt(prompt)
 {
     FormCreate();
 }
@@ -94,7 +95,7 @@ void TFParGen::FormCreate()
     setMinimumHeight(TitleBand::kHeight + ButtonBand::kHeight + CategoryPanel::kHeaderHeight);
 
     m_title = new TitleBand(this);
-    m_title->setCode(qs(m_state.SW_Code));
+    m_title->setCode(qs(Product::SW_Code));
 
     m_group = new CategoryPanelGroup(QStringLiteral("CPG"), this);
 
@@ -173,8 +174,8 @@ void TFParGen::Order_TAB_Panels()
     m_profibus->setVisible(true);
     m_ethernet->setVisible(true);
     // Composed once: a later language switch leaves the panel captions as they are.
-    m_profibus->setCaption(QStringLiteral("1. ") + m_state.text(528));
-    m_ethernet->setCaption(QStringLiteral("2. ") + m_state.text(406));
+    m_profibus->setCaption(QStringLiteral("1. ") + m_texts.text(528));
+    m_ethernet->setCaption(QStringLiteral("2. ") + m_texts.text(406));
     // Tab order: every field of the PROFIBUS panel, then those of the EtherNet/IP panel.
     QWidget* chain[] = {m_idDevice,  m_baudrate,   m_nByteIn,    m_nByteOut,  m_octets[0], m_octets[1], m_octets[2],
                         m_octets[3], m_octets[4],  m_octets[5],  m_octets[6], m_octets[7], m_gateway,   m_octets[8],
@@ -206,30 +207,30 @@ void TFParGen::RePosition_Object_EtherNetIP_Master()
 
 void TFParGen::Set_Lang()
 {
-    setWindowTitle(m_state.text(400));
-    m_title->setDescription(m_state.text(401));
-    m_ok->setText(m_state.text(402));
-    m_cancel->setText(m_state.text(403));
-    m_ok->setToolTip(m_state.text(404));
-    m_cancel->setToolTip(m_state.text(405));
+    setWindowTitle(m_texts.text(400));
+    m_title->setDescription(m_texts.text(401));
+    m_ok->setText(m_texts.text(402));
+    m_cancel->setText(m_texts.text(403));
+    m_ok->setToolTip(m_texts.text(404));
+    m_cancel->setToolTip(m_texts.text(405));
 
-    m_ipLabel->setText(m_state.text(407));
+    m_ipLabel->setText(m_texts.text(407));
     for (int i = 0; i < 12; ++i)
-        m_octets[i]->setToolTip(m_state.text(kOctetHints[i]));
-    m_smLabel->setText(m_state.text(412));
-    m_gateway->setText(m_state.text(417));
-    m_gateway->setToolTip(m_state.text(418));
-    m_portLabel->setText(m_state.text(423));
-    m_port->setToolTip(m_state.text(424));
+        m_octets[i]->setToolTip(m_texts.text(kOctetHints[i]));
+    m_smLabel->setText(m_texts.text(412));
+    m_gateway->setText(m_texts.text(417));
+    m_gateway->setToolTip(m_texts.text(418));
+    m_portLabel->setText(m_texts.text(423));
+    m_port->setToolTip(m_texts.text(424));
 
-    m_idDeviceLabel->setText(m_state.text(529));
-    m_idDevice->setToolTip(m_state.text(530));
-    m_baudrateLabel->setText(m_state.text(531));
-    m_baudrate->setToolTip(m_state.text(532));
-    m_nByteInLabel->setText(m_state.text(533));
-    m_nByteIn->setToolTip(m_state.text(534));
-    m_nByteOutLabel->setText(m_state.text(535));
-    m_nByteOut->setToolTip(m_state.text(536));
+    m_idDeviceLabel->setText(m_texts.text(529));
+    m_idDevice->setToolTip(m_texts.text(530));
+    m_baudrateLabel->setText(m_texts.text(531));
+    m_baudrate->setToolTip(m_texts.text(532));
+    m_nByteInLabel->setText(m_texts.text(533));
+    m_nByteIn->setToolTip(m_texts.text(534));
+    m_nByteOutLabel->setText(m_texts.text(535));
+    m_nByteOut->setToolTip(m_texts.text(536));
 
     for (QLabel* l :
          {m_ipLabel, m_smLabel, m_portLabel, m_idDeviceLabel, m_baudrateLabel, m_nByteInLabel, m_nByteOutLabel})
@@ -288,7 +289,7 @@ void TFParGen::FormShow()
 {
     // A file that is not well-formed is reported; the fields then keep what they last held.
     std::optional<ParGenDoc> doc;
-    if (guarded(m_prompt, this, [&] { doc = loadParGen(m_state.ParGen_File); }))
+    if (guarded(m_prompt, this, [&] { doc = loadParGen(m_project.ParGen_File()); }))
         setFields(parGenFields(doc));
     Move_GroupBoxs();
     // Every showing starts at the top with the first field ready to be typed over, not on the
@@ -302,7 +303,7 @@ void TFParGen::FormShow()
 bool TFParGen::Controllo_Dati()
 {
     if (const auto entry = qx::Controllo_Dati(fields())) {
-        m_prompt.error(this, m_state.text(*entry));
+        m_prompt.error(this, m_texts.text(*entry));
         return false;
     }
     return true;
@@ -316,8 +317,8 @@ void TFParGen::Btn_OKClick()
     const bool written = guarded(m_prompt, this, [&] {
         // A ParGen.xml that does not parse is the user's to mend: it is never replaced from
         // here, and OK reports its parse error again instead.
-        loadParGen(m_state.ParGen_File);
-        saveParGen(m_state.ParGen_File, values);
+        loadParGen(m_project.ParGen_File());
+        saveParGen(m_project.ParGen_File(), values);
     });
     if (written)
         accept();
@@ -395,6 +396,13 @@ void TFParGen::layoutBands()
     // Both buttons keep their distance from the right edge.
     m_ok->setGeometry(w - (kClientWidth - 217), 6, 110, 28);
     m_cancel->setGeometry(w - (kClientWidth - 335), 6, 110, 28);
+}
+
+void TFParGen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Set_Lang();
+    QDialog::changeEvent(event);
 }
 
 } // namespace qx::gui

@@ -22,7 +22,8 @@ class ButtonBand;
 class FlatButton;
 class CategoryPanel;
 class CategoryPanelGroup;
-struct ProgramState;
+struct Texts;
+struct OpenProject;
 
 // The communication settings of the project's ParGen.xml: the PROFIBUS station address and data
 // sizes, and the address, mask and gateway of the EtherNet/IP side. Every showing starts from the
@@ -34,7 +35,7 @@ public:
     static constexpr int kClientWidth = 460;
     static constexpr int kClientHeight = 700;
 
-    TFParGen(ProgramState& state, Prompt& prompt, QWidget* parent = nullptr);
+    TFParGen(const Texts& texts, const OpenProject& project, Prompt& prompt, QWidget* parent = nullptr);
     void Set_Lang() override;
 
     // The fields' texts as they stand, and setting them all.
@@ -42,6 +43,8 @@ public:
     void setFields(const ParGenFields& fields);
 
 protected:
+    // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -61,7 +64,8 @@ private:
     void RePosition_Object_EtherNetIP_Master();
     void layoutBands();
 
-    ProgramState& m_state;
+    const Texts& m_texts;
+    const OpenProject& m_project;
     Prompt& m_prompt;
 
     TitleBand* m_title = nullptr;

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "app/ProgramFolder.h"
+#include "app/Project.h"
 #include "app/Settings.h"
 #include "text/TextTable.h"
 
+#include <QSize>
 #include <QString>
+
+#include <map>
 
 #include <string>
 #include <vector>
@@ -11,43 +16,105 @@
 namespace qx::gui
 {
 
-// The program-wide state: owned by the main window for the whole run and passed by reference to
-// every window it creates.
-struct ProgramState
+// The product this program configures, as its windows name it.
+struct Product
 {
-    std::string Program_Folder;
-    std::string Master_Folder;
-    std::string Projects_Folder;
-    std::string Language_Folder;
+    static constexpr const char* SW_Code = "QX40917";
+    static constexpr const char* SW_Desc = "EtherNet/IP Master / PROFIBUS Slave - Converter";
+};
+
+// The program's folders: the program folder as given, everything else derived from it.
+struct ProgramPaths
+{
+    std::string Program_Folder; // native separators, no separator at the end
     // The language files shipped with an installed program (empty for a portable run); offered
     // beside those of Language_Folder, which win on equal names.
     std::string shippedLanguageFolder;
+
+    // The folders as the program was started with them (a trailing separator dropped).
+    static ProgramPaths from(const qx::ProgramFolders& folders);
+
+    std::string Master_Folder() const;
+    std::string Projects_Folder() const;
+    std::string Language_Folder() const;
+    std::string settingsFile() const; // Atelier.xml
+    // Where language files are looked for, in this order.
+    std::vector<std::string> languageFolders() const;
+};
+
+// The project the steps work on. Its name is remembered between two runs even when its folder is
+// gone; only a project whose folder was found is open.
+struct OpenProject
+{
     std::string Project_Name;
-    std::string Project_Path; // empty: no project open
-    std::string ParGen_File;
-    std::string Rules_File;
-    std::string SW_Code = "QX40917";
-    std::string SW_Desc = "EtherNet/IP Master / PROFIBUS Slave - Converter";
+    qx::ProjectPaths paths; // an empty folder: no project open
+
+    bool projectOpen() const { return !paths.folder.empty(); }
+    // Opens the project called name (exactly as typed) inside projectsFolder; an empty name
+    // leaves no project open. Start-up, New and Open all open a project with it.
+    void open(const std::string& projectsFolder, const std::string& name);
+    // No project open; the name stays as it was remembered.
+    void close() { paths = {}; }
+
+    std::string Project_Path() const; // empty: no project open
+    std::string ParGen_File() const;
+    std::string Rules_File() const;
+};
+
+// The preferences of the options dialog, remembered between two runs.
+struct Preferences
+{
     std::string Current_Language = "English";
-    std::string Last_IP_Address = "192.168.2.205";
     bool Enable_Internet = false;
     bool Enable_Update = false;
     bool Enable_Jump_Field_Tables = false;
     bool Double_Click_Auto_Size = false;
-    std::string Last_EDS_Folder; // where Import EDS starts
-    int Last_Update_Option = 0;
-    bool Last_Read_Back = true;
-    std::vector<std::string> Copied_Row;
+
+    // The periodic version check runs only when both preferences allow it.
+    bool versionCheck() const { return Enable_Internet && Enable_Update; }
+};
+
+// The texts of the current language and the user's number format.
+struct Texts
+{
     qx::TextTable Text_Table;
     // The decimal separator of the user's number format, "," or ".".
     char decimalSeparator = '.';
 
     QString text(int entry) const { return QString::fromStdString(Text_Table.text(entry)); }
-    bool projectOpen() const { return !Project_Path.empty(); }
-    // Where language files are looked for, in this order.
-    std::vector<std::string> languageFolders() const;
-    // Recomputes the project's file paths from Project_Path.
-    void Set_Files();
+};
+
+// How the user arranged a resizable dialog: its size, the widths of its grids' columns and which of
+// its panels are collapsed (grids and panels by name).
+struct WindowArrangement
+{
+    QSize size;
+    std::map<std::string, std::vector<int>> columnWidths;
+    std::map<std::string, bool> collapsed;
+};
+
+// What the windows remember for the user during a run (some of it also between two runs).
+struct Session
+{
+    std::string Last_IP_Address = "192.168.2.205";
+    std::string Last_EDS_Folder; // where Import EDS starts
+    int Last_Update_Option = 0;
+    bool Last_Read_Back = true;
+    std::vector<std::string> Copied_Row;
+    // How the user last arranged each resizable dialog, by the dialog's name.
+    std::map<std::string, WindowArrangement> arrangements;
+};
+
+// The program-wide state: owned by the main window for the whole run, which hands each window
+// the parts it uses.
+struct ProgramState
+{
+    ProgramPaths folders;
+    OpenProject project;
+    Preferences preferences;
+    Texts texts;
+    Session session;
+
     // The values that Atelier.xml keeps between two runs.
     qx::Settings settings() const;
     void applySettings(const qx::Settings& settings);

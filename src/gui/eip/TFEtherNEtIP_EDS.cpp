@@ -11,6 +11,7 @@
 #include "gui/common/TitleBand.h"
 #include "gui/eip/EdsConnectionsModel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -43,8 +44,8 @@ struct TFEtherNEtIP_EDS::ReadJob
     std::exception_ptr error;
 };
 
-TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(ProgramState& state, Prompt& prompt, QWidget* parent)
-    : QDialog(parent), m_state(state), m_prompt(prompt)
+TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(const Texts& texts, Prompt& prompt, QWidget* parent)
+    : QDialog(parent), m_state(texts), m_prompt(prompt)
 {
     // FormCreate
     setObjectName(QStringLiteral("TFEtherNEtIP_EDS"));
@@ -55,7 +56,7 @@ TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(ProgramState& state, Prompt& prompt, QWidget*
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const GridDialogFrame frame = layOutGridDialog(this, qs(m_state.SW_Code), kWidth, kHeight, m_grid);
+    const GridDialogFrame frame = layOutGridDialog(this, qs(Product::SW_Code), kWidth, kHeight, m_grid);
     makeResizableDialog(this, kWidth, kHeight);
     m_title = frame.title;
     m_ok = frame.ok;
@@ -199,6 +200,14 @@ void TFEtherNEtIP_EDS::TCloseTimer()
     reject();
 }
 
+std::optional<TFEtherNEtIP_EDS::Choice> TFEtherNEtIP_EDS::run(const std::string& edsFile)
+{
+    EDS_FileName = edsFile;
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Choice{m_eds, selectedConnection()};
+}
+
 int TFEtherNEtIP_EDS::selectedConnection() const
 {
     if (m_eds.List_Conn.empty())
@@ -213,6 +222,13 @@ int TFEtherNEtIP_EDS::selectedConnection() const
 QString TFEtherNEtIP_EDS::cellText(int row, int column) const
 {
     return m_model->cellText(row, column);
+}
+
+void TFEtherNEtIP_EDS::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Set_Lang();
+    QDialog::changeEvent(event);
 }
 
 } // namespace qx::gui

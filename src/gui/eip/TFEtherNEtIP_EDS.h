@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -21,7 +22,7 @@ class Prompt;
 class TitleBand;
 class FlatButton;
 class EdsConnectionsModel;
-struct ProgramState;
+struct Texts;
 
 // The EDS connection chooser: lists the connections an adapter's EDS file offers and lets the
 // user pick the one the connection rules editor imports.
@@ -29,13 +30,21 @@ class TFEtherNEtIP_EDS : public QDialog, public Translatable
 {
     Q_OBJECT
 public:
-    TFEtherNEtIP_EDS(ProgramState& state, Prompt& prompt, QWidget* parent = nullptr);
+    TFEtherNEtIP_EDS(const Texts& texts, Prompt& prompt, QWidget* parent = nullptr);
     ~TFEtherNEtIP_EDS() override;
 
     void Set_Lang() override;
 
-    // The file the next showing reads.
-    std::string EDS_FileName;
+    // What the user chose on OK: the reading of the file and the connection of the selected row
+    // (index into List_Conn, -1 when none was selected).
+    struct Choice
+    {
+        qx::EdsReader eds;
+        int connection = -1;
+    };
+    // Shows the connections of edsFile; the choice on OK, nothing when the user cancelled or the
+    // file could not be read.
+    std::optional<Choice> run(const std::string& edsFile);
 
     // The reading of the last showing: identity, List_Conn and the path buffer.
     const qx::EdsReader& eds() const { return m_eds; }
@@ -57,6 +66,8 @@ public:
     void done(int result) override;
 
 protected:
+    // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -67,7 +78,8 @@ private:
     void finishReading();
     void setBusy(bool busy);
 
-    ProgramState& m_state;
+    const Texts& m_state;     // the texts and the number format
+    std::string EDS_FileName; // the file the showing reads
     Prompt& m_prompt;
     qx::EdsReader m_eds;
     TitleBand* m_title;

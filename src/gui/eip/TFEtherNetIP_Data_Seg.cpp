@@ -11,6 +11,7 @@
 #include "gui/eip/DataSegModel.h"
 #include "gui/eip/EnumDelegate.h"
 
+#include <QEvent>
 #include <QHeaderView>
 
 #include <QShowEvent>
@@ -42,8 +43,8 @@ public:
 };
 } // namespace
 
-TFEtherNetIP_Data_Seg::TFEtherNetIP_Data_Seg(ProgramState& state, Prompt& prompt, QWidget* parent)
-    : QDialog(parent), m_state(state), m_prompt(prompt)
+TFEtherNetIP_Data_Seg::TFEtherNetIP_Data_Seg(const Texts& texts, Prompt& prompt, QWidget* parent)
+    : QDialog(parent), m_state(texts), m_prompt(prompt)
 {
     // FormCreate
     setObjectName(QStringLiteral("TFEtherNetIP_Data_Seg"));
@@ -55,7 +56,7 @@ TFEtherNetIP_Data_Seg::TFEtherNetIP_Data_Seg(ProgramState& state, Prompt& prompt
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    const GridDialogFrame frame = layOutGridDialog(this, qs(m_state.SW_Code), kWidth, kHeight, m_grid);
+    const GridDialogFrame frame = layOutGridDialog(this, qs(Product::SW_Code), kWidth, kHeight, m_grid);
     m_title = frame.title;
     m_ok = frame.ok;
     m_cancel = frame.cancel;
@@ -105,6 +106,16 @@ void TFEtherNetIP_Data_Seg::CopyTargetConf(const qx::TTargetConfig& d)
     m_tc = d;
 }
 
+std::optional<qx::TTargetConfig> TFEtherNetIP_Data_Seg::run(const qx::TTargetConfig& d)
+{
+    CopyTargetConf(d);
+    std::optional<qx::TTargetConfig> changed;
+    if (exec() == QDialog::Accepted)
+        changed = m_tc;
+    discard();
+    return changed;
+}
+
 void TFEtherNetIP_Data_Seg::discard()
 {
     m_model->reset(nullptr, m_state.decimalSeparator);
@@ -152,6 +163,13 @@ void TFEtherNetIP_Data_Seg::Btn_OKClick()
     static_cast<DataSegView*>(m_grid)->commitOpenEditors();
     if (Check_Value())
         accept();
+}
+
+void TFEtherNetIP_Data_Seg::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Set_Lang();
+    QDialog::changeEvent(event);
 }
 
 } // namespace qx::gui

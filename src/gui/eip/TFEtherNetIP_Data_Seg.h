@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QTableView;
 
 namespace qx::gui
@@ -14,7 +16,7 @@ class Prompt;
 class TitleBand;
 class FlatButton;
 class DataSegModel;
-struct ProgramState;
+struct Texts;
 
 // The data segment editor: the members of a rule's configuration description, one per row,
 // whose values are typed or picked and checked against their limits on OK.
@@ -22,7 +24,7 @@ class TFEtherNetIP_Data_Seg : public QDialog, public Translatable
 {
     Q_OBJECT
 public:
-    TFEtherNetIP_Data_Seg(ProgramState& state, Prompt& prompt, QWidget* parent = nullptr);
+    TFEtherNetIP_Data_Seg(const Texts& texts, Prompt& prompt, QWidget* parent = nullptr);
     ~TFEtherNetIP_Data_Seg() override;
 
     void Set_Lang() override;
@@ -33,6 +35,8 @@ public:
     qx::TTargetConfig& TC() { return m_tc; }
     // Discards the working copy once the window has closed.
     void discard();
+    // Shows the members of d; the changed copy on OK, nothing when the user cancelled.
+    std::optional<qx::TTargetConfig> run(const qx::TTargetConfig& d);
 
     void Btn_OKClick();
     // Check_Value through the core: the first failure is shown, true when all passed.
@@ -41,6 +45,8 @@ public:
     DataSegModel* model() const { return m_model; }
 
 protected:
+    // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -48,7 +54,7 @@ private:
     void Init_Table();
     void FormShow();
 
-    ProgramState& m_state;
+    const Texts& m_state; // the texts and the number format
     Prompt& m_prompt;
     qx::TTargetConfig m_tc;
     TitleBand* m_title;

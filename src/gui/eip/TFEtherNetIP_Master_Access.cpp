@@ -13,6 +13,7 @@
 #include "gui/common/Prompt.h"
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
+#include "gui/common/WindowArrangement.h"
 #include "gui/eip/RulesItemDelegate.h"
 #include "gui/eip/RulesTableModel.h"
 #include "gui/eip/TFEtherNEtIP_EDS.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -59,8 +61,11 @@ QString totalPart(const QString& label, const QString& form, int64_t sum, int32_
 
 } // namespace
 
-TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(ProgramState& state, Prompt& prompt, QWidget* parent)
-    : QDialog(parent), m_state(state), m_prompt(prompt)
+TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const OpenProject& project,
+                                                       const Preferences& preferences, Session& session, Prompt& prompt,
+                                                       QWidget* parent)
+    : QDialog(parent), m_texts(texts), m_project(project), m_preferences(preferences), m_session(session),
+      m_prompt(prompt)
 {
     // FormCreate
     setObjectName(QStringLiteral("TFEtherNetIP_Master_Access"));
@@ -73,7 +78,7 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(ProgramState& state, Prom
     m_title = new TitleBand(this);
     m_title->setObjectName(QStringLiteral("P_Title"));
     layout->addWidget(m_title);
-    m_title->setCode(qs(m_state.SW_Code));
+    m_title->setCode(qs(Product::SW_Code));
     m_totals = new QLabel(m_title);
     m_totals->setObjectName(QStringLiteral("L_Totals"));
     m_totals->setTextFormat(Qt::RichText);
@@ -85,7 +90,7 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(ProgramState& state, Prom
         m_totals->setPalette(p);
     }
 
-    m_model = new RulesTableModel(m_rules, m_state.Text_Table, this);
+    m_model = new RulesTableModel(m_rules, m_texts.Text_Table, this);
     m_delegate = new RulesItemDelegate(this);
     m_grid = new GridView(this);
     m_grid->setObjectName(QStringLiteral("ACG"));
@@ -138,7 +143,8 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(ProgramState& state, Prom
     connect(m_importEds, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::Btn_Import_EDSClick);
     connect(m_ioMap, &QToolButton::clicked, this, [this] {
         commitEditing();
-        TFIoMap::showFor(this, m_state, m_prompt, m_model, m_rules); // it follows the grid until the editor closes
+        TFIoMap::showFor(this, m_texts, m_project, m_prompt, m_model,
+                         m_rules); // it follows the grid until the editor closes
     });
     connect(m_grid, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { DblClickCell(index.row() + 1, index.column()); });
@@ -153,7 +159,7 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(ProgramState& state, Prom
             [this](int column) { DblClickCell(0, column); });
     // Enter inside a cell editor commits it and closes the editor; the jump then moves on as it
     // does for Enter on a cell that is not being edited.
-    m_delegate->setEnterJumps([this] { return m_state.Enable_Jump_Field_Tables; });
+    m_delegate->setEnterJumps([this] { return m_preferences.Enable_Jump_Field_Tables; });
     connect(m_delegate, &RulesItemDelegate::enterJump, this, [this] { enterJump(kEnterKey); });
     connect(m_model, &RulesTableModel::checkChanged, this, &TFEtherNetIP_Master_Access::updateTotals);
 
@@ -164,8 +170,8 @@ TFEtherNetIP_Master_Access::~TFEtherNetIP_Master_Access() = default;
 
 void TFEtherNetIP_Master_Access::Set_Lang()
 {
-    setWindowTitle(m_state.text(800));
-    m_title->setDescription(m_state.text(801));
+    setWindowTitle(m_texts.text(800));
+    m_title->setDescription(m_texts.text(801));
     const std::array<std::tuple<FlatButton*, int, int>, 7> buttons = {{{m_ok, 802, 808},
                                                                        {m_cancel, 803, 809},
                                                                        {m_delRow, 804, 810},
@@ -174,17 +180,17 @@ void TFEtherNetIP_Master_Access::Set_Lang()
                                                                        {m_pasteRow, 807, 813},
                                                                        {m_importEds, 859, 860}}};
     for (const auto& [button, caption, hint] : buttons) {
-        button->setText(m_state.text(caption));
-        button->setToolTip(m_state.text(hint));
+        button->setText(m_texts.text(caption));
+        button->setToolTip(m_texts.text(hint));
     }
-    m_ioMap->setText(m_state.text(1400));
-    m_ioMap->setToolTip(m_state.text(1401));
+    m_ioMap->setText(m_texts.text(1400));
+    m_ioMap->setToolTip(m_texts.text(1401));
     QStringList titles;
     for (int entry : kTitleEntries)
-        titles << m_state.text(entry);
+        titles << m_texts.text(entry);
     m_hint.clear();
     for (int entry : kHintEntries)
-        m_hint << m_state.text(entry);
+        m_hint << m_texts.text(entry);
     m_model->setTitles(titles, m_hint);
     // Buttons and column titles take the width their texts need in this language.
     fitRow({m_ok, m_cancel, m_delRow, m_insRow, m_copyRow, m_pasteRow, m_importEds, m_ioMap}, 16, 8);
@@ -194,11 +200,11 @@ void TFEtherNetIP_Master_Access::Set_Lang()
     fitColumnsToTitles(m_grid, widths);
     // The input rows fill the converter's input area, which the PROFIBUS master reads: its size
     // is the setting "Number Byte Out" (535); the output rows are limited by "Number Byte In" (533).
-    const QString hint = m_state.text(1202);
-    m_totals->setToolTip(m_state.text(879).trimmed() + QStringLiteral(": ") +
-                         hint.arg(m_state.text(818), m_state.text(535)) + QLatin1Char('\n') +
-                         m_state.text(880).trimmed() + QStringLiteral(": ") +
-                         hint.arg(m_state.text(820), m_state.text(533)));
+    const QString hint = m_texts.text(1202);
+    m_totals->setToolTip(m_texts.text(879).trimmed() + QStringLiteral(": ") +
+                         hint.arg(m_texts.text(818), m_texts.text(535)) + QLatin1Char('\n') +
+                         m_texts.text(880).trimmed() + QStringLiteral(": ") +
+                         hint.arg(m_texts.text(820), m_texts.text(533)));
     updateTotals();
 }
 
@@ -217,9 +223,9 @@ void TFEtherNetIP_Master_Access::FormShow()
     m_doCopy = false;
     m_sizes = RulesSizes{};
     m_model->refreshAll();
-    m_sizes = rulesSizesFromFile(m_state.ParGen_File);
+    m_sizes = rulesSizesFromFile(m_project.ParGen_File());
     updateTotals();
-    Read_Rules_File(m_state.Rules_File, m_rules, m_state.decimalSeparator);
+    Read_Rules_File(m_project.Rules_File(), m_rules, m_texts.decimalSeparator);
     m_model->refreshAll();
     updateTotals();
     m_grid->setCurrentIndex(m_model->index(0, 1));
@@ -255,17 +261,17 @@ void TFEtherNetIP_Master_Access::resizeEvent(QResizeEvent* event)
 void TFEtherNetIP_Master_Access::updateTotals()
 {
     const RulesTotals totals = m_model->totals();
-    const QString form = m_state.text(1200);
-    m_totals->setText(totalPart(m_state.text(879), form, totals.input, m_sizes.Num_Byte_In) +
-                      m_state.text(1201).toHtmlEscaped() +
-                      totalPart(m_state.text(880), form, totals.output, m_sizes.Num_Byte_Out));
+    const QString form = m_texts.text(1200);
+    m_totals->setText(totalPart(m_texts.text(879), form, totals.input, m_sizes.Num_Byte_In) +
+                      m_texts.text(1201).toHtmlEscaped() +
+                      totalPart(m_texts.text(880), form, totals.output, m_sizes.Num_Byte_Out));
     placeTotals();
 }
 
 bool TFEtherNetIP_Master_Access::Controllo_dati()
 {
     if (const auto failure = qx::Controllo_dati(m_rules, m_sizes)) {
-        m_prompt.error(this, qs(rulesFailureMessage(*failure, m_state.Text_Table)));
+        m_prompt.error(this, qs(rulesFailureMessage(*failure, m_texts.Text_Table)));
         return false;
     }
     return true;
@@ -287,10 +293,11 @@ void TFEtherNetIP_Master_Access::Btn_OKClick()
     // The file ends at the first rule without an address; rules after it that still hold data
     // would be dropped without a word, so the user decides.
     if (const auto gap = rowEndingTheWrite(m_rules)) {
-        if (!m_prompt.question(this, m_state.text(877) + QString::number(*gap) + m_state.text(878)))
+        if (!m_prompt.question(this, m_texts.text(877) + QString::number(*gap) + m_texts.text(878)))
             return;
     }
-    if (!guarded(m_prompt, this, [this] { Write_Rules_File(m_state.Rules_File, m_rules, m_state.decimalSeparator); }))
+    if (!guarded(m_prompt, this,
+                 [this] { Write_Rules_File(m_project.Rules_File(), m_rules, m_texts.decimalSeparator); }))
         return;
     for (auto& rule : m_rules)
         rule.config.reset();
@@ -301,7 +308,7 @@ void TFEtherNetIP_Master_Access::Btn_DelRowClick()
 {
     commitEditing();
     const int row = selectedRow();
-    if (!m_prompt.question(this, m_state.text(840) + QString::number(row)))
+    if (!m_prompt.question(this, m_texts.text(840) + QString::number(row)))
         return;
     deleteRule(m_rules, row);
     m_model->refreshAll();
@@ -317,7 +324,7 @@ void TFEtherNetIP_Master_Access::Btn_InsRowClick()
 void TFEtherNetIP_Master_Access::Btn_CopyRowClick()
 {
     commitEditing();
-    copyRule(m_rules, selectedRow(), m_state.Copied_Row);
+    copyRule(m_rules, selectedRow(), m_session.Copied_Row);
     m_doCopy = true;
 }
 
@@ -325,65 +332,66 @@ void TFEtherNetIP_Master_Access::Btn_PasteRowClick()
 {
     commitEditing();
     const int row = selectedRow();
-    const PasteVerdict verdict = pasteRuleCheck(m_rules, row, m_doCopy, m_state.Copied_Row);
+    const PasteVerdict verdict = pasteRuleCheck(m_rules, row, m_doCopy, m_session.Copied_Row);
     switch (verdict) {
     case PasteVerdict::NothingCopied:
     case PasteVerdict::WrongColumnCount:
-        m_prompt.error(this, m_state.text(pasteVerdictEntry(verdict)));
+        m_prompt.error(this, m_texts.text(pasteVerdictEntry(verdict)));
         return;
     case PasteVerdict::RowInUse:
-        if (!m_prompt.question(this, m_state.text(pasteVerdictEntry(verdict))))
+        if (!m_prompt.question(this, m_texts.text(pasteVerdictEntry(verdict))))
             return;
         break;
     case PasteVerdict::Free:
         break;
     }
-    pasteRule(m_rules, row, m_state.Copied_Row);
+    pasteRule(m_rules, row, m_session.Copied_Row);
     m_model->refreshRow(row);
 }
 
 void TFEtherNetIP_Master_Access::Btn_Import_EDSClick()
 {
-    if (!m_edsChooser)
-        return;
     commitEditing();
     // The dialog starts in the folder of the last EDS file opened, while that folder exists.
-    QString folder = qs(m_state.Last_EDS_Folder);
+    QString folder = qs(m_session.Last_EDS_Folder);
     if (!folder.isEmpty() && !QFileInfo(folder).isDir())
         folder.clear();
-    const QString file = m_prompt.openFile(this, m_state.text(859), folder, QStringLiteral("EtherNet/IP EDS (*.eds)"));
+    const QString file = m_prompt.openFile(this, m_texts.text(859), folder, QStringLiteral("EtherNet/IP EDS (*.eds)"));
     if (file.isEmpty())
         return;
-    m_state.Last_EDS_Folder = QFileInfo(file).absolutePath().toStdString();
+    m_session.Last_EDS_Folder = QFileInfo(file).absolutePath().toStdString();
     const std::string edsFile = file.toStdString();
-    m_edsChooser->EDS_FileName = edsFile;
-    if (m_edsChooser->exec() != QDialog::Accepted)
+    TFEtherNEtIP_EDS chooser(m_texts, m_prompt, this);
+    keepArrangement(chooser, m_session);
+    const std::optional<TFEtherNEtIP_EDS::Choice> choice = chooser.run(edsFile);
+    if (!choice)
         return;
     const int r = findFreeRow(m_rules);
-    const int s = m_edsChooser->selectedConnection();
+    const int s = choice->connection;
     // No free row: nothing changes, without a message.
     if (r < 0 || s < 0)
         return;
-    const EdsReader& eds = m_edsChooser->eds();
+    const EdsReader& eds = choice->eds;
     // A description that cannot be completed is reported; the row keeps what was written before.
     guarded(m_prompt, this, [&] {
         importConnection(m_rules[static_cast<size_t>(r)], eds, eds.List_Conn[static_cast<size_t>(s)], edsFile,
-                         m_state.decimalSeparator);
+                         m_texts.decimalSeparator);
     });
     m_model->refreshRow(r + 1);
 }
 
 void TFEtherNetIP_Master_Access::openDataSegmentEditor(int row)
 {
-    if (!m_dataSeg || row < 1 || row > kRuleCount)
+    if (row < 1 || row > kRuleCount)
         return;
     ConnectionRule& rule = m_rules[static_cast<size_t>(row - 1)];
     if (!rule.config)
         return;
     TTargetConfig& d = *rule.config;
-    m_dataSeg->CopyTargetConf(d);
-    if (m_dataSeg->exec() == QDialog::Accepted) {
-        const TTargetConfig& tc = m_dataSeg->TC();
+    TFEtherNetIP_Data_Seg editor(m_texts, m_prompt, this);
+    keepArrangement(editor, m_session);
+    if (const std::optional<TTargetConfig> changed = editor.run(d)) {
+        const TTargetConfig& tc = *changed;
         const size_t n = std::min(d.ListParamObject.size(), tc.ListParamObject.size());
         for (size_t i = 0; i < n; ++i) {
             if (d.ListParamObject[i].isReal())
@@ -394,12 +402,11 @@ void TFEtherNetIP_Master_Access::openDataSegmentEditor(int row)
         rule.texts[Attr_DataSegment] = GetConfigStrData(d);
         m_model->refreshRow(row);
     }
-    m_dataSeg->discard();
 }
 
 void TFEtherNetIP_Master_Access::DblClickCell(int row, int column)
 {
-    if (Grid_DblClick_AutoSize(m_state.Double_Click_Auto_Size, row))
+    if (Grid_DblClick_AutoSize(m_preferences.Double_Click_Auto_Size, row))
         m_grid->resizeColumnToContents(column);
     if (row > 0 && column == Attr_DataSegment + 1 && m_rules[static_cast<size_t>(row - 1)].config)
         openDataSegmentEditor(row);
@@ -416,7 +423,7 @@ bool TFEtherNetIP_Master_Access::enterJump(int key)
         if (!m_grid->isColumnHidden(c))
             ++visibleColumns;
     const EnterJump jump =
-        Grid_Enter_Jump(m_state.Enable_Jump_Field_Tables, key, row, column, visibleColumns, kRuleCount + 1);
+        Grid_Enter_Jump(m_preferences.Enable_Jump_Field_Tables, key, row, column, visibleColumns, kRuleCount + 1);
     if (jump.moves)
         m_grid->setCurrentIndex(m_model->index(jump.row - 1, jump.column));
     return jump.swallowed;
@@ -475,6 +482,13 @@ bool TFEtherNetIP_Master_Access::eventFilter(QObject* watched, QEvent* event)
             return enterJump(kEnterKey);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TFEtherNetIP_Master_Access::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Set_Lang();
+    QDialog::changeEvent(event);
 }
 
 } // namespace qx::gui

@@ -20,28 +20,23 @@ class FlatButton;
 class GridView;
 class RulesTableModel;
 class RulesItemDelegate;
-class TFEtherNEtIP_EDS;
-class TFEtherNetIP_Data_Seg;
-struct ProgramState;
+struct Texts;
+struct OpenProject;
+struct Preferences;
+struct Session;
 
 // The connection rules editor: the 10 cyclic EtherNet/IP connections of the project as the rows
-// of one grid, the row commands, and on OK the check and the writing of the rules file.
+// of one grid, the row commands, and on OK the check and the writing of the rules file. It opens
+// its own EDS chooser and data segment editor, each for the time it is in use.
 class TFEtherNetIP_Master_Access : public QDialog, public Translatable
 {
     Q_OBJECT
 public:
-    TFEtherNetIP_Master_Access(ProgramState& state, Prompt& prompt, QWidget* parent = nullptr);
+    TFEtherNetIP_Master_Access(const Texts& texts, const OpenProject& project, const Preferences& preferences,
+                               Session& session, Prompt& prompt, QWidget* parent = nullptr);
     ~TFEtherNetIP_Master_Access() override;
 
     void Set_Lang() override;
-
-    // The EDS chooser and the data segment editor are created after this window; the main window
-    // hands them over once they exist.
-    void setEdsWindows(TFEtherNEtIP_EDS* chooser, TFEtherNetIP_Data_Seg* dataSeg)
-    {
-        m_edsChooser = chooser;
-        m_dataSeg = dataSeg;
-    }
 
     // FormShow, then the modal loop; a showing whose files cannot be read is abandoned.
     int exec() override;
@@ -71,6 +66,8 @@ public slots:
     void openDataSegmentEditor(int row);
 
 protected:
+    // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -85,7 +82,10 @@ private:
     void copyCells();
     void pasteCells();
 
-    ProgramState& m_state;
+    const Texts& m_texts;
+    const OpenProject& m_project;
+    const Preferences& m_preferences;
+    Session& m_session;
     Prompt& m_prompt;
     RulesTable m_rules;
     RulesSizes m_sizes;
@@ -105,8 +105,6 @@ private:
     FlatButton* m_pasteRow = nullptr;
     FlatButton* m_importEds = nullptr;
     FlatButton* m_ioMap = nullptr;
-    TFEtherNEtIP_EDS* m_edsChooser = nullptr;
-    TFEtherNetIP_Data_Seg* m_dataSeg = nullptr;
 };
 
 } // namespace qx::gui

@@ -11,6 +11,7 @@
 #include "report/IoMapPicture.h"
 
 #include <QAbstractItemModel>
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -43,9 +44,9 @@ QIcon mapIcon()
 }
 } // namespace
 
-TFIoMap::TFIoMap(ProgramState& state, Prompt& prompt, const QAbstractItemModel* model, const RulesTable& rules,
-                 QWidget* parent)
-    : QDialog(parent), m_state(state), m_prompt(prompt), m_rules(rules)
+TFIoMap::TFIoMap(const Texts& texts, const OpenProject& project, Prompt& prompt, const QAbstractItemModel* model,
+                 const RulesTable& rules, QWidget* parent)
+    : QDialog(parent), m_texts(texts), m_project(project), m_prompt(prompt), m_rules(rules)
 {
     setObjectName(QStringLiteral("TFIoMap"));
     applyWindowStyle(this);
@@ -59,7 +60,7 @@ TFIoMap::TFIoMap(ProgramState& state, Prompt& prompt, const QAbstractItemModel* 
     m_title = new TitleBand(this);
     m_title->setObjectName(QStringLiteral("P_Title"));
     m_title->setFixedHeight(TitleBand::kHeight);
-    m_title->setCode(qs(m_state.SW_Code));
+    m_title->setCode(qs(Product::SW_Code));
     layout->addWidget(m_title);
 
     auto* body = new QWidget(this);
@@ -127,12 +128,12 @@ TFIoMap::TFIoMap(ProgramState& state, Prompt& prompt, const QAbstractItemModel* 
     Set_Lang();
 }
 
-TFIoMap* TFIoMap::showFor(QDialog* editor, ProgramState& state, Prompt& prompt, const QAbstractItemModel* model,
-                          const RulesTable& rules)
+TFIoMap* TFIoMap::showFor(QDialog* editor, const Texts& texts, const OpenProject& project, Prompt& prompt,
+                          const QAbstractItemModel* model, const RulesTable& rules)
 {
     auto* map = editor->findChild<TFIoMap*>(QString(), Qt::FindDirectChildrenOnly);
     if (!map) {
-        map = new TFIoMap(state, prompt, model, rules, editor);
+        map = new TFIoMap(texts, project, prompt, model, rules, editor);
         map->setAttribute(Qt::WA_DeleteOnClose);
         connect(editor, &QDialog::finished, map, &QDialog::close);
     }
@@ -156,19 +157,19 @@ FlatButton* TFIoMap::addOpenButton(ButtonBand* band, int left)
 
 void TFIoMap::Set_Lang()
 {
-    setWindowTitle(m_state.text(1402));
-    m_title->setDescription(m_state.text(1403));
-    m_findingsHeading->setText(m_state.text(1419));
-    m_export->setText(m_state.text(1411));
-    m_export->setToolTip(m_state.text(1412));
-    m_close->setText(m_state.text(1409));
-    m_close->setToolTip(m_state.text(1410));
+    setWindowTitle(m_texts.text(1402));
+    m_title->setDescription(m_texts.text(1403));
+    m_findingsHeading->setText(m_texts.text(1419));
+    m_export->setText(m_texts.text(1411));
+    m_export->setToolTip(m_texts.text(1412));
+    m_close->setText(m_texts.text(1409));
+    m_close->setToolTip(m_texts.text(1410));
     refresh();
 }
 
 void TFIoMap::reload()
 {
-    m_parGen = loadParGen(m_state.ParGen_File);
+    m_parGen = loadParGen(m_project.ParGen_File());
     refresh();
 }
 
@@ -179,7 +180,7 @@ IoAreaBar* TFIoMap::bar(IoDirection direction) const
 
 QString TFIoMap::areaHeading(const IoArea& area) const
 {
-    return qs(ioAreaHeading(area, m_state.Text_Table));
+    return qs(ioAreaHeading(area, m_texts.Text_Table));
 }
 
 void TFIoMap::refresh()
@@ -195,45 +196,52 @@ void TFIoMap::refresh()
     }
     m_findings->clear();
     for (const IoFinding& f : m_map.findings) {
-        auto* item = new QListWidgetItem(qs(ioFindingMessage(f, m_state.Text_Table)), m_findings);
+        auto* item = new QListWidgetItem(qs(ioFindingMessage(f, m_texts.Text_Table)), m_findings);
         if (f.kind != IoFindingKind::SharedModule)
             item->setForeground(IoAreaBar::kPastEndColour);
     }
     if (m_map.findings.empty())
-        new QListWidgetItem(m_state.text(1423), m_findings);
+        new QListWidgetItem(m_texts.text(1423), m_findings);
 }
 
 QString TFIoMap::describeByte(const IoArea& area, int64_t byte) const
 {
     QStringList lines;
-    QString first = m_state.text(1413).arg(byte);
+    QString first = m_texts.text(1413).arg(byte);
     if (byte >= area.size)
-        first += QStringLiteral(" \u2014 ") + m_state.text(1418);
+        first += QStringLiteral(" \u2014 ") + m_texts.text(1418);
     lines << first;
     if (const IoModule* m = area.moduleAt(byte))
-        lines << m_state.text(1414).arg(m->number).arg(byte - m->offset);
+        lines << m_texts.text(1414).arg(m->number).arg(byte - m->offset);
     else
-        lines << m_state.text(1415);
+        lines << m_texts.text(1415);
     if (const IoConnection* c = area.connectionAt(byte)) {
-        const QString address = c->address.empty() ? m_state.text(1427) : qs(c->address);
-        lines << m_state.text(1416).arg(c->row).arg(address).arg(c->adapterStart + (byte - c->offset));
+        const QString address = c->address.empty() ? m_texts.text(1427) : qs(c->address);
+        lines << m_texts.text(1416).arg(c->row).arg(address).arg(c->adapterStart + (byte - c->offset));
     } else {
-        lines << m_state.text(1417);
+        lines << m_texts.text(1417);
     }
     return lines.join(QLatin1Char('\n'));
 }
 
 void TFIoMap::Btn_ExportClick()
 {
-    const QString filter = m_state.text(1424) + QStringLiteral(";;") + m_state.text(1425);
-    QString path = m_prompt.saveFile(this, m_state.text(1411), qs(m_state.Project_Path), filter);
+    const QString filter = m_texts.text(1424) + QStringLiteral(";;") + m_texts.text(1425);
+    QString path = m_prompt.saveFile(this, m_texts.text(1411), qs(m_project.Project_Path()), filter);
     if (path.isEmpty())
         return;
     const bool json = path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
     if (!json && !path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
         path += QStringLiteral(".csv");
-    const std::string bytes = json ? ioMapJson(m_map, m_state.Text_Table) : ioMapCsv(m_map);
+    const std::string bytes = json ? ioMapJson(m_map, m_texts.Text_Table) : ioMapCsv(m_map);
     guarded(m_prompt, this, [&] { saveFileAtomic(path.toStdString(), bytes); });
+}
+
+void TFIoMap::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Set_Lang();
+    QDialog::changeEvent(event);
 }
 
 } // namespace qx::gui

@@ -21,7 +21,8 @@ class FlatButton;
 class IoAreaBar;
 class Prompt;
 class TitleBand;
-struct ProgramState;
+struct Texts;
+struct OpenProject;
 
 // The I/O map: the two PROFIBUS data areas as byte bars, which connection's bytes lie where,
 // the GSD modules over them, the free bytes and what is past an area's end, with the findings
@@ -32,13 +33,13 @@ class TFIoMap : public QDialog, public Translatable
     Q_OBJECT
 public:
     // rules: the editor's table, read again whenever model reports a change.
-    TFIoMap(ProgramState& state, Prompt& prompt, const QAbstractItemModel* model, const RulesTable& rules,
-            QWidget* parent = nullptr);
+    TFIoMap(const Texts& texts, const OpenProject& project, Prompt& prompt, const QAbstractItemModel* model,
+            const RulesTable& rules, QWidget* parent = nullptr);
 
     // Opens the map of an editor (once: a second call brings the open one to the front). The map
     // closes with the editor.
-    static TFIoMap* showFor(QDialog* editor, ProgramState& state, Prompt& prompt, const QAbstractItemModel* model,
-                            const RulesTable& rules);
+    static TFIoMap* showFor(QDialog* editor, const Texts& texts, const OpenProject& project, Prompt& prompt,
+                            const QAbstractItemModel* model, const RulesTable& rules);
     // The button that opens it, in an editor's button band.
     static FlatButton* addOpenButton(ButtonBand* band, int left);
 
@@ -55,10 +56,15 @@ public:
 
     void Btn_ExportClick();
 
+protected:
+    // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
+    void changeEvent(QEvent* event) override;
+
 private:
     QString areaHeading(const IoArea& area) const;
 
-    ProgramState& m_state;
+    const Texts& m_texts;
+    const OpenProject& m_project;
     Prompt& m_prompt;
     const RulesTable& m_rules;
     std::optional<ParGenDoc> m_parGen;

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,8 +50,9 @@ QLabel* label(const char* name, const QString& text, int left, int top, QWidget*
 }
 } // namespace
 
-TFBoot::TFBoot(ProgramState& state, Prompt& prompt, QWidget* parent, std::unique_ptr<EchoClient> echoClient)
-    : QDialog(parent), m_state(state), m_prompt(prompt),
+TFBoot::TFBoot(const Texts& texts, const ProgramPaths& folders, const OpenProject& project, Session& session,
+               Prompt& prompt, QWidget* parent, std::unique_ptr<EchoClient> echoClient)
+    : QDialog(parent), m_texts(texts), m_folders(folders), m_project(project), m_session(session), m_prompt(prompt),
       m_echo(echoClient ? std::move(echoClient) : std::make_unique<SocketEchoClient>()), m_clock(steadyTickClock())
 {
     setObjectName(QStringLiteral("TFBoot"));
@@ -58,7 +60,7 @@ TFBoot::TFBoot(ProgramState& state, Prompt& prompt, QWidget* parent, std::unique
     makeFixedDialog(this, kClientWidth,
                     TitleBand::kHeight + kIpPanelHeight + kOptionsPanelHeight + ButtonBand::kHeight);
     m_startProgram = [this](const QString& program, const QStringList& parameter, bool tipo) {
-        return Start_Program(program, parameter, tipo, m_state.text(1038), m_buttonPanel);
+        return Start_Program(program, parameter, tipo, m_texts.text(1038), m_buttonPanel);
     };
 
     m_title = new TitleBand(this);
@@ -123,27 +125,27 @@ void TFBoot::setEchoClient(std::unique_ptr<EchoClient> client, TickClock clock)
 
 void TFBoot::Set_Lang()
 {
-    setWindowTitle(m_state.text(1002));
-    m_title->setDescription(m_state.text(1003));
-    m_ipLabel->setText(m_state.text(1006));
+    setWindowTitle(m_texts.text(1002));
+    m_title->setDescription(m_texts.text(1003));
+    m_ipLabel->setText(m_texts.text(1006));
     m_ipLabel->adjustSize();
-    m_optionLabel->setText(m_state.text(1014));
+    m_optionLabel->setText(m_texts.text(1014));
     m_optionLabel->adjustSize();
     m_options->clear();
-    m_options->addItems({m_state.text(1015), m_state.text(1016), m_state.text(1017)});
+    m_options->addItems({m_texts.text(1015), m_texts.text(1016), m_texts.text(1017)});
     m_options->setCurrentIndex(0);
-    m_readBack->setText(m_state.text(1018));
-    m_waitingEcho->setText(m_state.text(1241));
-    m_cancel->setText(m_state.text(1019));
-    m_update->setText(m_state.text(1020));
+    m_readBack->setText(m_texts.text(1018));
+    m_waitingEcho->setText(m_texts.text(1241));
+    m_cancel->setText(m_texts.text(1019));
+    m_update->setText(m_texts.text(1020));
     // The buttons take the width their captions need; the window grows with them (FormShow).
     fitRow({m_cancel, m_update}, 16, 6);
     for (int i = 0; i < 4; ++i)
-        m_ip[i]->setToolTip(m_state.text(1021 + i));
-    m_options->setToolTip(m_state.text(1032));
-    m_readBack->setToolTip(m_state.text(1033));
-    m_cancel->setToolTip(m_state.text(1034));
-    m_update->setToolTip(m_state.text(1035));
+        m_ip[i]->setToolTip(m_texts.text(1021 + i));
+    m_options->setToolTip(m_texts.text(1032));
+    m_readBack->setToolTip(m_texts.text(1033));
+    m_cancel->setToolTip(m_texts.text(1034));
+    m_update->setToolTip(m_texts.text(1035));
 }
 
 void TFBoot::showEvent(QShowEvent* event)
@@ -156,7 +158,7 @@ void TFBoot::showEvent(QShowEvent* event)
 void TFBoot::FormShow()
 {
     Set_Lang();
-    m_title->setCode(qs(m_state.SW_Code));
+    m_title->setCode(qs(Product::SW_Code));
 
     // The serial and search panels of other products are not part of this one: over Ethernet
     // the address and the options lie between the title and the buttons.
@@ -175,13 +177,13 @@ void TFBoot::FormShow()
     height += ButtonBand::kHeight;
     setFixedSize(width, height);
 
-    const SplitIpResult split = Split_IP_Address(m_state.Last_IP_Address);
-    if (!m_state.Last_IP_Address.empty() && split.valid)
+    const SplitIpResult split = Split_IP_Address(m_session.Last_IP_Address);
+    if (!m_session.Last_IP_Address.empty() && split.valid)
         for (int i = 0; i < 4; ++i)
             m_ip[i]->setText(qs(split.parts[static_cast<std::size_t>(i)]));
 
-    m_options->setCurrentIndex(m_state.Last_Update_Option);
-    m_readBack->setChecked(m_state.Last_Read_Back);
+    m_options->setCurrentIndex(m_session.Last_Update_Option);
+    m_readBack->setChecked(m_session.Last_Read_Back);
     // The first field with its text selected, so that an address typed at once replaces the
     // remembered one; the window system hands the focus over when the window is active.
     m_ip[0]->setFocus(Qt::TabFocusReason);
@@ -263,28 +265,28 @@ void TFBoot::Btn_UpdateClick()
         return;
     if (!Send_Ping()) {
         if (ping_res == 2)
-            m_prompt.warning(this, m_state.text(1036));
+            m_prompt.warning(this, m_texts.text(1036));
         else
-            m_prompt.error(this, m_state.text(1037));
+            m_prompt.error(this, m_texts.text(1037));
         return;
     }
-    m_state.Last_IP_Address = typedAddress().toStdString();
-    m_state.Last_Update_Option = m_options->currentIndex();
-    m_state.Last_Read_Back = m_readBack->isChecked();
+    m_session.Last_IP_Address = typedAddress().toStdString();
+    m_session.Last_Update_Option = m_options->currentIndex();
+    m_session.Last_Read_Back = m_readBack->isChecked();
 
     UpdaterParams params;
-    params.IP_Address_Dev = m_state.Last_IP_Address;
-    params.Update_Option = m_state.Last_Update_Option;
-    params.Read_Back = m_state.Last_Read_Back;
-    params.Master_Folder = m_state.Master_Folder;
-    params.Project_Path = m_state.Project_Path;
-    if (!guarded(m_prompt, this, [&] { Compile_XML_Parameter(m_state.Program_Folder, params); }))
+    params.IP_Address_Dev = m_session.Last_IP_Address;
+    params.Update_Option = m_session.Last_Update_Option;
+    params.Read_Back = m_session.Last_Read_Back;
+    params.Master_Folder = m_folders.Master_Folder();
+    params.Project_Path = m_project.Project_Path();
+    if (!guarded(m_prompt, this, [&] { Compile_XML_Parameter(m_folders.Program_Folder, params); }))
         return;
     // A missing updater, or one the system cannot start, is said so; the parameter file stays for
     // a run by hand.
-    const QString updater = qs(joinPath(m_state.Program_Folder, kUpdaterProgram));
+    const QString updater = qs(joinPath(m_folders.Program_Folder, kUpdaterProgram));
     if (!m_startProgram(updater, QStringList(), false))
-        m_prompt.error(this, m_state.text(1242) + updater);
+        m_prompt.error(this, m_texts.text(1242) + updater);
 }
 
 void TFBoot::reject()
@@ -300,6 +302,13 @@ void TFBoot::closeEvent(QCloseEvent* event)
         event->ignore();
     else
         QDialog::closeEvent(event);
+}
+
+void TFBoot::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Set_Lang();
+    QDialog::changeEvent(event);
 }
 
 } // namespace qx::gui

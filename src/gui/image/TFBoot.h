@@ -22,7 +22,10 @@ namespace qx::gui
 class FlatButton;
 class Prompt;
 class TitleBand;
-struct ProgramState;
+struct Texts;
+struct ProgramPaths;
+struct OpenProject;
+struct Session;
 
 // The update dialog of the last step: the device's address, what to update, the echo test,
 // the updater's parameter file and the start of the updater.
@@ -34,18 +37,15 @@ public:
     // could not be started.
     using ProgramStarter = std::function<bool(const QString& NomeSW, const QStringList& Parameter, bool tipo)>;
 
-    TFBoot(ProgramState& state, Prompt& prompt, QWidget* parent = nullptr,
-           std::unique_ptr<EchoClient> echoClient = nullptr);
+    TFBoot(const Texts& texts, const ProgramPaths& folders, const OpenProject& project, Session& session,
+           Prompt& prompt, QWidget* parent = nullptr, std::unique_ptr<EchoClient> echoClient = nullptr);
     ~TFBoot() override;
-
-    // 1: update over Ethernet, the only mode of this product.
-    int Form_Type = 1;
-    // The outcome of the latest echo reply (0 none yet, 1 reply with data, 2 no data).
-    int ping_res = 0;
 
     void Set_Lang() override;
     void Btn_UpdateClick();
     bool Send_Ping();
+    // The outcome of the latest echo reply (0 none yet, 1 reply with data, 2 no data).
+    int pingResult() const { return ping_res; }
 
     // The echo client and the clock of the echo test; tests give scripted ones.
     void setEchoClient(std::unique_ptr<EchoClient> client, TickClock clock = steadyTickClock());
@@ -59,6 +59,8 @@ public:
     void reject() override;
 
 protected:
+    // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,7 +71,14 @@ private:
     QString typedAddress() const;
     void setControlsEnabled(bool enabled);
 
-    ProgramState& m_state;
+    // 1: update over Ethernet, the only mode of this product.
+    static constexpr int Form_Type = 1;
+    int ping_res = 0;
+
+    const Texts& m_texts;
+    const ProgramPaths& m_folders;
+    const OpenProject& m_project;
+    Session& m_session;
     Prompt& m_prompt;
     std::shared_ptr<EchoClient> m_echo; // shared with the echo test's thread
     TickClock m_clock;
