@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/TextId.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -28,8 +30,10 @@ public:
     // Applies the lines of an already decoded language file.
     void applyLngText(std::string_view text);
 
-    // Entry n, or the empty text for a number outside the table.
+    // Entry n, or the empty text for a number outside the table. The code names its entries
+    // (TextId); the number form is for the loaders and for numbers computed at run time.
     const std::string& text(int n) const;
+    const std::string& text(TextId id) const { return text(static_cast<int>(id)); }
     std::string operator[](int n) const { return text(n); }
     void setText(int n, std::string text);
 

@@ -82,6 +82,7 @@ struct Texts
     char decimalSeparator = '.';
 
     QString text(int entry) const { return QString::fromStdString(Text_Table.text(entry)); }
+    QString text(TextId entry) const { return QString::fromStdString(Text_Table.text(entry)); }
 };
 
 // How the user arranged a resizable dialog: its size, the widths of its grids' columns and which of
