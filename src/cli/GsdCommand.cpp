@@ -32,7 +32,7 @@ int runGsd(const GsdOptions& o, Context& ctx)
         // The same refusal the PROFIBUS GSD step shows: the sizes come from the settings file.
         TextTable texts;
         texts.defaultTexts();
-        ctx.err << "qx40917: " << texts.text(1104) << "\n";
+        ctx.err << "qx40917: " << texts.text(TextId::ErrorGsdNeedsCommunication) << "\n";
         return kInputFailure;
     }
     const GsdSizes sizes = gsdSizes(*doc);

@@ -49,7 +49,7 @@ int runMap(const MapOptions& o, Context& ctx)
         ctx.out << ioDirectionName(l.direction) << " " << l.offset << ".." << (l.offset + l.length - 1) << " ("
                 << l.length << " bytes) module " << l.module << " byte " << l.moduleOffset << ": ";
         if (l.row == 0)
-            ctx.out << texts.text(1417) << "\n";
+            ctx.out << texts.text(TextId::IoMapHoverFree) << "\n";
         else
             ctx.out << "row " << l.row << " " << l.address << " adapter byte " << l.adapterOffset << "\n";
     }

@@ -140,9 +140,11 @@ void paintIoArea(QPainter& p, const QRectF& rect, const IoArea& area, const QFon
 std::string ioAreaHeading(const IoArea& area, const TextTable& texts)
 {
     const bool toMaster = area.direction == IoDirection::ToMaster;
-    const QString used =
-        qstr(texts.text(1408)).arg(static_cast<qlonglong>(area.total())).arg(static_cast<qlonglong>(area.size));
-    return texts.text(toMaster ? 1404 : 1405) + "  \u00B7  " + texts.text(toMaster ? 1406 : 1407) + "  \u00B7  " +
+    const QString used = qstr(texts.text(TextId::IoMapBytesUsed))
+                             .arg(static_cast<qlonglong>(area.total()))
+                             .arg(static_cast<qlonglong>(area.size));
+    return texts.text(toMaster ? TextId::IoMapAreaToMaster : TextId::IoMapAreaFromMaster) + "  \u00B7  " +
+           texts.text(toMaster ? TextId::IoMapGsdInputModules : TextId::IoMapGsdOutputModules) + "  \u00B7  " +
            used.toStdString();
 }
 

@@ -35,7 +35,7 @@ QString q(const std::string& s)
     return QString::fromStdString(s).toHtmlEscaped();
 }
 
-QString t(const TextTable& texts, int entry)
+QString t(const TextTable& texts, TextId entry)
 {
     return q(texts.text(entry));
 }
@@ -68,7 +68,7 @@ QString tableStart()
 
 QString areaName(IoDirection d, const TextTable& texts)
 {
-    return t(texts, d == IoDirection::ToMaster ? 1404 : 1405);
+    return t(texts, d == IoDirection::ToMaster ? TextId::IoMapAreaToMaster : TextId::IoMapAreaFromMaster);
 }
 
 } // namespace
@@ -90,29 +90,33 @@ QString reportHtml(const Project& project, const TextTable& texts, const QDateTi
         compileError = texts.text(e.entry()) + std::to_string(e.number());
     }
 
-    QString h = QStringLiteral("<html><head><meta charset=\"utf-8\"><title>") + t(texts, 1440) +
+    QString h = QStringLiteral("<html><head><meta charset=\"utf-8\"><title>") + t(texts, TextId::ReportTitle) +
                 QStringLiteral("</title></head><body>\n");
-    h += QStringLiteral("<h1>") + t(texts, 1440) + QStringLiteral("</h1>\n<p>") + t(texts, 1441) +
-         QStringLiteral(": <b>") + q(pathToUtf8(project.paths.folder.filename())) + QStringLiteral("</b><br>") +
-         t(texts, 1442) + QStringLiteral(": ") + when.toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
-         QStringLiteral("</p>\n");
+    h += QStringLiteral("<h1>") + t(texts, TextId::ReportTitle) + QStringLiteral("</h1>\n<p>") +
+         t(texts, TextId::ReportProject) + QStringLiteral(": <b>") + q(pathToUtf8(project.paths.folder.filename())) +
+         QStringLiteral("</b><br>") + t(texts, TextId::ReportDate) + QStringLiteral(": ") +
+         when.toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral("</p>\n");
 
-    h += QStringLiteral("<h2>") + t(texts, 1443) + QStringLiteral("</h2>\n");
+    h += QStringLiteral("<h2>") + t(texts, TextId::ReportCommSettings) + QStringLiteral("</h2>\n");
     if (!project.commSettings)
-        h += QStringLiteral("<p><i>") + t(texts, 1465) + QStringLiteral("</i></p>\n");
+        h += QStringLiteral("<p><i>") + t(texts, TextId::ReportDefaultsShown) + QStringLiteral("</i></p>\n");
     const bool gateway = project.commSettings && project.commSettings->gatewayEnabled();
     h += tableStart();
-    h += tableRow({t(texts, 1444), ipText(block, kPbIpAddress)});
-    h += tableRow({t(texts, 1445), ipText(block, kPbSubnetMask)});
-    h += tableRow({t(texts, 1446), gateway ? ipText(block, kPbGateway) : t(texts, 1447)});
-    h += tableRow({t(texts, 1448), QString::number(static_cast<uint8_t>(block[kPbStation]))});
-    h += tableRow({t(texts, 1449), QString::number(map.toMaster.size)});
-    h += tableRow({t(texts, 1450), QString::number(map.fromMaster.size)});
+    h += tableRow({t(texts, TextId::ReportIpAddress), ipText(block, kPbIpAddress)});
+    h += tableRow({t(texts, TextId::ReportSubnetMask), ipText(block, kPbSubnetMask)});
+    h += tableRow(
+        {t(texts, TextId::ReportGateway), gateway ? ipText(block, kPbGateway) : t(texts, TextId::ReportNoGateway)});
+    h += tableRow({t(texts, TextId::ReportStationAddress), QString::number(static_cast<uint8_t>(block[kPbStation]))});
+    h += tableRow({t(texts, TextId::ReportBytesToMaster), QString::number(map.toMaster.size)});
+    h += tableRow({t(texts, TextId::ReportBytesFromMaster), QString::number(map.fromMaster.size)});
     h += QStringLiteral("</table>\n");
 
-    h += QStringLiteral("<h2>") + t(texts, 1451) + QStringLiteral("</h2>\n") + tableStart();
-    h += tableRow({t(texts, 1452), t(texts, 816), t(texts, 822), t(texts, 817), t(texts, 818), t(texts, 819),
-                   t(texts, 820), t(texts, 821), t(texts, 1453), t(texts, 1454)},
+    h += QStringLiteral("<h2>") + t(texts, TextId::ReportConnections) + QStringLiteral("</h2>\n") + tableStart();
+    h += tableRow({t(texts, TextId::ReportRow), t(texts, TextId::RulesColumnIpAddress),
+                   t(texts, TextId::RulesColumnMnemonic), t(texts, TextId::RulesColumnStartInput),
+                   t(texts, TextId::RulesColumnNumInput), t(texts, TextId::RulesColumnStartOutput),
+                   t(texts, TextId::RulesColumnNumOutput), t(texts, TextId::RulesColumnTimePoll),
+                   t(texts, TextId::ReportOffsetToMaster), t(texts, TextId::ReportOffsetFromMaster)},
                   true);
     for (size_t k = 0; k < map.toMaster.connections.size(); ++k) {
         const IoConnection& in = map.toMaster.connections[k];
@@ -127,14 +131,15 @@ QString reportHtml(const Project& project, const TextTable& texts, const QDateTi
     }
     h += QStringLiteral("</table>\n");
 
-    h += QStringLiteral("<h2>") + t(texts, 1455) + QStringLiteral("</h2>\n<p><img src=\"") +
+    h += QStringLiteral("<h2>") + t(texts, TextId::ReportIoMap) + QStringLiteral("</h2>\n<p><img src=\"") +
          pictureUrl.toHtmlEscaped() + QStringLiteral("\" width=\"") + QString::number(pictureWidth) +
          QStringLiteral("\"></p>\n");
     const std::vector<IoMapLine> lines = map.lines();
     for (IoDirection d : {IoDirection::ToMaster, IoDirection::FromMaster}) {
         h += QStringLiteral("<h3>") + areaName(d, texts) + QStringLiteral("</h3>\n") + tableStart();
-        h += tableRow({t(texts, 1459), t(texts, 1460), t(texts, 1457), t(texts, 1468), t(texts, 1452), t(texts, 816),
-                       t(texts, 1467)},
+        h += tableRow({t(texts, TextId::ReportOffset), t(texts, TextId::ReportLength), t(texts, TextId::ReportModule),
+                       t(texts, TextId::ReportByteInModule), t(texts, TextId::ReportRow),
+                       t(texts, TextId::RulesColumnIpAddress), t(texts, TextId::ReportAdapterByte)},
                       true);
         for (const IoMapLine& l : lines) {
             if (l.direction != d)
@@ -143,38 +148,41 @@ QString reportHtml(const Project& project, const TextTable& texts, const QDateTi
             h += tableRow({QString::number(l.offset), QString::number(l.length),
                            l.module ? QString::number(l.module) : QStringLiteral("\u2013"),
                            l.module ? QString::number(l.moduleOffset) : QStringLiteral("\u2013"),
-                           free ? t(texts, 1426) : QString::number(l.row), q(l.address),
+                           free ? t(texts, TextId::IoMapFree) : QString::number(l.row), q(l.address),
                            free ? QString() : QString::number(l.adapterOffset)});
         }
         h += QStringLiteral("</table>\n");
     }
 
-    h += QStringLiteral("<h2>") + t(texts, 1456) + QStringLiteral("</h2>\n") + tableStart();
-    h += tableRow({t(texts, 1457), t(texts, 1458), t(texts, 1459), t(texts, 1460)}, true);
+    h += QStringLiteral("<h2>") + t(texts, TextId::ReportGsdModules) + QStringLiteral("</h2>\n") + tableStart();
+    h += tableRow({t(texts, TextId::ReportModule), t(texts, TextId::ReportDirection), t(texts, TextId::ReportOffset),
+                   t(texts, TextId::ReportLength)},
+                  true);
     for (const IoArea* a : {&map.toMaster, &map.fromMaster})
         for (const IoModule& m : a->modules)
             h += tableRow({QString::number(m.number), areaName(a->direction, texts), QString::number(m.offset),
                            QString::number(m.length)});
     h += QStringLiteral("</table>\n");
 
-    h += QStringLiteral("<h2>") + t(texts, 1419) + QStringLiteral("</h2>\n<ul>\n");
+    h += QStringLiteral("<h2>") + t(texts, TextId::IoMapFindings) + QStringLiteral("</h2>\n<ul>\n");
     for (const IoFinding& f : map.findings)
         h += QStringLiteral("<li>") + q(ioFindingMessage(f, texts)) + QStringLiteral("</li>\n");
     if (map.findings.empty())
-        h += QStringLiteral("<li>") + t(texts, 1423) + QStringLiteral("</li>\n");
+        h += QStringLiteral("<li>") + t(texts, TextId::IoMapNoFindings) + QStringLiteral("</li>\n");
     h += QStringLiteral("</ul>\n");
 
-    h += QStringLiteral("<h2>") + t(texts, 1461) + QStringLiteral("</h2>\n");
+    h += QStringLiteral("<h2>") + t(texts, TextId::ReportImage) + QStringLiteral("</h2>\n");
     if (!compileError.empty()) {
-        h += QStringLiteral("<p><b>") + t(texts, 1464) + q(compileError) + QStringLiteral("</b></p>\n");
+        h += QStringLiteral("<p><b>") + t(texts, TextId::ReportImageError) + q(compileError) +
+             QStringLiteral("</b></p>\n");
     } else {
         const std::string bytes = image.bytes();
         const uint32_t sum = loadU32(reinterpret_cast<const uint8_t*>(bytes.data()) + kPbChecksum);
         h += tableStart();
-        h += tableRow({t(texts, 1462), QString::number(sum) + QStringLiteral(" (0x") +
-                                           QStringLiteral("%1").arg(sum, 8, 16, QLatin1Char('0')).toUpper() +
-                                           QStringLiteral(")")});
-        h += tableRow({t(texts, 1463), QString::number(bytes.size())});
+        h += tableRow({t(texts, TextId::ReportChecksum),
+                       QString::number(sum) + QStringLiteral(" (0x") +
+                           QStringLiteral("%1").arg(sum, 8, 16, QLatin1Char('0')).toUpper() + QStringLiteral(")")});
+        h += tableRow({t(texts, TextId::ReportImageLength), QString::number(bytes.size())});
         h += QStringLiteral("</table>\n");
     }
     return h + QStringLiteral("</body></html>\n");
@@ -196,7 +204,7 @@ void writeReport(const Project& project, const TextTable& texts, const QDateTime
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
         writer.setResolution(kPdfResolution);
-        writer.setTitle(QString::fromStdString(texts.text(1440)));
+        writer.setTitle(QString::fromStdString(texts.text(TextId::ReportTitle)));
         writer.setCreator(QStringLiteral("qx40917-report"));
         // Laid out with the writer's own metrics and page, so that the tables measure their
         // columns as they will be printed.

@@ -416,13 +416,13 @@ TEST(ConfigImage, RefusalsAndLimits)
             img.Compile_Bin(p.parGenFile(), p.rulesFile());
             ADD_FAILURE() << "accepted, expected entry " << c.entry;
         } catch (const CompileError& e) {
-            EXPECT_EQ(e.entry(), c.entry);
+            EXPECT_EQ(static_cast<int>(e.entry()), c.entry);
             EXPECT_EQ(e.number(), c.number);
             EXPECT_NE(std::string(e.what()).find(std::to_string(c.number)), std::string::npos);
         }
         EXPECT_EQ(img.bytes(), before); // a refused project leaves the last image
     }
-    EXPECT_EQ(std::string(CompileError(27, 11).what()),
+    EXPECT_EQ(std::string(CompileError(TextId::ErrorImageTooManyConnections, 11).what()),
               "Error!! The configuration image holds at most 10 enabled connections. Rows enabled: 11");
 
     // 997 data bytes fill the record's buffer exactly: item length 999, 499 words.

@@ -118,7 +118,7 @@ TEST(DataSegCheck, CheckPass)
             continue;
         }
         ASSERT_TRUE(failure.has_value()) << c.texts.back();
-        EXPECT_EQ(failure->entry, c.entry);
+        EXPECT_EQ(static_cast<int>(failure->entry), c.entry);
         EXPECT_EQ(failure->member, c.member);
         if (c.message) {
             EXPECT_EQ(failure->message, c.message);
@@ -190,7 +190,7 @@ TEST(DataSegCheck, MembersOfFewerThan8BitsFitTheirBits)
         TTargetConfig tc;
         tc.ListParamObject = {c.m};
         const auto failure = Check_Value(tc, {c.text}, '.', k2415, k2416);
-        EXPECT_EQ(failure ? failure->entry : 0, c.entry) << c.m.BitSize << " bits, " << c.text;
+        EXPECT_EQ(failure ? static_cast<int>(failure->entry) : 0, c.entry) << c.m.BitSize << " bits, " << c.text;
     }
     TTargetConfig tc;
     tc.ListParamObject = {member("8", 0xC6, 0, 255), member("3", 0xC6, 0, 255)};

@@ -120,7 +120,7 @@ TEST(GridTable, PasteVerdicts)
             g.setCell(2, k, c.target[static_cast<size_t>(k - 1)]);
         const PasteVerdict v = Grid_Paste_Check(g, 2, c.copied, c.copiedRow);
         EXPECT_EQ(v, c.expected);
-        EXPECT_EQ(pasteVerdictEntry(v), c.entry);
+        EXPECT_EQ(static_cast<int>(pasteVerdictEntry(v)), c.entry);
     }
 }
 

@@ -101,7 +101,8 @@ TEST(ParGenCheck, ControlloDatiReportsTheFirstFailure)
     for (const auto& c : cases) {
         ParGenFields f = defaultFields();
         c.edit(f);
-        EXPECT_EQ(Controllo_Dati(f), c.expected) << c.name;
+        const auto entry = Controllo_Dati(f);
+        EXPECT_EQ(entry ? std::optional(static_cast<int>(*entry)) : std::nullopt, c.expected) << c.name;
     }
 }
 

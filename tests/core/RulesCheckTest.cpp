@@ -146,7 +146,7 @@ TEST(RulesCheck, FirstFailureOfARow)
             EXPECT_FALSE(failure.has_value());
         } else {
             ASSERT_TRUE(failure.has_value());
-            EXPECT_EQ(*failure, (RulesFailure{c.entry, 2, std::nullopt}));
+            EXPECT_EQ(*failure, (RulesFailure{TextId{c.entry}, 2, std::nullopt}));
         }
     }
 }
@@ -180,7 +180,7 @@ TEST(RulesCheck, WhichRowsAreExamined)
         rules[1] = goodRule();
         rules[2] = bad;
         rules[2].texts[Attr_Enable] = "y";
-        EXPECT_EQ(Controllo_dati(rules, RulesSizes{}), (RulesFailure{837, 3, std::nullopt}));
+        EXPECT_EQ(Controllo_dati(rules, RulesSizes{}), (RulesFailure{TextId{837}, 3, std::nullopt}));
     }
 }
 
@@ -193,7 +193,7 @@ TEST(RulesCheck, Totals)
     rules[1].texts[Attr_Num_Input] = "100";
     auto failure = Controllo_dati(rules, RulesSizes{});
     ASSERT_TRUE(failure);
-    EXPECT_EQ(*failure, (RulesFailure{838, std::nullopt, 244}));
+    EXPECT_EQ(*failure, (RulesFailure{TextId{838}, std::nullopt, 244}));
     TextTable texts;
     texts.defaultTexts();
     EXPECT_EQ(rulesFailureMessage(*failure, texts),
@@ -207,17 +207,17 @@ TEST(RulesCheck, Totals)
     EXPECT_FALSE(Controllo_dati(rules, RulesSizes{200, 65}));
     failure = Controllo_dati(rules, RulesSizes{200, 64});
     ASSERT_TRUE(failure);
-    EXPECT_EQ(*failure, (RulesFailure{839, std::nullopt, 64}));
+    EXPECT_EQ(*failure, (RulesFailure{TextId{839}, std::nullopt, 64}));
     EXPECT_EQ(rulesFailureMessage(*failure, texts),
               "Error!! The Total Number of Output Bytes must be between 0 and 64");
-    EXPECT_EQ(Controllo_dati(rules, RulesSizes{199, 64})->entry, 838);
+    EXPECT_EQ(static_cast<int>(Controllo_dati(rules, RulesSizes{199, 64})->entry), 838);
 }
 
 TEST(RulesCheck, RowMessageReadsAsTheBox)
 {
     TextTable texts;
     texts.defaultTexts();
-    EXPECT_EQ(rulesFailureMessage(RulesFailure{833, 2, std::nullopt}, texts),
+    EXPECT_EQ(rulesFailureMessage(RulesFailure{TextId{833}, 2, std::nullopt}, texts),
               "Error row 2!! Start Input must be major or equal to 0");
 }
 
@@ -236,7 +236,8 @@ TEST(RulesCheck, CellFaultsListEveryRefusedCellOfTheExaminedRows)
     rules[3].texts[Attr_IP_Address] = " ";
     rules[4] = goodRule();
     rules[4].texts[Attr_Time_Poll] = "0"; // after the row without address: not examined
-    const std::vector<RulesCellFault> expected = {{1, 2, 832}, {1, 7, 837}, {3, 13, 858}, {3, 17, 872}};
+    const std::vector<RulesCellFault> expected = {
+        {1, 2, TextId{832}}, {1, 7, TextId{837}}, {3, 13, TextId{858}}, {3, 17, TextId{872}}};
     EXPECT_EQ(rulesCellFaults(rules), expected);
 }
 
@@ -284,5 +285,5 @@ TEST(RulesCheck, ProfinetNbInLimitsTheOutputs)
     rules[0].texts[Attr_Num_Output] = "11";
     const auto failure = Controllo_dati(rules, rulesSizesFromFile(dir.file("ParGen.xml")));
     ASSERT_TRUE(failure);
-    EXPECT_EQ(*failure, (RulesFailure{839, std::nullopt, 10}));
+    EXPECT_EQ(*failure, (RulesFailure{TextId{839}, std::nullopt, 10}));
 }

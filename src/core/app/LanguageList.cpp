@@ -136,17 +136,19 @@ std::string flagPicture(const std::vector<std::string>& languageFolders, const s
 
 std::string selectedLanguageText(const TextTable& table, const std::string& languageInUse)
 {
-    return table.text(304) + languageInUse;
+    return table.text(TextId::OptionsSelectedLanguage) + languageInUse;
 }
 
 std::string pageLabelText(const TextTable& table, int page, int pageCount)
 {
-    return table.text(305) + std::to_string(page) + table.text(306) + std::to_string(pageCount);
+    return table.text(TextId::OptionsPage) + std::to_string(page) + table.text(TextId::OptionsPageSeparator) +
+           std::to_string(pageCount);
 }
 
 std::string languageQuestionText(const TextTable& table, const std::string& from, const std::string& to)
 {
-    return table.text(316) + from + table.text(317) + to + table.text(318);
+    return table.text(TextId::OptionsChangeLanguageFrom) + from + table.text(TextId::OptionsChangeLanguageTo) + to +
+           table.text(TextId::OptionsChangeLanguageEnd);
 }
 
 } // namespace qx

@@ -23,21 +23,21 @@ bool inRange(const std::string& text, int32_t low, int32_t high)
 
 } // namespace
 
-std::optional<int> Controllo_Dati(const ParGenFields& fields)
+std::optional<TextId> Controllo_Dati(const ParGenFields& fields)
 {
     // Address and mask octets (entries 450..457), then the gateway octets (458..461), whose
     // texts are kept but not judged while the gateway is off.
     const size_t checkedOctets = fields.gatewayEnabled ? 12 : 8;
     for (size_t i = 0; i < checkedOctets; ++i) {
         if (!inRange(fields.octets[i], 0, 255))
-            return 450 + static_cast<int>(i);
+            return textIdAt(TextId::ErrorCommIpOctet1, static_cast<int>(i));
     }
     if (!inRange(fields.stationAddress, 1, 125))
-        return 537;
+        return TextId::ErrorCommIdDevice;
     if (!inRange(fields.inputSize, 0, 244))
-        return 538;
+        return TextId::ErrorCommBytesIn;
     if (!inRange(fields.outputSize, 0, 244))
-        return 539;
+        return TextId::ErrorCommBytesOut;
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/ParGen.h"
+#include "text/TextId.h"
 
 #include <array>
 #include <optional>
@@ -30,7 +31,7 @@ inline constexpr const char* kFixedEtherNetIPPort = "44818";
 // size 538 and output size 539 (0..244)); returns the text-table entry of the first failure, or
 // nothing when every field passes. A text that is not a number by the integer text rule counts
 // as -1 and so fails its range.
-std::optional<int> Controllo_Dati(const ParGenFields& fields);
+std::optional<TextId> Controllo_Dati(const ParGenFields& fields);
 
 // What the dialog shows when it opens: the file's texts key by key, the dialog default for a
 // missing key, the gateway ticked only for exactly "1", the port always 44818. Without a file

@@ -102,7 +102,7 @@ std::optional<DataSegFailure> Check_Value(TTargetConfig& tc, const std::vector<s
             const double v = readRealText(textOf(i), s, m.MinReal - 1);
             if (v < m.MinReal || v > m.MaxReal) {
                 FormatArg n{false, number, 0}, lo{true, 0, m.MinReal}, hi{true, 0, m.MaxReal};
-                return DataSegFailure{2416, number, formatMessage(text2416, {n, lo, hi}, s)};
+                return DataSegFailure{TextId::ErrorDataSegReal, number, formatMessage(text2416, {n, lo, hi}, s)};
             }
         } else if (!m.Enum) {
             // A text that is not a number fails like a value below the minimum (also when the
@@ -110,12 +110,13 @@ std::optional<DataSegFailure> Check_Value(TTargetConfig& tc, const std::vector<s
             const std::optional<int64_t> v = intText64(textOf(i));
             if (!v || *v < m.Min || *v > m.Max) {
                 FormatArg n{false, number, 0}, lo{false, m.Min, 0}, hi{false, m.Max, 0};
-                return DataSegFailure{2415, number, formatMessage(text2415, {n, lo, hi}, s)};
+                return DataSegFailure{TextId::ErrorDataSegInteger, number, formatMessage(text2415, {n, lo, hi}, s)};
             }
             if (const std::optional<BitRange> r = bitRange(m); r && (*v < r->min || *v > r->max)) {
                 FormatArg n{false, number, 0}, b{false, r->bits, 0}, lo{false, r->min, 0}, hi{false, r->max, 0};
-                const std::string text = text1300.empty() ? defaultEnglishText(1300) : text1300;
-                return DataSegFailure{1300, number, formatMessage(text, {n, b, lo, hi}, s)};
+                const std::string text =
+                    text1300.empty() ? defaultEnglishText(static_cast<int>(TextId::DataSegErrorBitRange)) : text1300;
+                return DataSegFailure{TextId::DataSegErrorBitRange, number, formatMessage(text, {n, b, lo, hi}, s)};
             }
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "eip/ConnectionRule.h"
+#include "text/TextId.h"
 
 #include <optional>
 #include <string>
@@ -13,7 +14,7 @@ namespace qx
 // The first value of the data segment editor that failed its check.
 struct DataSegFailure
 {
-    int entry = 0;       // 2415 (integer), 2416 (real) or 1300 (value wider than its bits)
+    TextId entry{};      // ErrorDataSegInteger, ErrorDataSegReal or DataSegErrorBitRange (too wide for its bits)
     int member = 0;      // member number, from 1
     std::string message; // the entry's text with the member number and the limits filled in
 };

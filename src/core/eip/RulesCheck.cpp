@@ -76,36 +76,46 @@ template <class Fault> void checkRow(const ConnectionRule& rule, Fault&& fault)
         RuleAttr attr;
         int64_t low;
         int64_t high;
-        int entry;
+        TextId entry;
     };
-    if (!Split_IP_Address(t[Attr_IP_Address]).valid && !fault(Attr_IP_Address + 1, 832))
+    if (!Split_IP_Address(t[Attr_IP_Address]).valid && !fault(Attr_IP_Address + 1, TextId::ErrorRuleIpAddress))
         return;
     static constexpr RangeCheck ranges[] = {
-        {Attr_Start_Input, 0, 65535, 833},          {Attr_Num_Input, 0, 65535, 834},
-        {Attr_Start_Output, 0, 65535, 835},         {Attr_Num_Output, 0, 65535, 836},
-        {Attr_Time_Poll, 1, 100000000, 837},        {Attr_Instance_T_O, 0, 65535, 845},
-        {Attr_Connection_Point_T_O, 0, 65535, 851}, {Attr_Instance_O_T, 0, 65535, 846},
-        {Attr_Connection_Point_O_T, 0, 65535, 852},
+        {Attr_Start_Input, 0, 65535, TextId::ErrorRuleStartInput},
+        {Attr_Num_Input, 0, 65535, TextId::ErrorRuleNumInput},
+        {Attr_Start_Output, 0, 65535, TextId::ErrorRuleStartOutput},
+        {Attr_Num_Output, 0, 65535, TextId::ErrorRuleNumOutput},
+        {Attr_Time_Poll, 1, 100000000, TextId::ErrorRulePollTime},
+        {Attr_Instance_T_O, 0, 65535, TextId::ErrorRuleInstanceTO},
+        {Attr_Connection_Point_T_O, 0, 65535, TextId::ErrorRuleConnPointTO},
+        {Attr_Instance_O_T, 0, 65535, TextId::ErrorRuleInstanceOT},
+        {Attr_Connection_Point_O_T, 0, 65535, TextId::ErrorRuleConnPointOT},
     };
     for (const auto& r : ranges)
         if (!inRange(t[r.attr], r.low, r.high) && !fault(r.attr + 1, r.entry))
             return;
-    if (!headerCodeOk(t[Attr_Dim_Header_T_O]) && !fault(Attr_Dim_Header_T_O + 1, 857))
+    if (!headerCodeOk(t[Attr_Dim_Header_T_O]) && !fault(Attr_Dim_Header_T_O + 1, TextId::ErrorRuleDimHeaderTO))
         return;
-    if (!headerCodeOk(t[Attr_Dim_Header_O_T]) && !fault(Attr_Dim_Header_O_T + 1, 858))
+    if (!headerCodeOk(t[Attr_Dim_Header_O_T]) && !fault(Attr_Dim_Header_O_T + 1, TextId::ErrorRuleDimHeaderOT))
         return;
     if (checked(t[Attr_EnableElectronicKey])) {
         const std::string key = trim(t[Attr_ElectronicKey]);
         const int verdict = key.empty() ? 0 : CheckBytesElectronicKey(key);
-        const int entry = key.empty() ? 871 : verdict == 1 ? 869 : verdict == 2 ? 870 : 0;
-        if (entry != 0 && !fault(Attr_ElectronicKey + 1, entry))
+        const std::optional<TextId> entry = key.empty()    ? TextId::ErrorRuleKeyEmpty
+                                            : verdict == 1 ? TextId::ErrorRuleKeyByteWrong
+                                            : verdict == 2 ? std::optional(TextId::ErrorRuleKeyByteCount)
+                                                           : std::nullopt;
+        if (entry && !fault(Attr_ElectronicKey + 1, *entry))
             return;
     }
     if (checked(t[Attr_EnableDataSegment])) {
         const std::string segment = trim(t[Attr_DataSegment]);
         const int verdict = segment.empty() ? 0 : CheckBytesDataSegment(segment);
-        const int entry = segment.empty() ? 874 : verdict == 1 ? 872 : verdict == 2 ? 873 : 0;
-        if (entry != 0 && !fault(Attr_DataSegment + 1, entry))
+        const std::optional<TextId> entry = segment.empty() ? TextId::ErrorRuleSegmentEmpty
+                                            : verdict == 1  ? TextId::ErrorRuleSegmentByteWrong
+                                            : verdict == 2  ? std::optional(TextId::ErrorRuleSegmentTooLong)
+                                                            : std::nullopt;
+        if (entry && !fault(Attr_DataSegment + 1, *entry))
             return;
     }
 }
@@ -150,7 +160,7 @@ std::optional<RulesFailure> Controllo_dati(const RulesTable& rules, const RulesS
     int64_t inputSum = 0;
     int64_t outputSum = 0;
     forExaminedRules(rules, [&](int row, const ConnectionRule& rule) {
-        checkRow(rule, [&](int, int entry) {
+        checkRow(rule, [&](int, TextId entry) {
             failure = RulesFailure{entry, row, std::nullopt};
             return false;
         });
@@ -163,16 +173,16 @@ std::optional<RulesFailure> Controllo_dati(const RulesTable& rules, const RulesS
     if (failure)
         return failure;
     if (sizes.Num_Byte_In < inputSum)
-        return RulesFailure{838, std::nullopt, sizes.Num_Byte_In};
+        return RulesFailure{TextId::ErrorTotalInputBytes, std::nullopt, sizes.Num_Byte_In};
     if (sizes.Num_Byte_Out < outputSum)
-        return RulesFailure{839, std::nullopt, sizes.Num_Byte_Out};
+        return RulesFailure{TextId::ErrorTotalOutputBytes, std::nullopt, sizes.Num_Byte_Out};
     return std::nullopt;
 }
 
 std::string rulesFailureMessage(const RulesFailure& failure, const TextTable& texts)
 {
     if (failure.row)
-        return texts.text(831) + std::to_string(*failure.row) + texts.text(failure.entry);
+        return texts.text(TextId::ErrorRow) + std::to_string(*failure.row) + texts.text(failure.entry);
     std::string message = texts.text(failure.entry);
     if (failure.size)
         message += std::to_string(*failure.size);
@@ -183,7 +193,7 @@ std::vector<RulesCellFault> rulesCellFaults(const RulesTable& rules)
 {
     std::vector<RulesCellFault> faults;
     forExaminedRules(rules, [&](int row, const ConnectionRule& rule) {
-        checkRow(rule, [&](int column, int entry) {
+        checkRow(rule, [&](int column, TextId entry) {
             faults.push_back({row, column, entry});
             return true;
         });

@@ -2,6 +2,7 @@
 
 #include "comm/ParGen.h"
 #include "eip/ConnectionRule.h"
+#include "text/TextId.h"
 
 #include <filesystem>
 #include <optional>
@@ -36,7 +37,7 @@ int CheckBytesDataSegment(std::string_view text);
 // and for the totals (838, 839) the size that was exceeded.
 struct RulesFailure
 {
-    int entry = 0;
+    TextId entry{};
     std::optional<int> row;
     std::optional<int32_t> size;
     bool operator==(const RulesFailure&) const = default;
@@ -56,7 +57,7 @@ struct RulesCellFault
 {
     int row = 0;
     int column = 0;
-    int entry = 0;
+    TextId entry{};
     bool operator==(const RulesCellFault&) const = default;
 };
 std::vector<RulesCellFault> rulesCellFaults(const RulesTable& rules);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Project.h"
+#include "text/TextId.h"
 
 #include <array>
 #include <cstddef>
@@ -50,9 +51,9 @@ inline constexpr size_t kMaxKeyBytes = 97;
 inline constexpr size_t kMaxSegmentBytes = 997;
 
 // Text-table entries of the refusals.
-inline constexpr int kTextTooManyConnections = 27;
-inline constexpr int kTextKeyTooLong = 28;
-inline constexpr int kTextSegmentTooLong = 29;
+inline constexpr TextId kTextTooManyConnections = TextId::ErrorImageTooManyConnections;
+inline constexpr TextId kTextKeyTooLong = TextId::ErrorImageKeyTooLong;
+inline constexpr TextId kTextSegmentTooLong = TextId::ErrorImageSegmentTooLong;
 
 // A rules file the image cannot hold: more than ten enabled rows, or a key or data segment
 // longer than its item buffer. The message is the English text of the entry followed by the
@@ -61,12 +62,12 @@ inline constexpr int kTextSegmentTooLong = 29;
 class CompileError : public std::runtime_error
 {
 public:
-    CompileError(int entry, long number);
-    int entry() const { return m_entry; }
+    CompileError(TextId entry, long number);
+    TextId entry() const { return m_entry; }
     long number() const { return m_number; }
 
 private:
-    int m_entry;
+    TextId m_entry;
     long m_number;
 };
 

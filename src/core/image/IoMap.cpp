@@ -286,19 +286,21 @@ std::vector<IoMapLine> IoMap::lines() const
 
 std::string ioFindingMessage(const IoFinding& f, const TextTable& texts)
 {
-    const std::string area = texts.text(f.direction == IoDirection::ToMaster ? 1404 : 1405);
+    const std::string area =
+        texts.text(f.direction == IoDirection::ToMaster ? TextId::IoMapAreaToMaster : TextId::IoMapAreaFromMaster);
     switch (f.kind) {
     case IoFindingKind::PastAreaEnd:
-        return fillIn(texts.text(1420), {area, std::to_string(f.rows.empty() ? 0 : f.rows.front()),
-                                         f.address.empty() ? texts.text(1427) : f.address, std::to_string(f.offset),
-                                         std::to_string(f.offset + f.length - 1), std::to_string(f.areaSize)});
+        return fillIn(texts.text(TextId::IoMapFindingPastEnd),
+                      {area, std::to_string(f.rows.empty() ? 0 : f.rows.front()),
+                       f.address.empty() ? texts.text(TextId::IoMapNoAddress) : f.address, std::to_string(f.offset),
+                       std::to_string(f.offset + f.length - 1), std::to_string(f.areaSize)});
     case IoFindingKind::AreaUnused:
-        return fillIn(texts.text(1421), {area, std::to_string(f.areaSize)});
+        return fillIn(texts.text(TextId::IoMapFindingUnused), {area, std::to_string(f.areaSize)});
     case IoFindingKind::SharedModule: {
         std::vector<std::string> rows;
         for (int r : f.rows)
             rows.push_back(std::to_string(r));
-        return fillIn(texts.text(1422), {area, std::to_string(f.module), join(rows, ", ")});
+        return fillIn(texts.text(TextId::IoMapFindingSharedModule), {area, std::to_string(f.module), join(rows, ", ")});
     }
     }
     return {};

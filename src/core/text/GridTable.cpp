@@ -46,19 +46,19 @@ void Grid_Copy_Row(const GridTable& grid, int row, std::vector<std::string>& cop
     copiedRow = grid.rowTexts(row);
 }
 
-int pasteVerdictEntry(PasteVerdict verdict)
+TextId pasteVerdictEntry(PasteVerdict verdict)
 {
     switch (verdict) {
     case PasteVerdict::NothingCopied:
-        return 1102;
+        return TextId::ErrorPasteNothingCopied;
     case PasteVerdict::WrongColumnCount:
-        return 1101;
+        return TextId::ErrorPasteWrongColumns;
     case PasteVerdict::RowInUse:
-        return 1100;
+        return TextId::AskOverwriteRow;
     case PasteVerdict::Free:
         break;
     }
-    return 0;
+    return TextId{};
 }
 
 bool rowInUse(const std::vector<std::string>& texts, const std::vector<CellEditor>& editors)

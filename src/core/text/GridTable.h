@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/TextId.h"
+
 #include <string>
 #include <vector>
 
@@ -54,13 +56,13 @@ void Grid_Copy_Row(const GridTable& grid, int row, std::vector<std::string>& cop
 // shows the error (NothingCopied, WrongColumnCount) or asks the question (RowInUse) and then
 // performs the paste with Grid_Paste_Row.
 enum class PasteVerdict {
-    NothingCopied,    // 1102
-    WrongColumnCount, // 1101: the row was copied from a grid with another number of columns
-    RowInUse,         // 1100: ask before overwriting
+    NothingCopied,    // TextId::ErrorPasteNothingCopied
+    WrongColumnCount, // TextId::ErrorPasteWrongColumns: the row was copied from a grid with another number of columns
+    RowInUse,         // TextId::AskOverwriteRow: ask before overwriting
     Free,
 };
-// The text-table entry of the verdict's message; 0 for Free.
-int pasteVerdictEntry(PasteVerdict verdict);
+// The text-table entry of the verdict's message; TextId{} (entry 0) for Free.
+TextId pasteVerdictEntry(PasteVerdict verdict);
 
 // A row is in use when a data cell whose column is not a check box holds more than blanks.
 // texts[k - 1] is column k; editors[k] is column k's editor (column 0 included).

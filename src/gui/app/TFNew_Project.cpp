@@ -48,15 +48,15 @@ TFNew_Project::TFNew_Project(const Texts& texts, const ProgramPaths& folders, Pr
 
 void TFNew_Project::Set_Lang()
 {
-    setWindowTitle(m_texts.text(100));
-    m_title->setDescription(m_texts.text(101));
-    m_label->setText(m_texts.text(102));
+    setWindowTitle(m_texts.text(TextId::NewConfigurationCaption));
+    m_title->setDescription(m_texts.text(TextId::NewConfigurationDescription));
+    m_label->setText(m_texts.text(TextId::NewConfigurationNameLabel));
     m_label->adjustSize();
-    m_ok->setText(m_texts.text(103));
-    m_cancel->setText(m_texts.text(104));
-    m_name->setToolTip(m_texts.text(108));
-    m_ok->setToolTip(m_texts.text(109));
-    m_cancel->setToolTip(m_texts.text(110));
+    m_ok->setText(m_texts.text(TextId::NewConfigurationOk));
+    m_cancel->setText(m_texts.text(TextId::NewConfigurationCancel));
+    m_name->setToolTip(m_texts.text(TextId::NewConfigurationNameHint));
+    m_ok->setToolTip(m_texts.text(TextId::NewConfigurationOkHint));
+    m_cancel->setToolTip(m_texts.text(TextId::NewConfigurationCancelHint));
     // The window grows when a translation's caption, label or buttons need more than its 331
     // pixels; the buttons keep their distance from the right edge.
     const int okWidth = fittedWidth(m_ok);
@@ -86,13 +86,13 @@ void TFNew_Project::Btn_OKClick()
     const std::string name = m_name->text().toStdString();
     switch (createProject(m_folders.Projects_Folder(), name)) {
     case CreateProjectResult::EmptyName:
-        m_prompt.error(this, m_texts.text(107));
+        m_prompt.error(this, m_texts.text(TextId::ErrorProjectNameMissing));
         return;
     case CreateProjectResult::AlreadyExists:
-        m_prompt.error(this, m_texts.text(106));
+        m_prompt.error(this, m_texts.text(TextId::ErrorProjectFolderExists));
         return;
     case CreateProjectResult::CannotCreate:
-        m_prompt.error(this, m_texts.text(105));
+        m_prompt.error(this, m_texts.text(TextId::ErrorProjectNameNotValid));
         return;
     case CreateProjectResult::Created:
         break;

@@ -225,11 +225,11 @@ void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
 void TFOfficinaFirmWare::refreshProjectLabels()
 {
     if (m_state.project.projectOpen()) {
-        m_nameConf->setText(m_state.texts.text(11));
+        m_nameConf->setText(m_state.texts.text(TextId::MainOpenedConfiguration));
         m_nameConfL2->setText(qs(m_state.project.Project_Name));
     } else {
-        m_nameConf->setText(m_state.texts.text(9));
-        m_nameConfL2->setText(m_state.texts.text(10));
+        m_nameConf->setText(m_state.texts.text(TextId::MainNoConfigurationOpened));
+        m_nameConfL2->setText(m_state.texts.text(TextId::MainUseStep1ToOpenOrCreate));
     }
     m_nameConf->adjustSize();
     m_nameConfL2->adjustSize();
@@ -275,26 +275,26 @@ void TFOfficinaFirmWare::layOutForTexts()
 
 void TFOfficinaFirmWare::Set_Lang()
 {
-    m_begin->setText(m_state.texts.text(0));
+    m_begin->setText(m_state.texts.text(TextId::MainBegin));
     for (int i = 0; i < 5; ++i)
-        m_steps[i]->setText(m_state.texts.text(1 + i));
+        m_steps[i]->setText(m_state.texts.text(textIdAt(TextId::MainStep1, i)));
     for (QLabel* l : {m_begin, m_steps[0], m_steps[1], m_steps[2], m_steps[3], m_steps[4]})
         l->adjustSize();
-    m_info->setToolTip(m_state.texts.text(12));
-    m_opz->setToolTip(m_state.texts.text(13));
-    m_close->setToolTip(m_state.texts.text(14));
-    m_new->setText(m_state.texts.text(15));
-    m_open->setText(m_state.texts.text(16));
-    m_createBin->setText(m_state.texts.text(17));
-    m_prmGen->setText(m_state.texts.text(20));
-    m_eipAccess->setText(m_state.texts.text(21));
-    m_new->setToolTip(m_state.texts.text(22));
-    m_open->setToolTip(m_state.texts.text(23));
-    m_prmGen->setToolTip(m_state.texts.text(24));
-    m_eipAccess->setToolTip(m_state.texts.text(25));
-    m_createBin->setToolTip(m_state.texts.text(26));
-    m_gsd->setText(m_state.texts.text(45));
-    m_gsd->setToolTip(m_state.texts.text(46));
+    m_info->setToolTip(m_state.texts.text(TextId::MainInformationHint));
+    m_opz->setToolTip(m_state.texts.text(TextId::MainOptionsHint));
+    m_close->setToolTip(m_state.texts.text(TextId::MainCloseConfiguratorHint));
+    m_new->setText(m_state.texts.text(TextId::StepNewConfiguration));
+    m_open->setText(m_state.texts.text(TextId::StepOpenConfiguration));
+    m_createBin->setText(m_state.texts.text(TextId::StepUpdateDeviceUdp));
+    m_prmGen->setText(m_state.texts.text(TextId::StepSetCommunication));
+    m_eipAccess->setText(m_state.texts.text(TextId::StepEtherNetIPAccess));
+    m_new->setToolTip(m_state.texts.text(TextId::StepNewConfigurationHint));
+    m_open->setToolTip(m_state.texts.text(TextId::StepOpenConfigurationHint));
+    m_prmGen->setToolTip(m_state.texts.text(TextId::StepSetCommunicationHint));
+    m_eipAccess->setToolTip(m_state.texts.text(TextId::StepEtherNetIPAccessHint));
+    m_createBin->setToolTip(m_state.texts.text(TextId::StepUpdateDeviceHint));
+    m_gsd->setText(m_state.texts.text(TextId::StepProfibusGsd));
+    m_gsd->setToolTip(m_state.texts.text(TextId::StepProfibusGsdHint));
     refreshProjectLabels();
     refreshUpdateLink();
 }
@@ -304,7 +304,7 @@ void TFOfficinaFirmWare::refreshUpdateLink()
     // The link of a newer version speaks the current language, also after a switch.
     if (m_llUpdate->isHidden())
         return;
-    m_llUpdate->setText(downloadLink(m_state.texts.text(19)));
+    m_llUpdate->setText(downloadLink(m_state.texts.text(TextId::MainNewVersionAvailable)));
     layOutForTexts();
 }
 
@@ -380,7 +380,7 @@ void TFOfficinaFirmWare::Btn_Click(QWidget* button)
     if (button == m_opz)
         return showOptions();
     if (!m_state.project.projectOpen()) {
-        m_prompt.error(this, m_state.texts.text(18));
+        m_prompt.error(this, m_state.texts.text(TextId::ErrorProjectNotValid));
         return;
     }
     if (button == m_prmGen)
@@ -463,7 +463,7 @@ void TFOfficinaFirmWare::stepUpdateDevice()
 
 bool TFOfficinaFirmWare::Start_Program(const QString& NomeSW, const QStringList& Parameter, bool tipo, QWidget* over)
 {
-    return qx::gui::Start_Program(NomeSW, Parameter, tipo, m_state.texts.text(1038),
+    return qx::gui::Start_Program(NomeSW, Parameter, tipo, m_state.texts.text(TextId::UpdateWaitingForUpdater),
                                   over ? over : QApplication::activeWindow(), m_startProgramLimitMs);
 }
 

@@ -52,15 +52,15 @@ TFOpenConf::TFOpenConf(const Texts& texts, const ProgramPaths& folders, const Op
 
 void TFOpenConf::Set_Lang()
 {
-    setWindowTitle(m_texts.text(200));
-    m_title->setDescription(m_texts.text(201));
-    m_label->setText(m_texts.text(202));
+    setWindowTitle(m_texts.text(TextId::OpenConfigurationCaption));
+    m_title->setDescription(m_texts.text(TextId::OpenConfigurationDescription));
+    m_label->setText(m_texts.text(TextId::OpenConfigurationListLabel));
     m_label->adjustSize();
-    m_ok->setText(m_texts.text(203));
-    m_cancel->setText(m_texts.text(204));
-    m_list->setToolTip(m_texts.text(205));
-    m_ok->setToolTip(m_texts.text(206));
-    m_cancel->setToolTip(m_texts.text(207));
+    m_ok->setText(m_texts.text(TextId::OpenConfigurationOk));
+    m_cancel->setText(m_texts.text(TextId::OpenConfigurationCancel));
+    m_list->setToolTip(m_texts.text(TextId::OpenConfigurationListHint));
+    m_ok->setToolTip(m_texts.text(TextId::OpenConfigurationOkHint));
+    m_cancel->setToolTip(m_texts.text(TextId::OpenConfigurationCancelHint));
 }
 
 void TFOpenConf::resizeEvent(QResizeEvent* event)

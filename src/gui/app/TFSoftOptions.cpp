@@ -169,20 +169,20 @@ TFSoftOptions::~TFSoftOptions()
 
 void TFSoftOptions::Set_Lang()
 {
-    setWindowTitle(m_texts.text(300));
-    m_title->setDescription(m_texts.text(301));
-    m_tabs->setTabText(m_tabs->indexOf(m_tabLanguage), m_texts.text(302));
-    m_tabs->setTabText(m_tabs->indexOf(m_tabConnection), m_texts.text(303));
-    m_tabs->setTabText(m_tabs->indexOf(m_tabSettings), m_texts.text(319));
-    m_prev->setText(m_texts.text(307));
-    m_next->setText(m_texts.text(308));
-    m_enCon->setText(m_texts.text(309));
-    m_update->setText(m_texts.text(310));
-    m_checkUpdate->setText(m_texts.text(311));
-    m_ok->setText(m_texts.text(312));
-    m_cancel->setText(m_texts.text(313));
-    m_jumpTable->setText(m_texts.text(320));
-    m_autoSize->setText(m_texts.text(321));
+    setWindowTitle(m_texts.text(TextId::OptionsCaption));
+    m_title->setDescription(m_texts.text(TextId::OptionsDescription));
+    m_tabs->setTabText(m_tabs->indexOf(m_tabLanguage), m_texts.text(TextId::OptionsLanguageTab));
+    m_tabs->setTabText(m_tabs->indexOf(m_tabConnection), m_texts.text(TextId::OptionsConnectionTab));
+    m_tabs->setTabText(m_tabs->indexOf(m_tabSettings), m_texts.text(TextId::OptionsSettingsTab));
+    m_prev->setText(m_texts.text(TextId::OptionsPrevious));
+    m_next->setText(m_texts.text(TextId::OptionsNext));
+    m_enCon->setText(m_texts.text(TextId::OptionsEnableInternet));
+    m_update->setText(m_texts.text(TextId::OptionsCheckUpdateAtStart));
+    m_checkUpdate->setText(m_texts.text(TextId::OptionsCheckUpdateNow));
+    m_ok->setText(m_texts.text(TextId::OptionsOk));
+    m_cancel->setText(m_texts.text(TextId::OptionsCancel));
+    m_jumpTable->setText(m_texts.text(TextId::OptionsEnterJumpsToNextField));
+    m_autoSize->setText(m_texts.text(TextId::OptionsAutoSizeColumns));
     // The slots too: the built-in language's name is a text of the table.
     Update_Lang_Page(Show_Page);
     layOutForTexts();
@@ -223,7 +223,7 @@ QString TFSoftOptions::shownName(const std::string& language) const
 
 void TFSoftOptions::refreshLanguageLabels()
 {
-    m_selLang->setText(m_texts.text(304) + shownName(Language_In_Use));
+    m_selLang->setText(m_texts.text(TextId::OptionsSelectedLanguage) + shownName(Language_In_Use));
     m_selLang->adjustSize();
     m_pageLang->setText(
         qs(pageLabelText(m_texts.Text_Table, Show_Page, langPageCount(static_cast<int>(SL_Languages.size())))));
@@ -322,8 +322,9 @@ void TFSoftOptions::LangClick(int slot)
     if (index < 0)
         return;
     const std::string chosen = languageName(SL_Languages[static_cast<size_t>(index)]);
-    if (!m_prompt.question(this, m_texts.text(316) + shownName(Language_In_Use) + m_texts.text(317) +
-                                     shownName(chosen) + m_texts.text(318)))
+    if (!m_prompt.question(this, m_texts.text(TextId::OptionsChangeLanguageFrom) + shownName(Language_In_Use) +
+                                     m_texts.text(TextId::OptionsChangeLanguageTo) + shownName(chosen) +
+                                     m_texts.text(TextId::OptionsChangeLanguageEnd)))
         return;
     Language_In_Use = chosen;
     // The new texts show at once; only OK makes the language the remembered one, so the
@@ -369,11 +370,11 @@ void TFSoftOptions::showCheckResult(bool newer)
     m_checkShown = newer ? CheckShown::Newer : CheckShown::NoUpdate;
     if (newer) {
         m_checkResult->setTextFormat(Qt::RichText);
-        m_checkResult->setText(downloadLink(m_texts.text(314)));
+        m_checkResult->setText(downloadLink(m_texts.text(TextId::OptionsNewVersionAvailable)));
         m_checkResult->setCursor(Qt::PointingHandCursor);
     } else {
         m_checkResult->setTextFormat(Qt::PlainText);
-        m_checkResult->setText(m_texts.text(315));
+        m_checkResult->setText(m_texts.text(TextId::OptionsNoUpdateAvailable));
         m_checkResult->unsetCursor();
     }
     m_checkResult->adjustSize();

@@ -21,7 +21,7 @@ void Create_GSD_File(const Texts& texts, const OpenProject& project, Prompt& pro
     if (!guarded(prompt, parent, [&] { present = presentFile(parGenFile); }))
         return;
     if (!present) {
-        prompt.error(parent, texts.text(1104));
+        prompt.error(parent, texts.text(TextId::ErrorGsdNeedsCommunication));
         return;
     }
     GsdSizes sizes;
@@ -36,12 +36,13 @@ void Create_GSD_File(const Texts& texts, const OpenProject& project, Prompt& pro
         }))
         return;
 
-    const QString chosen = prompt.saveFile(parent, texts.text(1243), qs(project.Project_Path()),
-                                           QStringLiteral("Generic Station Description (*.gsd)"));
+    const QString chosen =
+        prompt.saveFile(parent, texts.text(TextId::GsdSaveCaption), qs(project.Project_Path()),
+                        QStringLiteral("Generic Station Description (*.gsd)"));
     if (chosen.isEmpty())
         return;
     const std::string path = gsdFileName(chosen.toStdString());
-    if (fileExists(path) && !prompt.question(parent, texts.text(1103)))
+    if (fileExists(path) && !prompt.question(parent, texts.text(TextId::AskOverwriteFile)))
         return;
     guarded(prompt, parent, [&] { Write_GSD_File(path, sizes.input, sizes.output); });
 }

@@ -42,7 +42,11 @@ constexpr int kEditHeight = 21;
 constexpr int kLabelLeft = 14;
 
 // Text entries of the octet edits' hints, IP1..GAT4.
-constexpr int kOctetHints[12] = {408, 409, 410, 411, 413, 414, 415, 416, 419, 420, 421, 422};
+constexpr TextId kOctetHints[12] = {
+    TextId::CommIpOctet1Hint,      TextId::CommIpOctet2Hint,      TextId::CommIpOctet3Hint,
+    TextId::CommIpOctet4Hint,      TextId::CommSubnetOctet1Hint,  TextId::CommSubnetOctet2Hint,
+    TextId::CommSubnetOctet3Hint,  TextId::CommSubnetOctet4Hint,  TextId::CommGatewayOctet1Hint,
+    TextId::CommGatewayOctet2Hint, TextId::CommGatewayOctet3Hint, TextId::CommGatewayOctet4Hint};
 
 const char* const kOctetNames[12] = {
     "E_EtherNetIP_Master_IP1",  "E_EtherNetIP_Master_IP2",  "E_EtherNetIP_Master_IP3",  "E_EtherNetIP_Master_IP4",
@@ -174,8 +178,8 @@ void TFParGen::Order_TAB_Panels()
     m_profibus->setVisible(true);
     m_ethernet->setVisible(true);
     // Composed once: a later language switch leaves the panel captions as they are.
-    m_profibus->setCaption(QStringLiteral("1. ") + m_texts.text(528));
-    m_ethernet->setCaption(QStringLiteral("2. ") + m_texts.text(406));
+    m_profibus->setCaption(QStringLiteral("1. ") + m_texts.text(TextId::CommProfibus));
+    m_ethernet->setCaption(QStringLiteral("2. ") + m_texts.text(TextId::CommEtherNetIPMaster));
     // Tab order: every field of the PROFIBUS panel, then those of the EtherNet/IP panel.
     QWidget* chain[] = {m_idDevice,  m_baudrate,   m_nByteIn,    m_nByteOut,  m_octets[0], m_octets[1], m_octets[2],
                         m_octets[3], m_octets[4],  m_octets[5],  m_octets[6], m_octets[7], m_gateway,   m_octets[8],
@@ -207,30 +211,30 @@ void TFParGen::RePosition_Object_EtherNetIP_Master()
 
 void TFParGen::Set_Lang()
 {
-    setWindowTitle(m_texts.text(400));
-    m_title->setDescription(m_texts.text(401));
-    m_ok->setText(m_texts.text(402));
-    m_cancel->setText(m_texts.text(403));
-    m_ok->setToolTip(m_texts.text(404));
-    m_cancel->setToolTip(m_texts.text(405));
+    setWindowTitle(m_texts.text(TextId::CommCaption));
+    m_title->setDescription(m_texts.text(TextId::CommDescription));
+    m_ok->setText(m_texts.text(TextId::CommOk));
+    m_cancel->setText(m_texts.text(TextId::CommCancel));
+    m_ok->setToolTip(m_texts.text(TextId::CommOkHint));
+    m_cancel->setToolTip(m_texts.text(TextId::CommCancelHint));
 
-    m_ipLabel->setText(m_texts.text(407));
+    m_ipLabel->setText(m_texts.text(TextId::CommIpAddress));
     for (int i = 0; i < 12; ++i)
         m_octets[i]->setToolTip(m_texts.text(kOctetHints[i]));
-    m_smLabel->setText(m_texts.text(412));
-    m_gateway->setText(m_texts.text(417));
-    m_gateway->setToolTip(m_texts.text(418));
-    m_portLabel->setText(m_texts.text(423));
-    m_port->setToolTip(m_texts.text(424));
+    m_smLabel->setText(m_texts.text(TextId::CommSubnetMask));
+    m_gateway->setText(m_texts.text(TextId::CommGateway));
+    m_gateway->setToolTip(m_texts.text(TextId::CommGatewayEnableHint));
+    m_portLabel->setText(m_texts.text(TextId::CommPort));
+    m_port->setToolTip(m_texts.text(TextId::CommPortHint));
 
-    m_idDeviceLabel->setText(m_texts.text(529));
-    m_idDevice->setToolTip(m_texts.text(530));
-    m_baudrateLabel->setText(m_texts.text(531));
-    m_baudrate->setToolTip(m_texts.text(532));
-    m_nByteInLabel->setText(m_texts.text(533));
-    m_nByteIn->setToolTip(m_texts.text(534));
-    m_nByteOutLabel->setText(m_texts.text(535));
-    m_nByteOut->setToolTip(m_texts.text(536));
+    m_idDeviceLabel->setText(m_texts.text(TextId::CommIdDevice));
+    m_idDevice->setToolTip(m_texts.text(TextId::CommIdDeviceHint));
+    m_baudrateLabel->setText(m_texts.text(TextId::CommBaudrate));
+    m_baudrate->setToolTip(m_texts.text(TextId::CommBaudrateHint));
+    m_nByteInLabel->setText(m_texts.text(TextId::CommBytesIn));
+    m_nByteIn->setToolTip(m_texts.text(TextId::CommBytesInHint));
+    m_nByteOutLabel->setText(m_texts.text(TextId::CommBytesOut));
+    m_nByteOut->setToolTip(m_texts.text(TextId::CommBytesOutHint));
 
     for (QLabel* l :
          {m_ipLabel, m_smLabel, m_portLabel, m_idDeviceLabel, m_baudrateLabel, m_nByteInLabel, m_nByteOutLabel})

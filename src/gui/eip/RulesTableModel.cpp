@@ -234,14 +234,14 @@ void RulesTableModel::refreshAll()
 
 void RulesTableModel::recheck()
 {
-    std::map<std::pair<int, int>, int> faults;
+    std::map<std::pair<int, int>, TextId> faults;
     for (const auto& f : rulesCellFaults(m_rules))
         faults[{f.row, f.column}] = f.entry;
     const RulesTotals totals = rulesTotals(m_rules);
     if (faults == m_faults && totals == m_totals)
         return;
     // Cells whose tint comes or goes: the union of the old and the new faults.
-    std::map<std::pair<int, int>, int> touched = m_faults;
+    std::map<std::pair<int, int>, TextId> touched = m_faults;
     touched.insert(faults.begin(), faults.end());
     m_faults = std::move(faults);
     m_totals = totals;

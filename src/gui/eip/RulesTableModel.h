@@ -75,7 +75,7 @@ private:
     const qx::TextTable& m_texts;
     QStringList m_titles;
     QStringList m_hints;
-    std::map<std::pair<int, int>, int> m_faults; // (grid row, column) -> entry
+    std::map<std::pair<int, int>, TextId> m_faults; // (grid row, column) -> entry
     RulesTotals m_totals;
 };
 

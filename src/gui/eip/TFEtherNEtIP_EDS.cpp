@@ -92,15 +92,19 @@ TFEtherNEtIP_EDS::~TFEtherNEtIP_EDS() = default;
 
 void TFEtherNEtIP_EDS::Set_Lang()
 {
-    setWindowTitle(m_state.text(2300));
-    m_title->setDescription(m_state.text(2301));
-    m_ok->setText(m_state.text(2302));
-    m_cancel->setText(m_state.text(2303));
-    m_ok->setToolTip(m_state.text(2304));
-    m_cancel->setToolTip(m_state.text(2305));
-    m_busyText->setText(m_state.text(1307));
+    setWindowTitle(m_state.text(TextId::EdsConnectionCaption));
+    m_title->setDescription(m_state.text(TextId::EdsConnectionDescription));
+    m_ok->setText(m_state.text(TextId::EdsConnectionOk));
+    m_cancel->setText(m_state.text(TextId::EdsConnectionCancel));
+    m_ok->setToolTip(m_state.text(TextId::EdsConnectionOkHint));
+    m_cancel->setToolTip(m_state.text(TextId::EdsConnectionCancelHint));
+    m_busyText->setText(m_state.text(TextId::EdsReadingFile));
     QStringList titles;
-    for (int e = 2306; e <= 2314; ++e)
+    for (const TextId e :
+         {TextId::EdsConnectionColumnNumber, TextId::EdsConnectionColumnName, TextId::EdsConnectionColumnHelp,
+          TextId::EdsConnectionColumnInstanceOT, TextId::EdsConnectionColumnConnPointOT,
+          TextId::EdsConnectionColumnInstanceTO, TextId::EdsConnectionColumnConnPointTO,
+          TextId::EdsConnectionColumnDimHeaderOT, TextId::EdsConnectionColumnDimHeaderTO})
         titles << m_state.text(e);
     m_model->setTitles(titles);
     fitColumns();
@@ -196,7 +200,7 @@ void TFEtherNEtIP_EDS::ShowDatainGrid()
 void TFEtherNEtIP_EDS::TCloseTimer()
 {
     m_close->stop();
-    m_prompt.error(this, m_state.text(2315));
+    m_prompt.error(this, m_state.text(TextId::ErrorNoValidConnection));
     reject();
 }
 

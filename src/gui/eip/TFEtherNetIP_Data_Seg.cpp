@@ -80,16 +80,18 @@ void TFEtherNetIP_Data_Seg::Init_Table()
 
 void TFEtherNetIP_Data_Seg::Set_Lang()
 {
-    setWindowTitle(m_state.text(2400));
-    m_title->setDescription(m_state.text(2401));
-    m_ok->setText(m_state.text(2402));
-    m_cancel->setText(m_state.text(2403));
-    m_ok->setToolTip(m_state.text(2404));
-    m_cancel->setToolTip(m_state.text(2405));
+    setWindowTitle(m_state.text(TextId::DataSegCaption));
+    m_title->setDescription(m_state.text(TextId::DataSegDescription));
+    m_ok->setText(m_state.text(TextId::DataSegOk));
+    m_cancel->setText(m_state.text(TextId::DataSegCancel));
+    m_ok->setToolTip(m_state.text(TextId::DataSegOkHint));
+    m_cancel->setToolTip(m_state.text(TextId::DataSegCancelHint));
     QStringList titles;
-    for (int e = 2406; e <= 2414; ++e)
+    for (const TextId e : {TextId::DataSegColumnParam, TextId::DataSegColumnName, TextId::DataSegColumnNumBytes,
+                           TextId::DataSegColumnDataType, TextId::DataSegColumnValue, TextId::DataSegColumnDefault,
+                           TextId::DataSegColumnMin, TextId::DataSegColumnMax, TextId::DataSegColumnValueInt})
         titles << m_state.text(e);
-    titles << m_state.text(1304);
+    titles << m_state.text(TextId::DataSegColumnAssembly);
     m_model->setTitles(titles);
     fitColumns();
 }
@@ -147,9 +149,10 @@ void TFEtherNetIP_Data_Seg::FormShow()
 
 bool TFEtherNetIP_Data_Seg::Check_Value()
 {
-    const auto failure =
-        qx::Check_Value(m_tc, m_model->valueTexts(), m_state.decimalSeparator, m_state.Text_Table.text(2415),
-                        m_state.Text_Table.text(2416), m_state.Text_Table.text(1300));
+    const auto failure = qx::Check_Value(m_tc, m_model->valueTexts(), m_state.decimalSeparator,
+                                         m_state.Text_Table.text(TextId::ErrorDataSegInteger),
+                                         m_state.Text_Table.text(TextId::ErrorDataSegReal),
+                                         m_state.Text_Table.text(TextId::DataSegErrorBitRange));
     if (failure) {
         m_prompt.error(this, QString::fromStdString(failure->message));
         return false;

@@ -45,10 +45,22 @@ constexpr int kClientWidth = 1180;
 constexpr int kClientHeight = 337;
 
 // Title entries of the grid's columns 0..19 and hint entries of the titles of columns 1..19.
-constexpr std::array<int, RulesTableModel::kColumns> kTitleEntries = {814, 815, 816, 817, 818, 819, 820, 821, 841, 847,
-                                                                      842, 848, 853, 854, 861, 862, 865, 866, 875, 822};
-constexpr std::array<int, RuleAttrCount> kHintEntries = {823, 824, 825, 826, 827, 828, 829, 843, 849, 844,
-                                                         850, 855, 856, 863, 864, 867, 868, 876, 830};
+constexpr std::array<TextId, RulesTableModel::kColumns> kTitleEntries = {
+    TextId::RulesColumnNumber,        TextId::RulesColumnEnable,        TextId::RulesColumnIpAddress,
+    TextId::RulesColumnStartInput,    TextId::RulesColumnNumInput,      TextId::RulesColumnStartOutput,
+    TextId::RulesColumnNumOutput,     TextId::RulesColumnTimePoll,      TextId::RulesColumnInstanceTO,
+    TextId::RulesColumnConnPointTO,   TextId::RulesColumnInstanceOT,    TextId::RulesColumnConnPointOT,
+    TextId::RulesColumnDimHeaderTO,   TextId::RulesColumnDimHeaderOT,   TextId::RulesColumnEnableKey,
+    TextId::RulesColumnElectronicKey, TextId::RulesColumnEnableSegment, TextId::RulesColumnDataSegment,
+    TextId::RulesColumnResetData,     TextId::RulesColumnMnemonic};
+constexpr std::array<TextId, RuleAttrCount> kHintEntries = {
+    TextId::RulesEnableHint,        TextId::RulesIpAddressHint,   TextId::RulesStartInputHint,
+    TextId::RulesNumInputHint,      TextId::RulesStartOutputHint, TextId::RulesNumOutputHint,
+    TextId::RulesTimePollHint,      TextId::RulesInstanceTOHint,  TextId::RulesConnPointTOHint,
+    TextId::RulesInstanceOTHint,    TextId::RulesConnPointOTHint, TextId::RulesDimHeaderTOHint,
+    TextId::RulesDimHeaderOTHint,   TextId::RulesEnableKeyHint,   TextId::RulesElectronicKeyHint,
+    TextId::RulesEnableSegmentHint, TextId::RulesDataSegmentHint, TextId::RulesResetDataHint,
+    TextId::RulesMnemonicHint};
 
 // One total, "In 21 / 20": the label and the form (entry 1200) come from the text table.
 QString totalPart(const QString& label, const QString& form, int64_t sum, int32_t size)
@@ -170,26 +182,27 @@ TFEtherNetIP_Master_Access::~TFEtherNetIP_Master_Access() = default;
 
 void TFEtherNetIP_Master_Access::Set_Lang()
 {
-    setWindowTitle(m_texts.text(800));
-    m_title->setDescription(m_texts.text(801));
-    const std::array<std::tuple<FlatButton*, int, int>, 7> buttons = {{{m_ok, 802, 808},
-                                                                       {m_cancel, 803, 809},
-                                                                       {m_delRow, 804, 810},
-                                                                       {m_insRow, 805, 811},
-                                                                       {m_copyRow, 806, 812},
-                                                                       {m_pasteRow, 807, 813},
-                                                                       {m_importEds, 859, 860}}};
+    setWindowTitle(m_texts.text(TextId::RulesCaption));
+    m_title->setDescription(m_texts.text(TextId::RulesDescription));
+    const std::array<std::tuple<FlatButton*, TextId, TextId>, 7> buttons = {
+        {{m_ok, TextId::RulesOk, TextId::RulesOkHint},
+         {m_cancel, TextId::RulesCancel, TextId::RulesCancelHint},
+         {m_delRow, TextId::RulesDeleteRow, TextId::RulesDeleteRowHint},
+         {m_insRow, TextId::RulesInsertRow, TextId::RulesInsertRowHint},
+         {m_copyRow, TextId::RulesCopyRow, TextId::RulesCopyRowHint},
+         {m_pasteRow, TextId::RulesPasteRow, TextId::RulesPasteRowHint},
+         {m_importEds, TextId::RulesImportEds, TextId::RulesImportEdsHint}}};
     for (const auto& [button, caption, hint] : buttons) {
         button->setText(m_texts.text(caption));
         button->setToolTip(m_texts.text(hint));
     }
-    m_ioMap->setText(m_texts.text(1400));
-    m_ioMap->setToolTip(m_texts.text(1401));
+    m_ioMap->setText(m_texts.text(TextId::IoMapButton));
+    m_ioMap->setToolTip(m_texts.text(TextId::IoMapButtonHint));
     QStringList titles;
-    for (int entry : kTitleEntries)
+    for (TextId entry : kTitleEntries)
         titles << m_texts.text(entry);
     m_hint.clear();
-    for (int entry : kHintEntries)
+    for (TextId entry : kHintEntries)
         m_hint << m_texts.text(entry);
     m_model->setTitles(titles, m_hint);
     // Buttons and column titles take the width their texts need in this language.
@@ -200,11 +213,11 @@ void TFEtherNetIP_Master_Access::Set_Lang()
     fitColumnsToTitles(m_grid, widths);
     // The input rows fill the converter's input area, which the PROFIBUS master reads: its size
     // is the setting "Number Byte Out" (535); the output rows are limited by "Number Byte In" (533).
-    const QString hint = m_texts.text(1202);
-    m_totals->setToolTip(m_texts.text(879).trimmed() + QStringLiteral(": ") +
-                         hint.arg(m_texts.text(818), m_texts.text(535)) + QLatin1Char('\n') +
-                         m_texts.text(880).trimmed() + QStringLiteral(": ") +
-                         hint.arg(m_texts.text(820), m_texts.text(533)));
+    const QString hint = m_texts.text(TextId::RulesTotalsHint);
+    m_totals->setToolTip(m_texts.text(TextId::RulesTotalIn).trimmed() + QStringLiteral(": ") +
+                         hint.arg(m_texts.text(TextId::RulesColumnNumInput), m_texts.text(TextId::CommBytesOut)) +
+                         QLatin1Char('\n') + m_texts.text(TextId::RulesTotalOut).trimmed() + QStringLiteral(": ") +
+                         hint.arg(m_texts.text(TextId::RulesColumnNumOutput), m_texts.text(TextId::CommBytesIn)));
     updateTotals();
 }
 
@@ -261,10 +274,10 @@ void TFEtherNetIP_Master_Access::resizeEvent(QResizeEvent* event)
 void TFEtherNetIP_Master_Access::updateTotals()
 {
     const RulesTotals totals = m_model->totals();
-    const QString form = m_texts.text(1200);
-    m_totals->setText(totalPart(m_texts.text(879), form, totals.input, m_sizes.Num_Byte_In) +
-                      m_texts.text(1201).toHtmlEscaped() +
-                      totalPart(m_texts.text(880), form, totals.output, m_sizes.Num_Byte_Out));
+    const QString form = m_texts.text(TextId::RulesTotalsForm);
+    m_totals->setText(totalPart(m_texts.text(TextId::RulesTotalIn), form, totals.input, m_sizes.Num_Byte_In) +
+                      m_texts.text(TextId::RulesTotalsSeparator).toHtmlEscaped() +
+                      totalPart(m_texts.text(TextId::RulesTotalOut), form, totals.output, m_sizes.Num_Byte_Out));
     placeTotals();
 }
 
@@ -293,7 +306,8 @@ void TFEtherNetIP_Master_Access::Btn_OKClick()
     // The file ends at the first rule without an address; rules after it that still hold data
     // would be dropped without a word, so the user decides.
     if (const auto gap = rowEndingTheWrite(m_rules)) {
-        if (!m_prompt.question(this, m_texts.text(877) + QString::number(*gap) + m_texts.text(878)))
+        if (!m_prompt.question(this, m_texts.text(TextId::RulesRowWithoutAddress) + QString::number(*gap) +
+                                         m_texts.text(TextId::RulesAskSaveRowsBeforeNoAddress)))
             return;
     }
     if (!guarded(m_prompt, this,
@@ -308,7 +322,7 @@ void TFEtherNetIP_Master_Access::Btn_DelRowClick()
 {
     commitEditing();
     const int row = selectedRow();
-    if (!m_prompt.question(this, m_texts.text(840) + QString::number(row)))
+    if (!m_prompt.question(this, m_texts.text(TextId::RulesAskDeleteRow) + QString::number(row)))
         return;
     deleteRule(m_rules, row);
     m_model->refreshAll();
@@ -356,7 +370,8 @@ void TFEtherNetIP_Master_Access::Btn_Import_EDSClick()
     QString folder = qs(m_session.Last_EDS_Folder);
     if (!folder.isEmpty() && !QFileInfo(folder).isDir())
         folder.clear();
-    const QString file = m_prompt.openFile(this, m_texts.text(859), folder, QStringLiteral("EtherNet/IP EDS (*.eds)"));
+    const QString file = m_prompt.openFile(this, m_texts.text(TextId::RulesImportEds), folder,
+                                           QStringLiteral("EtherNet/IP EDS (*.eds)"));
     if (file.isEmpty())
         return;
     m_session.Last_EDS_Folder = QFileInfo(file).absolutePath().toStdString();

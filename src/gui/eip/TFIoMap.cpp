@@ -157,13 +157,13 @@ FlatButton* TFIoMap::addOpenButton(ButtonBand* band, int left)
 
 void TFIoMap::Set_Lang()
 {
-    setWindowTitle(m_texts.text(1402));
-    m_title->setDescription(m_texts.text(1403));
-    m_findingsHeading->setText(m_texts.text(1419));
-    m_export->setText(m_texts.text(1411));
-    m_export->setToolTip(m_texts.text(1412));
-    m_close->setText(m_texts.text(1409));
-    m_close->setToolTip(m_texts.text(1410));
+    setWindowTitle(m_texts.text(TextId::IoMapCaption));
+    m_title->setDescription(m_texts.text(TextId::IoMapTitle));
+    m_findingsHeading->setText(m_texts.text(TextId::IoMapFindings));
+    m_export->setText(m_texts.text(TextId::IoMapExportButton));
+    m_export->setToolTip(m_texts.text(TextId::IoMapExportHint));
+    m_close->setText(m_texts.text(TextId::IoMapCloseButton));
+    m_close->setToolTip(m_texts.text(TextId::IoMapCloseHint));
     refresh();
 }
 
@@ -201,33 +201,37 @@ void TFIoMap::refresh()
             item->setForeground(IoAreaBar::kPastEndColour);
     }
     if (m_map.findings.empty())
-        new QListWidgetItem(m_texts.text(1423), m_findings);
+        new QListWidgetItem(m_texts.text(TextId::IoMapNoFindings), m_findings);
 }
 
 QString TFIoMap::describeByte(const IoArea& area, int64_t byte) const
 {
     QStringList lines;
-    QString first = m_texts.text(1413).arg(byte);
+    QString first = m_texts.text(TextId::IoMapHoverByte).arg(byte);
     if (byte >= area.size)
-        first += QStringLiteral(" \u2014 ") + m_texts.text(1418);
+        first += QStringLiteral(" \u2014 ") + m_texts.text(TextId::IoMapHoverPastEnd);
     lines << first;
     if (const IoModule* m = area.moduleAt(byte))
-        lines << m_texts.text(1414).arg(m->number).arg(byte - m->offset);
+        lines << m_texts.text(TextId::IoMapHoverModule).arg(m->number).arg(byte - m->offset);
     else
-        lines << m_texts.text(1415);
+        lines << m_texts.text(TextId::IoMapHoverNoModule);
     if (const IoConnection* c = area.connectionAt(byte)) {
-        const QString address = c->address.empty() ? m_texts.text(1427) : qs(c->address);
-        lines << m_texts.text(1416).arg(c->row).arg(address).arg(c->adapterStart + (byte - c->offset));
+        const QString address = c->address.empty() ? m_texts.text(TextId::IoMapNoAddress) : qs(c->address);
+        lines << m_texts.text(TextId::IoMapHoverConnection)
+                     .arg(c->row)
+                     .arg(address)
+                     .arg(c->adapterStart + (byte - c->offset));
     } else {
-        lines << m_texts.text(1417);
+        lines << m_texts.text(TextId::IoMapHoverFree);
     }
     return lines.join(QLatin1Char('\n'));
 }
 
 void TFIoMap::Btn_ExportClick()
 {
-    const QString filter = m_texts.text(1424) + QStringLiteral(";;") + m_texts.text(1425);
-    QString path = m_prompt.saveFile(this, m_texts.text(1411), qs(m_project.Project_Path()), filter);
+    const QString filter = m_texts.text(TextId::IoMapFilterCsv) + QStringLiteral(";;") +
+                           m_texts.text(TextId::IoMapFilterJson);
+    QString path = m_prompt.saveFile(this, m_texts.text(TextId::IoMapExportButton), qs(m_project.Project_Path()), filter);
     if (path.isEmpty())
         return;
     const bool json = path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);

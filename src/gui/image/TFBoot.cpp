@@ -60,7 +60,7 @@ TFBoot::TFBoot(const Texts& texts, const ProgramPaths& folders, const OpenProjec
     makeFixedDialog(this, kClientWidth,
                     TitleBand::kHeight + kIpPanelHeight + kOptionsPanelHeight + ButtonBand::kHeight);
     m_startProgram = [this](const QString& program, const QStringList& parameter, bool tipo) {
-        return Start_Program(program, parameter, tipo, m_texts.text(1038), m_buttonPanel);
+        return Start_Program(program, parameter, tipo, m_texts.text(TextId::UpdateWaitingForUpdater), m_buttonPanel);
     };
 
     m_title = new TitleBand(this);
@@ -125,27 +125,28 @@ void TFBoot::setEchoClient(std::unique_ptr<EchoClient> client, TickClock clock)
 
 void TFBoot::Set_Lang()
 {
-    setWindowTitle(m_texts.text(1002));
-    m_title->setDescription(m_texts.text(1003));
-    m_ipLabel->setText(m_texts.text(1006));
+    setWindowTitle(m_texts.text(TextId::UpdateCaption));
+    m_title->setDescription(m_texts.text(TextId::UpdateDescription));
+    m_ipLabel->setText(m_texts.text(TextId::UpdateIpAddressLabel));
     m_ipLabel->adjustSize();
-    m_optionLabel->setText(m_texts.text(1014));
+    m_optionLabel->setText(m_texts.text(TextId::UpdateOptionsLabel));
     m_optionLabel->adjustSize();
     m_options->clear();
-    m_options->addItems({m_texts.text(1015), m_texts.text(1016), m_texts.text(1017)});
+    m_options->addItems({m_texts.text(TextId::UpdateFirmwareAndConfiguration), m_texts.text(TextId::UpdateFirmware),
+                         m_texts.text(TextId::UpdateConfiguration)});
     m_options->setCurrentIndex(0);
-    m_readBack->setText(m_texts.text(1018));
-    m_waitingEcho->setText(m_texts.text(1241));
-    m_cancel->setText(m_texts.text(1019));
-    m_update->setText(m_texts.text(1020));
+    m_readBack->setText(m_texts.text(TextId::UpdateReadBack));
+    m_waitingEcho->setText(m_texts.text(TextId::UpdateWaitingForEcho));
+    m_cancel->setText(m_texts.text(TextId::UpdateCancel));
+    m_update->setText(m_texts.text(TextId::UpdateExecute));
     // The buttons take the width their captions need; the window grows with them (FormShow).
     fitRow({m_cancel, m_update}, 16, 6);
     for (int i = 0; i < 4; ++i)
-        m_ip[i]->setToolTip(m_texts.text(1021 + i));
-    m_options->setToolTip(m_texts.text(1032));
-    m_readBack->setToolTip(m_texts.text(1033));
-    m_cancel->setToolTip(m_texts.text(1034));
-    m_update->setToolTip(m_texts.text(1035));
+        m_ip[i]->setToolTip(m_texts.text(textIdAt(TextId::UpdateIpOctet1Hint, i)));
+    m_options->setToolTip(m_texts.text(TextId::UpdateOptionsHint));
+    m_readBack->setToolTip(m_texts.text(TextId::UpdateReadBackHint));
+    m_cancel->setToolTip(m_texts.text(TextId::UpdateCancelHint));
+    m_update->setToolTip(m_texts.text(TextId::UpdateExecuteHint));
 }
 
 void TFBoot::showEvent(QShowEvent* event)
@@ -265,9 +266,9 @@ void TFBoot::Btn_UpdateClick()
         return;
     if (!Send_Ping()) {
         if (ping_res == 2)
-            m_prompt.warning(this, m_texts.text(1036));
+            m_prompt.warning(this, m_texts.text(TextId::UpdateDeviceNotFound));
         else
-            m_prompt.error(this, m_texts.text(1037));
+            m_prompt.error(this, m_texts.text(TextId::ErrorCheckIpAddress));
         return;
     }
     m_session.Last_IP_Address = typedAddress().toStdString();
@@ -286,7 +287,7 @@ void TFBoot::Btn_UpdateClick()
     // a run by hand.
     const QString updater = qs(joinPath(m_folders.Program_Folder, kUpdaterProgram));
     if (!m_startProgram(updater, QStringList(), false))
-        m_prompt.error(this, m_texts.text(1242) + updater);
+        m_prompt.error(this, m_texts.text(TextId::ErrorUpdaterNotStarted) + updater);
 }
 
 void TFBoot::reject()
