@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(f.get<QCheckBox>("CB_Update_Option_Read_Back")->text(), QStringLiteral("Read Back"));
         QCOMPARE(f.ip(3)->toolTip(), QStringLiteral("Insert third byte of IP Address"));
         QCOMPARE(f.get<QToolButton>("Btn_Update")->text(), QStringLiteral("Execute Update Firmware"));
-        // The serial and search panels of other products do not exist here.
+        // The dialog has no serial or search panel.
         QVERIFY(!f.get<QWidget>("P_Serial"));
         QVERIFY(!f.get<QWidget>("P_Eth_Search"));
         QCOMPARE(QApplication::focusWidget(), f.ip(1));

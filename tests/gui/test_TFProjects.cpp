@@ -1,4 +1,4 @@
-// The two project dialogs of step 1, driven from the main window.
+// The two project dialogs (New and Open Configuration), driven from the main window.
 #include "gui/app/TFNew_Project.h"
 #include "gui/app/TFOfficinaFirmWare.h"
 #include "gui/app/TFOpenConf.h"

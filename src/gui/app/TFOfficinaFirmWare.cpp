@@ -106,7 +106,7 @@ FlatButton* TFOfficinaFirmWare::addStepButton(const char* name, const char* icon
 
 void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
 {
-    // 1-2. The text table starts empty; the controls of this product at their places.
+    // The text table starts empty; the converter's controls at their places.
     setObjectName(QStringLiteral("TFOfficinaFirmWare"));
     applyWindowStyle(this);
     makeFixedDialog(this, 694, kCreateBinTop + 152);
@@ -172,7 +172,7 @@ void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
     shape1->setGeometry(10, kCreateBinTop + 51, 674, 1);
     shape1->setStyleSheet(QStringLiteral("background: silver;"));
 
-    // 3. The program's folders, one level each; a failure is ignored here.
+    // The program's folders, one level each; a failure is ignored here.
     m_state.folders = ProgramPaths::from(folders);
     const ProgramPaths& paths = m_state.folders;
     for (const std::string& folder : {paths.Master_Folder(), paths.Projects_Folder(), paths.Language_Folder()}) {
@@ -182,7 +182,7 @@ void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
     }
     m_state.texts.decimalSeparator = systemDecimalSeparator(QLocale::system().decimalPoint().at(0).toLatin1());
 
-    // 4-5. The settings file.
+    // The settings file.
     m_state.project.Project_Name.clear();
     m_state.session.Last_Read_Back = true;
     Settings settings;
@@ -194,21 +194,21 @@ void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
     }
     m_state.applySettings(settings);
 
-    // 6. The version check runs only when both preferences allow it; the interval stays 60000 ms.
+    // The version check runs only when both preferences allow it; the interval stays 60000 ms.
     if (m_state.preferences.versionCheck())
         m_timerUpdate->start();
     else
         m_timerUpdate->stop();
 
-    // 7. The product identity.
+    // The product identity.
     setWindowTitle(QString::fromLatin1(kCaption));
     title->setCode(qs(Product::SW_Code));
     title->setDescription(qs(Product::SW_Desc));
 
-    // 8. The texts.
+    // The texts.
     loadLanguage(m_state.texts.Text_Table, paths.languageFolders(), m_state.preferences.Current_Language);
 
-    // 9. The remembered project, when its folder still exists; otherwise none is open and the
+    // The remembered project, when its folder still exists; otherwise none is open and the
     // name stays remembered.
     const std::string remembered = m_state.project.Project_Name;
     if (!remembered.empty() &&

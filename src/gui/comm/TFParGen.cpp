@@ -103,7 +103,7 @@ void TFParGen::FormCreate()
 
     m_group = new CategoryPanelGroup(QStringLiteral("CPG"), this);
 
-    // 1. PROFIBUS
+    // The PROFIBUS panel
     m_profibus = new CategoryPanel(QStringLiteral("CP_PROFIBUS"));
     QWidget* pb = m_profibus->body();
     m_idDeviceLabel = addLabel(pb, "L_PROFIBUS_IDDevice", kLabelLeft, 12);
@@ -121,7 +121,7 @@ void TFParGen::FormCreate()
     m_nByteOutLabel = addLabel(pb, "L_PROFIBUS_NByte_Out", kLabelLeft, 96);
     m_nByteOut = addEdit(pb, "E_PROFIBUS_NByte_Out", kFieldLeft, 93, kFieldWidth);
 
-    // 2. EtherNet/IP Master
+    // The EtherNet/IP Master panel
     m_ethernet = new CategoryPanel(QStringLiteral("CP_EtherNetIP_Master"));
     QWidget* eb = m_ethernet->body();
     m_ipLabel = addLabel(eb, "L_EtherNetIP_Master_IP", kLabelLeft, 12);
@@ -172,7 +172,7 @@ void TFParGen::FormCreate()
 
 void TFParGen::Order_TAB_Panels()
 {
-    // This product shows the PROFIBUS panel, then the EtherNet/IP panel directly below it.
+    // The PROFIBUS panel comes first, the EtherNet/IP panel directly below it.
     m_group->addPanel(m_profibus);
     m_group->addPanel(m_ethernet);
     m_profibus->setVisible(true);

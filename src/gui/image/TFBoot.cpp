@@ -161,8 +161,8 @@ void TFBoot::FormShow()
     Set_Lang();
     m_title->setCode(qs(Product::SW_Code));
 
-    // The serial and search panels of other products are not part of this one: over Ethernet
-    // the address and the options lie between the title and the buttons.
+    // Over Ethernet the device's address and the options lie between the title and the buttons;
+    // the dialog has no serial or search panel.
     const int width = std::max(kClientWidth, m_update->x() + m_update->width() + 16);
     int height = TitleBand::kHeight;
     m_title->setGeometry(0, 0, width, TitleBand::kHeight);

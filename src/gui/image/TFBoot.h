@@ -71,7 +71,7 @@ private:
     QString typedAddress() const;
     void setControlsEnabled(bool enabled);
 
-    // 1: update over Ethernet, the only mode of this product.
+    // 1: update over Ethernet, the only way this converter is updated.
     static constexpr int Form_Type = 1;
     int ping_res = 0;
 
