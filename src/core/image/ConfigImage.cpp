@@ -25,7 +25,8 @@ bool yesTrimmed(const std::optional<std::string>& text)
 } // namespace
 
 CompileError::CompileError(TextId entry, long number)
-    : std::runtime_error(defaultEnglishText(static_cast<int>(entry)) + std::to_string(number)), m_entry(entry), m_number(number)
+    : std::runtime_error(defaultEnglishText(static_cast<int>(entry)) + std::to_string(number)), m_entry(entry),
+      m_number(number)
 {
 }
 

@@ -36,9 +36,8 @@ void Create_GSD_File(const Texts& texts, const OpenProject& project, Prompt& pro
         }))
         return;
 
-    const QString chosen =
-        prompt.saveFile(parent, texts.text(TextId::GsdSaveCaption), qs(project.Project_Path()),
-                        QStringLiteral("Generic Station Description (*.gsd)"));
+    const QString chosen = prompt.saveFile(parent, texts.text(TextId::GsdSaveCaption), qs(project.Project_Path()),
+                                           QStringLiteral("Generic Station Description (*.gsd)"));
     if (chosen.isEmpty())
         return;
     const std::string path = gsdFileName(chosen.toStdString());

@@ -149,10 +149,9 @@ void TFEtherNetIP_Data_Seg::FormShow()
 
 bool TFEtherNetIP_Data_Seg::Check_Value()
 {
-    const auto failure = qx::Check_Value(m_tc, m_model->valueTexts(), m_state.decimalSeparator,
-                                         m_state.Text_Table.text(TextId::ErrorDataSegInteger),
-                                         m_state.Text_Table.text(TextId::ErrorDataSegReal),
-                                         m_state.Text_Table.text(TextId::DataSegErrorBitRange));
+    const auto failure = qx::Check_Value(
+        m_tc, m_model->valueTexts(), m_state.decimalSeparator, m_state.Text_Table.text(TextId::ErrorDataSegInteger),
+        m_state.Text_Table.text(TextId::ErrorDataSegReal), m_state.Text_Table.text(TextId::DataSegErrorBitRange));
     if (failure) {
         m_prompt.error(this, QString::fromStdString(failure->message));
         return false;

@@ -229,9 +229,10 @@ QString TFIoMap::describeByte(const IoArea& area, int64_t byte) const
 
 void TFIoMap::Btn_ExportClick()
 {
-    const QString filter = m_texts.text(TextId::IoMapFilterCsv) + QStringLiteral(";;") +
-                           m_texts.text(TextId::IoMapFilterJson);
-    QString path = m_prompt.saveFile(this, m_texts.text(TextId::IoMapExportButton), qs(m_project.Project_Path()), filter);
+    const QString filter =
+        m_texts.text(TextId::IoMapFilterCsv) + QStringLiteral(";;") + m_texts.text(TextId::IoMapFilterJson);
+    QString path =
+        m_prompt.saveFile(this, m_texts.text(TextId::IoMapExportButton), qs(m_project.Project_Path()), filter);
     if (path.isEmpty())
         return;
     const bool json = path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
