@@ -114,14 +114,34 @@ TEST(EdsReader, SplitConnectionFields)
     EXPECT_EQ(EdsReader::Split_Connection_Fields(entry("0x44640405", "20 04 24 97 2C 96 2C 64")).size(), 15u);
 }
 
+namespace
+{
+
+// A connection path and the instances and connection points it gives (or that it gives none).
+struct PathCase
+{
+    const char* path;
+    bool yields;
+    uint32_t instOT, cpOT, instTO, cpTO;
+};
+
+void expectPath(const EdsReader& eds, const PathCase& c)
+{
+    ASSERT_EQ(eds.List_Conn.size(), c.yields ? 1u : 0u) << c.path;
+    if (!c.yields)
+        return;
+    const TConnData& d = eds.List_Conn[0];
+    EXPECT_EQ(d.InstanceOT, c.instOT) << c.path;
+    EXPECT_EQ(d.ConnPointOT, c.cpOT) << c.path;
+    EXPECT_EQ(d.InstanceTO, c.instTO) << c.path;
+    EXPECT_EQ(d.ConnPointTO, c.cpTO) << c.path;
+}
+
+} // namespace
+
 TEST(EdsReader, PathDecoding)
 {
-    struct Case
-    {
-        const char* path;
-        bool yields;
-        uint32_t instOT, cpOT, instTO, cpTO;
-    } cases[] = {
+    const PathCase cases[] = {
         {"20 04 24 97 2C 96 2C 64", true, 151, 150, 151, 100},
         // 16-bit instance with its pad byte.
         {"20 04 25 00 96 00 2C 64 2C 65", true, 150, 100, 150, 101},
@@ -149,17 +169,8 @@ TEST(EdsReader, PathDecoding)
         // Several blanks between the bytes.
         {"20  04 24   97 2C 96 2C 64", true, 151, 150, 151, 100},
     };
-    for (const auto& c : cases) {
-        const EdsReader eds = readText(connectionSection({entry("0x44640405", c.path)}));
-        ASSERT_EQ(eds.List_Conn.size(), c.yields ? 1u : 0u) << c.path;
-        if (!c.yields)
-            continue;
-        const TConnData& d = eds.List_Conn[0];
-        EXPECT_EQ(d.InstanceOT, c.instOT) << c.path;
-        EXPECT_EQ(d.ConnPointOT, c.cpOT) << c.path;
-        EXPECT_EQ(d.InstanceTO, c.instTO) << c.path;
-        EXPECT_EQ(d.ConnPointTO, c.cpTO) << c.path;
-    }
+    for (const auto& c : cases)
+        expectPath(readText(connectionSection({entry("0x44640405", c.path)})), c);
 }
 
 TEST(EdsReader, PathsWithParameters)
@@ -172,12 +183,7 @@ TEST(EdsReader, PathsWithParameters)
     };
     const std::string params = "[Params]\n" + param(1, "1", "0x96") + param(2, "2", "0x0203") + param(3, "", "0x65") +
                                param(4, "8", "1") + param(5, "4", "0x12345678") + "Param6 = 0,,,0x0000,0xC7,1;\n";
-    struct Case
-    {
-        const char* path;
-        bool yields;
-        uint32_t instOT, cpOT, instTO, cpTO;
-    } cases[] = {
+    const PathCase cases[] = {
         {"20 04 24 01 2C [Param1] 2C [Param3]", true, 1, 150, 1, 101},
         // A 2-byte parameter fills a 16-bit segment with its pad byte.
         {"20 04 24 01 2D 00 [Param2] 2C 64", true, 1, 0x0203, 1, 100},
@@ -190,15 +196,7 @@ TEST(EdsReader, PathsWithParameters)
     for (const auto& c : cases) {
         for (bool paramsFirst : {true, false}) {
             const std::string conns = connectionSection({entry("0x44640405", c.path)});
-            const EdsReader eds = readText(paramsFirst ? params + conns : conns + params);
-            ASSERT_EQ(eds.List_Conn.size(), c.yields ? 1u : 0u) << c.path;
-            if (!c.yields)
-                continue;
-            const TConnData& d = eds.List_Conn[0];
-            EXPECT_EQ(d.InstanceOT, c.instOT) << c.path;
-            EXPECT_EQ(d.ConnPointOT, c.cpOT) << c.path;
-            EXPECT_EQ(d.InstanceTO, c.instTO) << c.path;
-            EXPECT_EQ(d.ConnPointTO, c.cpTO) << c.path;
+            expectPath(readText(paramsFirst ? params + conns : conns + params), c);
         }
     }
 }
