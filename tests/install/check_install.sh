@@ -27,11 +27,13 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 expected=(
   bin/qx40917
   bin/qx40917-configurator
+  bin/qx40917-report
   share/applications/$id.desktop
   share/metainfo/$id.metainfo.xml
   share/icons/hicolor/scalable/apps/$id.svg
   share/man/man1/qx40917.1.gz
   share/man/man1/qx40917-configurator.1.gz
+  share/man/man1/qx40917-report.1.gz
 )
 for size in 16 24 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png")
@@ -54,7 +56,7 @@ echo "== validators"
 report=$(desktop-file-validate "$prefix/share/applications/$id.desktop" 2>&1) || fail "desktop entry: $report"
 [ -z "$report" ] || fail "desktop entry: $report"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
-for page in qx40917 qx40917-configurator; do
+for page in qx40917 qx40917-configurator qx40917-report; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$prefix/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man page $page: $warnings"
 done
@@ -64,6 +66,13 @@ version=$("$prefix/bin/qx40917" --version)
 [[ $version =~ ^qx40917\ [0-9]\.[0-9]{3}$ ]] || fail "qx40917 --version printed \"$version\""
 gui_version=$("$prefix/bin/qx40917-configurator" --version)
 [ "$gui_version" = "qx40917-configurator ${version#qx40917 }" ] || fail "qx40917-configurator --version printed \"$gui_version\""
+report_version=$(env -i PATH="$PATH" "$prefix/bin/qx40917-report" --version 2>/dev/null)
+[ "$report_version" = "qx40917-report ${version#qx40917 }" ] || fail "qx40917-report --version printed \"$report_version\""
+
+echo "== the installed report tool writes a report without a display"
+env -i PATH="$PATH" HOME="$work" "$prefix/bin/qx40917-report" "$fixtures/projects/iomap" -o "$work/report.html" \
+  >"$work/report.txt" 2>&1 || fail "qx40917-report: $(cat "$work/report.txt")"
+grep -q "192.168.0.12" "$work/report.html" || fail "the report lacks the connection table"
 
 echo "== cpack -G DEB"
 (cd "$build" && cpack -G DEB -B "$work/deb" >"$work/cpack.txt" 2>&1) || fail "cpack: $(cat "$work/cpack.txt")"
