@@ -8,11 +8,14 @@
 #include "support/TestSupport.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextStream>
+
+#include <sys/stat.h>
 
 using namespace qx;
 using qx::gui::test::TestProgramFolder;
@@ -112,6 +115,54 @@ private slots:
         // A file that cannot be written is reported; nothing half-written is left.
         QCOMPARE(run({kProject, QStringLiteral("-o"), folder.file(QStringLiteral("no/such/folder/r.pdf"))}, &err), 1);
         QVERIFY(!err.isEmpty());
+    }
+
+    // A target that exists and is not a regular file is refused like the other writers refuse it,
+    // and stays what it was.
+    void refusesTargetsThatAreNoRegularFiles()
+    {
+        TestProgramFolder folder;
+        QVERIFY(folder.mkpath(QStringLiteral("folder.pdf")));
+        QCOMPARE(::mkfifo(QFile::encodeName(folder.file(QStringLiteral("fifo.html"))).constData(), 0600), 0);
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), folder.file(QStringLiteral("null.pdf"))));
+        for (const char* name : {"folder.pdf", "fifo.html", "null.pdf"}) {
+            const QString target = folder.file(QLatin1String(name));
+            QString err;
+            QCOMPARE(run({kProject, QStringLiteral("-o"), target}, &err), 1);
+            QVERIFY2(err.contains(QStringLiteral("not a regular file")) && err.count(QLatin1Char('\n')) == 1,
+                     qPrintable(err));
+            QVERIFY(!QFileInfo(target).isFile());
+        }
+        QCOMPARE(QFileInfo(folder.file(QStringLiteral("null.pdf"))).symLinkTarget(), QStringLiteral("/dev/null"));
+    }
+
+    // --language gives the report the file's texts; a project without ParGen.xml is reported with
+    // the defaults, and says so.
+    void languageFileAndProjectWithoutSettings()
+    {
+        TestProgramFolder folder;
+        QVERIFY(folder.mkpath(QStringLiteral("Line1")));
+        QVERIFY(QFile::copy(kProject + QStringLiteral("/EtherNetIP_Master_Rules.xml"),
+                            folder.file(QStringLiteral("Line1/EtherNetIP_Master_Rules.xml"))));
+        const QString lng = folder.file(QStringLiteral("Deutsch.lng"));
+        QVERIFY(test::writeAll(lng, "STR1440 = Inbetriebnahmebericht\r\n"));
+        const QString html = folder.file(QStringLiteral("report.html"));
+        QString err;
+        QCOMPARE(
+            run({folder.file(QStringLiteral("Line1")), QStringLiteral("-o"), html, QStringLiteral("--language"), lng},
+                &err),
+            0);
+        const QString text = QString::fromUtf8(test::readAll(html));
+        QVERIFY2(text.contains(QStringLiteral("<h1>Inbetriebnahmebericht</h1>")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("No communication settings saved yet")));
+        QVERIFY(text.contains(QStringLiteral(">192.168.2.205</td>")));
+        QVERIFY(text.contains(QStringLiteral(">Valve island</td>")));
+
+        QCOMPARE(run({kProject, QStringLiteral("-o"), html, QStringLiteral("--language"),
+                      folder.file(QStringLiteral("absent.lng"))},
+                     &err),
+                 1);
+        QVERIFY(err.contains(QStringLiteral("absent.lng")));
     }
 };
 
