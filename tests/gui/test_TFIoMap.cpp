@@ -152,6 +152,29 @@ private slots:
         QTRY_VERIFY(f.editor->findChildren<TFIoMap*>().isEmpty());
     }
 
+    // The words of the chosen byte follow the grid too, while the user types in the editor's
+    // window and the map's bar has no focus.
+    void theChosenByteFollowsTheGrid()
+    {
+        Fixture f;
+        TFIoMap* map = f.openMap();
+        QVERIFY(map);
+        IoAreaBar* out = map->bar(IoDirection::FromMaster);
+        out->setFocus();
+        out->setCurrentByte(41);
+        auto* info = map->findChild<QLabel*>(QStringLiteral("L_ByteInfo"));
+        QVERIFY(info->text().endsWith(QStringLiteral("Row 3 (192.168.0.12), adapter byte 17")));
+        out->clearFocus();
+        RulesTableModel* model = f.editor->model();
+        QVERIFY(model->setData(model->index(2, Attr_Start_Output + 1), QStringLiteral("10"), Qt::EditRole));
+        QVERIFY2(info->text().endsWith(QStringLiteral("Row 3 (192.168.0.12), adapter byte 27")),
+                 qPrintable(info->text()));
+        // Row 3 sends 10 bytes fewer: byte 41 is past every connection now, and the words say so.
+        QVERIFY(model->setData(model->index(2, Attr_Num_Output + 1), QStringLiteral("16"), Qt::EditRole));
+        QCOMPARE(out->currentByte(), 39);
+        QVERIFY2(info->text().startsWith(QStringLiteral("Byte 39 of the area\n")), qPrintable(info->text()));
+    }
+
     void exportsTheTable()
     {
         Fixture f;

@@ -113,7 +113,10 @@ TFIoMap::TFIoMap(const Texts& texts, const OpenProject& project, Prompt& prompt,
     layout->addWidget(band);
 
     for (IoAreaBar* bar : {m_toMasterBar, m_fromMasterBar})
-        connect(bar, &IoAreaBar::byteChosen, m_byteInfo, &QLabel::setText);
+        connect(bar, &IoAreaBar::byteChosen, this, [this, bar](const QString& text) {
+            m_infoBar = bar;
+            m_byteInfo->setText(text);
+        });
     connect(m_export, &QToolButton::clicked, this, &TFIoMap::Btn_ExportClick);
     connect(m_close, &QToolButton::clicked, this, &QDialog::close);
 
@@ -194,6 +197,10 @@ void TFIoMap::refresh()
         heading->setPalette(p);
         bar(area->direction)->setArea(*area);
     }
+    // The words of the chosen byte follow the grid while the user types there (the bar has no
+    // focus then).
+    if (m_infoBar && m_infoBar->currentByte() >= 0)
+        m_byteInfo->setText(describeByte(m_infoBar->area(), m_infoBar->currentByte()));
     m_findings->clear();
     for (const IoFinding& f : m_map.findings) {
         auto* item = new QListWidgetItem(qs(ioFindingMessage(f, m_texts.Text_Table)), m_findings);
