@@ -175,6 +175,36 @@ private slots:
         QVERIFY2(info->text().startsWith(QStringLiteral("Byte 39 of the area\n")), qPrintable(info->text()));
     }
 
+    // A language switch while the map is open over the rules editor: every text of the map,
+    // the words of the chosen byte among them, comes from the new table.
+    void aLanguageSwitchReachesTheOpenMap()
+    {
+        Fixture f;
+        TFIoMap* map = f.openMap();
+        QVERIFY(map);
+        map->bar(IoDirection::ToMaster)->setFocus();
+        map->bar(IoDirection::ToMaster)->setCurrentByte(65);
+        qx::TextTable& table = f.state.texts.Text_Table;
+        for (int n = 0; n < table.size(); ++n)
+            if (!table.text(n).empty())
+                table.setText(n, "#" + table.text(n));
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(f.editor.get(), &change);
+        QStringList old;
+        auto look = [&](const QString& where, const QString& text) {
+            if (!text.startsWith(QLatin1Char('#')))
+                old << where + QStringLiteral(": ") + text;
+        };
+        look(QStringLiteral("caption"), map->windowTitle());
+        for (const char* name : {"L_ToMaster", "L_FromMaster", "L_ByteInfo", "L_Findings"})
+            look(QLatin1String(name), map->findChild<QLabel*>(QLatin1String(name))->text());
+        for (const char* name : {"Btn_Export", "Btn_Close"})
+            look(QLatin1String(name), map->findChild<QToolButton*>(QLatin1String(name))->text());
+        for (const QString& finding : f.findings(map))
+            look(QStringLiteral("finding"), finding);
+        QVERIFY2(old.isEmpty(), qPrintable(old.join(QLatin1Char('\n'))));
+    }
+
     void exportsTheTable()
     {
         Fixture f;
