@@ -56,6 +56,7 @@ struct Fixture
         QTest::mouseClick(editor->findChild<QToolButton*>(QStringLiteral("Btn_IoMap")), Qt::LeftButton);
         return editor->findChild<TFIoMap*>();
     }
+    QByteArray readRules() const { return test::readAll(folder.file(QStringLiteral("EtherNetIP_Master_Rules.xml"))); }
     QStringList findings(TFIoMap* map) const
     {
         QStringList out;
@@ -203,6 +204,25 @@ private slots:
         for (const QString& finding : f.findings(map))
             look(QStringLiteral("finding"), finding);
         QVERIFY2(old.isEmpty(), qPrintable(old.join(QLatin1Char('\n'))));
+    }
+
+    // The keyboard ends the map as it ends every dialog: Ctrl+Return (and Ctrl+Enter) answers
+    // like its closing button; the rules editor stays open and its file untouched.
+    void ctrlReturnClosesTheMap()
+    {
+        for (const auto& [key, modifiers] :
+             {std::pair{Qt::Key_Return, Qt::KeyboardModifiers(Qt::ControlModifier)},
+              std::pair{Qt::Key_Enter, Qt::KeyboardModifiers(Qt::ControlModifier | Qt::KeypadModifier)}}) {
+            Fixture f;
+            const QByteArray before = f.readRules();
+            TFIoMap* map = f.openMap();
+            QVERIFY(map);
+            QVERIFY(QTest::qWaitForWindowExposed(map));
+            QTest::keyClick(map->bar(IoDirection::ToMaster), key, modifiers);
+            QTRY_VERIFY(f.editor->findChildren<TFIoMap*>().isEmpty());
+            QVERIFY(f.editor->isVisible());
+            QCOMPARE(f.readRules(), before);
+        }
     }
 
     void exportsTheTable()

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace qx::gui
@@ -119,6 +120,14 @@ TFIoMap::TFIoMap(const Texts& texts, const OpenProject& project, Prompt& prompt,
         });
     connect(m_export, &QToolButton::clicked, this, &TFIoMap::Btn_ExportClick);
     connect(m_close, &QToolButton::clicked, this, &QDialog::close);
+    // The map has no OK: Ctrl+Return, which ends every other dialog, closes it as its button does.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return),
+          QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter))}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, m_close, &QToolButton::click);
+    }
 
     // Every change of the grid, a typed cell as much as a deleted or imported row.
     if (model) {
