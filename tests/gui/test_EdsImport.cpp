@@ -340,6 +340,47 @@ private slots:
         QCOMPARE(back[0].config->ListParamObject[1].EnumString.size(), size_t(3));
     }
 
+    // The editor is made anew at each opening with the arrangement of the last one: a flat
+    // segment (assembly column hidden) before a nested one must not take the column's room away,
+    // and the size the user gave the window stays.
+    void dataSegmentEditorsOfFlatAndNestedAssembliesInTurn()
+    {
+        Fixture f;
+        f.importEds(f.device(), 0);
+        f.importEds(fixture("ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds"), 0);
+        QVERIFY(f.prompt.errors().isEmpty());
+        QVERIFY(f.rule(1).config && f.rule(2).config);
+        struct Seen
+        {
+            bool groupShown = false;
+            int groupWidth = 0;
+            int width = 0;
+        };
+        auto open = [&f](int row, int resizeTo) {
+            Seen seen;
+            test::whenModalShown([&](QWidget* w) {
+                auto* grid = w->findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
+                seen.groupShown = !grid->isColumnHidden(DataSegModel::kGroupColumn);
+                seen.groupWidth = grid->columnWidth(DataSegModel::kGroupColumn);
+                seen.width = w->width();
+                if (resizeTo > 0)
+                    w->resize(resizeTo, w->height());
+                QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
+            });
+            f.doubleClickSegment(row);
+            return seen;
+        };
+        const Seen flat = open(1, 1000);
+        QVERIFY(!flat.groupShown);
+        const Seen nested = open(2, 0);
+        QVERIFY(nested.groupShown);
+        const QString title = QStringLiteral("Assembly");
+        QVERIFY2(nested.groupWidth >= QFontMetrics(f.form->font()).horizontalAdvance(title),
+                 qPrintable(QString::number(nested.groupWidth)));
+        QCOMPARE(nested.width, 1000);
+        QCOMPARE(open(1, 0).width, 1000);
+    }
+
     void nestedAssemblyInTheDataSegmentEditor()
     {
         // The I/O block's safety configuration: five port assemblies of 1- to 16-bit members in

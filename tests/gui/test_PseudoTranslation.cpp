@@ -4,6 +4,8 @@
 #include "gui/app/TFOfficinaFirmWare.h"
 #include "gui/app/TFSoftOptions.h"
 #include "gui/common/ProgramState.h"
+#include "gui/eip/TFEtherNetIP_Master_Access.h"
+#include "gui/eip/TFIoMap.h"
 
 #include "support/MainWindowDialogs.h"
 #include "support/RecordingPrompt.h"
@@ -21,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -239,6 +242,29 @@ private slots:
         QFETCH(QString, name);
         const std::unique_ptr<QDialog> d = test::createDialog(*m_main, m_prompt, name);
         check(d.get(), name);
+    }
+
+    // The I/O map, opened from the rules editor on a project with three connections, one of them
+    // past the end of its area, so that every heading, finding and band shows its text.
+    void ioMapOfTheRulesEditor()
+    {
+        ProgramState& s = m_main->state();
+        const QString project = QStringLiteral("PROJECTS/A project with a rather long name for its frame/");
+        for (const char* name : {"ParGen.xml", "EtherNetIP_Master_Rules.xml"})
+            QVERIFY(test::writeAll(
+                m_folder.file(project + QLatin1String(name)),
+                test::readAll(QStringLiteral(QX_TEST_FIXTURES "/projects/iomap/") + QLatin1String(name))));
+        s.project.open(s.folders.Projects_Folder(), "A project with a rather long name for its frame");
+        const std::unique_ptr<QDialog> d =
+            test::createDialog(*m_main, m_prompt, QStringLiteral("TFEtherNetIP_Master_Access"));
+        auto* editor = static_cast<TFEtherNetIP_Master_Access*>(d.get());
+        editor->FormShow();
+        editor->show();
+        QTest::mouseClick(editor->findChild<QToolButton*>(QStringLiteral("Btn_IoMap")), Qt::LeftButton);
+        auto* map = editor->findChild<TFIoMap*>();
+        QVERIFY2(map, qPrintable(m_prompt.errors().join(QLatin1Char('\n'))));
+        QVERIFY(map->map().fromMaster.total() > map->map().fromMaster.size);
+        check(map, QStringLiteral("TFIoMap"));
     }
 
     void everyTabOfTheOptions()

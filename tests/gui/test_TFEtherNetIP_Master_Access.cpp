@@ -649,6 +649,34 @@ private slots:
         QCOMPARE(shown, 3);
     }
 
+    // The keyboard reaches the data segment editor too: F2, the key that edits a cell, opens it on
+    // the data segment of a row with a description; other cells keep their cell editor.
+    void f2OpensTheDataSegmentEditor()
+    {
+        Fixture f;
+        RulesTable rules;
+        rules[0] = goodRule("10.0.0.1");
+        f.writeRules(rules);
+        f.show();
+        f.form->rules()[0].config = config("d1");
+        QTableView* grid = f.form->grid();
+        grid->setFocus();
+        grid->setCurrentIndex(f.cell(1, 17));
+        int shown = 0;
+        test::whenModalShown([&](QWidget* dlg) {
+            shown += qobject_cast<TFEtherNetIP_Data_Seg*>(dlg) && dlg->parent() == f.form.get() ? 1 : 0;
+            dlg->findChild<QToolButton*>(QStringLiteral("Btn_Cancel"))->click();
+        });
+        QTest::keyClick(grid, Qt::Key_F2);
+        QCOMPARE(shown, 1);
+        QCOMPARE(openEditors(grid), 0);
+        // A row without a description: the plain cell editor.
+        grid->setCurrentIndex(f.cell(2, 17));
+        QTest::keyClick(grid, Qt::Key_F2);
+        QTRY_COMPARE(openEditors(grid), 1);
+        QCOMPARE(shown, 1);
+    }
+
     // No keyboard trap: Ctrl+Tab and Ctrl+Shift+Tab leave the grid, also from an open editor,
     // Enter presses the focused button, Ctrl+Return is OK.
     void theKeyboardLeavesTheGrid()

@@ -56,6 +56,7 @@ struct Fixture
         QTest::mouseClick(editor->findChild<QToolButton*>(QStringLiteral("Btn_IoMap")), Qt::LeftButton);
         return editor->findChild<TFIoMap*>();
     }
+    QByteArray readRules() const { return test::readAll(folder.file(QStringLiteral("EtherNetIP_Master_Rules.xml"))); }
     QStringList findings(TFIoMap* map) const
     {
         QStringList out;
@@ -150,6 +151,78 @@ private slots:
         // Closing the editor closes the map.
         f.editor->reject();
         QTRY_VERIFY(f.editor->findChildren<TFIoMap*>().isEmpty());
+    }
+
+    // The words of the chosen byte follow the grid too, while the user types in the editor's
+    // window and the map's bar has no focus.
+    void theChosenByteFollowsTheGrid()
+    {
+        Fixture f;
+        TFIoMap* map = f.openMap();
+        QVERIFY(map);
+        IoAreaBar* out = map->bar(IoDirection::FromMaster);
+        out->setFocus();
+        out->setCurrentByte(41);
+        auto* info = map->findChild<QLabel*>(QStringLiteral("L_ByteInfo"));
+        QVERIFY(info->text().endsWith(QStringLiteral("Row 3 (192.168.0.12), adapter byte 17")));
+        out->clearFocus();
+        RulesTableModel* model = f.editor->model();
+        QVERIFY(model->setData(model->index(2, Attr_Start_Output + 1), QStringLiteral("10"), Qt::EditRole));
+        QVERIFY2(info->text().endsWith(QStringLiteral("Row 3 (192.168.0.12), adapter byte 27")),
+                 qPrintable(info->text()));
+        // Row 3 sends 10 bytes fewer: byte 41 is past every connection now, and the words say so.
+        QVERIFY(model->setData(model->index(2, Attr_Num_Output + 1), QStringLiteral("16"), Qt::EditRole));
+        QCOMPARE(out->currentByte(), 39);
+        QVERIFY2(info->text().startsWith(QStringLiteral("Byte 39 of the area\n")), qPrintable(info->text()));
+    }
+
+    // A language switch while the map is open over the rules editor: every text of the map,
+    // the words of the chosen byte among them, comes from the new table.
+    void aLanguageSwitchReachesTheOpenMap()
+    {
+        Fixture f;
+        TFIoMap* map = f.openMap();
+        QVERIFY(map);
+        map->bar(IoDirection::ToMaster)->setFocus();
+        map->bar(IoDirection::ToMaster)->setCurrentByte(65);
+        qx::TextTable& table = f.state.texts.Text_Table;
+        for (int n = 0; n < table.size(); ++n)
+            if (!table.text(n).empty())
+                table.setText(n, "#" + table.text(n));
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(f.editor.get(), &change);
+        QStringList old;
+        auto look = [&](const QString& where, const QString& text) {
+            if (!text.startsWith(QLatin1Char('#')))
+                old << where + QStringLiteral(": ") + text;
+        };
+        look(QStringLiteral("caption"), map->windowTitle());
+        for (const char* name : {"L_ToMaster", "L_FromMaster", "L_ByteInfo", "L_Findings"})
+            look(QLatin1String(name), map->findChild<QLabel*>(QLatin1String(name))->text());
+        for (const char* name : {"Btn_Export", "Btn_Close"})
+            look(QLatin1String(name), map->findChild<QToolButton*>(QLatin1String(name))->text());
+        for (const QString& finding : f.findings(map))
+            look(QStringLiteral("finding"), finding);
+        QVERIFY2(old.isEmpty(), qPrintable(old.join(QLatin1Char('\n'))));
+    }
+
+    // The keyboard ends the map as it ends every dialog: Ctrl+Return (and Ctrl+Enter) answers
+    // like its closing button; the rules editor stays open and its file untouched.
+    void ctrlReturnClosesTheMap()
+    {
+        for (const auto& [key, modifiers] :
+             {std::pair{Qt::Key_Return, Qt::KeyboardModifiers(Qt::ControlModifier)},
+              std::pair{Qt::Key_Enter, Qt::KeyboardModifiers(Qt::ControlModifier | Qt::KeypadModifier)}}) {
+            Fixture f;
+            const QByteArray before = f.readRules();
+            TFIoMap* map = f.openMap();
+            QVERIFY(map);
+            QVERIFY(QTest::qWaitForWindowExposed(map));
+            QTest::keyClick(map->bar(IoDirection::ToMaster), key, modifiers);
+            QTRY_VERIFY(f.editor->findChildren<TFIoMap*>().isEmpty());
+            QVERIFY(f.editor->isVisible());
+            QCOMPARE(f.readRules(), before);
+        }
     }
 
     void exportsTheTable()

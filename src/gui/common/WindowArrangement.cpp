@@ -27,8 +27,10 @@ void keepArrangement(QDialog& dialog, Session& session)
             if (w == a.columnWidths.end())
                 continue;
             const int columns = std::min(static_cast<int>(w->second.size()), grid->horizontalHeader()->count());
+            // A column hidden at the last closing was kept as width 0; it keeps its own width.
             for (int c = 0; c < columns; ++c)
-                grid->setColumnWidth(c, w->second[static_cast<size_t>(c)]);
+                if (const int width = w->second[static_cast<size_t>(c)]; width > 0)
+                    grid->setColumnWidth(c, width);
         }
         if (a.size.isValid())
             dialog.resize(a.size);

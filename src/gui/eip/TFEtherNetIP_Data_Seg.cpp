@@ -136,11 +136,11 @@ void TFEtherNetIP_Data_Seg::FormShow()
 {
     m_model->reset(&m_tc, m_state.decimalSeparator);
     // Members of nested assemblies show the assembly they come from; the window grows by that
-    // column so the others keep their room.
+    // column so the others keep their room. A window the user made wider stays as wide.
     const bool groups = m_model->hasGroups();
     m_grid->setColumnHidden(DataSegModel::kGroupColumn, !groups);
     const int wanted = kWidth + (groups ? m_grid->columnWidth(DataSegModel::kGroupColumn) : 0);
-    if (width() != wanted)
+    if (width() < wanted)
         resize(wanted, height());
     if (!m_tc.ListParamObject.empty())
         m_grid->setCurrentIndex(m_model->index(0, DataSegModel::kValueColumn));

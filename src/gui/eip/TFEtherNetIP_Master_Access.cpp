@@ -495,6 +495,14 @@ bool TFEtherNetIP_Master_Access::eventFilter(QObject* watched, QEvent* event)
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
             return enterJump(kEnterKey);
+        // F2 edits the current cell; the data segment of a row with a description is edited in
+        // the data segment editor, which the keyboard reaches this way.
+        if (const QModelIndex current = m_grid->currentIndex();
+            key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier && current.isValid() &&
+            current.column() == Attr_DataSegment + 1 && m_rules[static_cast<size_t>(current.row())].config) {
+            openDataSegmentEditor(current.row() + 1);
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace qx::gui
@@ -113,9 +114,20 @@ TFIoMap::TFIoMap(const Texts& texts, const OpenProject& project, Prompt& prompt,
     layout->addWidget(band);
 
     for (IoAreaBar* bar : {m_toMasterBar, m_fromMasterBar})
-        connect(bar, &IoAreaBar::byteChosen, m_byteInfo, &QLabel::setText);
+        connect(bar, &IoAreaBar::byteChosen, this, [this, bar](const QString& text) {
+            m_infoBar = bar;
+            m_byteInfo->setText(text);
+        });
     connect(m_export, &QToolButton::clicked, this, &TFIoMap::Btn_ExportClick);
     connect(m_close, &QToolButton::clicked, this, &QDialog::close);
+    // The map has no OK: Ctrl+Return, which ends every other dialog, closes it as its button does.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return),
+          QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter))}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, m_close, &QToolButton::click);
+    }
 
     // Every change of the grid, a typed cell as much as a deleted or imported row.
     if (model) {
@@ -194,6 +206,10 @@ void TFIoMap::refresh()
         heading->setPalette(p);
         bar(area->direction)->setArea(*area);
     }
+    // The words of the chosen byte follow the grid while the user types there (the bar has no
+    // focus then).
+    if (m_infoBar && m_infoBar->currentByte() >= 0)
+        m_byteInfo->setText(describeByte(m_infoBar->area(), m_infoBar->currentByte()));
     m_findings->clear();
     for (const IoFinding& f : m_map.findings) {
         auto* item = new QListWidgetItem(qs(ioFindingMessage(f, m_texts.Text_Table)), m_findings);

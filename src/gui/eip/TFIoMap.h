@@ -76,6 +76,8 @@ private:
     IoAreaBar* m_toMasterBar = nullptr;
     IoAreaBar* m_fromMasterBar = nullptr;
     QLabel* m_byteInfo = nullptr;
+    // The bar whose chosen byte m_byteInfo describes.
+    IoAreaBar* m_infoBar = nullptr;
     QLabel* m_findingsHeading = nullptr;
     QListWidget* m_findings = nullptr;
     FlatButton* m_export = nullptr;
