@@ -292,8 +292,8 @@ bool TFEtherNetIP_Master_Access::Controllo_dati()
 
 void TFEtherNetIP_Master_Access::commitEditing()
 {
-    // The flat buttons take no focus, so a cell editor may still be open when one is clicked;
-    // moving the focus back to the grid commits and closes it.
+    // A button pressed by Ctrl+Return, or clicked before the editor lost the focus, may find a
+    // cell editor still open; moving the focus back to the grid commits and closes it.
     if (QWidget* focus = QApplication::focusWidget(); focus && m_grid->isAncestorOf(focus))
         m_grid->setFocus();
 }
