@@ -67,6 +67,12 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         err << "qx40917: " << e.what() << "\n";
         return kInputFailure;
     }
+    // A full disk or a closed pipe behind standard output: what the command printed is lost, so
+    // it did not succeed.
+    if (ctx.status == kOk && !out.flush()) {
+        err << "qx40917: Cannot write to standard output\n";
+        return kInputFailure;
+    }
     return ctx.status;
 }
 

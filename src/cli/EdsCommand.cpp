@@ -145,12 +145,13 @@ void printConfig(std::ostream& out, const TTargetConfig& tc)
 
 int runEds(const EdsOptions& o, Context& ctx)
 {
-    if (!fileExists(o.file)) {
-        ctx.err << "qx40917: no EDS file \"" << o.file << "\"\n";
-        return kInputFailure;
-    }
     EdsReader eds;
     try {
+        // Only a file that is not there is missing; the reader refuses what cannot be an EDS file.
+        if (!presentFile(utf8Path(o.file))) {
+            ctx.err << "qx40917: no EDS file \"" << o.file << "\"\n";
+            return kInputFailure;
+        }
         eds.Read_EDS_Connections(utf8Path(o.file));
     } catch (const FileError& e) {
         ctx.err << "qx40917: " << e.what() << "\n";

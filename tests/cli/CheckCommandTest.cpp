@@ -127,7 +127,8 @@ TEST(CheckCommand, AFileThatCannotBeOpenedIsNotAMissingOne)
         test::writeFile(dir.file("EtherNetIP_Master_Rules.xml"), rules(row("192.168.0.10", "0", "4", "4")));
         std::filesystem::remove(dir.file(broken));
         std::filesystem::create_symlink(dir.file(broken), dir.file(broken)); // a loop of links
-        std::vector<std::vector<std::string>> runs = {{"check", dir.path()}, {"compile", dir.path()}};
+        std::vector<std::vector<std::string>> runs = {
+            {"check", dir.path()}, {"compile", dir.path()}, {"map", dir.path()}};
         if (std::string(broken) == "ParGen.xml")
             runs.push_back({"gsd", dir.path(), dir.file("out.gsd")});
         for (const auto& args : runs) {

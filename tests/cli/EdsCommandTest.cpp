@@ -8,9 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-
+#include <filesystem>
 #include <sstream>
 #include <vector>
+
+#include <sys/stat.h>
 
 using qx::cli::test::Result;
 using qx::cli::test::runTool;
@@ -138,6 +140,17 @@ TEST(EdsCommand, Failures)
     const Result missing = runTool({"eds", fixture("nothing-here.eds")});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("no EDS file"), std::string::npos);
+
+    // Something that is there but is no regular file is refused as such, not called missing.
+    qx::test::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("pipe.eds").c_str(), 0644), 0);
+    std::filesystem::create_directory(dir.file("folder.eds"));
+    for (const char* name : {"pipe.eds", "folder.eds"}) {
+        const Result r = runTool({"eds", dir.file(name), "--connection", "1"});
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_TRUE(r.out.empty()) << name;
+        EXPECT_EQ(r.err, "qx40917: Cannot read file \"" + dir.file(name) + "\": not a regular file\n");
+    }
 
     EXPECT_EQ(runTool({"eds"}).status, 2);
     // Anything but a connection number from 1 on is wrong usage, said in plain words.

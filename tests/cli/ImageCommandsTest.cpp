@@ -253,3 +253,39 @@ TEST(OutputFiles, OnlyRegularFilesAreReplacedAndDashIsStandardOutput)
     EXPECT_NE(gsd.out.find("GSD_Revision"), std::string::npos) << gsd.out.substr(0, 200);
     EXPECT_FALSE(std::filesystem::exists("-"));
 }
+
+namespace
+{
+
+// Standard output on a full disk or a closed pipe: every write fails.
+class FailingOutput : public std::streambuf
+{
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+} // namespace
+
+TEST(OutputFiles, StandardOutputThatCannotBeWrittenIsAFailure)
+{
+    // A script that pipes the output on must not take a lost output for a written one.
+    test::TempDir dir;
+    const std::string project = copyProject(dir, "worked");
+    const std::string eds = std::string(QX_TEST_FIXTURES) + "/eds/EIPStackGroup__OpENer__opener_sample_app.eds";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"gsd", project, "-"}, std::vector<std::string>{"compile", project, "-o", "-"},
+          std::vector<std::string>{"map", project, "--csv"}, std::vector<std::string>{"map", project, "--json"},
+          std::vector<std::string>{"check", project}, std::vector<std::string>{"eds", eds, "--json"}}) {
+        std::vector<const char*> argv{"qx40917"};
+        for (const std::string& a : args)
+            argv.push_back(a.c_str());
+        FailingOutput buffer;
+        std::ostream out(&buffer);
+        std::ostringstream err;
+        const int status = cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
+        EXPECT_EQ(status, cli::kInputFailure) << args[0];
+        EXPECT_EQ(lines(err.str()), 1u) << args[0] << ": " << err.str();
+        EXPECT_NE(err.str().find("standard output"), std::string::npos) << err.str();
+    }
+}

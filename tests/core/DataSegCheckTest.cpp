@@ -87,6 +87,12 @@ TEST(DataSegCheck, CheckPass)
         {{realMember(0, 100)}, {"1,5"}, 0, 0, ""},
         {{realMember(0, 100)}, {" 1.5 "}, 0, 0, ""},
         {{realMember(0, 100)}, {"x"}, 2416, 1, nullptr},
+        // A REAL's full range, as device files give it: where the minimum less 1 is the minimum
+        // itself, a text that is not a number still fails instead of passing as the minimum.
+        {{realMember(-3.402823E38, 3.402823E38)}, {"x"}, 2416, 1, nullptr},
+        {{realMember(-3.402823E38, 3.402823E38)}, {""}, 2416, 1, nullptr},
+        {{realMember(-3.402823E38, 3.402823E38)}, {"-3.402823E38"}, 0, 0, ""},
+        {{realMember(1E20, 2E20)}, {"abc"}, 2416, 1, nullptr},
         {{realMember(-1500, 2500.5)},
          {"-1500.01"},
          2416,

@@ -1,5 +1,6 @@
 #include "TestUtil.h"
 
+#include "common/Errors.h"
 #include "common/Strings.h"
 #include "eip/EdsAssembly.h"
 #include "eip/EdsReader.h"
@@ -10,6 +11,7 @@
 #include <filesystem>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -323,6 +325,33 @@ TEST(EdsReader, FilesAsMakersWriteThem)
     eds.Read_EDS_Connections(dir.file("missing.eds"));
     EXPECT_EQ(eds.VendCode, 0);
     EXPECT_TRUE(eds.List_Conn.empty());
+}
+
+TEST(EdsReader, WhatIsThereButIsNoRegularFileIsRefusedNotTakenAsMissing)
+{
+    // A pipe would block the reading or give bytes without end, a folder or a loop of links
+    // holds no connections: each is said in one line, while only a missing file reads as none.
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("pipe.eds").c_str(), 0644), 0);
+    std::filesystem::create_directory(dir.file("folder.eds"));
+    std::filesystem::create_symlink("loop.eds", dir.file("loop.eds"));
+    for (const auto& [name, reason] :
+         std::vector<std::pair<std::string, std::string>>{{"pipe.eds", "not a regular file"},
+                                                          {"folder.eds", "not a regular file"},
+                                                          {"loop.eds", "Too many levels of symbolic links"}}) {
+        EdsReader eds;
+        try {
+            eds.Read_EDS_Connections(dir.file(name));
+            ADD_FAILURE() << name << " was read as an EDS file";
+        } catch (const FileError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(dir.file(name)), std::string::npos) << what;
+            EXPECT_NE(what.find(reason), std::string::npos) << what;
+            EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+        }
+        EXPECT_THROW(EdsText::readFile(dir.file(name)), FileError) << name;
+    }
+    EXPECT_EQ(EdsText::readFile(dir.file("missing.eds")).size(), 0u);
 }
 
 namespace

@@ -348,3 +348,35 @@ TEST(RulesFile, DescriptionsStopAtWhatADataSegmentCarries)
         }
     }
 }
+
+TEST(RulesFile, RowsBeyondTheTableCostLittleAndAreBounded)
+{
+    // The descriptions of rows beyond the tenth are used by nobody (the table has no room for
+    // them, the image compiler and the I/O map read only the attributes), so they are not read;
+    // the rows themselves end at a limit, as every row costs memory whatever its size in the file.
+    std::string x = "<EtherNetIP_Master_Access>";
+    for (int k = 1; k <= 12; ++k)
+        x += "<row IP_Address=\"10.0.0." + std::to_string(k) +
+             "\"><TargetCong FileName=\"a.eds\"><ParamObjects><ParamObject/></ParamObjects></TargetCong></row>";
+    const std::vector<RulesFileRow> rows = parseRulesRows(x + "</EtherNetIP_Master_Access>", '.');
+    ASSERT_EQ(rows.size(), 12u);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_EQ(rows[k].attrs[Attr_IP_Address], "10.0.0." + std::to_string(k + 1));
+        EXPECT_EQ(rows[k].config.has_value(), k < static_cast<size_t>(kRuleCount)) << k;
+    }
+
+    auto many = [](size_t n) {
+        std::string r = "<R>";
+        for (size_t k = 0; k < n; ++k)
+            r += "<row/>";
+        return r + "</R>";
+    };
+    EXPECT_EQ(parseRulesRows(many(kMaxRulesRows), '.').size(), kMaxRulesRows);
+    try {
+        parseRulesRows(many(kMaxRulesRows + 1), '.');
+        ADD_FAILURE() << "a row past the limit was read";
+    } catch (const XmlError& e) {
+        EXPECT_EQ(std::string(e.what()), "The rules: row " + std::to_string(kMaxRulesRows + 1) + " is past the " +
+                                             std::to_string(kMaxRulesRows) + " rows a rules file may hold");
+    }
+}

@@ -171,6 +171,12 @@ std::vector<Case> cases()
         const auto r = runTool(std::move(args));
         return r.status == 1 && oneLine(r.err);
     };
+    const auto repeat = [](const std::string& unit, size_t n) {
+        std::string r;
+        for (size_t k = 0; k < n; ++k)
+            r += unit;
+        return r;
+    };
     const std::string rulesHead = "<EtherNetIP_Master_Access>" + kRow + "1\"><TargetCong><ParamObjects>";
     const std::string rulesTail = "</ParamObjects></TargetCong></row></EtherNetIP_Master_Access>";
     const std::string segmentHead = "<EtherNetIP_Master_Access>" + kRow;
@@ -212,6 +218,17 @@ std::vector<Case> cases()
                "</EnumList></ParamObject>" + rulesTail),
          readRules},
         {"rules file", "rows", 10 * kMB, rules("<EtherNetIP_Master_Access>", "<row/>", "</EtherNetIP_Master_Access>"),
+         readRules},
+        // Below the size at which the XML reader refuses so many elements.
+        {"rules file", "rows", 2 * kMB, rules("<EtherNetIP_Master_Access>", "<row/>", "</EtherNetIP_Master_Access>"),
+         [=](const std::string& p) {
+             return readRules(p) && toolFails({"compile", p, "-o", p + "/out.bin"});
+         }},
+        {"rules file", "descriptions of rows beyond the table", 10 * kMB,
+         rules("<EtherNetIP_Master_Access>",
+               "<row><TargetCong><ParamObjects>" + repeat("<ParamObject/>", 4000) +
+                   "</ParamObjects></TargetCong></row>",
+               "</EtherNetIP_Master_Access>"),
          readRules},
         {"compile", "DataSegment byte list", 8 * kMB, rules(segmentHead, "1,", segmentTail),
          [=](const std::string& p) {

@@ -68,6 +68,9 @@ struct TTC_ParamObj
 // reader refuse larger ones.
 inline constexpr size_t kMaxDescriptionMembers = 4080;
 inline constexpr size_t kMaxEnumEntries = 4096;
+// The table holds 10 rules; a rules file edited by other means may hold more rows, which the image
+// compiler counts, but not without end: every row costs memory however short it is in the file.
+inline constexpr size_t kMaxRulesRows = 4096;
 
 // The configuration description of an EDS connection, owned by its rule.
 struct TTargetConfig

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace qx
 {
@@ -99,8 +100,10 @@ std::optional<DataSegFailure> Check_Value(TTargetConfig& tc, const std::vector<s
         const TTC_ParamObj& m = tc.ListParamObject[i];
         const int number = static_cast<int>(i) + 1;
         if (m.isReal()) {
-            const double v = readRealText(textOf(i), s, m.MinReal - 1);
-            if (v < m.MinReal || v > m.MaxReal) {
+            // A text that is not a number fails like a value below the minimum (also when the
+            // minimum is so large that Min - 1 is the minimum itself, as a REAL's full range is).
+            const double v = readRealText(textOf(i), s, std::numeric_limits<double>::quiet_NaN());
+            if (std::isnan(v) || v < m.MinReal || v > m.MaxReal) {
                 FormatArg n{false, number, 0}, lo{true, 0, m.MinReal}, hi{true, 0, m.MaxReal};
                 return DataSegFailure{TextId::ErrorDataSegReal, number, formatMessage(text2416, {n, lo, hi}, s)};
             }

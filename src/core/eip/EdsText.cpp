@@ -66,7 +66,9 @@ EdsText EdsText::fromBytes(std::string bytes)
 
 EdsText EdsText::readFile(const std::filesystem::path& path)
 {
-    if (!fileExists(path))
+    // Only a file that is not there reads as none; one that cannot be looked at, a pipe or a
+    // folder is refused below, not taken as an EDS file without connections.
+    if (!presentFile(path))
         return {};
     const std::string shown = pathToUtf8(path);
     // A device or pipe could give bytes without end; an EDS file is a regular file.

@@ -115,9 +115,16 @@ std::vector<RulesFileRow> readRows(const pugi::xml_document& doc, char separator
     const pugi::xml_node root = firstNode(doc);
     // Every child node of the root counts as one rule, in document order, whatever its name.
     for (pugi::xml_node row = root.first_child(); row; row = row.next_sibling()) {
+        if (rows.size() == kMaxRulesRows)
+            refuseLimit(name, static_cast<int>(rows.size()) + 1,
+                        "is past the " + std::to_string(kMaxRulesRows) + " rows a rules file may hold");
         RulesFileRow& r = rows.emplace_back();
         for (size_t a = 0; a < RuleAttrCount; ++a)
             r.attrs[a] = attributeText(row, kRuleAttrNames[a]);
+        // Only the table's rows have a use for their description: beyond them the image compiler
+        // and the I/O map read the attributes alone.
+        if (rows.size() > static_cast<size_t>(kRuleCount))
+            continue;
         if (const pugi::xml_node tc = firstChildElement(row, "TargetCong"))
             r.config = readConfig(tc, separator, name, static_cast<int>(rows.size()));
     }

@@ -21,8 +21,9 @@ struct RulesFileRow
 };
 
 // Every child of the root in document order, also those beyond the tenth, which the editor's
-// table has no room for but the image compiler counts. Nothing when no file exists at path;
-// XmlError when it is not well-formed.
+// table has no room for but the image compiler counts (their descriptions are not read). Nothing
+// when no file exists at path; XmlError when it is not well-formed or holds more than
+// kMaxRulesRows children.
 std::vector<RulesFileRow> readRulesRows(const std::filesystem::path& path, char decimalSeparator);
 std::vector<RulesFileRow> parseRulesRows(const std::string& xmlText, char decimalSeparator);
 
