@@ -16,9 +16,7 @@ CreateProjectResult createProject(const std::string& projectsFolder, const std::
 {
     if (name.empty())
         return CreateProjectResult::EmptyName;
-    const bool onlyDots = name.find_first_not_of('.') == std::string::npos;
-    if (onlyDots || name.find('/') != std::string::npos || name.find(pathSeparator()) != std::string::npos ||
-        name.find('\0') != std::string::npos)
+    if (!isPlainName(name))
         return CreateProjectResult::CannotCreate;
     const ProjectPaths paths{projectFolder(utf8Path(projectsFolder), name)};
     if (directoryExists(paths.folder) || searchOpenConf(listProjects(projectsFolder), name) >= 0)
