@@ -141,3 +141,28 @@ TEST(RulesTableOps, RowEndingTheWrite)
         EXPECT_EQ(rowEndingTheWrite(rules), c.expected);
     }
 }
+
+TEST(RulesTableOps, CellBlocksAreCopiedAndPastedAsASpreadsheetDoes)
+{
+    RulesTable rules = fullTable();
+    // Column 0 (the row number) is never copied; the block starts at column 1.
+    const CellBlock copied = copyRuleCells(rules, 2, 3, 0, 2);
+    EXPECT_EQ(copied, (CellBlock{{"Y", "2"}, {"Y", "3"}}));
+    EXPECT_EQ(copyRuleCells(rules, 10, 12, 19, 25), (CellBlock{{"10"}}));
+
+    // Check-box cells take "Y" for a "Y" in any case, "N" for anything else; the rest is kept as
+    // it stands; what falls outside the grid is dropped; the descriptions stay.
+    const auto last = pasteRuleCells(rules, 9, 0, {{" y ", "10.0.0.9 ", "x"}, {"maybe", "10.0.0.10"}, {"Y", "lost"}});
+    EXPECT_EQ(last, std::make_pair(10, 3));
+    EXPECT_EQ(rules[8].texts[Attr_Enable], "Y");
+    EXPECT_EQ(rules[8].texts[Attr_IP_Address], "10.0.0.9 ");
+    EXPECT_EQ(rules[8].texts[Attr_Start_Input], "x");
+    EXPECT_EQ(rules[9].texts[Attr_Enable], "N");
+    EXPECT_EQ(rules[9].texts[Attr_IP_Address], "10.0.0.10");
+    EXPECT_EQ(rules[9].config->FileName, "cfg 10");
+    // Past the last column, past the last row, or above the first: nothing is written.
+    EXPECT_EQ(pasteRuleCells(rules, 1, 19, {{"m", "beyond"}}), std::make_pair(1, 19));
+    EXPECT_EQ(rules[0].texts[Attr_Mnemonic], "m");
+    EXPECT_EQ(pasteRuleCells(rules, 11, 1, {{"Y"}}), std::make_pair(0, 0));
+    EXPECT_EQ(pasteRuleCells(rules, 0, 1, {{"Y"}, {"N"}}), std::make_pair(0, 0));
+}

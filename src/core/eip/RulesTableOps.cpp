@@ -2,6 +2,7 @@
 
 #include "common/Strings.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace qx
@@ -90,6 +91,43 @@ std::optional<int> rowEndingTheWrite(const RulesTable& rules)
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+CellBlock copyRuleCells(const RulesTable& rules, int firstRow, int lastRow, int firstColumn, int lastColumn)
+{
+    CellBlock block;
+    firstColumn = std::max(firstColumn, 1);
+    for (int r = std::max(firstRow, 1); r <= std::min(lastRow, kRuleCount); ++r) {
+        std::vector<std::string> cells;
+        for (int c = firstColumn; c <= std::min(lastColumn, kRulesGridColumns - 1); ++c)
+            cells.push_back(rules[static_cast<size_t>(r - 1)].texts[static_cast<size_t>(c - 1)]);
+        block.push_back(std::move(cells));
+    }
+    return block;
+}
+
+std::pair<int, int> pasteRuleCells(RulesTable& rules, int row, int column, const CellBlock& block)
+{
+    column = std::max(column, 1);
+    int lastRow = 0;
+    int lastColumn = 0;
+    for (size_t i = 0; i < block.size(); ++i) {
+        const int r = row + static_cast<int>(i);
+        if (r < 1 || r > kRuleCount)
+            break;
+        for (size_t j = 0; j < block[i].size(); ++j) {
+            const int c = column + static_cast<int>(j);
+            if (c >= kRulesGridColumns)
+                break;
+            std::string text = block[i][j];
+            if (rulesColumnEditors()[static_cast<size_t>(c)] == CellEditor::CheckBox)
+                text = upperAscii(trim(text)) == "Y" ? "Y" : "N";
+            rules[static_cast<size_t>(r - 1)].texts[static_cast<size_t>(c - 1)] = std::move(text);
+            lastRow = std::max(lastRow, r);
+            lastColumn = std::max(lastColumn, c);
+        }
+    }
+    return {lastRow, lastColumn};
 }
 
 } // namespace qx

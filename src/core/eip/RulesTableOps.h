@@ -1,6 +1,7 @@
 #pragma once
 
 #include "eip/ConnectionRule.h"
+#include "text/CellBlock.h"
 #include "text/GridTable.h"
 
 #include <optional>
@@ -29,6 +30,14 @@ void copyRule(const RulesTable& rules, int row, std::vector<std::string>& copied
 PasteVerdict pasteRuleCheck(const RulesTable& rules, int row, bool copied, const std::vector<std::string>& copiedRow);
 // Pastes the texts only: the target keeps its own description.
 void pasteRule(RulesTable& rules, int row, const std::vector<std::string>& copiedRow);
+
+// Copy and paste of a block of cells (rows 1..10, columns 1..19 of the grid; column 0 is never
+// copied or written). The block holds the cells' texts as they stand.
+CellBlock copyRuleCells(const RulesTable& rules, int firstRow, int lastRow, int firstColumn, int lastColumn);
+// Writes the block's texts from (row, column) on, as a spreadsheet does: what falls outside the
+// grid is dropped, a check-box cell becomes "Y" for a "Y" in any case and "N" otherwise, and the
+// rules keep their descriptions. The last row and column written, or {0, 0} when nothing was.
+std::pair<int, int> pasteRuleCells(RulesTable& rules, int row, int column, const CellBlock& block);
 
 // The writer stops at the first rule without an address. When a rule after that one still holds
 // data (a non-blank cell other than a check box), that data would silently not be saved: the

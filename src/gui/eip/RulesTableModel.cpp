@@ -179,43 +179,17 @@ void RulesTableModel::setTitles(const QStringList& titles, const QStringList& hi
 
 qx::CellBlock RulesTableModel::cellBlock(int firstRow, int lastRow, int firstColumn, int lastColumn) const
 {
-    qx::CellBlock block;
-    firstColumn = std::max(firstColumn, 1);
-    for (int r = std::max(firstRow, 1); r <= std::min(lastRow, kRuleCount); ++r) {
-        std::vector<std::string> cells;
-        for (int c = firstColumn; c <= std::min(lastColumn, kColumns - 1); ++c)
-            cells.push_back(m_rules[static_cast<size_t>(r - 1)].texts[static_cast<size_t>(c - 1)]);
-        block.push_back(std::move(cells));
-    }
-    return block;
+    return copyRuleCells(m_rules, firstRow, lastRow, firstColumn, lastColumn);
 }
 
 std::pair<int, int> RulesTableModel::pasteCellBlock(int row, int column, const qx::CellBlock& block)
 {
-    column = std::max(column, 1);
-    int lastRow = 0;
-    int lastColumn = 0;
-    for (size_t i = 0; i < block.size(); ++i) {
-        const int r = row + static_cast<int>(i);
-        if (r < 1 || r > kRuleCount)
-            break;
-        for (size_t j = 0; j < block[i].size(); ++j) {
-            const int c = column + static_cast<int>(j);
-            if (c >= kColumns)
-                break;
-            std::string text = block[i][j];
-            if (isCheckColumn(c))
-                text = upperAscii(trim(text)) == "Y" ? "Y" : "N";
-            m_rules[static_cast<size_t>(r - 1)].texts[static_cast<size_t>(c - 1)] = std::move(text);
-            lastRow = std::max(lastRow, r);
-            lastColumn = std::max(lastColumn, c);
-        }
-    }
-    if (lastRow > 0) {
-        emit dataChanged(index(row - 1, column), index(lastRow - 1, lastColumn));
+    const auto last = pasteRuleCells(m_rules, row, column, block);
+    if (last.first > 0) {
+        emit dataChanged(index(row - 1, std::max(column, 1)), index(last.first - 1, last.second));
         recheck();
     }
-    return {lastRow, lastColumn};
+    return last;
 }
 
 void RulesTableModel::refreshRow(int row)
