@@ -85,6 +85,14 @@ struct Fixture
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
+    // The editor shown on a file of one good rule (10.0.0.1).
+    void showOneRule()
+    {
+        RulesTable rules;
+        rules[0] = goodRule("10.0.0.1");
+        writeRules(rules);
+        show();
+    }
     QToolButton* button(const char* name) const { return form->findChild<QToolButton*>(QLatin1String(name)); }
     void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
     RulesTableModel* model() const { return form->model(); }
@@ -617,10 +625,7 @@ private slots:
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
         Fixture f;
-        RulesTable rules;
-        rules[0] = goodRule("10.0.0.1");
-        f.writeRules(rules);
-        f.show();
+        f.showOneRule();
         f.form->rules()[0].config = config("d1");
         QTableView* grid = f.form->grid();
         grid->scrollTo(f.cell(1, 17));
@@ -654,10 +659,7 @@ private slots:
     void f2OpensTheDataSegmentEditor()
     {
         Fixture f;
-        RulesTable rules;
-        rules[0] = goodRule("10.0.0.1");
-        f.writeRules(rules);
-        f.show();
+        f.showOneRule();
         f.form->rules()[0].config = config("d1");
         QTableView* grid = f.form->grid();
         grid->setFocus();
@@ -682,10 +684,7 @@ private slots:
     void theKeyboardLeavesTheGrid()
     {
         Fixture f;
-        RulesTable rules;
-        rules[0] = goodRule("10.0.0.1");
-        f.writeRules(rules);
-        f.show();
+        f.showOneRule();
         f.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
         QTableView* grid = f.form->grid();
