@@ -175,6 +175,11 @@ void writeConfig(pugi::xml_node row, const TTargetConfig& c, char separator)
 
 } // namespace
 
+bool RulesFileRow::yes(RuleAttr a) const
+{
+    return attrs[a] && upperAscii(trim(*attrs[a])) == "Y";
+}
+
 void fillRulesTable(const std::vector<RulesFileRow>& rows, RulesTable& rules)
 {
     // The table has ten rules, so further rows have nowhere to go and are ignored.

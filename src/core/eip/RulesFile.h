@@ -18,6 +18,10 @@ struct RulesFileRow
 {
     std::array<std::optional<std::string>, RuleAttrCount> attrs;
     std::optional<TTargetConfig> config;
+
+    // A yes/no attribute as the image reads it: "Y" in any case, blanks around it allowed; a
+    // missing attribute is no.
+    bool yes(RuleAttr a) const;
 };
 
 // Every child of the root in document order, also those beyond the tenth, which the editor's

@@ -14,16 +14,6 @@
 namespace qx
 {
 
-namespace
-{
-
-bool yesTrimmed(const std::optional<std::string>& text)
-{
-    return text && upperAscii(trim(*text)) == "Y";
-}
-
-} // namespace
-
 CompileError::CompileError(TextId entry, long number)
     : std::runtime_error(defaultEnglishText(static_cast<int>(entry)) + std::to_string(number)), m_entry(entry),
       m_number(number)
@@ -126,8 +116,8 @@ void ConfigImage::Load_Rules_To_Image(const std::vector<RulesFileRow>& rows, uin
     // The table has ten entries; a file edited by other means may enable more rows, and
     // dropping some of them silently would give the device a different configuration than the
     // file describes. Such a file is refused before anything is built.
-    const long enabled = std::count_if(rows.begin(), rows.end(),
-                                       [](const RulesFileRow& row) { return yesTrimmed(row.attrs[Attr_Enable]); });
+    const long enabled =
+        std::count_if(rows.begin(), rows.end(), [](const RulesFileRow& row) { return row.yes(Attr_Enable); });
     if (enabled > kConnEntryCount)
         throw CompileError(kTextTooManyConnections, enabled);
 
@@ -138,7 +128,7 @@ void ConfigImage::Load_Rules_To_Image(const std::vector<RulesFileRow>& rows, uin
         const auto intAttr = [&attr](RuleAttr a, int32_t fallback) {
             return attr(a) ? intTextOr(*attr(a), fallback) : fallback;
         };
-        if (!yesTrimmed(attr(Attr_Enable)))
+        if (!row.yes(Attr_Enable))
             continue;
         ConnRecord& r = m_records[count];
 
@@ -176,7 +166,7 @@ void ConfigImage::Load_Rules_To_Image(const std::vector<RulesFileRow>& rows, uin
         const auto placeItem = [&](RuleAttr enable, RuleAttr list, size_t maxBytes, auto tooLong, uint8_t type,
                                    uint8_t* item, uint16_t& length) -> uint32_t {
             const auto& text = attr(list);
-            if (!yesTrimmed(attr(enable)) || !text || text->empty())
+            if (!row.yes(enable) || !text || text->empty())
                 return emptyAddress;
             const std::vector<uint8_t> data = Parse_Byte_List(*text);
             if (data.size() > maxBytes)

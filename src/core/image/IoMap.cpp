@@ -16,12 +16,6 @@ namespace qx
 namespace
 {
 
-bool enabled(const RulesFileRow& row)
-{
-    const auto& e = row.attrs[Attr_Enable];
-    return e && upperAscii(trim(*e)) == "Y";
-}
-
 // An integer attribute as the image compiler stores it in its 16-bit field.
 int64_t wordAttr(const RulesFileRow& row, RuleAttr a)
 {
@@ -207,7 +201,7 @@ IoMap buildIoMap(const std::optional<ParGenDoc>& commSettings, const std::vector
     int rowNumber = 0;
     for (const RulesFileRow& row : rules) {
         ++rowNumber;
-        if (!enabled(row))
+        if (!row.yes(Attr_Enable))
             continue;
         IoConnection c;
         c.row = rowNumber;
