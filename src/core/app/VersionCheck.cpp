@@ -181,4 +181,11 @@ bool checkVersion(const std::string& baseUrl, const std::string& swCode, long ti
     return replyOffersNewerVersion(queryVersionReply(baseUrl, swCode, timeoutMs, cancel));
 }
 
+std::function<bool()> makerVersionQuery(std::string swCode, std::shared_ptr<const std::atomic<bool>> cancel)
+{
+    return [code = std::move(swCode), cancel = std::move(cancel)] {
+        return checkVersion(QX_MAKER_URL, code, kVersionQueryTimeoutMs, cancel.get());
+    };
+}
+
 } // namespace qx

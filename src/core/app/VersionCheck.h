@@ -3,6 +3,8 @@
 #include "Version.h"
 #include <atomic>
 #include <cstddef>
+#include <functional>
+#include <memory>
 
 #include <string>
 #include <string_view>
@@ -40,5 +42,9 @@ std::string queryVersionReply(const std::string& baseUrl, const std::string& swC
 // Check_Version: the query and the decision together.
 bool checkVersion(const std::string& baseUrl, const std::string& swCode, long timeoutMs = kVersionQueryTimeoutMs,
                   const std::atomic<bool>* cancel = nullptr);
+
+// The check against the maker's server of this build (QX_MAKER_URL) as the windows run it, off
+// their thread: given up once *cancel becomes true.
+std::function<bool()> makerVersionQuery(std::string swCode, std::shared_ptr<const std::atomic<bool>> cancel);
 
 } // namespace qx

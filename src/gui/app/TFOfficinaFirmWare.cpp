@@ -68,9 +68,7 @@ TFOfficinaFirmWare::TFOfficinaFirmWare(const QString& programFolder, Prompt& pro
 
 TFOfficinaFirmWare::TFOfficinaFirmWare(const qx::ProgramFolders& folders, Prompt& prompt, QWidget* parent)
     : QWidget(parent), m_prompt(prompt), m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }),
-      m_versionQuery([code = std::string(Product::SW_Code), cancel = m_cancelQuery] {
-          return checkVersion(QX_MAKER_URL, code, kVersionQueryTimeoutMs, cancel.get());
-      })
+      m_versionQuery(makerVersionQuery(Product::SW_Code, m_cancelQuery))
 {
     // The dialogs are created when they are opened, each with the parts of the state it uses.
     FormCreate(folders);

@@ -73,9 +73,7 @@ TFSoftOptions::TFSoftOptions(Texts& texts, Preferences& preferences, const Progr
                              QWidget* parent)
     : QDialog(parent), m_texts(texts), m_preferences(preferences), m_folders(folders), m_prompt(prompt),
       m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }),
-      m_versionQuery([code = std::string(Product::SW_Code), cancel = m_cancelQuery] {
-          return checkVersion(QX_MAKER_URL, code, kVersionQueryTimeoutMs, cancel.get());
-      })
+      m_versionQuery(makerVersionQuery(Product::SW_Code, m_cancelQuery))
 {
     // FormCreate
     setObjectName(QStringLiteral("TFSoftOptions"));

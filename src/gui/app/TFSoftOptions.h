@@ -62,8 +62,6 @@ public:
     // Check_Version: asks the maker's web service, blocking until it answers or gives up. Safe to
     // call from any thread; the windows call it off the user-interface thread.
     bool Check_Version() const;
-    // The same query as a self-contained callable, to hand to a worker thread.
-    std::function<bool()> versionQuery() const { return m_versionQuery; }
 
     // Ends every version query of this window that is still running (about a second at most). A
     // query handed in with setVersionQuery brings its own end: the main window's ends with it.
