@@ -213,7 +213,7 @@ private slots:
                                "<Conf_Settings><lastlang><language>Pseudo</language></lastlang></Conf_Settings>"));
         m_folder.mkpath(QStringLiteral("PROJECTS/A project with a rather long name for its frame/bin"));
         m_main = std::make_unique<TFOfficinaFirmWare>(m_folder.path(), m_prompt);
-        QVERIFY(m_main->state().texts.Text_Table.text(15) == "New Configurationwxyzowx");
+        QVERIFY(m_main->state().texts.Text_Table.text(15) == "&New Configurationwxyzowxy");
     }
 
     void mainWindowWithoutAndWithAProject()
