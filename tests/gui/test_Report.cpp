@@ -7,12 +7,16 @@
 #include "comm/GsdWriter.h"
 #include "common/Path.h"
 #include "image/ConfigImage.h"
+#include "image/IoMap.h"
+#include "report/IoMapPicture.h"
+#include "text/TextTable.h"
 
 #include "support/TestSupport.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -205,6 +209,22 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("GSD file: <b>Line 1.gsd</b>: matches these settings<br><b>old.GSD</b>: "
                                               "does not match these settings: write it again with PROFIBUS GSD")),
                  qPrintable(text));
+    }
+
+    // The picture's headings take a second line when a translation needs it, instead of running
+    // out of the picture.
+    void pictureHeadingsWrapInALongerLanguage()
+    {
+        const Project project = openProject(kProject.toStdString(), '.');
+        const IoMap map = buildIoMap(project);
+        TextTable texts;
+        texts.defaultTexts();
+        const QImage english = gui::ioMapImage(map, texts, 660, 1);
+        for (const TextId id : {TextId::IoMapAreaToMaster, TextId::IoMapAreaFromMaster})
+            texts.setText(static_cast<int>(id), texts.text(id) + std::string(40, 'w'));
+        const QImage longer = gui::ioMapImage(map, texts, 660, 1);
+        QCOMPARE(longer.width(), english.width());
+        QVERIFY2(longer.height() > english.height(), qPrintable(QString::number(longer.height())));
     }
 
     void htmlTravelsAlone()
