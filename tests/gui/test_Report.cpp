@@ -24,6 +24,7 @@
 #include <QTextStream>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qx;
 using qx::gui::test::TestProgramFolder;
@@ -225,6 +226,32 @@ private slots:
         const QImage longer = gui::ioMapImage(map, texts, 660, 1);
         QCOMPARE(longer.width(), english.width());
         QVERIFY2(longer.height() > english.height(), qPrintable(QString::number(longer.height())));
+    }
+
+    // Started from a session without a runtime folder (su, sudo, an SSH login), the tool makes a
+    // private one instead of warning about it.
+    void startsWithoutARuntimeFolderAndWithoutAWarning()
+    {
+        TestProgramFolder folder;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.insert(QStringLiteral("TMPDIR"), folder.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess tool;
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral(QX_REPORT_TOOL),
+                   {kProject, QStringLiteral("-o"), folder.file(QStringLiteral("r.pdf"))});
+        QVERIFY(tool.waitForFinished(60000));
+        const QString err = QString::fromLocal8Bit(tool.readAllStandardError());
+        QCOMPARE(tool.exitCode(), 0);
+        QVERIFY2(!err.contains(QStringLiteral("XDG_RUNTIME_DIR")), qPrintable(err));
+        const QFileInfo runtime(folder.file(QStringLiteral("qx40917-runtime-%1").arg(::getuid())));
+        QVERIFY(runtime.isDir());
+        struct stat st
+        {
+        };
+        QCOMPARE(::stat(runtime.filePath().toLocal8Bit().constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t{0700});
     }
 
     void htmlTravelsAlone()
