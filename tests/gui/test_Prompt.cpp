@@ -13,9 +13,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -159,6 +161,21 @@ private slots:
         QCOMPARE(applyQtLanguage(texts), QStringLiteral("de"));
         QCOMPARE(cancel(), QStringLiteral("Abbrechen"));
         QVERIFY2(fileName() != QStringLiteral("File &name:"), qPrintable(fileName()));
+
+        // Qt's file dialog, as the program shows it where the system has no dialog of its own.
+        {
+            TestProgramFolder folder;
+            folder.mkpath(QStringLiteral("PROJECTS"));
+            QFileDialog dialog(nullptr, QStringLiteral("Import EDS"), folder.path(), QStringLiteral("EDS (*.eds)"));
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QStringList captions;
+            for (const QPushButton* b : dialog.findChildren<QPushButton*>())
+                captions << b->text();
+            test::screenshot(&dialog, QStringLiteral("QFileDialog-de"));
+            QVERIFY2(captions.contains(QStringLiteral("Abbrechen")), qPrintable(captions.join(QLatin1Char('|'))));
+        }
 
         texts.Text_Table.applyLngText("STR1880 = it_IT\n");
         QCOMPARE(applyQtLanguage(texts), QStringLiteral("it_IT"));
