@@ -9,12 +9,14 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace qx::gui;
 using qx::gui::test::RecordingPrompt;
@@ -99,6 +101,16 @@ private slots:
                 click(w, b);
             }
             QVERIFY(prompt.messages.isEmpty());
+            // The hint shows on the disabled step.
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            auto* gsd = w.findChild<QToolButton*>(QStringLiteral("Btn_PROFIBUS_GSD"));
+            QHelpEvent help(QEvent::ToolTip, gsd->rect().center(), gsd->mapToGlobal(gsd->rect().center()));
+            QApplication::sendEvent(gsd, &help);
+            QTRY_VERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(),
+                     QStringLiteral("Create the GSD File for PROFIBUS\nOpen or create a configuration first (Step 1)"));
+            QToolTip::hideText();
             // Called all the same (no window does), a step still refuses to run without a project.
             w.Btn_Click(w.findChild<QToolButton*>(QStringLiteral("Btn_Prm_Gen")));
             QCOMPARE(prompt.errors(), QStringList{QStringLiteral("Error! Project not Valid")});
