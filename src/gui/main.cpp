@@ -1,5 +1,6 @@
 #include "Version.h"
 #include "app/ProgramFolder.h"
+#include "app/RuntimeFolder.h"
 #include "gui/app/TFOfficinaFirmWare.h"
 #include "gui/common/Prompt.h"
 
@@ -89,6 +90,9 @@ int main(int argc, char** argv)
     if (answerInfoOption(argc, argv, status))
         return status;
 
+    // A session without a runtime folder (su, sudo, an SSH login) gets a private one, before Qt
+    // looks for it.
+    qx::ensureRuntimeFolder();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qx40917-configurator"));
     QApplication::setApplicationVersion(QString::fromLatin1(qx::kProgramVersion));

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace qx::gui
@@ -155,21 +156,33 @@ QImage ioMapImage(const IoMap& map, const TextTable& texts, int width, int scale
     QFont bold = font;
     bold.setBold(true);
     bold.setPixelSize(12);
-    const int headingHeight = 20;
-    const int areaHeight = headingHeight + IoBarGeometry::kHeight + 10;
+    // A heading takes the lines its text needs in the picture's width (a translation may be
+    // longer than the picture is wide).
+    const QFontMetricsF boldMetrics(bold);
+    const double textWidth = width - 2 * IoBarGeometry::kSideMargin;
+    std::vector<double> headingHeights;
+    double height = 0;
+    for (const IoArea* a : {&map.toMaster, &map.fromMaster}) {
+        const QRectF need =
+            boldMetrics.boundingRect(QRectF(0, 0, textWidth, 1000), Qt::TextWordWrap, qstr(ioAreaHeading(*a, texts)));
+        headingHeights.push_back(std::max(20.0, std::ceil(need.height()) + 4));
+        height += headingHeights.back() + IoBarGeometry::kHeight + 10;
+    }
     // Drawn at `scale` times the size it is shown at, so that the printed picture stays sharp.
-    QImage image(width * scale, 2 * areaHeight * scale, QImage::Format_RGB32);
+    QImage image(width * scale, static_cast<int>(std::ceil(height)) * scale, QImage::Format_RGB32);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::white);
     QPainter p(&image);
-    int y = 0;
+    double y = 0;
+    size_t k = 0;
     for (const IoArea* a : {&map.toMaster, &map.fromMaster}) {
+        const double headingHeight = headingHeights[k++];
         p.setFont(bold);
         p.setPen(a->total() > a->size ? kIoPastEndColour : QColor(Qt::black));
-        p.drawText(QRectF(IoBarGeometry::kSideMargin, y, width, headingHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                   qstr(ioAreaHeading(*a, texts)));
+        p.drawText(QRectF(IoBarGeometry::kSideMargin, y, textWidth, headingHeight),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, qstr(ioAreaHeading(*a, texts)));
         paintIoArea(p, QRectF(0, y + headingHeight, width, IoBarGeometry::kHeight), *a, font);
-        y += areaHeight;
+        y += headingHeight + IoBarGeometry::kHeight + 10;
     }
     return image;
 }

@@ -1,8 +1,11 @@
 #include "report/Report.h"
 
+#include "Version.h"
+#include "comm/GsdWriter.h"
 #include "common/AtomicSave.h"
 #include "common/Errors.h"
 #include "common/Path.h"
+#include "common/TextDecode.h"
 #include "image/ConfigImage.h"
 #include "image/IoMap.h"
 #include "report/IoMapPicture.h"
@@ -11,13 +14,21 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextStream>
+#include <QTextTable>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace qx::report
@@ -48,22 +59,24 @@ QString ipText(const std::string& image, size_t offset)
     return parts.join(QLatin1Char('.'));
 }
 
-// One row of a table; header cells when head is set.
+// One row of a table; the header row when head is set, which a printed table repeats on every
+// page it runs over.
 QString tableRow(const QStringList& cells, bool head = false)
 {
     // Cells keep their text on one line (an address is never broken); the table grows instead.
     const QString tag = head ? QStringLiteral("th") : QStringLiteral("td style=\"white-space: nowrap\"");
     const QString end = head ? QStringLiteral("th") : QStringLiteral("td");
-    QString r = QStringLiteral("<tr>");
+    QString r = head ? QStringLiteral("<thead><tr>") : QStringLiteral("<tr>");
     for (const QString& c : cells)
         r += QLatin1Char('<') + tag + QLatin1Char('>') + c + QStringLiteral("</") + end + QLatin1Char('>');
-    return r + QStringLiteral("</tr>\n");
+    return r + (head ? QStringLiteral("</tr></thead>\n") : QStringLiteral("</tr>\n"));
 }
 
 QString tableStart()
 {
     // Columns as wide as their texts need; the page only limits the whole.
-    return QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" style=\"font-size: 8pt\">\n");
+    return QStringLiteral(
+        "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" style=\"font-size: 8pt; margin-bottom: 10px\">\n");
 }
 
 QString areaName(IoDirection d, const TextTable& texts)
@@ -71,7 +84,129 @@ QString areaName(IoDirection d, const TextTable& texts)
     return t(texts, d == IoDirection::ToMaster ? TextId::IoMapAreaToMaster : TextId::IoMapAreaFromMaster);
 }
 
+// The GSD files in the project folder and whether each is the one these settings make; the
+// engineer sees whether the file in the master's tool is the right one.
+QString gsdFilesText(const Project& project, const TextTable& texts)
+{
+    const QDir folder(QString::fromStdString(pathToUtf8(project.paths.folder)));
+    const QStringList names = folder.entryList({QStringLiteral("*.gsd"), QStringLiteral("*.GSD")}, QDir::Files,
+                                               QDir::Name | QDir::IgnoreCase);
+    if (names.isEmpty())
+        return t(texts, TextId::ReportGsdNone);
+    std::string expected;
+    if (project.commSettings) {
+        const GsdSizes sizes = gsdSizes(*project.commSettings);
+        try {
+            expected = gsdText(sizes.input, sizes.output);
+        } catch (const std::invalid_argument&) {
+            // Sizes no GSD file describes: no file matches them.
+        }
+    }
+    QStringList lines;
+    for (const QString& name : names) {
+        std::string content;
+        try {
+            // A GSD file is a few KB; anything far larger is no GSD file of this converter.
+            content = readFileBytes(utf8Path(folder.filePath(name).toStdString()), 1 << 20);
+        } catch (const std::exception&) {
+            content.clear(); // a file that cannot be read is no match
+        }
+        const bool matches = !expected.empty() && content == expected;
+        lines << QStringLiteral("<b>") + name.toHtmlEscaped() + QStringLiteral("</b>: ") +
+                     t(texts, matches ? TextId::ReportGsdMatches : TextId::ReportGsdDiffers);
+    }
+    return lines.join(QStringLiteral("<br>"));
+}
+
+// A CSS string of text: nothing in it can end the string or the style sheet.
+QString cssString(const QString& text)
+{
+    QString r = QStringLiteral("\"");
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+            r += QLatin1Char('\\') + c;
+        else if (c == QLatin1Char('<') || c.unicode() < 0x20)
+            r += QStringLiteral("\\%1 ").arg(c.unicode(), 0, 16);
+        else
+            r += c;
+    }
+    return r + QLatin1Char('"');
+}
+
+// The CSS content of "Page %1 of %2": the page and the page count as the browser counts them.
+QString cssPageNumber(const QString& form)
+{
+    QStringList parts;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i + 1 < form.size(); ++i) {
+        if (form[i] != QLatin1Char('%') || (form[i + 1] != QLatin1Char('1') && form[i + 1] != QLatin1Char('2')))
+            continue;
+        parts << cssString(form.mid(from, i - from))
+              << (form[i + 1] == QLatin1Char('1') ? QStringLiteral("counter(page)") : QStringLiteral("counter(pages)"));
+        from = i + 2;
+        ++i;
+    }
+    parts << cssString(form.mid(from));
+    return parts.join(QLatin1Char(' '));
+}
+
+// The page a y position of the laid-out document is on.
+int pageOf(double y, double pageHeight)
+{
+    return static_cast<int>(std::floor(y / pageHeight));
+}
+
+// The bottom of what a heading heads, as far as it must stay on the heading's page: the table's
+// header and first row, or the block that follows.
+std::optional<double> headedBottom(const QTextDocument& doc, const QTextBlock& heading)
+{
+    const QTextBlock next = heading.next();
+    if (!next.isValid())
+        return std::nullopt;
+    auto* layout = doc.documentLayout();
+    QTextCursor cursor(next);
+    if (QTextTable* table = cursor.currentTable()) {
+        const int row = std::min(table->rows() - 1, table->format().headerRowCount());
+        double bottom = 0;
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(row, c);
+            for (QTextBlock b = cell.firstCursorPosition().block(); b.isValid(); b = b.next()) {
+                bottom = std::max(bottom, layout->blockBoundingRect(b).bottom());
+                if (b.position() >= cell.lastCursorPosition().position())
+                    break;
+            }
+        }
+        return bottom;
+    }
+    return layout->blockBoundingRect(next).bottom();
+}
+
 } // namespace
+
+void keepHeadingsWithWhatTheyHead(QTextDocument& doc)
+{
+    const double pageHeight = doc.pageSize().height();
+    if (pageHeight <= 0)
+        return;
+    auto* layout = doc.documentLayout();
+    // One heading at a time, from the top: a page break moves everything after it.
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.blockFormat().headingLevel() == 0)
+            continue;
+        const QRectF rect = layout->blockBoundingRect(b);
+        const std::optional<double> bottom = headedBottom(doc, b);
+        // A heading already at the top of its page stays, whatever follows it.
+        if (!bottom || pageOf(rect.top(), pageHeight) == pageOf(*bottom, pageHeight) ||
+            rect.top() - pageOf(rect.top(), pageHeight) * pageHeight < 1.5 * rect.height())
+            continue;
+        QTextBlockFormat format;
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(b).mergeBlockFormat(format);
+        // The layout after a change is only partly redone; what follows is laid out anew, so that
+        // the next heading is measured where it now is.
+        doc.markContentsDirty(b.position(), doc.characterCount() - b.position());
+    }
+}
 
 QString reportHtml(const Project& project, const TextTable& texts, const QDateTime& when, const QString& pictureUrl,
                    int pictureWidth)
@@ -95,7 +230,9 @@ QString reportHtml(const Project& project, const TextTable& texts, const QDateTi
     h += QStringLiteral("<h1>") + t(texts, TextId::ReportTitle) + QStringLiteral("</h1>\n<p>") +
          t(texts, TextId::ReportProject) + QStringLiteral(": <b>") + q(pathToUtf8(project.paths.folder.filename())) +
          QStringLiteral("</b><br>") + t(texts, TextId::ReportDate) + QStringLiteral(": ") +
-         when.toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral("</p>\n");
+         when.toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral("<br>") + t(texts, TextId::ReportVersion) +
+         QStringLiteral(": ") + q(kProgramVersion) + QStringLiteral("<br>") + t(texts, TextId::ReportGsdFile) +
+         QStringLiteral(": ") + gsdFilesText(project, texts) + QStringLiteral("</p>\n");
 
     h += QStringLiteral("<h2>") + t(texts, TextId::ReportCommSettings) + QStringLiteral("</h2>\n");
     if (!project.commSettings)
@@ -115,7 +252,7 @@ QString reportHtml(const Project& project, const TextTable& texts, const QDateTi
     h += tableRow({t(texts, TextId::ReportRow), t(texts, TextId::RulesColumnIpAddress),
                    t(texts, TextId::RulesColumnMnemonic), t(texts, TextId::RulesColumnStartInput),
                    t(texts, TextId::RulesColumnNumInput), t(texts, TextId::RulesColumnStartOutput),
-                   t(texts, TextId::RulesColumnNumOutput), t(texts, TextId::RulesColumnTimePoll),
+                   t(texts, TextId::RulesColumnNumOutput), t(texts, TextId::ReportTimePollMs),
                    t(texts, TextId::ReportOffsetToMaster), t(texts, TextId::ReportOffsetFromMaster)},
                   true);
     for (size_t k = 0; k < map.toMaster.connections.size(); ++k) {
@@ -188,6 +325,21 @@ QString reportHtml(const Project& project, const TextTable& texts, const QDateTi
     return h + QStringLiteral("</body></html>\n");
 }
 
+QString printableHtml(const QString& html, const TextTable& texts)
+{
+    // What a browser needs to print the file as the PDF is printed: the header rows on every
+    // page (their default), headings kept with what follows them, and the page numbers at the
+    // foot where the browser can put them there.
+    const QString style =
+        QStringLiteral("<style>\nthead { display: table-header-group; }\ntr { break-inside: avoid; }\n"
+                       "h1, h2, h3 { break-after: avoid; page-break-after: avoid; }\n"
+                       "@page { @bottom-right { content: ") +
+        cssPageNumber(QString::fromStdString(texts.text(TextId::ReportPageNumber))) +
+        QStringLiteral("; font-size: 8pt; } }\n</style>");
+    QString out = html;
+    return out.replace(QStringLiteral("</head>"), style + QStringLiteral("</head>"));
+}
+
 void writeReport(const Project& project, const TextTable& texts, const QDateTime& when, const QString& path)
 {
     const QString lower = path.toLower();
@@ -210,13 +362,45 @@ void writeReport(const Project& project, const TextTable& texts, const QDateTime
         // columns as they will be printed.
         QTextDocument doc;
         doc.documentLayout()->setPaintDevice(&writer);
-        doc.setPageSize(writer.pageLayout().paintRectPixels(writer.resolution()).size());
         QFont font(QStringLiteral("Sans Serif"));
         font.setPointSize(9);
         doc.setDefaultFont(font);
+        // The foot of every page holds its number: the text takes the page less that line.
+        const QSizeF page = writer.pageLayout().paintRectPixels(writer.resolution()).size();
+        QFont footFont = font;
+        footFont.setPointSize(8);
+        const double footHeight = 2.5 * QFontMetricsF(footFont, &writer).height();
+        doc.setPageSize(QSizeF(page.width(), page.height() - footHeight));
         doc.addResource(QTextDocument::ImageResource, QUrl(name), picture);
         doc.setHtml(reportHtml(project, texts, when, name, kPictureShown));
-        doc.print(&writer);
+        keepHeadingsWithWhatTheyHead(doc);
+        const int pages = doc.pageCount();
+        const QString foot = QString::fromStdString(texts.text(TextId::ReportTitle)) + QStringLiteral(" \u00b7 ") +
+                             QString::fromStdString(pathToUtf8(project.paths.folder.filename())) +
+                             QStringLiteral(" \u00b7 ") + when.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        const QString pageText = QString::fromStdString(texts.text(TextId::ReportPageNumber));
+        QPainter painter(&writer);
+        const double bodyHeight = doc.pageSize().height();
+        for (int i = 0; i < pages; ++i) {
+            if (i > 0)
+                writer.newPage();
+            painter.save();
+            painter.setClipRect(QRectF(0, 0, page.width(), bodyHeight));
+            painter.translate(0, -i * bodyHeight);
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = QRectF(0, i * bodyHeight, page.width(), bodyHeight);
+            doc.documentLayout()->draw(&painter, context);
+            painter.restore();
+            painter.setFont(footFont);
+            painter.setPen(Qt::darkGray);
+            const QRectF footRect(0, page.height() - footHeight / 2, page.width(), footHeight / 2);
+            painter.drawText(footRect, Qt::AlignLeft | Qt::AlignBottom, foot);
+            painter.drawText(footRect, Qt::AlignRight | Qt::AlignBottom,
+                             QString(pageText)
+                                 .replace(QStringLiteral("%1"), QString::number(i + 1))
+                                 .replace(QStringLiteral("%2"), QString::number(pages)));
+        }
+        painter.end();
     } else {
         QByteArray png;
         QBuffer buffer(&png);
@@ -224,7 +408,7 @@ void writeReport(const Project& project, const TextTable& texts, const QDateTime
         picture.save(&buffer, "PNG");
         // One file that travels alone: the picture rides inside it.
         const QString url = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
-        bytes = reportHtml(project, texts, when, url, kPictureShown).toUtf8();
+        bytes = printableHtml(reportHtml(project, texts, when, url, kPictureShown), texts).toUtf8();
     }
     saveFileAtomic(path.toStdString(), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }

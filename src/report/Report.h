@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class QTextDocument;
 class QTextStream;
 
 namespace qx
@@ -22,6 +23,14 @@ namespace qx::report
 // pictureWidth pixels wide.
 QString reportHtml(const Project& project, const TextTable& texts, const QDateTime& when, const QString& pictureUrl,
                    int pictureWidth);
+
+// The report's HTML as the HTML file carries it: with what a browser needs to print it as the PDF
+// is printed (header rows on every page, headings with what they head, page numbers).
+QString printableHtml(const QString& html, const TextTable& texts);
+
+// Moves every heading of the paginated document that would end a page, apart from what it heads
+// (the header and first row of its table, or the next paragraph), to the next page.
+void keepHeadingsWithWhatTheyHead(QTextDocument& doc);
 
 // Writes the report to path: a PDF for a name ending in ".pdf", a self-contained HTML file for
 // ".html" or ".htm" (any case); std::invalid_argument for another name, FileError when the file

@@ -1,4 +1,5 @@
 // qx40917-report: the commissioning report of a project, without windows.
+#include "app/RuntimeFolder.h"
 #include "report/Report.h"
 
 #include <QGuiApplication>
@@ -12,6 +13,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A session without a runtime folder (su, sudo, an SSH login) gets a private one, before Qt
+    // looks for it.
+    qx::ensureRuntimeFolder();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("qx40917-report"));
     QGuiApplication::setApplicationVersion(QStringLiteral(QX_VERSION));

@@ -205,29 +205,43 @@ TEST(VersionCheck, CheckVersionAgainstServer)
 {
     {
         LocalHttpServer server(okResponse("VER. 1.004"));
-        EXPECT_TRUE(checkVersion(server.baseUrl(), "QX40917", 5000));
+        EXPECT_EQ(checkVersion(server.baseUrl(), "QX40917", 5000), VersionAnswer::Newer);
     }
     {
         LocalHttpServer server(okResponse("VER. 1.003"));
-        EXPECT_FALSE(checkVersion(server.baseUrl(), "QX40917", 5000));
+        EXPECT_EQ(checkVersion(server.baseUrl(), "QX40917", 5000), VersionAnswer::NoNewer);
+    }
+    {
+        // A service that answers, but with no version or with a page, has no newer version.
+        LocalHttpServer server(okResponse(""));
+        EXPECT_EQ(queryVersionReply(server.baseUrl(), "QX40917", 5000), std::optional<std::string>(""));
+    }
+    {
+        LocalHttpServer server(okResponse(""));
+        EXPECT_EQ(checkVersion(server.baseUrl(), "QX40917", 5000), VersionAnswer::NoNewer);
+    }
+    {
+        LocalHttpServer server(okResponse("<html><body>Welcome</body></html>\n"));
+        EXPECT_EQ(checkVersion(server.baseUrl(), "QX40917", 5000), VersionAnswer::NoNewer);
     }
 }
 
-TEST(VersionCheck, FailuresGiveTheEmptyReply)
+// A service that cannot be asked is told apart from one that offers nothing newer.
+TEST(VersionCheck, FailuresGiveNoReplyAndCountAsUnreachable)
 {
     {
         // An error status carries no version even when it has a body that looks like one.
         LocalHttpServer server("HTTP/1.0 404 Not Found\r\nContent-Length: 10\r\n\r\nVER. 9.000");
-        EXPECT_EQ(queryVersionReply(server.baseUrl(), "QX40917", 5000), "");
+        EXPECT_EQ(queryVersionReply(server.baseUrl(), "QX40917", 5000), std::nullopt);
     }
     {
         LocalHttpServer server("HTTP/1.0 500 Internal Server Error\r\nContent-Length: 10\r\n\r\nVER. 9.000");
-        EXPECT_FALSE(checkVersion(server.baseUrl(), "QX40917", 5000));
+        EXPECT_EQ(checkVersion(server.baseUrl(), "QX40917", 5000), VersionAnswer::Unreachable);
     }
     {
         // The connection drops before the announced body has arrived.
         LocalHttpServer server("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nVER. 9.000");
-        EXPECT_EQ(queryVersionReply(server.baseUrl(), "QX40917", 5000), "");
+        EXPECT_EQ(queryVersionReply(server.baseUrl(), "QX40917", 5000), std::nullopt);
     }
     {
         // No server at all: the port of a server that is gone refuses the connection.
@@ -236,7 +250,8 @@ TEST(VersionCheck, FailuresGiveTheEmptyReply)
             LocalHttpServer gone(okResponse("x"), false);
             base = gone.baseUrl();
         }
-        EXPECT_EQ(queryVersionReply(base, "QX40917", 5000), "");
+        EXPECT_EQ(queryVersionReply(base, "QX40917", 5000), std::nullopt);
+        EXPECT_EQ(checkVersion(base, "QX40917", 5000), VersionAnswer::Unreachable);
     }
 }
 
@@ -244,7 +259,7 @@ TEST(VersionCheck, SilentServerGivesUpWithinTheTimeLimit)
 {
     LocalHttpServer server("", true);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(queryVersionReply(server.baseUrl(), "QX40917", 1500), "");
+    EXPECT_EQ(queryVersionReply(server.baseUrl(), "QX40917", 1500), std::nullopt);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(elapsed, std::chrono::milliseconds(1400));
     EXPECT_LT(elapsed, std::chrono::milliseconds(5000));
@@ -258,12 +273,13 @@ TEST(VersionCheck, ReadsAtMostAFewKilobytesAndCanBeCancelled)
     struct Case
     {
         const char* what;
-        std::string response, repeat, expected;
+        std::string response, repeat;
+        std::optional<std::string> expected;
     };
     const Case cases[] = {
         {"10 MB after the first line", okResponse("VER. 1.004\r\n" + std::string(10 << 20, 'x')), "", "VER. 1.004\r\n"},
         {"an endless reply after the first line", "HTTP/1.0 200 OK\r\n\r\nVER. 1.004\n", endless, "VER. 1.004\n"},
-        {"an endless reply without a line end", "HTTP/1.0 200 OK\r\n\r\nVER. 1.004", endless, ""},
+        {"an endless reply without a line end", "HTTP/1.0 200 OK\r\n\r\nVER. 1.004", endless, std::nullopt},
     };
     for (const Case& c : cases) {
         LocalHttpServer server(c.response, false, c.repeat);
@@ -280,7 +296,7 @@ TEST(VersionCheck, ReadsAtMostAFewKilobytesAndCanBeCancelled)
         cancel = true;
     });
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(checkVersion(silent.baseUrl(), "QX40917", 8000, &cancel));
+    EXPECT_EQ(checkVersion(silent.baseUrl(), "QX40917", 8000, &cancel), VersionAnswer::Unreachable);
     closer.join();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
 }

@@ -229,8 +229,10 @@ private slots:
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
         auto* step = w.findChild<QToolButton*>(QStringLiteral("Btn_PROFIBUS_GSD"));
+        // Without a project the step waits for one.
+        QVERIFY(!step->isEnabled());
         QTest::mouseClick(step, Qt::LeftButton);
-        QCOMPARE(prompt.errors(), QStringList{S("Error! Project not Valid")});
+        QVERIFY(prompt.messages.isEmpty());
 
         QVERIFY(qx::createProject(w.state().folders.Projects_Folder(), "Line") == qx::CreateProjectResult::Created);
         w.state().project.open(w.state().folders.Projects_Folder(), "Line");

@@ -186,7 +186,7 @@ private slots:
             // The options dialog is still open and shows its own new texts already.
             QCOMPARE(modal->windowTitle(), QStringLiteral("T-Software Options"));
             QCOMPARE(child<QTabWidget>(modal, "PC_Options")->tabText(0), QStringLiteral("T-Language"));
-            QTest::mouseClick(child<QToolButton>(modal, "Btn_Cancel"), Qt::LeftButton);
+            QTest::mouseClick(child<QToolButton>(modal, "Btn_OK"), Qt::LeftButton);
         });
         QTest::mouseClick(child<QToolButton>(&w, "Btn_Opz"), Qt::LeftButton);
         QVERIFY(ran);
@@ -228,8 +228,8 @@ private slots:
         // The about box has no texts from the table.
         QCOMPARE(dialog("TFAbout")->windowTitle(), QStringLiteral("About..."));
 
-        // Cancel: the texts stay, the remembered language does not change.
-        QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
+        // OK: the new language is the remembered one.
+        QCOMPARE(w.state().preferences.Current_Language, std::string("Test"));
 
         // A dialog opened after the switch shows the new texts as well.
         QString caption;
@@ -257,7 +257,7 @@ private slots:
             prompt.answers.enqueue(true);
             QCOMPARE(child<QLabel>(modal, "L_L2")->text(), QStringLiteral("Marked"));
             QTest::mouseClick(child<QLabel>(modal, "L_L2"), Qt::LeftButton);
-            QTest::mouseClick(child<QToolButton>(modal, "Btn_Cancel"), Qt::LeftButton);
+            QTest::mouseClick(child<QToolButton>(modal, "Btn_OK"), Qt::LeftButton);
         });
         QTest::mouseClick(child<QToolButton>(&w, "Btn_Opz"), Qt::LeftButton);
 
@@ -300,7 +300,7 @@ private slots:
         QVERIFY(withLanguages(folder, QStringLiteral("Test.lng"), kTestLanguage));
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        w.setVersionQuery([] { return true; });
+        w.setVersionQuery([] { return qx::VersionAnswer::Newer; });
         auto* link = child<QLabel>(&w, "LL_Update");
         w.Timer_UpdateTimer();
         QTRY_VERIFY(!link->isHidden());
@@ -309,7 +309,7 @@ private slots:
         test::whenModalShown([&](QWidget* modal) {
             prompt.answers.enqueue(true);
             QTest::mouseClick(child<QLabel>(modal, "L_L2"), Qt::LeftButton);
-            QTest::mouseClick(child<QToolButton>(modal, "Btn_Cancel"), Qt::LeftButton);
+            QTest::mouseClick(child<QToolButton>(modal, "Btn_OK"), Qt::LeftButton);
         });
         QTest::mouseClick(child<QToolButton>(&w, "Btn_Opz"), Qt::LeftButton);
         QCOMPARE(labelText(&w, "L_Begin"), QStringLiteral("T-Begin"));

@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
@@ -213,7 +214,7 @@ private slots:
                                "<Conf_Settings><lastlang><language>Pseudo</language></lastlang></Conf_Settings>"));
         m_folder.mkpath(QStringLiteral("PROJECTS/A project with a rather long name for its frame/bin"));
         m_main = std::make_unique<TFOfficinaFirmWare>(m_folder.path(), m_prompt);
-        QVERIFY(m_main->state().texts.Text_Table.text(15) == "New Configurationwxyzowx");
+        QVERIFY(m_main->state().texts.Text_Table.text(15) == "&New Configurationwxyzowxy");
     }
 
     void mainWindowWithoutAndWithAProject()
@@ -276,6 +277,15 @@ private slots:
             tabs->setCurrentIndex(i);
             check(d.get(), QStringLiteral("TFSoftOptions-%1").arg(i + 1));
         }
+        // The answer of a manual check that could not reach the service, the longest one.
+        auto* options = static_cast<TFSoftOptions*>(d.get());
+        options->setVersionQuery([] { return qx::VersionAnswer::Unreachable; });
+        tabs->setCurrentIndex(1);
+        d->findChild<QCheckBox*>(QStringLiteral("CB_En_Con"))->setChecked(true);
+        QTest::mouseClick(d->findChild<QToolButton*>(QStringLiteral("Btn_Check_Update")), Qt::LeftButton);
+        QTRY_VERIFY(!options->checkRunning());
+        QVERIFY(d->findChild<QLabel*>(QStringLiteral("LL_Check_Update"))->isVisible());
+        check(d.get(), QStringLiteral("TFSoftOptions-Unreachable"));
     }
 };
 

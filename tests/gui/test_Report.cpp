@@ -2,13 +2,21 @@
 // alone, and the tool refuses what it cannot write.
 #include "report/Report.h"
 
+#include "Version.h"
 #include "app/Project.h"
+#include "comm/GsdWriter.h"
+#include "common/Path.h"
 #include "image/ConfigImage.h"
+#include "image/IoMap.h"
+#include "report/IoMapPicture.h"
+#include "text/TextTable.h"
 
 #include "support/TestSupport.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -16,6 +24,7 @@
 #include <QTextStream>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qx;
 using qx::gui::test::TestProgramFolder;
@@ -35,6 +44,45 @@ int run(const QStringList& args, QString* errText = nullptr)
     if (errText)
         *errText = err;
     return status;
+}
+
+// The text of each page of a PDF file (pdftotext of poppler-utils, in scripts/deps).
+QStringList pdfPages(const QString& pdf)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        qFatal("pdftotext (poppler-utils, scripts/deps) is needed by this test");
+    QProcess p;
+    p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    // Pages end with a form feed.
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// A project of n small connections, enough rows for tables that run over pages.
+QString manyConnections(const TestProgramFolder& folder, int n)
+{
+    const QString dir = folder.file(QStringLiteral("Many%1").arg(n));
+    QDir().mkpath(dir);
+    QByteArray parGen = test::readAll(kProject + QStringLiteral("/ParGen.xml"));
+    parGen.replace("<PROFINET_NB_IN>40</PROFINET_NB_IN>", "<PROFINET_NB_IN>244</PROFINET_NB_IN>");
+    parGen.replace("<PROFINET_NB_OUT>100</PROFINET_NB_OUT>", "<PROFINET_NB_OUT>244</PROFINET_NB_OUT>");
+    test::writeAll(dir + QStringLiteral("/ParGen.xml"), parGen);
+    QByteArray rules = "<EtherNetIP_Master_Access>";
+    for (int k = 1; k <= n; ++k)
+        rules += "<row Enable=\"Y\" IP_Address=\"192.168.1." + QByteArray::number(k) +
+                 "\" Start_Input=\"0\" Num_Input=\"3\" Start_Output=\"0\" Num_Output=\"2\" Time_Poll=\"100\" "
+                 "Instance_T_O=\"1\" Connection_Point_T_O=\"100\" Instance_O_T=\"1\" Connection_Point_O_T=\"101\" "
+                 "Dim_Header_T_O=\"Default\" Dim_Header_O_T=\"Default\" EnableElectronicKey=\"N\" ElectronicKey=\"\" "
+                 "EnableDataSegment=\"N\" DataSegment=\"\" ResetData=\"N\" Mnemonic=\"C" +
+                 QByteArray::number(k) + "\"/>";
+    rules += "</EtherNetIP_Master_Access><!--SW_VERSION = 1.003-->";
+    test::writeAll(dir + QStringLiteral("/EtherNetIP_Master_Rules.xml"), rules);
+    return dir;
 }
 
 } // namespace
@@ -83,6 +131,127 @@ private slots:
                     QStringLiteral("GSD Modules[\\s\\S]*\\n\\s*3\\s+PROFIBUS master \u2192 adapters\\s+0\\s+40"))
                     .match(text)
                     .hasMatch());
+    }
+
+    // However the pages fall, a table that runs over pages repeats its header on each, no page
+    // ends with a heading, and every page is numbered.
+    void printedPagesKeepHeadersAndHeadingsWithTheirTables()
+    {
+        TestProgramFolder folder;
+        const QStringList headings = {QStringLiteral("Communication Settings"), QStringLiteral("Connections"),
+                                      // (I/O Map heads a picture, which has no text)
+                                      QStringLiteral("Adapters \u2192 PROFIBUS master"),
+                                      QStringLiteral("PROFIBUS master \u2192 adapters"), QStringLiteral("GSD Modules"),
+                                      QStringLiteral("Findings"), QStringLiteral("Configuration Image")};
+        const QRegularExpression connectionRow(QStringLiteral("^\\s*\\d+\\s+192\\.168\\.1\\.\\d+\\s+C\\d+\\s"),
+                                               QRegularExpression::MultilineOption);
+        const QRegularExpression mapRow(
+            QStringLiteral("^\\s*\\d+\\s+\\d+\\s+(\\d+|\u2013)\\s+(\\d+|\u2013)\\s+(\\d+|Free)\\s+192\\.168\\.1\\."),
+            QRegularExpression::MultilineOption);
+        int runOver = 0;
+        for (int n = 6; n <= 66; n += 4) {
+            const QString pdf = folder.file(QStringLiteral("many%1.pdf").arg(n));
+            QCOMPARE(run({manyConnections(folder, n), QStringLiteral("-o"), pdf}), 0);
+            const QStringList pages = pdfPages(pdf);
+            QVERIFY(!pages.isEmpty());
+            for (int i = 0; i < pages.size(); ++i) {
+                const QString& page = pages[i];
+                const QString where = QStringLiteral("%1 connections, page %2:\n").arg(n).arg(i + 1) + page;
+                QStringList lines = page.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                for (QString& l : lines)
+                    l = l.trimmed();
+                lines.removeAll(QString());
+                QVERIFY2(lines.size() >= 2, qPrintable(where));
+                QVERIFY2(lines.last().endsWith(QStringLiteral("Page %1 of %2").arg(i + 1).arg(pages.size())),
+                         qPrintable(where));
+                QVERIFY2(!headings.contains(lines[lines.size() - 2]),
+                         qPrintable(QStringLiteral("%1 connections, page %2 ends: ").arg(n).arg(i + 1) +
+                                    lines.mid(lines.size() - 4).join(QLatin1Char('|'))));
+                // The rows of a table come below its header on every page they are on.
+                const qsizetype firstConnection = page.indexOf(connectionRow);
+                if (firstConnection >= 0) {
+                    const qsizetype header = page.indexOf(QStringLiteral("Mnemonic"));
+                    QVERIFY2(header >= 0 && header < firstConnection, qPrintable(where));
+                }
+                const qsizetype firstMapLine = page.indexOf(mapRow);
+                if (firstMapLine >= 0) {
+                    const qsizetype header = page.indexOf(QStringLiteral("Byte in module"));
+                    QVERIFY2(header >= 0 && header < firstMapLine, qPrintable(where));
+                    if (i > 0 && page.indexOf(QStringLiteral("Adapters \u2192 PROFIBUS master\n")) < 0 &&
+                        page.indexOf(QStringLiteral("PROFIBUS master \u2192 adapters\n")) < 0)
+                        ++runOver;
+                }
+            }
+        }
+        // Some of the map's tables did run over a page.
+        QVERIFY(runOver > 0);
+    }
+
+    // The report names the configurator's version, the GSD files in the project folder and
+    // whether each is the one of these settings, and the poll time's unit.
+    void namesTheVersionTheGsdFileAndThePollUnit()
+    {
+        TestProgramFolder folder;
+        const QString project = manyConnections(folder, 2);
+        const QString html = folder.file(QStringLiteral("report.html"));
+        QCOMPARE(run({project, QStringLiteral("-o"), html}), 0);
+        QString text = QString::fromUtf8(test::readAll(html));
+        QVERIFY(text.contains(QStringLiteral("Configurator version: ") + QLatin1String(qx::kProgramVersion)));
+        QVERIFY(text.contains(QStringLiteral("GSD file: none in the project folder: PROFIBUS GSD writes it")));
+        QVERIFY(text.contains(QStringLiteral("<th>Time Poll (ms)</th>")));
+        // Every table has a header that a printed page repeats, and the page numbers are asked for.
+        QCOMPARE(text.count(QStringLiteral("<table ")), text.count(QStringLiteral("<thead><tr><th>")) + 2);
+        QVERIFY(text.contains(QStringLiteral("content: \"Page \" counter(page) \" of \" counter(pages) \"\"")));
+
+        qx::Write_GSD_File(qx::utf8Path((project + QStringLiteral("/Line 1.gsd")).toStdString()), 244, 244);
+        qx::Write_GSD_File(qx::utf8Path((project + QStringLiteral("/old.GSD")).toStdString()), 64, 64);
+        QCOMPARE(run({project, QStringLiteral("-o"), html}), 0);
+        text = QString::fromUtf8(test::readAll(html));
+        QVERIFY2(text.contains(QStringLiteral("GSD file: <b>Line 1.gsd</b>: matches these settings<br><b>old.GSD</b>: "
+                                              "does not match these settings: write it again with PROFIBUS GSD")),
+                 qPrintable(text));
+    }
+
+    // The picture's headings take a second line when a translation needs it, instead of running
+    // out of the picture.
+    void pictureHeadingsWrapInALongerLanguage()
+    {
+        const Project project = openProject(kProject.toStdString(), '.');
+        const IoMap map = buildIoMap(project);
+        TextTable texts;
+        texts.defaultTexts();
+        const QImage english = gui::ioMapImage(map, texts, 660, 1);
+        for (const TextId id : {TextId::IoMapAreaToMaster, TextId::IoMapAreaFromMaster})
+            texts.setText(static_cast<int>(id), texts.text(id) + std::string(40, 'w'));
+        const QImage longer = gui::ioMapImage(map, texts, 660, 1);
+        QCOMPARE(longer.width(), english.width());
+        QVERIFY2(longer.height() > english.height(), qPrintable(QString::number(longer.height())));
+    }
+
+    // Started from a session without a runtime folder (su, sudo, an SSH login), the tool makes a
+    // private one instead of warning about it.
+    void startsWithoutARuntimeFolderAndWithoutAWarning()
+    {
+        TestProgramFolder folder;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.insert(QStringLiteral("TMPDIR"), folder.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess tool;
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral(QX_REPORT_TOOL),
+                   {kProject, QStringLiteral("-o"), folder.file(QStringLiteral("r.pdf"))});
+        QVERIFY(tool.waitForFinished(60000));
+        const QString err = QString::fromLocal8Bit(tool.readAllStandardError());
+        QCOMPARE(tool.exitCode(), 0);
+        QVERIFY2(!err.contains(QStringLiteral("XDG_RUNTIME_DIR")), qPrintable(err));
+        const QFileInfo runtime(folder.file(QStringLiteral("qx40917-runtime-%1").arg(::getuid())));
+        QVERIFY(runtime.isDir());
+        struct stat st
+        {
+        };
+        QCOMPARE(::stat(runtime.filePath().toLocal8Bit().constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t{0700});
     }
 
     void htmlTravelsAlone()

@@ -177,7 +177,7 @@ private slots:
         QVERIFY(!options->isEditable());
         QCOMPARE(f.get<QCheckBox>("CB_Update_Option_Read_Back")->text(), QStringLiteral("Read Back"));
         QCOMPARE(f.ip(3)->toolTip(), QStringLiteral("Insert third byte of IP Address"));
-        QCOMPARE(f.get<QToolButton>("Btn_Update")->text(), QStringLiteral("Execute Update Firmware"));
+        QCOMPARE(f.get<QToolButton>("Btn_Update")->text(), QStringLiteral("&Execute Update Firmware"));
         // The dialog has no serial or search panel.
         QVERIFY(!f.get<QWidget>("P_Serial"));
         QVERIFY(!f.get<QWidget>("P_Eth_Search"));

@@ -320,6 +320,58 @@ private slots:
                               QStringLiteral("\"\""), QStringLiteral("1"), QStringLiteral("102"), QStringLiteral("1"),
                               QStringLiteral("101"), QStringLiteral("Default"), QStringLiteral("Default")}));
     }
+
+    // The list answers as lists do: Enter and a double click choose the connection, Alt with the
+    // underlined letter presses a button.
+    void enterAndDoubleClickChooseAConnection()
+    {
+        RecordingPrompt prompt;
+        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
+        auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
+        bool closedByEnter = false;
+        test::whenModalShown([&](QWidget* w) {
+            QTRY_COMPARE(grid->model()->rowCount(), 3);
+            QTest::keyClick(grid, Qt::Key_Down);
+            QTest::keyClick(grid, Qt::Key_Return);
+            closedByEnter = !w->isVisible();
+            if (!closedByEnter)
+                QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
+        });
+        std::optional<TFEtherNEtIP_EDS::Choice> choice = dlg.run(fixture(kOpener));
+        QVERIFY(closedByEnter);
+        QVERIFY(choice);
+        QCOMPARE(choice->connection, 1);
+
+        bool closedByDoubleClick = false;
+        test::whenModalShown([&](QWidget* w) {
+            QTRY_COMPARE(grid->model()->rowCount(), 3);
+            // A double click is the press of a click followed by the second press.
+            const QPoint cell = grid->visualRect(grid->model()->index(2, 1)).center();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+            closedByDoubleClick = !w->isVisible();
+            if (!closedByDoubleClick)
+                QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
+        });
+        choice = dlg.run(fixture(kOpener));
+        QVERIFY(closedByDoubleClick);
+        QVERIFY(choice);
+        QCOMPARE(choice->connection, 2);
+
+        // Alt+C is Cancel; the buttons show their letters from the texts.
+        QCOMPARE(button(&dlg, "Btn_OK")->text(), QStringLiteral("&OK"));
+        test::whenModalShown([&](QWidget* w) {
+            QTRY_COMPARE(grid->model()->rowCount(), 3);
+            QApplication::setActiveWindow(w); // shortcuts go to the active window
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            QTest::keyClick(w, Qt::Key_C, Qt::AltModifier);
+            // The button is pressed as a click would: shown pressed for a moment.
+            QTRY_VERIFY(!w->isVisible());
+            if (w->isVisible())
+                QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
+        });
+        QVERIFY(!dlg.run(fixture(kOpener)));
+    }
 };
 
 QTEST_MAIN(TestEdsChooser)

@@ -918,9 +918,8 @@ private slots:
         TestProgramFolder folder;
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        w.state().project.paths =
-            qx::ProjectPaths{qx::utf8Path(folder.file(QStringLiteral("PROJECTS/P1")).toStdString())};
         QVERIFY(folder.mkpath(QStringLiteral("PROJECTS/P1")));
+        w.state().project.open(w.state().folders.Projects_Folder(), "P1");
         bool shown = false;
         test::whenModalShown([&](QWidget* dlg) {
             shown = dlg->objectName() == QStringLiteral("TFEtherNetIP_Master_Access");

@@ -6,13 +6,17 @@
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace qx::gui;
 using qx::gui::test::RecordingPrompt;
@@ -87,10 +91,32 @@ private slots:
             TFOfficinaFirmWare w(folder.path(), prompt);
             QVERIFY(!w.state().project.projectOpen());
             QCOMPARE(label(w, "L_Name_Conf"), QStringLiteral("None Configuration Opened "));
-            // Every step that needs a project says that none is open.
-            for (const char* b : {"Btn_Prm_Gen", "Btn_EtherNetIP_Access", "Btn_PROFIBUS_GSD", "Btn_CreateBin"})
+            // Every step that needs a project waits for one, and its hint says how to get one;
+            // a click on it does nothing.
+            for (const char* b : {"Btn_Prm_Gen", "Btn_EtherNetIP_Access", "Btn_PROFIBUS_GSD", "Btn_CreateBin"}) {
+                auto* step = w.findChild<QToolButton*>(QLatin1String(b));
+                QVERIFY2(!step->isEnabled(), b);
+                QVERIFY2(step->toolTip().endsWith(QStringLiteral("\nOpen or create a configuration first (Step 1)")),
+                         b);
                 click(w, b);
-            QCOMPARE(prompt.errors(), QStringList(4, QStringLiteral("Error! Project not Valid")));
+            }
+            QVERIFY(prompt.messages.isEmpty());
+            // The hint shows on the disabled step.
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            auto* gsd = w.findChild<QToolButton*>(QStringLiteral("Btn_PROFIBUS_GSD"));
+            QHelpEvent help(QEvent::ToolTip, gsd->rect().center(), gsd->mapToGlobal(gsd->rect().center()));
+            QApplication::sendEvent(gsd, &help);
+            QTRY_VERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(),
+                     QStringLiteral("Create the GSD File for PROFIBUS\nOpen or create a configuration first (Step 1)"));
+            QToolTip::hideText();
+            // Called all the same (no window does), a step still refuses to run without a project.
+            w.Btn_Click(w.findChild<QToolButton*>(QStringLiteral("Btn_Prm_Gen")));
+            QCOMPARE(prompt.errors(), QStringList{QStringLiteral("Error! Project not Valid")});
+            // New and Open stay usable.
+            for (const char* b : {"Btn_New", "Btn_Open"})
+                QVERIFY2(w.findChild<QToolButton*>(QLatin1String(b))->isEnabled(), b);
             w.close();
         }
         QVERIFY(test::readAll(folder.file(QStringLiteral("Atelier.xml"))).contains("<projectname>Gone</projectname>"));
@@ -287,6 +313,48 @@ private slots:
         click(w, "Btn_Prm_Gen");
         QVERIFY(collapsed);
         QVERIFY(prompt.messages.isEmpty());
+    }
+
+    // The steps answer Alt and their underlined letter; the round buttons, which show no caption,
+    // are named for assistive tools, in the language of the table.
+    void keyboardLettersAndAccessibleNames()
+    {
+        TestProgramFolder folder;
+        folder.mkpath(QStringLiteral("PROJECTS/Plant"));
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        w.show();
+        const std::pair<Qt::Key, const char*> letters[] = {{Qt::Key_N, "TFNew_Project"}, {Qt::Key_O, "TFOpenConf"}};
+        for (const auto& [key, dialog] : letters) {
+            // Shortcuts go to the active window; the last dialog may have left none active.
+            QApplication::setActiveWindow(&w);
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QString opened;
+            test::whenModalShown([&](QWidget* modal) {
+                opened = modal->objectName();
+                static_cast<QDialog*>(modal)->reject();
+            });
+            QTest::keyClick(&w, key, Qt::AltModifier);
+            QTRY_COMPARE(opened, QLatin1String(dialog));
+        }
+        const struct
+        {
+            const char* button;
+            const char* name;
+            const char* description;
+        } round[] = {
+            {"Btn_Info", "Information", "Shows the version of the configurator and its maker"},
+            {"Btn_Opz", "Options", "Language, internet connection and table settings"},
+            {"Btn_Close", "Close Configurator", "Saves the settings and ends the configurator"},
+        };
+        for (const auto& r : round) {
+            QAccessibleInterface* a =
+                QAccessible::queryAccessibleInterface(w.findChild<QToolButton*>(QLatin1String(r.button)));
+            QVERIFY2(a, r.button);
+            QCOMPARE(a->text(QAccessible::Name), QLatin1String(r.name));
+            QCOMPARE(a->text(QAccessible::Description), QLatin1String(r.description));
+        }
+        w.close();
     }
 };
 

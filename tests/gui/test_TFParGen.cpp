@@ -415,7 +415,7 @@ private slots:
         auto* cancel = dlg.findChild<QToolButton*>(QStringLiteral("Btn_Cancel"));
         QCOMPARE(ok->geometry(), QRect(217, 6, 110, 28));
         QCOMPARE(cancel->geometry(), QRect(335, 6, 110, 28));
-        QCOMPARE(ok->text(), QStringLiteral("OK"));
+        QCOMPARE(ok->text(), QStringLiteral("&OK"));
         QCOMPARE(cancel->toolTip(), QStringLiteral("Exit and Discard the current configuration"));
         QCOMPARE(ok->parentWidget()->geometry(), QRect(0, 660, 460, 40));
 

@@ -7,6 +7,7 @@
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -49,12 +50,12 @@ private slots:
         TestProgramFolder folder;
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        QVERIFY(!createThroughDialog(w, QStringLiteral(" Line 1 "), false));
+        QVERIFY(!createThroughDialog(w, QStringLiteral("Line 1"), false));
         QVERIFY(prompt.messages.isEmpty());
-        QVERIFY(QDir(folder.file(QStringLiteral("PROJECTS/ Line 1 /bin"))).exists());
-        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("L_Name_Conf_L2"))->text(), QStringLiteral(" Line 1 "));
-        QCOMPARE(w.state().project.Project_Name, std::string(" Line 1 "));
-        QVERIFY(w.state().project.Rules_File().ends_with("/PROJECTS/ Line 1 /EtherNetIP_Master_Rules.xml"));
+        QVERIFY(QDir(folder.file(QStringLiteral("PROJECTS/Line 1/bin"))).exists());
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("L_Name_Conf_L2"))->text(), QStringLiteral("Line 1"));
+        QCOMPARE(w.state().project.Project_Name, std::string("Line 1"));
+        QVERIFY(w.state().project.Rules_File().ends_with("/PROJECTS/Line 1/EtherNetIP_Master_Rules.xml"));
     }
 
     void newProjectErrors()
@@ -67,8 +68,18 @@ private slots:
             {QString(), QStringLiteral("Error! Name Project is not valid")},
             {QStringLiteral("Plant"),
              QStringLiteral("Error! Name project is not valid because directory already exists")},
-            {QStringLiteral("a/b"), QStringLiteral("Error! Name project is not valid")},
             {QStringLiteral(".."), QStringLiteral("Error! Name project is not valid")},
+            // A refusal the user can mend says what to mend.
+            {QStringLiteral("a/b"),
+             QStringLiteral("Error! Name project is not valid because a folder name cannot hold the character \"/\"")},
+            {QStringLiteral("Line 1: Press"),
+             QStringLiteral("Error! Name project is not valid because a folder name cannot hold the character \":\"")},
+            {QStringLiteral(" Line 1 "),
+             QStringLiteral("Error! Name project is not valid because it begins or ends with a blank")},
+            {QStringLiteral("Plant "),
+             QStringLiteral("Error! Name project is not valid because it begins or ends with a blank")},
+            {QString(256, QLatin1Char('x')),
+             QStringLiteral("Error! Name project is not valid because it is too long for a folder name")},
         };
         for (const auto& [name, message] : cases) {
             prompt.clear();
@@ -76,6 +87,8 @@ private slots:
             QCOMPARE(prompt.errors(), QStringList{message});
         }
         QVERIFY(!w.state().project.projectOpen());
+        QCOMPARE(QDir(folder.file(QStringLiteral("PROJECTS"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Plant")});
     }
 
     void openDialogListsAndPreselects()
@@ -191,6 +204,77 @@ private slots:
         QCOMPARE(dlg->size(), QSize(331, 162));
         test::screenshot(dlg, QStringLiteral("TFNew_Project"));
         dlg->close();
+    }
+
+    // Enter and a double click in the list open the project, as OK does; Alt and a button's
+    // underlined letter press it.
+    void enterAndDoubleClickInTheListOpenTheProject()
+    {
+        TestProgramFolder folder;
+        for (const char* p : {"PROJECTS/Alpha", "PROJECTS/Beta", "PROJECTS/Gamma"})
+            folder.mkpath(QLatin1String(p));
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        bool closed = false;
+        test::whenModalShown([&](QWidget* dlg) {
+            auto* list = dlg->findChild<QListWidget*>(QStringLiteral("ListBox1"));
+            QCOMPARE(dlg->focusWidget(), list);
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+            closed = !dlg->isVisible();
+            if (!closed)
+                QTest::mouseClick(button(dlg, "Btn_Cancel"), Qt::LeftButton);
+        });
+        QTest::mouseClick(button(&w, "Btn_Open"), Qt::LeftButton);
+        QVERIFY(closed);
+        QCOMPARE(w.state().project.Project_Name, std::string("Beta"));
+        QVERIFY(button(&w, "Btn_Prm_Gen")->isEnabled());
+        QCOMPARE(button(&w, "Btn_Prm_Gen")->toolTip(), QStringLiteral("Set the main parameters of Protocols"));
+
+        closed = false;
+        test::whenModalShown([&](QWidget* dlg) {
+            auto* list = dlg->findChild<QListWidget*>(QStringLiteral("ListBox1"));
+            // A double click is the press of a click followed by the second press.
+            const QPoint item = list->visualItemRect(list->item(2)).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item);
+            closed = !dlg->isVisible();
+            if (!closed)
+                QTest::mouseClick(button(dlg, "Btn_Cancel"), Qt::LeftButton);
+        });
+        QTest::mouseClick(button(&w, "Btn_Open"), Qt::LeftButton);
+        QVERIFY(closed);
+        QCOMPARE(w.state().project.Project_Name, std::string("Gamma"));
+
+        // Alt+C is Cancel (the list's choice is dropped), Alt+O is OK.
+        QString caption;
+        test::whenModalShown([&](QWidget* dlg) {
+            auto* list = dlg->findChild<QListWidget*>(QStringLiteral("ListBox1"));
+            caption = button(dlg, "Btn_Cancel")->text();
+            list->setCurrentRow(0);
+            QApplication::setActiveWindow(dlg); // shortcuts go to the active window
+            QVERIFY(QTest::qWaitForWindowActive(dlg));
+            QTest::keyClick(list, Qt::Key_C, Qt::AltModifier);
+            // The button is pressed as a click would: shown pressed for a moment.
+            QTRY_VERIFY(!dlg->isVisible());
+            if (dlg->isVisible())
+                static_cast<QDialog*>(dlg)->accept();
+        });
+        QTest::mouseClick(button(&w, "Btn_Open"), Qt::LeftButton);
+        QCOMPARE(caption, QStringLiteral("&Cancel"));
+        QCOMPARE(w.state().project.Project_Name, std::string("Gamma"));
+        test::whenModalShown([&](QWidget* dlg) {
+            dlg->findChild<QListWidget*>(QStringLiteral("ListBox1"))->setCurrentRow(0);
+            QApplication::setActiveWindow(dlg); // shortcuts go to the active window
+            QVERIFY(QTest::qWaitForWindowActive(dlg));
+            QTest::keyClick(dlg, Qt::Key_O, Qt::AltModifier);
+            // The button is pressed as a click would: shown pressed for a moment.
+            QTRY_VERIFY(!dlg->isVisible());
+            if (dlg->isVisible())
+                static_cast<QDialog*>(dlg)->reject();
+        });
+        QTest::mouseClick(button(&w, "Btn_Open"), Qt::LeftButton);
+        QCOMPARE(w.state().project.Project_Name, std::string("Alpha"));
     }
 };
 

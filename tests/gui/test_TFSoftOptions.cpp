@@ -253,7 +253,7 @@ private slots:
         QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
     }
 
-    void languageSwitchChangesEveryWindowButCancelKeepsTheRememberedOne()
+    void languageSwitchChangesEveryWindowAndCancelTakesItBack()
     {
         TestProgramFolder folder;
         addLanguage(folder, QStringLiteral("English.lng"), "; the built-in texts\n");
@@ -292,15 +292,38 @@ private slots:
             false);
         QCOMPARE(prompt.texts(RecordingPrompt::Kind::Question).size(), 1);
 
-        // After Cancel the texts stay, the remembered language does not change.
-        QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Inizio"));
+        // Cancel takes the switch back: the windows, the dialog and the settings agree on the
+        // remembered language, and the next question starts from it.
+        QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Begin"));
         QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("Atelier.xml"))));
+        prompt.clear();
         runOptions(
-            w, [&](QWidget* modal) { QCOMPARE(text(modal, "L_Sel_Lang"), QStringLiteral("Lingua scelta : English")); },
-            false);
+            w,
+            [&](QWidget* modal) {
+                QCOMPARE(text(modal, "L_Sel_Lang"), QStringLiteral("Selected Language : English"));
+                QCOMPARE(child<QToolButton>(modal, "Btn_Cancel")->text(), QStringLiteral("&Cancel"));
+                // Within one showing the question names the language on the screen.
+                prompt.answers.enqueue(true);
+                click(modal, "L_L2");
+                prompt.answers.enqueue(false);
+                click(modal, "L_L1");
+            },
+            true);
+        QCOMPARE(prompt.texts(RecordingPrompt::Kind::Question),
+                 (QStringList{QStringLiteral("Do you want to change the Language from English to Italiano?"),
+                              QStringLiteral("Do you want to change the Language from Italiano to English?")}));
+        // OK keeps it: on the screen, in the settings and at the next start.
+        QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Inizio"));
+        QCOMPARE(w.state().preferences.Current_Language, std::string("Italiano"));
         QVERIFY(w.close());
-        QVERIFY(test::readAll(folder.file(QStringLiteral("Atelier.xml"))).contains("<language>English</language>"));
+        QVERIFY(test::readAll(folder.file(QStringLiteral("Atelier.xml"))).contains("<language>Italiano</language>"));
+        TFOfficinaFirmWare next(folder.path(), prompt);
+        QCOMPARE(text(&next, "L_Begin"), QStringLiteral("Inizio"));
+        runOptions(
+            next,
+            [&](QWidget* modal) { QCOMPARE(text(modal, "L_Sel_Lang"), QStringLiteral("Lingua scelta : Italiano")); },
+            false);
     }
 
     void choosingTheLanguageInUseStillAsksAndReloads()
@@ -380,8 +403,9 @@ private slots:
                 auto* update = child<QCheckBox>(modal, "CB_Update");
                 auto* check = child<QWidget>(modal, "Btn_Check_Update");
                 QVERIFY(update->isEnabled() && check->isEnabled());
+                // Asking by hand needs the internet connection, not the check at every start.
                 update->setChecked(false);
-                QVERIFY(update->isEnabled() && !check->isEnabled());
+                QVERIFY(update->isEnabled() && check->isEnabled());
                 update->setChecked(true);
                 enCon->click();
                 QVERIFY(!enCon->isChecked());
@@ -412,7 +436,7 @@ private slots:
         w.setVersionQuery([&] {
             asked = true;
             QThread::msleep(1500);
-            return true;
+            return qx::VersionAnswer::Newer;
         });
         QElapsedTimer closing;
         runOptions(
@@ -439,7 +463,7 @@ private slots:
         const auto options = optionsOf(w, prompt);
         TFSoftOptions* d = options.get();
         d->setUrlOpener([&](const QUrl& url) { opened << url; });
-        std::atomic<bool> answer{true};
+        std::atomic<qx::VersionAnswer> answer{qx::VersionAnswer::Newer};
         std::atomic<bool> release{false};
         std::atomic<bool> onOtherThread{false};
         QThread* ui = QThread::currentThread();
@@ -471,12 +495,23 @@ private slots:
         d->LL_Check_UpdateLinkClick(kDownloadPage);
         QCOMPARE(opened, QList<QUrl>{QUrl(kDownloadPage)});
 
-        answer = false;
+        answer = qx::VersionAnswer::NoNewer;
         click(d, "Btn_Check_Update");
         QTRY_VERIFY(!d->checkRunning());
         QCOMPARE(result->text(), QStringLiteral("No Update Available"));
         QCOMPARE(result->textFormat(), Qt::PlainText);
         QVERIFY(result->isVisible());
+
+        // A service that cannot be reached is not "no update": the answer says what happened,
+        // in the window's width.
+        answer = qx::VersionAnswer::Unreachable;
+        click(d, "Btn_Check_Update");
+        QTRY_VERIFY(!d->checkRunning());
+        QCOMPARE(result->text(),
+                 QStringLiteral("The version service cannot be reached: check the internet connection"));
+        QVERIFY(result->isVisible());
+        QVERIFY(result->geometry().right() < d->width());
+        test::screenshot(d, QStringLiteral("TFSoftOptions-Unreachable"));
 
         // Hidden again when the dialog is shown again.
         d->hide();
@@ -517,7 +552,7 @@ private slots:
         QList<QUrl> opened;
         w.setUrlOpener([&](const QUrl& url) { opened << url; });
         std::atomic<bool> answer{true};
-        w.setVersionQuery([&] { return answer.load(); });
+        w.setVersionQuery([&] { return answer ? qx::VersionAnswer::Newer : qx::VersionAnswer::NoNewer; });
         w.show();
         auto* timer = w.updateTimer();
         auto* link = child<QLabel>(&w, "LL_Update");
@@ -574,7 +609,7 @@ private slots:
         w.setVersionQuery([&] {
             while (!release)
                 QThread::msleep(5);
-            return false;
+            return qx::VersionAnswer::NoNewer;
         });
         w.Timer_UpdateTimer();
         QVERIFY(!w.updateTimer()->isActive());

@@ -5,6 +5,7 @@
 #include "common/Strings.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 namespace qx
@@ -12,18 +13,39 @@ namespace qx
 
 namespace fs = std::filesystem;
 
+std::string forbiddenNameCharacter(std::string_view name)
+{
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "U+%04X", u);
+            return code;
+        }
+        if (std::string_view("/\\<>:\"|?*").find(c) != std::string_view::npos)
+            return std::string(1, c);
+    }
+    return {};
+}
+
 CreateProjectResult createProject(const std::string& projectsFolder, const std::string& name)
 {
     if (name.empty())
         return CreateProjectResult::EmptyName;
+    if (name.front() == ' ' || name.back() == ' ')
+        return CreateProjectResult::Blanks;
+    if (!forbiddenNameCharacter(name).empty())
+        return CreateProjectResult::Character;
     if (!isPlainName(name))
         return CreateProjectResult::CannotCreate;
+    if (name.size() > kMaxProjectNameBytes)
+        return CreateProjectResult::TooLong;
     const ProjectPaths paths{projectFolder(utf8Path(projectsFolder), name)};
     if (directoryExists(paths.folder) || searchOpenConf(listProjects(projectsFolder), name) >= 0)
         return CreateProjectResult::AlreadyExists;
     std::error_code ec;
     if (!fs::create_directory(paths.folder, ec) || ec)
-        return CreateProjectResult::CannotCreate;
+        return ec == std::errc::filename_too_long ? CreateProjectResult::TooLong : CreateProjectResult::CannotCreate;
     fs::create_directories(paths.binFolder(), ec); // made again when the image is saved
     return CreateProjectResult::Created;
 }

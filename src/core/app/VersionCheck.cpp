@@ -120,13 +120,13 @@ bool replyOffersNewerVersion(std::string_view reply)
     return own != -1 && offered != -1 && offered > own;
 }
 
-std::string queryVersionReply(const std::string& baseUrl, const std::string& swCode, long timeoutMs,
-                              const std::atomic<bool>* cancel)
+std::optional<std::string> queryVersionReply(const std::string& baseUrl, const std::string& swCode, long timeoutMs,
+                                             const std::atomic<bool>* cancel)
 {
     globalCurlInit();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
-        return {};
+        return std::nullopt;
     CURL* c = curl.get();
 
     std::string code = swCode;
@@ -163,25 +163,32 @@ std::string queryVersionReply(const std::string& baseUrl, const std::string& swC
 
     const CURLcode result = curl_easy_perform(c);
     if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && reply.complete))
-        return {};
+        return std::nullopt;
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     // Only a successful answer carries a version; redirects and errors are failures.
     if (status < 200 || status > 299)
-        return {};
+        return std::nullopt;
     // A reply that fills the whole limit without a line end is no version.
     if (reply.body.size() >= kMaxVersionReply && reply.body.back() != '\n')
-        return {};
+        return std::nullopt;
     return reply.body;
 }
 
-bool checkVersion(const std::string& baseUrl, const std::string& swCode, long timeoutMs,
-                  const std::atomic<bool>* cancel)
+VersionAnswer versionAnswer(const std::optional<std::string>& reply)
 {
-    return replyOffersNewerVersion(queryVersionReply(baseUrl, swCode, timeoutMs, cancel));
+    if (!reply)
+        return VersionAnswer::Unreachable;
+    return replyOffersNewerVersion(*reply) ? VersionAnswer::Newer : VersionAnswer::NoNewer;
 }
 
-std::function<bool()> makerVersionQuery(std::string swCode, std::shared_ptr<const std::atomic<bool>> cancel)
+VersionAnswer checkVersion(const std::string& baseUrl, const std::string& swCode, long timeoutMs,
+                           const std::atomic<bool>* cancel)
+{
+    return versionAnswer(queryVersionReply(baseUrl, swCode, timeoutMs, cancel));
+}
+
+std::function<VersionAnswer()> makerVersionQuery(std::string swCode, std::shared_ptr<const std::atomic<bool>> cancel)
 {
     return [code = std::move(swCode), cancel = std::move(cancel)] {
         return checkVersion(QX_MAKER_URL, code, kVersionQueryTimeoutMs, cancel.get());

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,18 +33,25 @@ bool replyOffersNewerVersion(std::string_view reply);
 
 // The version query: HTTP/1.0 GET of /home/download/GetversionSW.asp?nomesw=<swCode> on the
 // maker's server at baseUrl (scheme and host). Returns the first line of the response body (with
-// its line end), or the empty text on every failure (no connection, time-out, error status, read
-// error, no line end within kMaxVersionReply bytes). The rest of the reply is not read. When
-// cancel is given and becomes true, the query gives up within about a second.
-std::string queryVersionReply(const std::string& baseUrl, const std::string& swCode,
-                              long timeoutMs = kVersionQueryTimeoutMs, const std::atomic<bool>* cancel = nullptr);
+// its line end; empty for an empty body), or nothing on every failure (no connection, time-out,
+// error status, read error, no line end within kMaxVersionReply bytes, cancelled). The rest of
+// the reply is not read. When cancel is given and becomes true, the query gives up within about a
+// second.
+std::optional<std::string> queryVersionReply(const std::string& baseUrl, const std::string& swCode,
+                                             long timeoutMs = kVersionQueryTimeoutMs,
+                                             const std::atomic<bool>* cancel = nullptr);
+
+// What the version check found out. A service that answered with no version, or with a text
+// that is none, has no newer version; only a service that could not be asked is Unreachable.
+enum class VersionAnswer { Newer, NoNewer, Unreachable };
+VersionAnswer versionAnswer(const std::optional<std::string>& reply);
 
 // Check_Version: the query and the decision together.
-bool checkVersion(const std::string& baseUrl, const std::string& swCode, long timeoutMs = kVersionQueryTimeoutMs,
-                  const std::atomic<bool>* cancel = nullptr);
+VersionAnswer checkVersion(const std::string& baseUrl, const std::string& swCode,
+                           long timeoutMs = kVersionQueryTimeoutMs, const std::atomic<bool>* cancel = nullptr);
 
 // The check against the maker's server of this build (QX_MAKER_URL) as the windows run it, off
 // their thread: given up once *cancel becomes true.
-std::function<bool()> makerVersionQuery(std::string swCode, std::shared_ptr<const std::atomic<bool>> cancel);
+std::function<VersionAnswer()> makerVersionQuery(std::string swCode, std::shared_ptr<const std::atomic<bool>> cancel);
 
 } // namespace qx

@@ -94,6 +94,18 @@ void TFNew_Project::Btn_OKClick()
     case CreateProjectResult::CannotCreate:
         m_prompt.error(this, m_texts.text(TextId::ErrorProjectNameNotValid));
         return;
+    // The refusals that the user can mend say what to mend.
+    case CreateProjectResult::Blanks:
+        m_prompt.error(this, m_texts.text(TextId::ErrorProjectNameBlanks));
+        return;
+    case CreateProjectResult::Character:
+        m_prompt.error(this, m_texts.text(TextId::ErrorProjectNameChar)
+                                 .replace(QLatin1String("%1"),
+                                          QLatin1Char('"') + qs(forbiddenNameCharacter(name)) + QLatin1Char('"')));
+        return;
+    case CreateProjectResult::TooLong:
+        m_prompt.error(this, m_texts.text(TextId::ErrorProjectNameTooLong));
+        return;
     case CreateProjectResult::Created:
         break;
     }

@@ -19,6 +19,7 @@
 #include "gui/common/FitText.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/Prompt.h"
+#include "gui/common/QtLanguage.h"
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
 #include "gui/common/WindowArrangement.h"
@@ -42,6 +43,8 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <tuple>
+#include <utility>
 
 namespace qx::gui
 {
@@ -80,6 +83,7 @@ TFOfficinaFirmWare::~TFOfficinaFirmWare()
     // cancelled rather than waited out.
     *m_cancelQuery = true;
     waitForBackground(m_updateCheck);
+    m_prompt.setTexts(nullptr);
 }
 
 QLabel* TFOfficinaFirmWare::addLabel(const char* name, int left, int top, bool grey, bool bold)
@@ -203,8 +207,10 @@ void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
     title->setCode(qs(Product::SW_Code));
     title->setDescription(qs(Product::SW_Desc));
 
-    // The texts.
+    // The texts, those of the message boxes and Qt's own among them.
     loadLanguage(m_state.texts.Text_Table, paths.languageFolders(), m_state.preferences.Current_Language);
+    m_prompt.setTexts(&m_state.texts);
+    applyQtLanguage(m_state.texts);
 
     // The remembered project, when its folder still exists; otherwise none is open and the
     // name stays remembered.
@@ -218,6 +224,8 @@ void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
     // 10-12.
     Set_Lang();
     m_state.session.Copied_Row.clear();
+    // The labels and the steps follow the project however it is opened.
+    m_state.project.changed = [this] { refreshProjectLabels(); };
 }
 
 void TFOfficinaFirmWare::refreshProjectLabels()
@@ -231,7 +239,24 @@ void TFOfficinaFirmWare::refreshProjectLabels()
     }
     m_nameConf->adjustSize();
     m_nameConfL2->adjustSize();
+    refreshSteps();
     layOutForTexts();
+}
+
+void TFOfficinaFirmWare::refreshSteps()
+{
+    // The steps that work on a project wait for one, and their hints say how to get one.
+    const bool open = m_state.project.projectOpen();
+    const std::pair<FlatButton*, TextId> steps[] = {{m_prmGen, TextId::StepSetCommunicationHint},
+                                                    {m_eipAccess, TextId::StepEtherNetIPAccessHint},
+                                                    {m_gsd, TextId::StepProfibusGsdHint},
+                                                    {m_createBin, TextId::StepUpdateDeviceHint}};
+    for (const auto& [step, hint] : steps) {
+        step->setEnabled(open);
+        step->setToolTip(open ? m_state.texts.text(hint)
+                              : m_state.texts.text(hint) + QLatin1Char('\n') +
+                                    m_state.texts.text(TextId::StepNeedsProjectHint));
+    }
 }
 
 void TFOfficinaFirmWare::layOutForTexts()
@@ -281,6 +306,15 @@ void TFOfficinaFirmWare::Set_Lang()
     m_info->setToolTip(m_state.texts.text(TextId::MainInformationHint));
     m_opz->setToolTip(m_state.texts.text(TextId::MainOptionsHint));
     m_close->setToolTip(m_state.texts.text(TextId::MainCloseConfiguratorHint));
+    // The round buttons show no caption: assistive tools read their names and descriptions.
+    const std::tuple<FlatButton*, TextId, TextId> iconButtons[] = {
+        {m_info, TextId::MainInformationHint, TextId::MainInfoDescription},
+        {m_opz, TextId::MainOptionsHint, TextId::MainOptionsDescription},
+        {m_close, TextId::MainCloseConfiguratorHint, TextId::MainCloseDescription}};
+    for (const auto& [button, name, description] : iconButtons) {
+        button->setAccessibleName(m_state.texts.text(name));
+        button->setAccessibleDescription(m_state.texts.text(description));
+    }
     m_new->setText(m_state.texts.text(TextId::StepNewConfiguration));
     m_open->setText(m_state.texts.text(TextId::StepOpenConfiguration));
     m_createBin->setText(m_state.texts.text(TextId::StepUpdateDeviceUdp));
@@ -312,6 +346,7 @@ void TFOfficinaFirmWare::Change_Language()
     // own texts; the main window's come first. Dialogs opened later fit their columns to the new
     // titles, as the open ones do now.
     forgetColumnWidths(m_state.session);
+    applyQtLanguage(m_state.texts);
     QEvent event(QEvent::LanguageChange);
     QCoreApplication::sendEvent(this, &event);
 }
@@ -501,8 +536,9 @@ void TFOfficinaFirmWare::Timer_UpdateTimer()
     m_timerUpdate->stop();
     if (m_updateCheck && m_updateCheck->isRunning())
         return; // the previous check has not answered yet; its answer starts the timer again
-    m_updateCheck = runInBackground<bool>(this, m_versionQuery, [this](bool newer) {
-        m_llUpdate->setVisible(newer);
+    m_updateCheck = runInBackground<VersionAnswer>(this, m_versionQuery, [this](VersionAnswer answer) {
+        // The periodic check shows only what is news; a service out of reach is asked again later.
+        m_llUpdate->setVisible(answer == VersionAnswer::Newer);
         refreshUpdateLink();
         m_timerUpdate->setInterval(kLaterChecksMs);
         // The check ran while the windows stayed usable: the options dialog may have turned the

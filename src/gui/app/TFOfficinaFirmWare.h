@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ProgramFolder.h"
+#include "app/VersionCheck.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/Translatable.h"
 #include "image/ConfigImage.h"
@@ -58,7 +59,7 @@ public:
     void setUrlOpener(std::function<void(const QUrl&)> opener) { m_openUrl = std::move(opener); }
     // The question for a newer version, asked by the periodic check and by the options dialog's
     // manual check; tests replace it so that nothing leaves the machine.
-    void setVersionQuery(std::function<bool()> query) { m_versionQuery = std::move(query); }
+    void setVersionQuery(std::function<qx::VersionAnswer()> query) { m_versionQuery = std::move(query); }
 
     // Timer_Update: the periodic version check (first after 60000 ms, then every 7200000 ms).
     QTimer* updateTimer() const { return m_timerUpdate; }
@@ -79,6 +80,7 @@ private:
     void Create_New_Project();
     void Open_Project();
     void refreshProjectLabels();
+    void refreshSteps();
     void refreshUpdateLink();
     void layOutForTexts();
     void stepSetCommunication();
@@ -97,7 +99,7 @@ private:
     // Set when the window goes: a version query still running gives up instead of holding the
     // close (the periodic one and the options dialog's manual one share it).
     std::shared_ptr<std::atomic<bool>> m_cancelQuery = std::make_shared<std::atomic<bool>>(false);
-    std::function<bool()> m_versionQuery;
+    std::function<qx::VersionAnswer()> m_versionQuery;
 
     QLabel* m_nameConf = nullptr;
     QLabel* m_nameConfL2 = nullptr;

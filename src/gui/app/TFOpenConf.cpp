@@ -46,6 +46,13 @@ TFOpenConf::TFOpenConf(const Texts& texts, const ProgramPaths& folders, const Op
         if (item)
             Name_Conf = item->text();
     });
+    // Enter and a double click on an entry open it, as OK does.
+    connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        if (!item)
+            return;
+        Name_Conf = item->text();
+        accept();
+    });
     resize(377, 351);
     Set_Lang();
 }

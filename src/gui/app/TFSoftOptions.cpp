@@ -184,8 +184,8 @@ void TFSoftOptions::Set_Lang()
     // The slots too: the built-in language's name is a text of the table.
     Update_Lang_Page(Show_Page);
     layOutForTexts();
-    if (m_checkShown != CheckShown::Nothing)
-        showCheckResult(m_checkShown == CheckShown::Newer);
+    if (m_checkShown)
+        showCheckResult(m_checkAnswer);
 }
 
 void TFSoftOptions::layOutForTexts()
@@ -241,7 +241,7 @@ void TFSoftOptions::FormShow()
     Language_In_Use = m_preferences.Current_Language;
     Create_Lang_List();
     Update_CheckBox();
-    m_checkShown = CheckShown::Nothing;
+    m_checkShown = false;
     m_checkResult->hide();
     m_tabs->setCurrentWidget(m_tabLanguage);
     // The check boxes start from the preferences every time: a cancelled showing leaves nothing.
@@ -324,13 +324,15 @@ void TFSoftOptions::LangClick(int slot)
                                      m_texts.text(TextId::OptionsChangeLanguageTo) + shownName(chosen) +
                                      m_texts.text(TextId::OptionsChangeLanguageEnd)))
         return;
+    // The new texts show at once; only OK makes the language the remembered one. A file gone
+    // since the listing leaves the built-in texts, and then those are the language in use.
     Language_In_Use = chosen;
-    // The new texts show at once; only OK makes the language the remembered one, so the
-    // program-wide choice is put back right after loading.
-    const std::string remembered = m_preferences.Current_Language;
-    m_preferences.Current_Language = chosen;
-    loadLanguage(m_texts.Text_Table, m_folders.languageFolders(), m_preferences.Current_Language);
-    m_preferences.Current_Language = remembered;
+    showLanguage(Language_In_Use);
+}
+
+void TFSoftOptions::showLanguage(std::string& language)
+{
+    loadLanguage(m_texts.Text_Table, m_folders.languageFolders(), language);
     if (m_changeLanguage)
         m_changeLanguage();
     else
@@ -338,10 +340,24 @@ void TFSoftOptions::LangClick(int slot)
     refreshLanguageLabels();
 }
 
+void TFSoftOptions::reject()
+{
+    // The texts on the screen go back to the remembered language; the preferences stay as they
+    // were.
+    if (Language_In_Use != m_preferences.Current_Language) {
+        Language_In_Use = m_preferences.Current_Language;
+        showLanguage(Language_In_Use);
+        // A remembered file that is gone meanwhile leaves the built-in texts, as the next start would.
+        m_preferences.Current_Language = Language_In_Use;
+    }
+    QDialog::reject();
+}
+
 void TFSoftOptions::Update_CheckBox()
 {
     m_update->setEnabled(m_enCon->isChecked());
-    m_checkUpdate->setEnabled(m_update->isEnabled() && m_update->isChecked() && !m_checkRunning);
+    // Asking by hand needs the internet connection only, not the check at every start.
+    m_checkUpdate->setEnabled(m_enCon->isChecked() && !m_checkRunning);
 }
 
 void TFSoftOptions::Btn_Check_UpdateClick()
@@ -352,30 +368,36 @@ void TFSoftOptions::Btn_Check_UpdateClick()
     Update_CheckBox();
     setCursor(Qt::BusyCursor);
     const int showing = m_showing;
-    m_checkThread = runInBackground<bool>(this, m_versionQuery, [this, showing](bool newer) {
+    m_checkThread = runInBackground<VersionAnswer>(this, m_versionQuery, [this, showing](VersionAnswer answer) {
         m_checkRunning = false;
         unsetCursor();
         Update_CheckBox();
         // The answer belongs to a showing that has been closed meanwhile: nothing to show.
         if (showing == m_showing && isVisible())
-            showCheckResult(newer);
+            showCheckResult(answer);
         emit checkFinished();
     });
 }
 
-void TFSoftOptions::showCheckResult(bool newer)
+void TFSoftOptions::showCheckResult(VersionAnswer answer)
 {
-    m_checkShown = newer ? CheckShown::Newer : CheckShown::NoUpdate;
-    if (newer) {
+    m_checkShown = true;
+    m_checkAnswer = answer;
+    if (answer == VersionAnswer::Newer) {
         m_checkResult->setTextFormat(Qt::RichText);
         m_checkResult->setText(downloadLink(m_texts.text(TextId::OptionsNewVersionAvailable)));
         m_checkResult->setCursor(Qt::PointingHandCursor);
     } else {
         m_checkResult->setTextFormat(Qt::PlainText);
-        m_checkResult->setText(m_texts.text(TextId::OptionsNoUpdateAvailable));
+        // A service that could not be asked says so: "no update" would be a guess.
+        m_checkResult->setText(m_texts.text(answer == VersionAnswer::Unreachable ? TextId::OptionsVersionUnreachable
+                                                                                 : TextId::OptionsNoUpdateAvailable));
         m_checkResult->unsetCursor();
     }
-    m_checkResult->adjustSize();
+    // The answer takes the lines it needs below the button, within the window's width.
+    m_checkResult->setWordWrap(true);
+    const int room = width() - m_checkResult->x() - 16;
+    m_checkResult->resize(room, m_checkResult->heightForWidth(room));
     m_checkResult->show();
 }
 
@@ -384,7 +406,7 @@ void TFSoftOptions::LL_Check_UpdateLinkClick(const QString& link)
     m_openUrl(QUrl(link));
 }
 
-bool TFSoftOptions::Check_Version() const
+VersionAnswer TFSoftOptions::Check_Version() const
 {
     return m_versionQuery();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/VersionCheck.h"
 #include "gui/common/Translatable.h"
 
 #include <QDialog>
@@ -46,7 +47,7 @@ public:
     void setChangeLanguage(std::function<void()> changeLanguage) { m_changeLanguage = std::move(changeLanguage); }
     void setTimerSwitch(std::function<void(bool)> timerSwitch) { m_timerSwitch = std::move(timerSwitch); }
     void setUrlOpener(std::function<void(const QUrl&)> opener) { m_openUrl = std::move(opener); }
-    void setVersionQuery(std::function<bool()> query) { m_versionQuery = std::move(query); }
+    void setVersionQuery(std::function<qx::VersionAnswer()> query) { m_versionQuery = std::move(query); }
 
     void Set_Lang() override;
     void FormShow();
@@ -58,10 +59,13 @@ public:
     void Btn_Check_UpdateClick();
     void LL_Check_UpdateLinkClick(const QString& link);
     void Btn_OKClick();
+    // Cancel, Escape and the window's close button: a language chosen in this showing is taken
+    // back, so that the windows, this dialog and the next start agree on the remembered one.
+    void reject() override;
 
     // Check_Version: asks the maker's web service, blocking until it answers or gives up. Safe to
     // call from any thread; the windows call it off the user-interface thread.
-    bool Check_Version() const;
+    qx::VersionAnswer Check_Version() const;
 
     // Ends every version query of this window that is still running (about a second at most). A
     // query handed in with setVersionQuery brings its own end: the main window's ends with it.
@@ -86,7 +90,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void showCheckResult(bool newer);
+    void showCheckResult(qx::VersionAnswer answer);
+    // Loads the texts of language (the built-in ones, and then "English", when its file is gone)
+    // and shows them in every window.
+    void showLanguage(std::string& language);
     void refreshLanguageLabels();
     QString shownName(const std::string& language) const;
     void layOutForTexts();
@@ -100,7 +107,7 @@ private:
     std::function<void(const QUrl&)> m_openUrl;
     // Set when the window goes: a query still running gives up instead of holding the close.
     std::shared_ptr<std::atomic<bool>> m_cancelQuery = std::make_shared<std::atomic<bool>>(false);
-    std::function<bool()> m_versionQuery;
+    std::function<qx::VersionAnswer()> m_versionQuery;
 
     TitleBand* m_title;
     QTabWidget* m_tabs;
@@ -124,8 +131,8 @@ private:
     FlatButton* m_cancel;
 
     // The state behind LL_Check_Update, so that a language switch can show it in the new texts.
-    enum class CheckShown { Nothing, Newer, NoUpdate };
-    CheckShown m_checkShown = CheckShown::Nothing;
+    bool m_checkShown = false;
+    qx::VersionAnswer m_checkAnswer = qx::VersionAnswer::NoNewer;
     bool m_checkRunning = false;
     // Counts the showings: a check that ends after its showing was closed shows nothing.
     int m_showing = 0;

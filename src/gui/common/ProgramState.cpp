@@ -49,10 +49,20 @@ std::vector<std::string> ProgramPaths::languageFolders() const
 void OpenProject::open(const std::string& projectsFolder, const std::string& name)
 {
     Project_Name = name;
-    if (name.empty())
+    if (name.empty()) {
         close();
-    else
-        paths = qx::ProjectPaths{projectFolder(utf8Path(projectsFolder), name)};
+        return;
+    }
+    paths = qx::ProjectPaths{projectFolder(utf8Path(projectsFolder), name)};
+    if (changed)
+        changed();
+}
+
+void OpenProject::close()
+{
+    paths = {};
+    if (changed)
+        changed();
 }
 
 std::string OpenProject::Project_Path() const

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <map>
 
 #include <string>
@@ -54,7 +55,9 @@ struct OpenProject
     // leaves no project open. Start-up, New and Open all open a project with it.
     void open(const std::string& projectsFolder, const std::string& name);
     // No project open; the name stays as it was remembered.
-    void close() { paths = {}; }
+    void close();
+    // Called after every open and close (the main window follows the project with it).
+    std::function<void()> changed;
 
     std::string Project_Path() const; // empty: no project open
     std::string ParGen_File() const;

@@ -7,6 +7,8 @@ class QWidget;
 namespace qx::gui
 {
 
+struct Texts;
+
 // Every message box, file dialog and question of the program goes through this interface, so
 // that tests can record what would be shown and answer from a script.
 class Prompt
@@ -20,6 +22,9 @@ public:
     // The chosen file, or empty when cancelled. filter in Qt form: "Name (*.ext)".
     virtual QString openFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual QString saveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) = 0;
+    // The text table the buttons of the boxes take their captions from (nothing: Qt's own); the
+    // main window hands in its texts for as long as it lives.
+    virtual void setTexts(const Texts* texts) { static_cast<void>(texts); }
 };
 
 // The real message boxes and file dialogs.
@@ -31,6 +36,10 @@ public:
     bool question(QWidget* parent, const QString& text) override;
     QString openFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override;
+    void setTexts(const Texts* texts) override { m_texts = texts; }
+
+private:
+    const Texts* m_texts = nullptr;
 };
 
 } // namespace qx::gui

@@ -62,6 +62,13 @@ TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(const Texts& texts, Prompt& prompt, QWidget* 
     m_ok = frame.ok;
     m_cancel = frame.cancel;
     connect(m_ok, &QToolButton::clicked, this, &QDialog::accept);
+    // Enter and a double click on a connection choose it, as OK does (not while the file is read).
+    connect(m_grid, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
+        if (!index.isValid() || !m_ok->isEnabled())
+            return;
+        m_grid->selectRow(index.row());
+        accept();
+    });
 
     m_close = new QTimer(this);
     m_close->setObjectName(QStringLiteral("TClose"));
