@@ -676,6 +676,18 @@ SimStats AdapterSimulator::stats() const
     return m_impl->stats;
 }
 
+bool AdapterSimulator::waitFor(const std::function<bool(const SimStats&)>& done, std::chrono::milliseconds limit) const
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (done(stats()))
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 void AdapterSimulator::stop()
 {
     m_impl->stop();

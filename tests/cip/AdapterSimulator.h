@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -86,6 +87,10 @@ public:
     uint16_t port() const;
     uint16_t ioPort() const;
     SimStats stats() const;
+    // What arrives without an answer (UnRegisterSession, I/O packets) is counted when the
+    // simulator's thread gets to it: waits until the stats satisfy done, at most limit.
+    bool waitFor(const std::function<bool(const SimStats&)>& done,
+                 std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) const;
     void stop();
 
 private:

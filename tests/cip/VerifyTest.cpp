@@ -53,7 +53,7 @@ TEST(Verify, TheRowOfTheDeviceIsAcceptedWithTheDeviceSizesAndClosedAgain)
     EXPECT_EQ(s.lastOtWireSize, 14);
     // Without listening no O->T packet goes out.
     EXPECT_EQ(s.ioPacketsConsumed, 0u);
-    EXPECT_EQ(s.sessionsUnregistered, 1u);
+    EXPECT_TRUE(device.waitFor([](const sim::SimStats& st) { return st.sessionsUnregistered == 1; }));
     // The key segment, then the application path: configuration instance 1, O->T 101, T->O 100.
     EXPECT_EQ(s.lastForwardOpenPath, (std::vector<uint8_t>{0x34, 0x04, 0x23, 0x01, 0x0C, 0x00, 0x56, 0x04, 0x02, 0x07,
                                                            0x20, 0x04, 0x24, 0x01, 0x2C, 0x65, 0x2C, 0x64}));
