@@ -416,3 +416,22 @@ TEST(Verify, CancelledBeforeTheStartTriesNothing)
     EXPECT_EQ(verdicts.at(0).message, "Cancelled before the row was tried");
     EXPECT_EQ(device.stats().sessionsRegistered, 0u);
 }
+
+TEST(Verify, AStopFromACallbackEndsTheSessionWithoutWaitingForItself)
+{
+    sim::AdapterSimulator device(simAt("127.0.0.81"));
+    VerifyOptions o = fastOptions(device.port());
+    o.listen = kListenUntilStopped;
+    std::atomic<VerifySession*> self{nullptr};
+    VerifyCallbacks cb;
+    cb.ioData = [&](int, std::span<const uint8_t>, uint16_t) {
+        if (VerifySession* s = self.load())
+            s->stop();
+    };
+    VerifySession session({rowConnection(goodRow("127.0.0.81"), 1)}, o, englishTexts(), cb);
+    self = &session;
+    ASSERT_TRUE(session.wait(std::chrono::seconds(20)));
+    EXPECT_EQ(session.results().at(0).verdict, Verdict::Accepted);
+    EXPECT_EQ(device.stats().forwardCloses, 1u);
+    EXPECT_EQ(device.stats().openConnections, 0u);
+}
