@@ -105,3 +105,14 @@ TEST(Scan, CancelEndsTheWait)
     EXPECT_TRUE(result.devices.empty());
     EXPECT_EQ(result.requestsSent, 0u);
 }
+
+TEST(Scan, EndsAsSoonAsEveryAddressNamedHasAnswered)
+{
+    sim::AdapterSimulator a(simAt("127.0.0.113"));
+    ScanRequest r;
+    r.targets = {"127.0.0.113"};
+    r.port = a.port();
+    // Waiting out a minute would run into the test's time-out: the answer ends the scan.
+    r.timeout = std::chrono::milliseconds(60000);
+    EXPECT_EQ(scan(r).devices.size(), 1u);
+}
