@@ -544,7 +544,8 @@ struct AdapterSimulator::Impl
         }
         raw->produceTimer = std::make_unique<asio::steady_timer>(io);
         raw->watchdogTimer = std::make_unique<asio::steady_timer>(io);
-        produce(raw);
+        // The first packet goes one RPI after the reply, as devices do.
+        scheduleProduce(raw);
         armWatchdog(raw);
 
         extra.push_back(
@@ -616,6 +617,11 @@ struct AdapterSimulator::Impl
             std::lock_guard lock(mutex);
             ++stats.ioPacketsProduced;
         }
+        scheduleProduce(c);
+    }
+
+    void scheduleProduce(Connection* c)
+    {
         c->produceTimer->expires_after(c->rpi);
         c->produceTimer->async_wait([this, c](const asio::error_code& e) {
             if (!e && alive(c))
