@@ -226,10 +226,10 @@ TEST(Verify, AForwardOpenLeftUnansweredIsClosedAllTheSame)
     config.silentForwardOpen = true;
     sim::AdapterSimulator device(config);
     VerifyOptions o = fastOptions(device.port());
-    o.timeout = milliseconds(300);
+    o.timeout = milliseconds(1000);
     const RowVerdict v = verifyOne(goodRow("127.0.0.52"), o);
     EXPECT_EQ(v.verdict, Verdict::Unreachable);
-    EXPECT_EQ(v.message, "The device did not answer the Forward_Open within 300 ms");
+    EXPECT_EQ(v.message, "The device did not answer the Forward_Open within 1000 ms");
     EXPECT_EQ(device.stats().forwardCloses, 1u);
 }
 
@@ -467,7 +467,7 @@ TEST(Verify, RepliesPastTheCapOrOfAnotherProtocolAreNotRead)
             asio::read(s, asio::buffer(request), ec);
         });
         VerifyOptions o = fastOptions(port);
-        o.timeout = milliseconds(500);
+        o.timeout = milliseconds(1000);
         const RowVerdict v = verifyOne(goodRow(c.address), o);
         EXPECT_EQ(v.verdict, Verdict::Unreachable);
         EXPECT_EQ(v.message, std::string(c.address) + " sent a reply that cannot be read");
