@@ -533,6 +533,10 @@ struct AdapterSimulator::Impl
         const auto peer = client.socket.remote_endpoint(ec);
         c->originator =
             asio::ip::udp::endpoint(peer.address(), toSockaddr && toSockaddr->port ? toSockaddr->port : kIoPort);
+        {
+            std::lock_guard lock(mutex);
+            stats.lastOriginatorPort = c->originator.port();
+        }
         c->rpi = std::chrono::microseconds(std::max<uint32_t>(toRpi, 2000));
         c->watchdog = std::chrono::microseconds(uint64_t(std::max<uint32_t>(otRpi, 1000)) * (4u << (multiplier & 7)));
         Connection* raw = c.get();

@@ -474,3 +474,26 @@ TEST(Verify, RepliesPastTheCapOrOfAnotherProtocolAreNotRead)
         peer.join();
     }
 }
+
+TEST(Verify, TheDeviceSendsToThePortTheForwardOpenNames)
+{
+    sim::AdapterSimulator device(simAt("127.0.0.87"));
+    uint16_t free = 0;
+    {
+        asio::io_context io;
+        asio::ip::udp::socket s(io, asio::ip::udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0));
+        free = s.local_endpoint().port();
+    }
+    for (const uint16_t ioPort : {uint16_t(0), free}) {
+        VerifyOptions o = fastOptions(device.port());
+        o.listen = milliseconds(200);
+        o.ioPort = ioPort;
+        const RowVerdict v = verifyOne(goodRow("127.0.0.87"), o);
+        EXPECT_EQ(v.verdict, Verdict::Accepted) << v.message;
+        EXPECT_GT(v.packetsReceived, 0u);
+        if (ioPort != 0)
+            EXPECT_EQ(device.stats().lastOriginatorPort, ioPort);
+        else
+            EXPECT_NE(device.stats().lastOriginatorPort, kIoPort);
+    }
+}
