@@ -24,7 +24,8 @@ namespace test = qx::gui::test;
 namespace
 {
 
-const QString kProject = QStringLiteral(QX_TEST_FIXTURES "/projects/iomap");
+// A project that passes the checks in front of every image.
+const QString kProject = QStringLiteral(QX_TEST_FIXTURES "/projects/report");
 
 int run(const QStringList& args, QString* errText = nullptr)
 {
@@ -72,7 +73,7 @@ private slots:
         // Dated, with the settings, the findings and the checksum of the image itself.
         QVERIFY(text.contains(QStringLiteral("Date: ") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
         QVERIFY(QRegularExpression(QStringLiteral("IP address\\s+192\\.168\\.0\\.5")).match(text).hasMatch());
-        QVERIFY(text.contains(QStringLiteral("runs past the end of the area: bytes 40 to 43")));
+        QVERIFY(text.contains(QStringLiteral("GSD module 3 holds bytes of rows 1, 2, 3")));
         const std::string image = compileImage(openProject(kProject.toStdString(), '.'));
         const uint32_t sum = loadU32(reinterpret_cast<const uint8_t*>(image.data()) + kPbChecksum);
         QVERIFY2(QRegularExpression(QStringLiteral("Checksum\\s+") + QString::number(sum) + QStringLiteral(" "))
@@ -80,7 +81,7 @@ private slots:
                      .hasMatch(),
                  qPrintable(text));
         QVERIFY(QRegularExpression(
-                    QStringLiteral("GSD Modules[\\s\\S]*\\n\\s*3\\s+PROFIBUS master \u2192 adapters\\s+0\\s+40"))
+                    QStringLiteral("GSD Modules[\\s\\S]*\\n\\s*3\\s+PROFIBUS master \u2192 adapters\\s+0\\s+44"))
                     .match(text)
                     .hasMatch());
     }
@@ -136,27 +137,37 @@ private slots:
         QCOMPARE(QFileInfo(folder.file(QStringLiteral("null.pdf"))).symLinkTarget(), QStringLiteral("/dev/null"));
     }
 
-    // --language gives the report the file's texts; a project without ParGen.xml is reported with
-    // the defaults, and says so.
-    void languageFileAndProjectWithoutSettings()
+    // --language gives the report the file's texts, its refusals included. A project the checks
+    // in front of every image refuse gets no report: one without ParGen.xml (the device would get
+    // the default address), one whose connections run past the PROFIBUS area.
+    void languageFileAndRefusedProjects()
     {
         TestProgramFolder folder;
         QVERIFY(folder.mkpath(QStringLiteral("Line1")));
         QVERIFY(QFile::copy(kProject + QStringLiteral("/EtherNetIP_Master_Rules.xml"),
                             folder.file(QStringLiteral("Line1/EtherNetIP_Master_Rules.xml"))));
         const QString lng = folder.file(QStringLiteral("Deutsch.lng"));
-        QVERIFY(test::writeAll(lng, "STR1440 = Inbetriebnahmebericht\r\n"));
+        QVERIFY(test::writeAll(lng, "STR1440 = Inbetriebnahmebericht\r\nSTR1951 = Erst die Kommunikation!\r\n"));
         const QString html = folder.file(QStringLiteral("report.html"));
         QString err;
-        QCOMPARE(
-            run({folder.file(QStringLiteral("Line1")), QStringLiteral("-o"), html, QStringLiteral("--language"), lng},
-                &err),
-            0);
-        const QString text = QString::fromUtf8(test::readAll(html));
-        QVERIFY2(text.contains(QStringLiteral("<h1>Inbetriebnahmebericht</h1>")), qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("No communication settings saved yet")));
-        QVERIFY(text.contains(QStringLiteral(">192.168.2.205</td>")));
-        QVERIFY(text.contains(QStringLiteral(">Valve island</td>")));
+        QCOMPARE(run({kProject, QStringLiteral("-o"), html, QStringLiteral("--language"), lng}, &err), 0);
+        QVERIFY(QString::fromUtf8(test::readAll(html)).contains(QStringLiteral("<h1>Inbetriebnahmebericht</h1>")));
+        QVERIFY(QFile::remove(html));
+
+        const struct
+        {
+            QString project;
+            QString message;
+        } refused[] = {
+            {folder.file(QStringLiteral("Line1")), QStringLiteral("qx40917-report: Erst die Kommunikation!\n")},
+            {QStringLiteral(QX_TEST_FIXTURES "/projects/iomap"),
+             QStringLiteral("qx40917-report: Error!! The Total Number of Output Bytes must be between 0 and 40\n")},
+        };
+        for (const auto& r : refused) {
+            QCOMPARE(run({r.project, QStringLiteral("-o"), html, QStringLiteral("--language"), lng}, &err), 1);
+            QCOMPARE(err, r.message);
+            QVERIFY(!QFile::exists(html));
+        }
 
         QCOMPARE(run({kProject, QStringLiteral("-o"), html, QStringLiteral("--language"),
                       folder.file(QStringLiteral("absent.lng"))},

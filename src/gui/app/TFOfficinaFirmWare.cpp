@@ -2,6 +2,7 @@
 
 #include "app/MakerUrls.h"
 #include "app/Project.h"
+#include "app/ProjectCheck.h"
 #include "app/Settings.h"
 #include "app/VersionCheck.h"
 #include "common/Errors.h"
@@ -433,16 +434,22 @@ void TFOfficinaFirmWare::stepProfibusGsd()
 }
 
 // Update_Device: compiles the active project into bin/bank.bin, then the update dialog hands it
-// to the updater.
+// to the updater. Only a project that passes the checks of `qx40917 check` gets an image: one whose
+// folder is gone, whose files are missing or whose values the editors refuse is refused here with
+// the check's message, and nothing is written.
 void TFOfficinaFirmWare::stepUpdateDevice()
 {
-    const bool compiled = guarded(m_prompt, this, [this] {
-        try {
-            m_image.Compile_Bin(m_state.project.ParGen_File(), m_state.project.Rules_File());
-        } catch (const CompileError& e) {
-            // A refusal speaks the user's language: the entry's own text with the number.
-            throw std::runtime_error(m_state.texts.Text_Table.text(e.entry()) + std::to_string(e.number()));
-        }
+    const qx::TextTable& texts = m_state.texts.Text_Table;
+    if (!directoryExists(m_state.project.paths.folder)) {
+        m_prompt.error(this, qs(projectGoneMessage(m_state.project.paths, texts)));
+        return;
+    }
+    const bool compiled = guarded(m_prompt, this, [&] {
+        const Project project = openProject(m_state.project.paths.folder, m_state.texts.decimalSeparator);
+        // A refusal speaks the user's language: the entry's own text, with its row or number.
+        if (const auto refusal = checkProject(project))
+            throw std::runtime_error(projectRefusalMessage(*refusal, texts));
+        m_image.Compile_Bin(project);
     });
     if (!compiled)
         return;
