@@ -54,7 +54,7 @@ public:
     {
     }
     qx::EchoReply echo(const std::string& address, std::string_view data, int timeoutMs,
-                       const std::function<void()>& idle) override
+                       const std::function<void()>& idle, const std::atomic<bool>*) override
     {
         targets->push_back(address);
         if (m_during)
