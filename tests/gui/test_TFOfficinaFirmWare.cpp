@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
@@ -105,6 +106,34 @@ private slots:
         QCOMPARE(prompt.errors().size(), 1);
         QVERIFY(prompt.errors().first().contains(QStringLiteral("line 1")));
         QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
+    }
+
+    // One missing ">" must not cost the remembered project, address and preferences: the file is
+    // kept aside before the close writes a new one, and the start-up message says where.
+    void unreadableSettingsAreKeptAsideBeforeANewFileIsWritten()
+    {
+        TestProgramFolder folder;
+        const QString settings = folder.file(QStringLiteral("Atelier.xml"));
+        const QByteArray broken = "<Conf_Settings><lastproj><projectname>Line 4</projectname></lastproj";
+        for (const char* kept : {"Atelier.xml.bad", "Atelier.xml.bad.1"}) {
+            QVERIFY(test::writeAll(settings, broken));
+            RecordingPrompt prompt;
+            TFOfficinaFirmWare w(folder.path(), prompt);
+            QCOMPARE(prompt.errors().size(), 1);
+            const QString where = folder.file(QLatin1String(kept));
+            QVERIFY2(prompt.errors().first().endsWith(
+                         QStringLiteral("\nThe settings file could not be read; it is kept as ") +
+                         QDir::toNativeSeparators(where)),
+                     qPrintable(prompt.errors().first()));
+            QCOMPARE(test::readAll(where), broken);
+            w.show();
+            click(w, "Btn_Close");
+            // The close writes the defaults the run used; the remembered name lives on in the copy.
+            QVERIFY(test::readAll(settings).contains("<ipaddress>192.168.2.205</ipaddress>"));
+            QVERIFY(!test::readAll(settings).contains("Line 4"));
+            QCOMPARE(test::readAll(where), broken);
+        }
+        QCOMPARE(test::readAll(folder.file(QStringLiteral("Atelier.xml.bad"))), broken);
     }
 
     void languageFileIsAppliedAndMissingOneFallsBack()

@@ -188,7 +188,16 @@ void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
     try {
         settings = readSettingsFile(paths.settingsFile());
     } catch (const std::exception& e) {
-        m_prompt.error(nullptr, QString::fromUtf8(e.what()));
+        // The file is moved aside before anything can write a new one over it, and the message
+        // says where it went. The texts are the built-in ones: the language came from the file.
+        QString message = QString::fromUtf8(e.what()) + QLatin1Char('\n');
+        try {
+            const std::filesystem::path kept = keepSettingsAside(utf8Path(paths.settingsFile()));
+            message += qs(defaultEnglishText(static_cast<int>(TextId::SettingsKeptAside)) + pathToUtf8(kept));
+        } catch (const std::exception& notKept) {
+            message += qs(defaultEnglishText(static_cast<int>(TextId::SettingsNotKeptAside)) + notKept.what());
+        }
+        m_prompt.error(nullptr, message);
         settings = Settings{};
     }
     m_state.applySettings(settings);
