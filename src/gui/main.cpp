@@ -55,9 +55,6 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
     // No display name: the platform would append it to every window caption, and the captions
     // are the program's own texts.
-    // A file size limit (ulimit -f) makes a write fail with an error the save reports, instead of
-    // ending the program in the middle of it.
-    std::signal(SIGXFSZ, SIG_IGN);
     // Before the main window is made: a box it shows at start-up is closed by a signal too.
     qx::gui::CloseOnSignals::install();
     qx::gui::CloseOnSignals closeOnSignals;
