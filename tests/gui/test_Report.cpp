@@ -137,6 +137,32 @@ private slots:
         QCOMPARE(QFileInfo(folder.file(QStringLiteral("null.pdf"))).symLinkTarget(), QStringLiteral("/dev/null"));
     }
 
+    // The tool as a process, where no display and no XDG_RUNTIME_DIR are set (a cron job, ssh):
+    // an error is its one line, with nothing of Qt's before it.
+    void theToolsErrorIsItsOneLine()
+    {
+        TestProgramFolder folder;
+        QProcess p;
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+        env.insert(QStringLiteral("HOME"), folder.path());
+        p.setProcessEnvironment(env);
+        const QString absent = folder.file(QStringLiteral("absent"));
+        for (const QStringList& args :
+             {QStringList{absent, QStringLiteral("-o"), folder.file(QStringLiteral("r.pdf"))},
+              QStringList{QStringLiteral(QX_TEST_FIXTURES "/projects/iomap"), QStringLiteral("-o"),
+                          folder.file(QStringLiteral("r.pdf"))},
+              QStringList{kProject, QStringLiteral("-o"), folder.file(QStringLiteral("no/such/folder/r.pdf"))}}) {
+            p.start(QStringLiteral(QX_REPORT), args);
+            QVERIFY(p.waitForFinished(30000));
+            QCOMPARE(p.exitCode(), 1);
+            const QString err = QString::fromUtf8(p.readAllStandardError());
+            QVERIFY2(err.startsWith(QStringLiteral("qx40917-report: ")) && err.count(QLatin1Char('\n')) == 1,
+                     qPrintable(err));
+        }
+        QVERIFY(!QFile::exists(folder.file(QStringLiteral("r.pdf"))));
+    }
+
     // --language gives the report the file's texts, its refusals included. A project the checks
     // in front of every image refuse gets no report: one without ParGen.xml (the device would get
     // the default address), one whose connections run past the PROFIBUS area.
