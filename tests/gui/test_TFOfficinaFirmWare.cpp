@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
@@ -134,6 +135,39 @@ private slots:
             QCOMPARE(test::readAll(where), broken);
         }
         QCOMPARE(test::readAll(folder.file(QStringLiteral("Atelier.xml.bad"))), broken);
+    }
+
+    // A project folder removed while the configurator runs: every step on it says the project is
+    // gone, opens nothing and makes no folder.
+    void stepsOnAProjectThatIsGoneSaySo()
+    {
+        for (const char* step : {"Btn_Prm_Gen", "Btn_EtherNetIP_Access", "Btn_PROFIBUS_GSD", "Btn_CreateBin"}) {
+            TestProgramFolder folder;
+            folder.mkpath(QStringLiteral("PROJECTS/Plant/bin"));
+            test::copyProjectFiles("worked", folder.file(QStringLiteral("PROJECTS/Plant")));
+            test::writeAll(folder.file(QStringLiteral("Atelier.xml")),
+                           "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
+            RecordingPrompt prompt;
+            TFOfficinaFirmWare w(folder.path(), prompt);
+            QVERIFY(w.state().project.projectOpen());
+            QVERIFY(QDir(folder.file(QStringLiteral("PROJECTS/Plant"))).removeRecursively());
+            bool opened = false;
+            test::whenModalShown(
+                [&](QWidget* dialog) {
+                    opened = true;
+                    dialog->close();
+                },
+                300);
+            click(w, step);
+            QTest::qWait(350);
+            QVERIFY2(!opened, step);
+            QCOMPARE(prompt.messages.size(), 1);
+            QCOMPARE(prompt.messages[0].kind, RecordingPrompt::Kind::Error);
+            QCOMPARE(prompt.messages[0].text,
+                     QStringLiteral("Error!! The project is gone: its folder no longer exists: ") +
+                         QDir::toNativeSeparators(folder.file(QStringLiteral("PROJECTS/Plant"))));
+            QVERIFY2(!QFileInfo::exists(folder.file(QStringLiteral("PROJECTS/Plant"))), step);
+        }
     }
 
     void languageFileIsAppliedAndMissingOneFallsBack()

@@ -391,6 +391,11 @@ void TFOfficinaFirmWare::Btn_Click(QWidget* button)
         m_prompt.error(this, m_state.texts.text(TextId::ErrorProjectNotValid));
         return;
     }
+    // A project folder removed while the program runs is said to be gone; no step makes it anew.
+    if (!directoryExists(m_state.project.paths.folder)) {
+        m_prompt.error(this, qs(projectGoneMessage(m_state.project.paths, m_state.texts.Text_Table)));
+        return;
+    }
     if (button == m_prmGen)
         return stepSetCommunication();
     if (button == m_eipAccess)
@@ -449,10 +454,6 @@ void TFOfficinaFirmWare::stepProfibusGsd()
 void TFOfficinaFirmWare::stepUpdateDevice()
 {
     const qx::TextTable& texts = m_state.texts.Text_Table;
-    if (!directoryExists(m_state.project.paths.folder)) {
-        m_prompt.error(this, qs(projectGoneMessage(m_state.project.paths, texts)));
-        return;
-    }
     const bool compiled = guarded(m_prompt, this, [&] {
         const Project project = openProject(m_state.project.paths.folder, m_state.texts.decimalSeparator);
         // A refusal speaks the user's language: the entry's own text, with its row or number.
