@@ -123,8 +123,8 @@ private slots:
             QCOMPARE(prompt.errors().size(), 1);
             const QString where = folder.file(QLatin1String(kept));
             QVERIFY2(prompt.errors().first().endsWith(
-                         QStringLiteral("\nThe settings file could not be read; it is kept as ") +
-                         QDir::toNativeSeparators(where)),
+                         QStringLiteral("\nThe settings file could not be read; it is kept as \"") +
+                         QDir::toNativeSeparators(where) + QLatin1Char('"')),
                      qPrintable(prompt.errors().first()));
             QCOMPARE(test::readAll(where), broken);
             w.show();
@@ -164,8 +164,8 @@ private slots:
             QCOMPARE(prompt.messages.size(), 1);
             QCOMPARE(prompt.messages[0].kind, RecordingPrompt::Kind::Error);
             QCOMPARE(prompt.messages[0].text,
-                     QStringLiteral("Error!! The project is gone: its folder no longer exists: ") +
-                         QDir::toNativeSeparators(folder.file(QStringLiteral("PROJECTS/Plant"))));
+                     QStringLiteral("Error!! The project is gone: its folder no longer exists: \"") +
+                         QDir::toNativeSeparators(folder.file(QStringLiteral("PROJECTS/Plant"))) + QLatin1Char('"'));
             QVERIFY2(!QFileInfo::exists(folder.file(QStringLiteral("PROJECTS/Plant"))), step);
         }
     }

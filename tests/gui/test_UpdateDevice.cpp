@@ -186,7 +186,7 @@ private slots:
         QCOMPARE(prompt.errors().size(), 1);
         QVERIFY2(prompt.errors().first().startsWith(QStringLiteral("Error!! The project is gone")),
                  qPrintable(prompt.errors().first()));
-        QVERIFY(prompt.errors().first().endsWith(QStringLiteral("Plant")));
+        QVERIFY(prompt.errors().first().endsWith(QStringLiteral("Plant\"")));
         QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("PROJECTS/Plant"))));
     }
 

@@ -48,7 +48,7 @@ std::string projectRefusalMessage(const ProjectRefusal& refusal, const TextTable
 
 std::string projectGoneMessage(const ProjectPaths& paths, const TextTable& texts)
 {
-    return texts.text(TextId::ErrorProjectGone) + pathToUtf8(paths.folder);
+    return texts.text(TextId::ErrorProjectGone) + "\"" + pathToUtf8(paths.folder) + "\"";
 }
 
 } // namespace qx

@@ -34,7 +34,7 @@ std::optional<ProjectRefusal> checkProject(const Project& project);
 // The refusal as its message box reads, in the texts given.
 std::string projectRefusalMessage(const ProjectRefusal& refusal, const TextTable& texts);
 
-// The message for a project whose folder is gone: the entry's text and the folder.
+// The message for a project whose folder is gone: the entry's text and the folder, quoted.
 std::string projectGoneMessage(const ProjectPaths& paths, const TextTable& texts);
 
 } // namespace qx

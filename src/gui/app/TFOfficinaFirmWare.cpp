@@ -193,7 +193,8 @@ void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
         QString message = QString::fromUtf8(e.what()) + QLatin1Char('\n');
         try {
             const std::filesystem::path kept = keepSettingsAside(utf8Path(paths.settingsFile()));
-            message += qs(defaultEnglishText(static_cast<int>(TextId::SettingsKeptAside)) + pathToUtf8(kept));
+            message +=
+                qs(defaultEnglishText(static_cast<int>(TextId::SettingsKeptAside)) + "\"" + pathToUtf8(kept) + "\"");
         } catch (const std::exception& notKept) {
             message += qs(defaultEnglishText(static_cast<int>(TextId::SettingsNotKeptAside)) + notKept.what());
         }
