@@ -123,7 +123,7 @@ private slots:
             QCOMPARE(prompt.errors().size(), 1);
             const QString where = folder.file(QLatin1String(kept));
             QVERIFY2(prompt.errors().first().endsWith(
-                         QStringLiteral("\nThe settings file could not be read; it is kept as \"") +
+                         QStringLiteral("\nThe settings file could not be read. It is kept as:\n\"") +
                          QDir::toNativeSeparators(where) + QLatin1Char('"')),
                      qPrintable(prompt.errors().first()));
             QCOMPARE(test::readAll(where), broken);

@@ -297,7 +297,7 @@ enum class TextId : int {
     ErrorCommSettingsFirst = 1951,        // Error!! No communication settings saved yet: do the ... first
     ErrorConnectionsFirst = 1952,         // Error!! No EtherNet/IP connections saved yet: do the ... first
     ErrorProjectGone = 1953,              // Error!! The project is gone: its folder no longer exists:
-    SettingsKeptAside = 1954,             // The settings file could not be read; it is kept as
+    SettingsKeptAside = 1954,             // The settings file could not be read. It is kept as:
     SettingsNotKeptAside = 1955,          // The settings file could not be read, nor kept aside:
     EdsConnectionCaption = 2300,          // EtherNet/IP EDS Decode - Select the Connection to use
     EdsConnectionDescription = 2301,      // Select the Connection To use

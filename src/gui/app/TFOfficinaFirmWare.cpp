@@ -194,9 +194,9 @@ void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
         try {
             const std::filesystem::path kept = keepSettingsAside(utf8Path(paths.settingsFile()));
             message +=
-                qs(defaultEnglishText(static_cast<int>(TextId::SettingsKeptAside)) + "\"" + pathToUtf8(kept) + "\"");
+                qs(defaultEnglishText(static_cast<int>(TextId::SettingsKeptAside)) + "\n\"" + pathToUtf8(kept) + "\"");
         } catch (const std::exception& notKept) {
-            message += qs(defaultEnglishText(static_cast<int>(TextId::SettingsNotKeptAside)) + notKept.what());
+            message += qs(defaultEnglishText(static_cast<int>(TextId::SettingsNotKeptAside)) + "\n" + notKept.what());
         }
         m_prompt.error(nullptr, message);
         settings = Settings{};
