@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -45,6 +46,9 @@ Exit runTool(const std::vector<std::string>& args, int outFd, rlim_t fileLimit =
         const int out = outFd >= 0 ? outFd : ::open("/dev/null", O_WRONLY);
         ::dup2(out, 1);
         ::dup2(err[1], 2);
+        // A sanitizer build's leak checker would add its list of suppressions to the error output.
+        const char* lsan = std::getenv("LSAN_OPTIONS");
+        ::setenv("LSAN_OPTIONS", (std::string(lsan ? lsan : "") + ":print_suppressions=0").c_str(), 1);
         std::vector<char*> argv{const_cast<char*>(QX_TOOL)};
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
