@@ -1,12 +1,9 @@
 #include "cli/Cli.h"
 
 #include "app/Project.h"
-#include "comm/ParGen.h"
-#include "comm/ParGenCheck.h"
+#include "app/ProjectCheck.h"
 #include "common/Errors.h"
 #include "common/Path.h"
-#include "eip/RulesCheck.h"
-#include "eip/RulesFile.h"
 #include "text/TextTable.h"
 
 #include <CLI/CLI.hpp>
@@ -25,27 +22,20 @@ struct CheckOptions
     std::string projectDir;
 };
 
-// The checks the two editors run on OK, on the files as they stand: the communication settings
-// dialog's check on the texts it would show, then the connection editor's check with the sizes
-// it takes from the same file. The first failure is printed as its message box reads.
+// The check in front of every image (the one compile, Update Device and the report run): the
+// project files' presence, the checks the two editors run on OK, on the files as they stand, and
+// what the image cannot hold. The first failure is printed as its message box reads.
 int runCheck(const CheckOptions& o, Context& ctx)
 {
     if (!requireProjectFolder(o.projectDir, ctx))
         return kInputFailure;
     TextTable texts;
     texts.defaultTexts();
-    const ProjectPaths paths{utf8Path(o.projectDir)};
     try {
-        const std::optional<ParGenDoc> parGen = loadParGen(paths.parGenFile());
-        if (const auto entry = Controllo_Dati(parGenFields(parGen))) {
-            ctx.out << texts.text(*entry) << "\n";
-            return kInputFailure;
-        }
-        RulesTable rules;
         // Only the texts are checked; the reals of the descriptions do not take part.
-        Read_Rules_File(paths.rulesFile(), rules, '.');
-        if (const auto failure = Controllo_dati(rules, rulesSizes(parGen))) {
-            ctx.out << rulesFailureMessage(*failure, texts) << "\n";
+        const Project project = openProject(utf8Path(o.projectDir), '.');
+        if (const auto refusal = checkProject(project)) {
+            ctx.out << projectRefusalMessage(*refusal, texts) << "\n";
             return kInputFailure;
         }
     } catch (const XmlError& e) {

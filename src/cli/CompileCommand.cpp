@@ -1,10 +1,12 @@
 #include "cli/Cli.h"
 
 #include "app/Project.h"
+#include "app/ProjectCheck.h"
 #include "common/AtomicSave.h"
 #include "common/Errors.h"
 #include "common/Path.h"
 #include "image/ConfigImage.h"
+#include "text/TextTable.h"
 
 #include <CLI/CLI.hpp>
 
@@ -34,7 +36,16 @@ int runCompile(const CompileOptions& o, Context& ctx)
         // The same two steps as "Update Device UDP", bin made where a copied project lacks it.
         // Unlike the window, the tool reports a failed write: a script must not take a missing
         // image for a written one.
-        const std::string image = compileImage(openProject(paths.folder, '.'));
+        // The checks of `check` first: an image of a project they refuse (settings out of range,
+        // files missing) would reach the device unchecked.
+        const Project project = openProject(paths.folder, '.');
+        if (const auto refusal = checkProject(project)) {
+            TextTable texts;
+            texts.defaultTexts();
+            ctx.err << "qx40917: " << projectRefusalMessage(*refusal, texts) << "\n";
+            return kInputFailure;
+        }
+        const std::string image = compileImage(project);
         if (o.output == "-") {
             // The image alone goes to standard output, for a pipe.
             ctx.out << image << std::flush;

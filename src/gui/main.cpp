@@ -2,20 +2,17 @@
 #include "app/ProgramFolder.h"
 #include "app/RuntimeFolder.h"
 #include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/common/CloseOnSignals.h"
 #include "gui/common/Prompt.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
-#include <QSocketNotifier>
 #include <QStandardPaths>
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace
 {
@@ -45,43 +42,6 @@ bool answerInfoOption(int argc, char** argv, int& status)
     return false;
 }
 
-// SIGTERM, SIGINT and SIGHUP (the session ends, the user presses Ctrl+C in a terminal) close the
-// main window as its close button would, so the settings are written as on every close. The
-// handler only writes a byte; the window is closed from the event loop.
-int g_signalPipe[2] = {-1, -1};
-
-void onSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[0], &byte, 1);
-}
-
-// Installed before the main window is made, so that a signal that comes early is kept in the
-// pipe until the event loop runs.
-void catchCloseSignals()
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalPipe) != 0)
-        return;
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        sigaction(signal, &action, nullptr);
-}
-
-void closeOnSignals(QWidget& window)
-{
-    if (g_signalPipe[1] < 0)
-        return;
-    auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, &window);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window, [] {
-        char byte;
-        [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[1], &byte, 1);
-        QApplication::closeAllWindows();
-    });
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -99,7 +59,9 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
     // No display name: the platform would append it to every window caption, and the captions
     // are the program's own texts.
-    catchCloseSignals();
+    // Before the main window is made: a box it shows at start-up is closed by a signal too.
+    qx::gui::CloseOnSignals::install();
+    qx::gui::CloseOnSignals closeOnSignals;
 
     // The folder of the program file when it may be written and is not an installed one; else
     // the user's data folder (~/.local/share/qx40917-configurator).
@@ -114,7 +76,7 @@ int main(int argc, char** argv)
     // The icon of the installed theme; a portable run shows the logo of the about box.
     QApplication::setWindowIcon(
         QIcon::fromTheme(QString::fromLatin1(kAppId), QIcon(QStringLiteral(":/about/logo.png"))));
-    closeOnSignals(window);
+    closeOnSignals.setWindow(&window);
     window.show();
     return app.exec();
 }

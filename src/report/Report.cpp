@@ -1,6 +1,7 @@
 #include "report/Report.h"
 
 #include "Version.h"
+#include "app/ProjectCheck.h"
 #include "comm/GsdWriter.h"
 #include "common/AtomicSave.h"
 #include "common/Errors.h"
@@ -452,6 +453,12 @@ int runReport(const QStringList& arguments, QTextStream& out, QTextStream& err)
         if (parser.isSet(language))
             texts.readLngFile(parser.value(language).toStdString());
         const Project project = openProject(utf8Path(parser.positionalArguments().front().toStdString()), '.');
+        // A report is a record of what the device is given: only of a project that passes the
+        // checks in front of every image.
+        if (const auto refusal = checkProject(project)) {
+            err << "qx40917-report: " << QString::fromStdString(projectRefusalMessage(*refusal, texts)) << "\n";
+            return 1;
+        }
         writeReport(project, texts, QDateTime::currentDateTime(), parser.value(output));
     } catch (const std::invalid_argument& e) {
         err << "qx40917-report: " << e.what() << "\n";

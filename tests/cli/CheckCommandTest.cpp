@@ -28,6 +28,15 @@ std::string parGen(const std::string& station, const std::string& nbIn, const st
            "</PROFINET_NB_OUT></Par_Gen><!--SW_VERSION = 1.003-->";
 }
 
+// A settings file that names no PROFIBUS data sizes.
+std::string parGenWithoutSizes()
+{
+    std::string text = parGen("10", "0", "0");
+    for (const char* key : {"<PROFINET_NB_IN>0</PROFINET_NB_IN>", "<PROFINET_NB_OUT>0</PROFINET_NB_OUT>"})
+        text.erase(text.find(key), std::string(key).size());
+    return text;
+}
+
 std::string row(const std::string& ip, const std::string& startIn, const std::string& numIn, const std::string& numOut,
                 const std::string& enable = "Y")
 {
@@ -40,6 +49,15 @@ std::string row(const std::string& ip, const std::string& startIn, const std::st
 std::string rules(const std::string& rows)
 {
     return "<EtherNetIP_Master_Access>" + rows + "</EtherNetIP_Master_Access><!--SW_VERSION = 1.003-->";
+}
+
+// One enabled row more than the image holds; the editor's table sees only the first ten.
+std::string elevenRows()
+{
+    std::string r;
+    for (int i = 0; i < 11; ++i)
+        r += row("10.0.0." + std::to_string(i + 1), "0", "1", "1");
+    return r;
 }
 
 } // namespace
@@ -57,7 +75,30 @@ TEST(CheckCommand, ReportsTheFirstFailureAsItsBoxReads)
         std::string out;
     };
     const Case cases[] = {
-        {"a new project", nullptr, {}, nullptr, {}, 0, "OK\n"},
+        {"a folder without project files",
+         nullptr,
+         {},
+         nullptr,
+         {},
+         1,
+         "Error!! Not a project: the folder holds neither ParGen.xml nor EtherNetIP_Master_Rules.xml\n"},
+        {"a project without ParGen.xml",
+         nullptr,
+         {},
+         "",
+         rules(row("10.0.0.1", "0", "1", "1")),
+         1,
+         "Error!! No communication settings saved yet: do the communication settings first (Step 2, Set "
+         "Communication)\n"},
+        {"a project without rules",
+         "",
+         parGen("10", "16", "32"),
+         nullptr,
+         {},
+         1,
+         "Error!! No EtherNet/IP connections saved yet: do the connections first (Step 3, EtherNet/IP Access)\n"},
+        {"more than ten enabled rows", "", parGen("10", "16", "32"), "", rules(elevenRows()), 1,
+         "Error!! The configuration image holds at most 10 enabled connections. Rows enabled: 11\n"},
         {"both pass", "", parGen("10", "16", "32"), "", rules(row("10.0.0.1", "0", "32", "16")), 0, "OK\n"},
         {"settings fail first", "", parGen("0", "16", "32"), "", rules(row("10.0.0.1", "x", "0", "0")), 1,
          "Error PROFIBUS!! ID Device must be between 1 and 125\n"},
@@ -70,14 +111,11 @@ TEST(CheckCommand, ReportsTheFirstFailureAsItsBoxReads)
         {"output sum against PROFINET_NB_IN", "", parGen("10", "16", "200"), "",
          rules(row("10.0.0.1", "0", "20", "10") + row("10.0.0.2", "0", "13", "7")), 1,
          "Error!! The Total Number of Output Bytes must be between 0 and 16\n"},
-        {"no settings file: 244 each",
-         nullptr,
-         {},
-         "",
-         rules(row("10.0.0.1", "0", "200", "0") + row("10.0.0.2", "0", "45", "0")),
-         1,
+        {"no sizes in the settings file: 244 each", "", parGenWithoutSizes(), "",
+         rules(row("10.0.0.1", "0", "200", "0") + row("10.0.0.2", "0", "45", "0")), 1,
          "Error!! The Total Number of Input Bytes must be between 0 and 244\n"},
-        {"a disabled row is not checked", nullptr, {}, "", rules(row("10.0.0.1", "bad", "0", "0", "N")), 0, "OK\n"},
+        {"a disabled row is not checked", "", parGen("10", "16", "32"), "",
+         rules(row("10.0.0.1", "bad", "0", "0", "N")), 0, "OK\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -47,6 +48,15 @@ size_t lines(const std::string& text)
     for (char c : text)
         n += c == '\n';
     return n;
+}
+
+// An enabled row that passes the editor's check.
+std::string goodRow(const std::string& ip)
+{
+    return "<row Enable=\"Y\" IP_Address=\"" + ip +
+           "\" Start_Input=\"0\" Num_Input=\"1\" Start_Output=\"0\" Num_Output=\"1\" Time_Poll=\"10\" "
+           "Instance_T_O=\"1\" Connection_Point_T_O=\"100\" Instance_O_T=\"1\" Connection_Point_O_T=\"101\" "
+           "Dim_Header_T_O=\"Default\" Dim_Header_O_T=\"Default\"/>";
 }
 
 } // namespace
@@ -99,8 +109,9 @@ TEST(CompileCommand, FailuresWriteNothing)
     const std::string worked = copyProject(dir, "worked");
     std::string tooMany = "<EtherNetIP_Master_Access>";
     for (int i = 0; i < 11; ++i)
-        tooMany += "<row Enable=\"Y\" IP_Address=\"10.0.0.1\"/>";
+        tooMany += goodRow("10.0.0.1");
     std::filesystem::create_directories(dir.file("toomany/bin"));
+    std::filesystem::copy_file(projectParGenFile(worked), projectParGenFile(dir.file("toomany")));
     test::writeFile(projectRulesFile(dir.file("toomany")), tooMany + "</EtherNetIP_Master_Access>");
     // A bin that is a file cannot be made a folder: the image cannot be written.
     std::filesystem::remove(std::filesystem::path(worked) / "bin");
@@ -287,5 +298,79 @@ TEST(OutputFiles, StandardOutputThatCannotBeWrittenIsAFailure)
         EXPECT_EQ(status, cli::kInputFailure) << args[0];
         EXPECT_EQ(lines(err.str()), 1u) << args[0] << ": " << err.str();
         EXPECT_NE(err.str().find("standard output"), std::string::npos) << err.str();
+    }
+}
+
+// The image reaches the device only through the checks of `check`: every project they refuse is
+// refused by compile in one line, with the same message, and no image is written; check says OK
+// exactly where compile writes.
+TEST(CompileCommand, RunsTheChecksOfCheckAndAgreesWithIt)
+{
+    test::TempDir dir;
+    const std::string worked = copyProject(dir, "worked");
+    const std::string parGen = test::readFile(projectParGenFile(worked));
+    const std::string rules = test::readFile(projectRulesFile(worked));
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    std::string elevenRows = "<EtherNetIP_Master_Access>";
+    for (int i = 0; i < 11; ++i)
+        elevenRows += goodRow("10.0.0." + std::to_string(i + 1));
+    elevenRows += "</EtherNetIP_Master_Access>";
+    // An enabled row without an address ends what the editor checks; the compiler reads on.
+    std::string longSegment = "0";
+    for (int i = 0; i < 1000; ++i)
+        longSegment += ",1";
+    const std::string pastTheCheck = "<EtherNetIP_Master_Access><row Enable=\"Y\" IP_Address=\"\"/><row Enable=\"Y\" "
+                                     "IP_Address=\"10.0.0.1\" EnableDataSegment=\"Y\" DataSegment=\"" +
+                                     longSegment + "\"/></EtherNetIP_Master_Access>";
+
+    struct Case
+    {
+        const char* name;
+        std::optional<std::string> parGen; // nothing: no ParGen.xml
+        std::optional<std::string> rules;  // nothing: no rules file
+        const char* message;               // nothing: OK
+    };
+    const Case cases[] = {
+        {"an empty folder", std::nullopt, std::nullopt, "Not a project"},
+        {"no ParGen.xml", std::nullopt, rules, "do the communication settings first"},
+        {"no rules file", parGen, std::nullopt, "do the connections first"},
+        {"an octet of 300", replaced(parGen, "<EtherNetIP_Master_IP1>192<", "<EtherNetIP_Master_IP1>300<"), rules,
+         "IP Address 1 must be between 0 and 255"},
+        {"station 200", replaced(parGen, "<PROFIBUS_ID_Device>10<", "<PROFIBUS_ID_Device>200<"), rules,
+         "Error PROFIBUS!! ID Device must be between 1 and 125"},
+        {"a row the editor refuses", parGen, replaced(rules, "Time_Poll=\"100\"", "Time_Poll=\"0\""), "Error row 1"},
+        {"eleven enabled rows", parGen, elevenRows, "at most 10 enabled connections. Rows enabled: 11"},
+        {"a segment past what the editor checks", parGen, pastTheCheck, "too long for the configuration image"},
+        {"the worked example", parGen, rules, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string project = dir.file(std::string("p-") + c.name);
+        std::filesystem::create_directories(project + "/bin");
+        if (c.parGen)
+            test::writeFile(projectParGenFile(project), *c.parGen);
+        if (c.rules)
+            test::writeFile(projectRulesFile(project), *c.rules);
+        const Result check = runTool({"check", project});
+        const Result compile = runTool({"compile", project});
+        if (!c.message) {
+            EXPECT_EQ(check.status, 0) << check.out;
+            EXPECT_EQ(check.out, "OK\n");
+            EXPECT_EQ(compile.status, 0) << compile.err;
+            EXPECT_TRUE(fileExists(projectBankFile(project)));
+            continue;
+        }
+        EXPECT_EQ(check.status, 1);
+        EXPECT_NE(check.out.find(c.message), std::string::npos) << check.out;
+        EXPECT_EQ(lines(check.out), 1u) << check.out;
+        EXPECT_EQ(compile.status, 1);
+        EXPECT_EQ(compile.out, "");
+        EXPECT_EQ(compile.err, "qx40917: " + check.out) << "the same refusal";
+        EXPECT_FALSE(std::filesystem::exists(projectBankFile(project)));
+        EXPECT_EQ(runTool({"compile", project, "-o", dir.file("out.bin")}).status, 1);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.bin")));
     }
 }

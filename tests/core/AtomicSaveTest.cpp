@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -92,6 +95,111 @@ TEST(AtomicSave, WritesTargetsUpToTheLongestName)
         fs::remove(target);
     }
     EXPECT_EQ(tmpFilesIn(dir.path()), 0u);
+}
+
+} // namespace
+} // namespace qx
+
+namespace qx
+{
+namespace
+{
+
+// A target that is a symbolic link (a link to a TFTP or a shared folder): the file it ends at
+// gets the bytes, in its own folder, and the link stays as it was; a chain of links, absolute
+// or relative, alike.
+TEST(AtomicSave, FollowsLinksToTheFileTheyName)
+{
+    test::TempDir dir;
+    fs::create_directories(dir.file("tftp"));
+    fs::create_directories(dir.file("project/bin"));
+    const std::string file = dir.file("tftp/bank.bin");
+    test::writeFile(file, "old");
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // link, what it points to
+    } cases[] = {
+        {"absolute", {{"project/bin/bank.bin", file}}},
+        {"relative", {{"project/bin/bank.bin", "../../tftp/bank.bin"}}},
+        {"chain", {{"project/bin/bank.bin", "../hop"}, {"project/hop", file}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [link, to] : c.links) {
+            fs::remove(dir.file(link));
+            fs::create_symlink(to, dir.file(link));
+        }
+        saveFileAtomic(dir.file("project/bin/bank.bin"), std::string("new ") + c.name);
+        EXPECT_EQ(test::readFile(file), std::string("new ") + c.name);
+        for (const auto& [link, to] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(dir.file(link)));
+            EXPECT_EQ(fs::read_symlink(dir.file(link)), fs::path(to));
+        }
+        EXPECT_EQ(tmpFilesIn(dir.file("tftp")), 0u);
+        EXPECT_EQ(tmpFilesIn(dir.file("project/bin")), 0u);
+    }
+}
+
+// A link that loops or names nothing is refused in one line; nothing is made, the links stay.
+TEST(AtomicSave, RefusesLoopsAndDanglingLinks)
+{
+    test::TempDir dir;
+    fs::create_symlink(dir.file("self"), dir.file("self"));
+    fs::create_symlink("b", dir.file("a"));
+    fs::create_symlink("a", dir.file("b"));
+    fs::create_symlink(dir.file("nowhere/file"), dir.file("dangling"));
+    fs::create_symlink("gone", dir.file("dangling-relative"));
+    const struct
+    {
+        const char* name;
+        const char* says;
+    } cases[] = {
+        {"self", "loop"}, {"a", "loop"}, {"dangling", "does not exist"}, {"dangling-relative", "does not exist"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            saveFileAtomic(dir.file(c.name), "new");
+            ADD_FAILURE() << "written";
+        } catch (const FileError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(c.says), std::string::npos) << what;
+            EXPECT_NE(what.find(dir.file(c.name)), std::string::npos) << what;
+            EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+        }
+        EXPECT_TRUE(fs::is_symlink(dir.file(c.name)));
+    }
+    EXPECT_FALSE(fs::exists(dir.file("gone")));
+    EXPECT_FALSE(fs::exists(dir.file("nowhere")));
+    EXPECT_EQ(tmpFilesIn(dir.path()), 0u);
+}
+
+// The file written keeps the mode of the one it replaces, and, when the saver may give them (root
+// may), its owner and group: a save by root leaves a user's file the user's.
+TEST(AtomicSave, KeepsOwnerGroupAndModeOfTheFileItReplaces)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("ParGen.xml");
+    test::writeFile(path, "old");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    const bool root = ::geteuid() == 0;
+    const uid_t user = root ? 4321 : ::getuid();
+    const gid_t group = root ? 4322 : ::getgid();
+    if (root) {
+        ASSERT_EQ(::chown(path.c_str(), user, group), 0);
+    }
+    saveFileAtomic(path, "new");
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_uid, user);
+    EXPECT_EQ(st.st_gid, group);
+    EXPECT_EQ(test::readFile(path), "new");
+    if (!root) {
+        GTEST_SKIP() << "the owner of another user's file is kept only by root; the mode was checked";
+    }
 }
 
 } // namespace

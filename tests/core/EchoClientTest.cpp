@@ -3,6 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <thread>
+#include <vector>
 
 using namespace qx;
 
@@ -90,3 +104,131 @@ INSTANTIATE_TEST_SUITE_P(Sockets, LoopbackEcho,
                                  return std::string("Any");
                              }
                          });
+
+namespace
+{
+
+// Runs body in a child process with a network namespace of its own, made for the test and gone
+// with the child: its loopback up and set to answer no echo request, so that a request sent
+// there is never answered. The child's exit status, or 77 when no namespace can be made (it
+// takes root).
+int inSilentNetwork(const std::function<int()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNET) != 0)
+            ::_exit(77);
+        const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        ifreq lo{};
+        std::strcpy(lo.ifr_name, "lo");
+        lo.ifr_flags = IFF_UP | IFF_LOOPBACK | IFF_RUNNING;
+        if (s < 0 || ::ioctl(s, SIOCSIFFLAGS, &lo) != 0)
+            ::_exit(78);
+        ::close(s);
+        // The network sysctls are the namespace's own.
+        const int f = ::open("/proc/sys/net/ipv4/icmp_echo_ignore_all", O_WRONLY | O_CLOEXEC);
+        if (f < 0 || ::write(f, "1", 1) != 1)
+            ::_exit(79);
+        ::close(f);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// Echo requests to 127.0.0.1 from several threads, as fast as they go, until stopped or until each
+// has sent its bounded count; `sent` counts them, `exhausted` says a thread reached its count.
+class IcmpFlood
+{
+public:
+    explicit IcmpFlood(int threads, long perThread)
+    {
+        for (int t = 0; t < threads; ++t)
+            m_threads.emplace_back([this, t, perThread] { run(static_cast<std::uint16_t>(0x4000 + t), perThread); });
+    }
+    ~IcmpFlood() { stop(); }
+    void stop()
+    {
+        m_stop = true;
+        for (auto& t : m_threads)
+            if (t.joinable())
+                t.join();
+    }
+    long sent() const { return m_sent; }
+    bool exhausted() const { return m_exhausted; }
+
+private:
+    void run(std::uint16_t id, long count)
+    {
+        const int fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+        if (fd < 0) {
+            m_exhausted = true; // nothing to wait for
+            return;
+        }
+        unsigned char packet[16] = {8, 0, 0, 0, static_cast<unsigned char>(id >> 8), static_cast<unsigned char>(id)};
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        constexpr int kBatch = 64;
+        iovec iov{packet, sizeof packet};
+        mmsghdr messages[kBatch]{};
+        for (auto& m : messages) {
+            m.msg_hdr.msg_name = &to;
+            m.msg_hdr.msg_namelen = sizeof to;
+            m.msg_hdr.msg_iov = &iov;
+            m.msg_hdr.msg_iovlen = 1;
+        }
+        for (long n = 0; n < count && !m_stop; n += kBatch) {
+            const int done = ::sendmmsg(fd, messages, kBatch, 0);
+            if (done > 0)
+                m_sent += done;
+        }
+        if (!m_stop)
+            m_exhausted = true;
+        ::close(fd);
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_exhausted{false};
+    std::atomic<long> m_sent{0};
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace
+
+// A raw socket sees every ICMP packet of the host. Under a flood of other ICMP traffic an echo
+// test that nobody answers still ends at its deadline, and a cancelled one at once, while the
+// flood goes on (the flood's bounded count is far more than the reader could drop in the time).
+TEST(EchoClient, EndsAtItsDeadlineAndOnCancelWhateverArrives)
+{
+    const int status = inSilentNetwork([] {
+        IcmpFlood flood(6, 5'000'000);
+        while (flood.sent() < 10'000 && !flood.exhausted())
+            std::this_thread::yield();
+        if (flood.sent() == 0)
+            return 3;
+        SocketEchoClient client(SocketEchoClient::SocketKind::Raw);
+        int idles = 0;
+        const EchoReply silent = client.echo("127.0.0.1", kEchoData, kEchoReplyTimeoutMs, [&] { ++idles; });
+        if (silent.replied || flood.exhausted())
+            return 1;
+
+        std::atomic<bool> cancel{false};
+        const long before = flood.sent();
+        std::thread canceller([&] {
+            while (flood.sent() < before + 10'000 && !flood.exhausted())
+                std::this_thread::yield();
+            cancel = true;
+        });
+        const EchoReply cancelled = client.echo("127.0.0.1", kEchoData, 3'600'000, {}, &cancel);
+        const bool floodWentOn = !flood.exhausted();
+        canceller.join();
+        flood.stop();
+        return !cancelled.replied && cancel && floodWentOn ? 0 : 2;
+    });
+    if (status == 77)
+        GTEST_SKIP() << "no network namespace of its own (this test needs root)";
+    EXPECT_EQ(status, 0) << "1: no end at the deadline, 2: no end on cancel, else the set-up failed";
+}

@@ -23,8 +23,8 @@ public:
     };
     explicit ScriptedEchoClient(std::int64_t& now) : m_now(now) {}
 
-    EchoReply echo(const std::string& address, std::string_view data, int timeoutMs,
-                   const std::function<void()>& idle) override
+    EchoReply echo(const std::string& address, std::string_view data, int timeoutMs, const std::function<void()>& idle,
+                   const std::atomic<bool>* cancel) override
     {
         addresses.push_back(address);
         datas.emplace_back(data);
@@ -36,6 +36,8 @@ public:
             throw EchoError("not an address");
         const int waited = o == Outcome::Reply ? 3 : o == Outcome::LateReply ? timeoutMs - 10 : timeoutMs;
         for (int t = 0; t < waited; t += 10) {
+            if (cancel && cancel->load())
+                return {};
             m_now += std::min(10, waited - t);
             if (idle)
                 idle();
@@ -165,5 +167,33 @@ TEST(SendPing, SuccessesCountTheLatestOutcomeOfEachAttempt)
         EXPECT_EQ(r.result.answered, c.answered) << r.result.attempts;
         EXPECT_EQ(r.result.ping_res, c.ping_res);
         EXPECT_EQ(r.result.attempts, c.attempts);
+    }
+}
+
+// The one who waits for the test may give up (the update dialog's Cancel, a signal): the test
+// ends with the attempt under way, answers false and says it was cancelled, whatever came back.
+TEST(SendPing, CancelEndsTheTestWithTheAttemptUnderWay)
+{
+    for (const O outcome : {O::Silent, O::Reply}) {
+        std::int64_t now = 0;
+        ScriptedEchoClient client(now);
+        client.fallback = outcome;
+        std::atomic<bool> cancel{false};
+        int pumps = 0;
+        const SendPingResult r = Send_Ping(
+            client, "10.1.2.3", [&] { return now; },
+            [&] {
+                ++pumps;
+                cancel = true;
+            },
+            &cancel);
+        EXPECT_FALSE(r.answered);
+        EXPECT_TRUE(r.cancelled);
+        EXPECT_EQ(r.ping_res, 0);
+        // Cancelled during the first attempt: no second request, and a silent device is not
+        // waited out.
+        EXPECT_EQ(r.attempts, 1);
+        EXPECT_EQ(pumps, 1);
+        EXPECT_LT(now, kEchoReplyTimeoutMs);
     }
 }

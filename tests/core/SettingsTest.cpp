@@ -151,3 +151,28 @@ TEST(Settings, NamesThatLeaveTheirFoldersCountAsNone)
     EXPECT_EQ(lang, "English");
     EXPECT_EQ(t.text(0), "Begin");
 }
+
+// An unreadable settings file is kept aside under a name of its own, never over an earlier copy;
+// its bytes go with it.
+TEST(Settings, UnreadableFileIsKeptAsideUnderAFreeName)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("Atelier.xml");
+    const char* expected[] = {"Atelier.xml.bad", "Atelier.xml.bad.1", "Atelier.xml.bad.2"};
+    for (int round = 0; round < 3; ++round) {
+        const std::string bytes = "<Conf_Settings><lastproj>" + std::to_string(round);
+        test::writeFile(path, bytes);
+        const std::filesystem::path kept = keepSettingsAside(path);
+        EXPECT_EQ(kept, std::filesystem::path(dir.file(expected[round])));
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(test::readFile(kept), bytes);
+    }
+    EXPECT_EQ(test::readFile(dir.file("Atelier.xml.bad")), "<Conf_Settings><lastproj>0");
+    // Nothing to move: said so, with the system's word.
+    try {
+        keepSettingsAside(path);
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("No such file"), std::string::npos) << e.what();
+    }
+}

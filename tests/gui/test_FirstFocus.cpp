@@ -77,6 +77,7 @@ class TestFirstFocus : public QObject
         Fixture()
         {
             folder.mkpath(QStringLiteral("PROJECTS/Plant/bin"));
+            test::copyProjectFiles("worked", folder.file(QStringLiteral("PROJECTS/Plant")));
             main = std::make_unique<TFOfficinaFirmWare>(folder.path(), prompt);
             main->state().project.open(main->state().folders.Projects_Folder(), "Plant");
         }

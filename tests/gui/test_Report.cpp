@@ -33,7 +33,8 @@ namespace test = qx::gui::test;
 namespace
 {
 
-const QString kProject = QStringLiteral(QX_TEST_FIXTURES "/projects/iomap");
+// A project that passes the checks in front of every image.
+const QString kProject = QStringLiteral(QX_TEST_FIXTURES "/projects/report");
 
 int run(const QStringList& args, QString* errText = nullptr)
 {
@@ -120,7 +121,7 @@ private slots:
         // Dated, with the settings, the findings and the checksum of the image itself.
         QVERIFY(text.contains(QStringLiteral("Date: ") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
         QVERIFY(QRegularExpression(QStringLiteral("IP address\\s+192\\.168\\.0\\.5")).match(text).hasMatch());
-        QVERIFY(text.contains(QStringLiteral("runs past the end of the area: bytes 40 to 43")));
+        QVERIFY(text.contains(QStringLiteral("GSD module 3 holds bytes of rows 1, 2, 3")));
         const std::string image = compileImage(openProject(kProject.toStdString(), '.'));
         const uint32_t sum = loadU32(reinterpret_cast<const uint8_t*>(image.data()) + kPbChecksum);
         QVERIFY2(QRegularExpression(QStringLiteral("Checksum\\s+") + QString::number(sum) + QStringLiteral(" "))
@@ -128,7 +129,7 @@ private slots:
                      .hasMatch(),
                  qPrintable(text));
         QVERIFY(QRegularExpression(
-                    QStringLiteral("GSD Modules[\\s\\S]*\\n\\s*3\\s+PROFIBUS master \u2192 adapters\\s+0\\s+40"))
+                    QStringLiteral("GSD Modules[\\s\\S]*\\n\\s*3\\s+PROFIBUS master \u2192 adapters\\s+0\\s+44"))
                     .match(text)
                     .hasMatch());
     }
@@ -305,27 +306,63 @@ private slots:
         QCOMPARE(QFileInfo(folder.file(QStringLiteral("null.pdf"))).symLinkTarget(), QStringLiteral("/dev/null"));
     }
 
-    // --language gives the report the file's texts; a project without ParGen.xml is reported with
-    // the defaults, and says so.
-    void languageFileAndProjectWithoutSettings()
+    // The tool as a process, where no display and no XDG_RUNTIME_DIR are set (a cron job, ssh):
+    // an error is its one line, with nothing of Qt's before it.
+    void theToolsErrorIsItsOneLine()
+    {
+        TestProgramFolder folder;
+        QProcess p;
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+        env.insert(QStringLiteral("HOME"), folder.path());
+        p.setProcessEnvironment(env);
+        const QString absent = folder.file(QStringLiteral("absent"));
+        for (const QStringList& args :
+             {QStringList{absent, QStringLiteral("-o"), folder.file(QStringLiteral("r.pdf"))},
+              QStringList{QStringLiteral(QX_TEST_FIXTURES "/projects/iomap"), QStringLiteral("-o"),
+                          folder.file(QStringLiteral("r.pdf"))},
+              QStringList{kProject, QStringLiteral("-o"), folder.file(QStringLiteral("no/such/folder/r.pdf"))}}) {
+            p.start(QStringLiteral(QX_REPORT), args);
+            QVERIFY(p.waitForFinished(30000));
+            QCOMPARE(p.exitCode(), 1);
+            const QString err = QString::fromUtf8(p.readAllStandardError());
+            QVERIFY2(err.startsWith(QStringLiteral("qx40917-report: ")) && err.count(QLatin1Char('\n')) == 1,
+                     qPrintable(err));
+        }
+        QVERIFY(!QFile::exists(folder.file(QStringLiteral("r.pdf"))));
+    }
+
+    // --language gives the report the file's texts, its refusals included. A project the checks
+    // in front of every image refuse gets no report: one without ParGen.xml (the device would get
+    // the default address), one whose connections run past the PROFIBUS area.
+    void languageFileAndRefusedProjects()
     {
         TestProgramFolder folder;
         QVERIFY(folder.mkpath(QStringLiteral("Line1")));
         QVERIFY(QFile::copy(kProject + QStringLiteral("/EtherNetIP_Master_Rules.xml"),
                             folder.file(QStringLiteral("Line1/EtherNetIP_Master_Rules.xml"))));
         const QString lng = folder.file(QStringLiteral("Deutsch.lng"));
-        QVERIFY(test::writeAll(lng, "STR1440 = Inbetriebnahmebericht\r\n"));
+        QVERIFY(test::writeAll(lng, "STR1440 = Inbetriebnahmebericht\r\nSTR1951 = Erst die Kommunikation!\r\n"));
         const QString html = folder.file(QStringLiteral("report.html"));
         QString err;
-        QCOMPARE(
-            run({folder.file(QStringLiteral("Line1")), QStringLiteral("-o"), html, QStringLiteral("--language"), lng},
-                &err),
-            0);
-        const QString text = QString::fromUtf8(test::readAll(html));
-        QVERIFY2(text.contains(QStringLiteral("<h1>Inbetriebnahmebericht</h1>")), qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("No communication settings saved yet")));
-        QVERIFY(text.contains(QStringLiteral(">192.168.2.205</td>")));
-        QVERIFY(text.contains(QStringLiteral(">Valve island</td>")));
+        QCOMPARE(run({kProject, QStringLiteral("-o"), html, QStringLiteral("--language"), lng}, &err), 0);
+        QVERIFY(QString::fromUtf8(test::readAll(html)).contains(QStringLiteral("<h1>Inbetriebnahmebericht</h1>")));
+        QVERIFY(QFile::remove(html));
+
+        const struct
+        {
+            QString project;
+            QString message;
+        } refused[] = {
+            {folder.file(QStringLiteral("Line1")), QStringLiteral("qx40917-report: Erst die Kommunikation!\n")},
+            {QStringLiteral(QX_TEST_FIXTURES "/projects/iomap"),
+             QStringLiteral("qx40917-report: Error!! The Total Number of Output Bytes must be between 0 and 40\n")},
+        };
+        for (const auto& r : refused) {
+            QCOMPARE(run({r.project, QStringLiteral("-o"), html, QStringLiteral("--language"), lng}, &err), 1);
+            QCOMPARE(err, r.message);
+            QVERIFY(!QFile::exists(html));
+        }
 
         QCOMPARE(run({kProject, QStringLiteral("-o"), html, QStringLiteral("--language"),
                       folder.file(QStringLiteral("absent.lng"))},

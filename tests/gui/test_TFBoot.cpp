@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -54,7 +55,7 @@ public:
     {
     }
     qx::EchoReply echo(const std::string& address, std::string_view data, int timeoutMs,
-                       const std::function<void()>& idle) override
+                       const std::function<void()>& idle, const std::atomic<bool>*) override
     {
         targets->push_back(address);
         if (m_during)
@@ -100,6 +101,7 @@ class TestBoot : public QObject
         Fixture()
         {
             folder.mkpath(QStringLiteral("PROJECTS/Plant/bin"));
+            test::copyProjectFiles("worked", folder.file(QStringLiteral("PROJECTS/Plant")));
             main = std::make_unique<TFOfficinaFirmWare>(folder.path(), prompt);
             main->state().project.open(main->state().folders.Projects_Folder(), "Plant");
             // The update dialog as the main window opens it: over it, with its parts of the state
@@ -340,20 +342,71 @@ private slots:
     {
         Fixture f;
         QStringList disabled;
+        int cancelEnabled = 0;
         bool closed = true;
         f.script(ScriptedEchoClient::Outcome::Silent, [&] {
-            for (const char* name :
-                 {"E_IP1", "E_IP4", "CB_Update_Options", "CB_Update_Option_Read_Back", "Btn_Cancel", "Btn_Update"})
+            for (const char* name : {"E_IP1", "E_IP4", "CB_Update_Options", "CB_Update_Option_Read_Back", "Btn_Update"})
                 if (!f.get<QWidget>(name)->isEnabled())
                     disabled << QLatin1String(name);
+            cancelEnabled += f.get<QWidget>("Btn_Cancel")->isEnabled();
             closed = f.boot->close();
         });
         f.show();
         f.update();
-        QCOMPARE(disabled.size(), 6 * 13); // every control, in each of the 13 attempts of 400 ms
+        // Every control but Cancel, in each of the 13 attempts of 400 ms.
+        QCOMPARE(disabled.size(), 5 * 13);
+        QCOMPARE(cancelEnabled, 13);
         QVERIFY(!closed);
         QVERIFY(f.boot->isVisible());
         QCOMPARE(f.prompt.texts(RecordingPrompt::Kind::Warning), L("Device Not Found!"));
+    }
+
+    // The echo test can be cancelled: Cancel (clicked, or Space on it, where the focus rests during
+    // the test) or Escape ends the test at once and leaves the dialog without an update and without
+    // a message; nothing is written, nothing remembered.
+    void cancelEndsTheEchoTestAndLeavesTheDialog()
+    {
+        const struct
+        {
+            const char* how;
+            std::function<void(TFBoot*)> cancel;
+        } ways[] = {
+            {"click",
+             [](TFBoot* b) {
+                 QTest::mouseClick(b->findChild<QToolButton*>(QStringLiteral("Btn_Cancel")), Qt::LeftButton);
+             }},
+            {"space", [](TFBoot*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); }},
+            {"escape",
+             [](TFBoot* b) { QTest::keyClick(b->findChild<QLineEdit*>(QStringLiteral("E_IP1")), Qt::Key_Escape); }},
+        };
+        for (const auto& way : ways) {
+            Fixture f;
+            // Shared with the echo test's thread, which may outlive this round by an attempt.
+            auto attempts = std::make_shared<int>(0);
+            auto focused = std::make_shared<QString>();
+            const QPointer<TFBoot> boot = f.boot;
+            f.script(ScriptedEchoClient::Outcome::Silent, [attempts, focused, boot, cancel = way.cancel] {
+                if (++*attempts != 2 || !boot)
+                    return;
+                *focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+                cancel(boot);
+            });
+            f.show();
+            f.boot->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(f.boot));
+            f.setAddress(L("127", "0", "0", "1"));
+            f.update();
+            QVERIFY2(!f.boot->isVisible(), way.how);
+            QCOMPARE(*focused, QStringLiteral("Btn_Cancel"));
+            QCOMPARE(f.boot->result(), int(QDialog::Rejected));
+            QVERIFY2(f.prompt.messages.isEmpty(), way.how);
+            QVERIFY(!QFile::exists(f.paramsFile()));
+            QCOMPARE(f.main->state().session.Last_IP_Address, std::string("192.168.2.205"));
+            // The attempts stop with the wait: the one under way may end, no further one is made
+            // for a window that has gone (13 attempts when the test runs to its limit).
+            QTest::qWait(50);
+            QVERIFY2(*attempts < 13, qPrintable(QString::number(*attempts)));
+        }
     }
 
     void anUpdaterThatCannotStartIsReportedWithItsPath()

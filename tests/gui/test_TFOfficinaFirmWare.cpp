@@ -9,6 +9,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -131,6 +133,67 @@ private slots:
         QCOMPARE(prompt.errors().size(), 1);
         QVERIFY(prompt.errors().first().contains(QStringLiteral("line 1")));
         QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
+    }
+
+    // One missing ">" must not cost the remembered project, address and preferences: the file is
+    // kept aside before the close writes a new one, and the start-up message says where.
+    void unreadableSettingsAreKeptAsideBeforeANewFileIsWritten()
+    {
+        TestProgramFolder folder;
+        const QString settings = folder.file(QStringLiteral("Atelier.xml"));
+        const QByteArray broken = "<Conf_Settings><lastproj><projectname>Line 4</projectname></lastproj";
+        for (const char* kept : {"Atelier.xml.bad", "Atelier.xml.bad.1"}) {
+            QVERIFY(test::writeAll(settings, broken));
+            RecordingPrompt prompt;
+            TFOfficinaFirmWare w(folder.path(), prompt);
+            QCOMPARE(prompt.errors().size(), 1);
+            const QString where = folder.file(QLatin1String(kept));
+            QVERIFY2(prompt.errors().first().endsWith(
+                         QStringLiteral("\nThe settings file could not be read. It is kept as:\n\"") +
+                         QDir::toNativeSeparators(where) + QLatin1Char('"')),
+                     qPrintable(prompt.errors().first()));
+            QCOMPARE(test::readAll(where), broken);
+            w.show();
+            click(w, "Btn_Close");
+            // The close writes the defaults the run used; the remembered name lives on in the copy.
+            QVERIFY(test::readAll(settings).contains("<ipaddress>192.168.2.205</ipaddress>"));
+            QVERIFY(!test::readAll(settings).contains("Line 4"));
+            QCOMPARE(test::readAll(where), broken);
+        }
+        QCOMPARE(test::readAll(folder.file(QStringLiteral("Atelier.xml.bad"))), broken);
+    }
+
+    // A project folder removed while the configurator runs: every step on it says the project is
+    // gone, opens nothing and makes no folder.
+    void stepsOnAProjectThatIsGoneSaySo()
+    {
+        for (const char* step : {"Btn_Prm_Gen", "Btn_EtherNetIP_Access", "Btn_PROFIBUS_GSD", "Btn_CreateBin"}) {
+            TestProgramFolder folder;
+            folder.mkpath(QStringLiteral("PROJECTS/Plant/bin"));
+            test::copyProjectFiles("worked", folder.file(QStringLiteral("PROJECTS/Plant")));
+            test::writeAll(folder.file(QStringLiteral("Atelier.xml")),
+                           "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
+            RecordingPrompt prompt;
+            TFOfficinaFirmWare w(folder.path(), prompt);
+            QVERIFY(w.state().project.projectOpen());
+            QVERIFY(QDir(folder.file(QStringLiteral("PROJECTS/Plant"))).removeRecursively());
+            bool opened = false;
+            test::whenModalShown(
+                [&](QWidget* dialog) {
+                    opened = true;
+                    dialog->close();
+                },
+                300);
+            click(w, step);
+            QTest::qWait(350);
+            QVERIFY2(!opened, step);
+            QCOMPARE(prompt.messages.size(), 1);
+            QCOMPARE(prompt.messages[0].kind, RecordingPrompt::Kind::Error);
+            QCOMPARE(prompt.messages[0].text,
+                     QStringLiteral("Error!! The project is gone: its folder no longer exists: \"") +
+                         QDir::toNativeSeparators(folder.file(QStringLiteral("PROJECTS/Plant"))) + QLatin1Char('"'));
+            QVERIFY2(!QFileInfo::exists(folder.file(QStringLiteral("PROJECTS/Plant"))), step);
+        }
     }
 
     void languageFileIsAppliedAndMissingOneFallsBack()

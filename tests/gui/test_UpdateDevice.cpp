@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -84,7 +86,8 @@ private slots:
         QVERIFY(qx::decodeImage(bank.toStdString()).valid());
 
         // Every click compiles afresh: a changed rules file reaches the next image.
-        QVERIFY(QFile::remove(QString::fromStdString(w.state().project.Rules_File())));
+        QVERIFY(test::writeAll(QString::fromStdString(w.state().project.Rules_File()),
+                               "<EtherNetIP_Master_Access></EtherNetIP_Master_Access>"));
         QVERIFY(clickUpdate(w));
         QCOMPARE(test::readAll(bankFile(folder)).size(), 2450);
     }
@@ -110,7 +113,10 @@ private slots:
         makeProject(folder, "worked");
         QByteArray rules = "<EtherNetIP_Master_Access>";
         for (int i = 0; i < 11; ++i)
-            rules += "<row Enable=\"Y\" IP_Address=\"10.0.0.1\"/>";
+            rules += "<row Enable=\"Y\" IP_Address=\"10.0.0.1\" Start_Input=\"0\" Num_Input=\"1\" Start_Output=\"0\" "
+                     "Num_Output=\"1\" Time_Poll=\"10\" Instance_T_O=\"1\" Connection_Point_T_O=\"100\" "
+                     "Instance_O_T=\"1\" Connection_Point_O_T=\"101\" Dim_Header_T_O=\"Default\" "
+                     "Dim_Header_O_T=\"Default\"/>";
         QVERIFY(test::writeAll(folder.file(QStringLiteral("PROJECTS/Plant/EtherNetIP_Master_Rules.xml")),
                                rules + "</EtherNetIP_Master_Access>"));
         RecordingPrompt prompt;
@@ -119,6 +125,69 @@ private slots:
         QVERIFY(!clickUpdate(w));
         QCOMPARE(prompt.errors(), QStringList{QStringLiteral("Zu viele Verbindungen: 11")});
         QVERIFY(!QFile::exists(bankFile(folder)));
+    }
+
+    // The image reaches the device only through the checks of `qx40917 check`: a project whose
+    // files are missing or whose values the editors refuse is refused with the check's own message
+    // (in the user's language), nothing is written and the update dialog stays closed.
+    void refusesWhatTheChecksRefuse()
+    {
+        const struct
+        {
+            const char* name;
+            const char* missing; // a project file removed, or nullptr
+            QByteArray from, to; // a text of ParGen.xml replaced
+            QString message;
+        } cases[] = {
+            {"no ParGen.xml", "ParGen.xml", {}, {}, QStringLiteral("Erst Schritt 2")},
+            {"no rules file",
+             "EtherNetIP_Master_Rules.xml",
+             {},
+             {},
+             QStringLiteral("Error!! No EtherNet/IP connections saved yet: do the connections first (Step 3, "
+                            "EtherNet/IP Access)")},
+            {"an octet of 300", nullptr, "<EtherNetIP_Master_IP1>192<", "<EtherNetIP_Master_IP1>300<",
+             QStringLiteral("Error EtherNet/IP Master!! IP Address 1 must be between 0 and 255")},
+            {"station 200", nullptr, "<PROFIBUS_ID_Device>10<", "<PROFIBUS_ID_Device>200<",
+             QStringLiteral("Error PROFIBUS!! ID Device must be between 1 and 125")},
+        };
+        for (const auto& c : cases) {
+            TestProgramFolder folder;
+            makeProject(folder, "worked");
+            const QString project = folder.file(QStringLiteral("PROJECTS/Plant/"));
+            if (c.missing)
+                QVERIFY(QFile::remove(project + QLatin1String(c.missing)));
+            if (!c.from.isEmpty()) {
+                const QByteArray parGen = test::readAll(project + QStringLiteral("ParGen.xml"));
+                QVERIFY(parGen.contains(c.from));
+                QVERIFY(
+                    test::writeAll(project + QStringLiteral("ParGen.xml"), QByteArray(parGen).replace(c.from, c.to)));
+            }
+            RecordingPrompt prompt;
+            TFOfficinaFirmWare w(folder.path(), prompt);
+            w.state().texts.Text_Table.setText(1951, "Erst Schritt 2");
+            QVERIFY2(!clickUpdate(w), c.name);
+            QCOMPARE(prompt.errors(), QStringList{c.message});
+            QVERIFY2(!QFile::exists(bankFile(folder)), c.name);
+        }
+    }
+
+    // A project folder removed while the configurator runs is not made again: the step says the
+    // project is gone and writes nothing.
+    void aProjectThatIsGoneIsNotMadeAgain()
+    {
+        TestProgramFolder folder;
+        makeProject(folder, "worked");
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        QVERIFY(w.state().project.projectOpen());
+        QVERIFY(QDir(folder.file(QStringLiteral("PROJECTS/Plant"))).removeRecursively());
+        QVERIFY(!clickUpdate(w));
+        QCOMPARE(prompt.errors().size(), 1);
+        QVERIFY2(prompt.errors().first().startsWith(QStringLiteral("Error!! The project is gone")),
+                 qPrintable(prompt.errors().first()));
+        QVERIFY(prompt.errors().first().endsWith(QStringLiteral("Plant\"")));
+        QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("PROJECTS/Plant"))));
     }
 
     void missingBinFolderIsMadeAgain()

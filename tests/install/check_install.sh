@@ -70,7 +70,7 @@ report_version=$(env -i PATH="$PATH" "$prefix/bin/qx40917-report" --version 2>/d
 [ "$report_version" = "qx40917-report ${version#qx40917 }" ] || fail "qx40917-report --version printed \"$report_version\""
 
 echo "== the installed report tool writes a report without a display"
-env -i PATH="$PATH" HOME="$work" "$prefix/bin/qx40917-report" "$fixtures/projects/iomap" -o "$work/report.html" \
+env -i PATH="$PATH" HOME="$work" "$prefix/bin/qx40917-report" "$fixtures/projects/report" -o "$work/report.html" \
   >"$work/report.txt" 2>&1 || fail "qx40917-report: $(cat "$work/report.txt")"
 grep -q "192.168.0.12" "$work/report.html" || fail "the report lacks the connection table"
 

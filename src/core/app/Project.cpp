@@ -3,6 +3,8 @@
 #include "common/AtomicSave.h"
 #include "common/Errors.h"
 #include "common/Path.h"
+#include "text/TextId.h"
+#include "text/TextTable.h"
 
 #include <system_error>
 
@@ -37,25 +39,45 @@ Project openProject(const fs::path& folder, char decimalSeparator)
     p.paths.folder = folder;
     p.commSettings = loadParGen(pathToUtf8(p.paths.parGenFile()));
     p.connectionRules = readRulesRows(pathToUtf8(p.paths.rulesFile()), decimalSeparator);
+    p.rulesFileFound = presentFile(p.paths.rulesFile());
     return p;
 }
 
+ProjectGoneError::ProjectGoneError(const fs::path& folder)
+    : FileError(defaultEnglishText(static_cast<int>(TextId::ErrorProjectGone)) + "\"" + pathToUtf8(folder) + "\"")
+{
+}
+
+namespace
+{
+// A save into a project whose folder was removed meanwhile (by hand, by another program) would
+// otherwise fail with the system's word for a missing folder, or make the folder anew.
+void requireProjectFolder(const ProjectPaths& paths)
+{
+    if (!directoryExists(paths.folder))
+        throw ProjectGoneError(paths.folder);
+}
+} // namespace
+
 void saveCommSettings(const ProjectPaths& paths, const ParGenValues& values)
 {
+    requireProjectFolder(paths);
     saveParGen(pathToUtf8(paths.parGenFile()), values);
 }
 
 void saveConnectionRules(const ProjectPaths& paths, const RulesTable& rules, char decimalSeparator)
 {
+    requireProjectFolder(paths);
     Write_Rules_File(pathToUtf8(paths.rulesFile()), rules, decimalSeparator);
 }
 
 void saveImage(const ProjectPaths& paths, const std::string& bytes)
 {
     // A project folder copied without its bin folder gets one; when that fails, the save below
-    // reports why.
+    // reports why. The project folder itself is never made here.
+    requireProjectFolder(paths);
     std::error_code ec;
-    fs::create_directories(paths.binFolder(), ec);
+    fs::create_directory(paths.binFolder(), ec);
     saveFileAtomic(pathToUtf8(paths.bankFile()), bytes);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/ParGen.h"
+#include "common/Errors.h"
 #include "eip/RulesFile.h"
 
 #include <filesystem>
@@ -33,6 +34,7 @@ struct Project
     ProjectPaths paths;
     std::optional<ParGenDoc> commSettings;     // nothing: no ParGen.xml yet
     std::vector<RulesFileRow> connectionRules; // every row of the rules file; none without a file
+    bool rulesFileFound = false;               // the rules file is there (it may hold no rows)
 
     // The rules editor's table of ten rules from the file's rows.
     RulesTable rulesTable() const;
@@ -43,10 +45,16 @@ struct Project
 // not well-formed. Reals of configuration descriptions are read with decimalSeparator.
 Project openProject(const std::filesystem::path& folder, char decimalSeparator);
 
-// Saving the parts of a project, each atomically (FileError on failure; the old file stays).
+// Saving the parts of a project, each atomically (FileError on failure; the old file stays). A
+// project folder that is gone is not made again: ProjectGoneError.
+class ProjectGoneError : public FileError
+{
+public:
+    explicit ProjectGoneError(const std::filesystem::path& folder);
+};
 void saveCommSettings(const ProjectPaths& paths, const ParGenValues& values);
 void saveConnectionRules(const ProjectPaths& paths, const RulesTable& rules, char decimalSeparator);
-// Writes bin/bank.bin, making the bin folder when a copied project lacks it.
+// Writes bin/bank.bin, making the bin folder (and only it) when a copied project lacks it.
 void saveImage(const ProjectPaths& paths, const std::string& bytes);
 
 } // namespace qx

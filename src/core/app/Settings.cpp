@@ -1,9 +1,18 @@
 #include "app/Settings.h"
 
 #include "common/AtomicSave.h"
+#include "common/Errors.h"
 #include "common/Path.h"
 #include "common/TextDecode.h"
 #include "common/Xml.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qx
 {
@@ -74,6 +83,39 @@ std::string settingsXml(const Settings& s)
     if (!s.Last_EDS_Folder.empty())
         appendTextElement(root.append_child("lasteds"), "folder", s.Last_EDS_Folder);
     return xmlToString(doc);
+}
+
+namespace
+{
+// Renames from to to unless to exists; false with errno EEXIST when it does.
+bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: a second link, then the first goes.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
+}
+} // namespace
+
+std::filesystem::path keepSettingsAside(const std::filesystem::path& path)
+{
+    constexpr int kMaxKept = 1000;
+    for (int n = 0; n <= kMaxKept; ++n) {
+        std::filesystem::path kept = path;
+        kept += n == 0 ? std::string(".bad") : ".bad." + std::to_string(n);
+        if (renameNoReplace(path, kept))
+            return kept;
+        if (errno != EEXIST)
+            throw FileError("Cannot keep \"" + pathToUtf8(path) + "\" aside as \"" + pathToUtf8(kept) +
+                            "\": " + std::strerror(errno));
+    }
+    throw FileError("Cannot keep \"" + pathToUtf8(path) + "\" aside: " + std::to_string(kMaxKept) +
+                    " earlier copies are there");
 }
 
 void writeSettingsFile(const std::filesystem::path& path, const Settings& settings)

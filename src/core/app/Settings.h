@@ -28,6 +28,12 @@ struct Settings
 Settings readSettingsFile(const std::filesystem::path& path);
 Settings parseSettings(const std::string& xmlText);
 
+// Keeps a settings file that could not be read out of the way of the next save, so that one bad
+// character does not cost the remembered project, address, language and preferences: renames it
+// to "<name>.bad", or "<name>.bad.1", "<name>.bad.2" … when that exists (never over another
+// file). Returns where it is now; FileError with the system's message when it cannot be moved.
+std::filesystem::path keepSettingsAside(const std::filesystem::path& path);
+
 // The document Save_Setting writes, and the write itself (atomic; FileError on failure).
 std::string settingsXml(const Settings& settings);
 void writeSettingsFile(const std::filesystem::path& path, const Settings& settings);

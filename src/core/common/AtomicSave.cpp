@@ -4,6 +4,7 @@
 #include "common/Path.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -100,26 +101,80 @@ void removeLeftovers(const std::filesystem::path& folder, const std::string& pre
     }
 }
 
-} // namespace
-
-void saveFileAtomic(const std::filesystem::path& target, std::string_view bytes)
+// The file a save replaces: the target itself, or the file its chain of symbolic links ends at, so
+// that the link stays a link (to a TFTP or a shared folder) and the file it names gets the bytes.
+// A chain that loops or ends nowhere is refused: writing it would make a file the user did not
+// name, or replace the link.
+std::filesystem::path saveDestination(const std::filesystem::path& target, const std::string& shown)
 {
     namespace fs = std::filesystem;
-    const std::string path = pathToUtf8(target); // as messages show it
+    constexpr int kMaxLinks = 40; // the system's own limit of links in a path
+    fs::path at = target;
+    for (int links = 0;; ++links) {
+        struct stat st
+        {
+        };
+        if (::lstat(at.c_str(), &st) != 0) {
+            const int err = errno;
+            if (err == ENOENT && links == 0)
+                return at; // a new file
+            if (err == ENOENT)
+                throw FileError("Cannot write file \"" + shown + "\": it is a symbolic link to \"" + pathToUtf8(at) +
+                                "\", which does not exist");
+            throw FileError("Cannot write file \"" + shown + "\": " + systemMessage(err));
+        }
+        if (!S_ISLNK(st.st_mode))
+            return at;
+        if (links == kMaxLinks)
+            throw FileError("Cannot write file \"" + shown + "\": its symbolic links form a loop");
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(at, ec);
+        if (ec)
+            throw FileError("Cannot write file \"" + shown + "\": " + ec.message());
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+}
+
+// A file size limit (ulimit -f) must end a save with its error, not the program: the signal it
+// sends is ignored, so that the short write reports EFBIG.
+void ignoreFileSizeSignal()
+{
+    static const bool ignored = [] {
+        struct sigaction current = {};
+        if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+            struct sigaction ignore = {};
+            ignore.sa_handler = SIG_IGN;
+            sigemptyset(&ignore.sa_mask);
+            ::sigaction(SIGXFSZ, &ignore, nullptr);
+        }
+        return true;
+    }();
+    (void)ignored;
+}
+
+} // namespace
+
+void saveFileAtomic(const std::filesystem::path& given, std::string_view bytes)
+{
+    namespace fs = std::filesystem;
+    ignoreFileSizeSignal();
+    const std::string path = pathToUtf8(given); // as messages show it
+    const fs::path target = saveDestination(given, path);
     fs::path folder = target.parent_path();
     if (folder.empty())
         folder = ".";
 
-    // Only a regular file (or a link to one) is replaced: a device, a pipe or a folder of that
-    // name would otherwise be swapped for a plain file.
+    // Only a regular file is replaced: a device, a pipe or a folder of that name would otherwise
+    // be swapped for a plain file.
     struct stat targetStat
     {
     };
-    if (::stat(target.c_str(), &targetStat) == 0 && !S_ISREG(targetStat.st_mode))
+    const bool exists = ::stat(target.c_str(), &targetStat) == 0;
+    if (exists && !S_ISREG(targetStat.st_mode))
         throw FileError("Cannot write file \"" + path + "\": it exists and is not a regular file");
 
     // A write-protected file stays protected, as it would when written in place.
-    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
+    if (exists && ::access(target.c_str(), W_OK) != 0)
         throw FileError("Cannot write file \"" + path + "\": " + systemMessage(errno));
 
     const std::string prefix = tmpPrefix(target.filename().string(), maxNameLength(folder));
@@ -177,11 +232,18 @@ void saveFileAtomic(const std::filesystem::path& target, std::string_view bytes)
             throw FileError(std::string("Cannot write file \"") + path + "\": " + e.what());
         }
     }
-    // Keep the permissions of an existing file.
-    std::error_code ec;
-    const auto st = fs::status(target, ec);
-    if (!ec && fs::exists(st))
-        fs::permissions(tmp, st.permissions(), ec);
+    // The new file takes the owner, group and mode of the one it replaces, where the saver may
+    // give them (root may; another user keeps his own group when he is in it, else his own): a
+    // save by root must not turn a user's file into root's. The owner goes first, as a change of
+    // owner clears the set-user bits.
+    if (exists) {
+        if (::fchown(fd, targetStat.st_uid, targetStat.st_gid) != 0 &&
+            ::fchown(fd, static_cast<uid_t>(-1), targetStat.st_gid) != 0) {
+            // Neither may be kept: the new file is the saver's, as any file he makes.
+        }
+        if (::fchmod(fd, targetStat.st_mode & 07777) != 0)
+            fail("Cannot write file", errno);
+    }
     if (std::rename(tmp.c_str(), target.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmp.c_str());

@@ -181,31 +181,60 @@ std::string readFileBytes(const std::filesystem::path& path)
     return readFileBytes(path, std::numeric_limits<size_t>::max());
 }
 
-std::string readFileBytes(const std::filesystem::path& path, size_t maxBytes)
+RegularFileReader::RegularFileReader(const std::filesystem::path& path) : m_shown(pathToUtf8(path))
 {
-    // Opened without waiting, so that a pipe with no writer cannot block the reader.
-    const std::string shown = pathToUtf8(path);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        throw FileError("Cannot open file \"" + shown + "\": " + std::strerror(errno));
-    auto fail = [&](const std::string& why) {
-        ::close(fd);
-        throw FileError("Cannot read file \"" + shown + "\": " + why);
-    };
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (m_fd < 0)
+        throw FileError("Cannot open file \"" + m_shown + "\": " + std::strerror(errno));
     struct stat st
     {
     };
-    if (::fstat(fd, &st) != 0)
+    if (::fstat(m_fd, &st) != 0)
         fail(std::strerror(errno));
     if (!S_ISREG(st.st_mode))
         fail("not a regular file");
-    const auto tooLarge = [&] { fail("larger than " + std::to_string(maxBytes) + " bytes"); };
-    if (static_cast<unsigned long long>(st.st_size) > maxBytes)
+    m_size = static_cast<unsigned long long>(st.st_size);
+}
+
+RegularFileReader::~RegularFileReader()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void RegularFileReader::fail(const std::string& why) const
+{
+    throw FileError("Cannot read file \"" + m_shown + "\": " + why);
+}
+
+size_t RegularFileReader::read(char* into, size_t count)
+{
+    for (;;) {
+        const ssize_t n = ::read(m_fd, into, count);
+        if (n >= 0)
+            return static_cast<size_t>(n);
+        if (errno == EINTR)
+            continue;
+        // O_NONBLOCK stays on: a plain file never says EAGAIN, one that would wait for data is no
+        // file of ours.
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            fail("it waits for data: not an ordinary file");
+        fail(std::strerror(errno));
+    }
+}
+
+std::string readFileBytes(const std::filesystem::path& path, size_t maxBytes)
+{
+    RegularFileReader file(path);
+    const std::string shown = pathToUtf8(path);
+    const auto tooLarge = [&] {
+        throw FileError("Cannot read file \"" + shown + "\": larger than " + std::to_string(maxBytes) + " bytes");
+    };
+    if (file.size() > maxBytes)
         tooLarge();
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // Sized from the file's length; a file that grows meanwhile is read on up to the limit.
     std::string bytes;
-    bytes.resize(static_cast<size_t>(st.st_size) + 1);
+    bytes.resize(static_cast<size_t>(file.size()) + 1);
     size_t have = 0;
     for (;;) {
         if (have == bytes.size()) {
@@ -213,19 +242,13 @@ std::string readFileBytes(const std::filesystem::path& path, size_t maxBytes)
                 tooLarge();
             bytes.resize(std::min(maxBytes, have) + std::min<size_t>(have, 1 << 20) + 1);
         }
-        const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(std::strerror(errno));
-        }
+        const size_t n = file.read(bytes.data() + have, bytes.size() - have);
         if (n == 0)
             break;
-        have += static_cast<size_t>(n);
+        have += n;
     }
-    ::close(fd);
     if (have > maxBytes)
-        throw FileError("Cannot read file \"" + shown + "\": larger than " + std::to_string(maxBytes) + " bytes");
+        tooLarge();
     bytes.resize(have);
     return bytes;
 }

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <new>
 
 #if defined(__linux__)
@@ -70,24 +69,21 @@ EdsText EdsText::readFile(const std::filesystem::path& path)
     // folder is refused below, not taken as an EDS file without connections.
     if (!presentFile(path))
         return {};
-    const std::string shown = pathToUtf8(path);
-    // A device or pipe could give bytes without end; an EDS file is a regular file.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        throw FileError("Cannot read file \"" + shown + "\": not a regular file");
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        throw FileError("Cannot open file \"" + shown + "\": " + std::strerror(errno));
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        return fromBytes(readFileBytes(path));
+    // A device or pipe could give bytes without end; an EDS file is a regular file, read without
+    // waiting on anything.
+    RegularFileReader file(path);
+    const size_t size = static_cast<size_t>(file.size());
     EdsText t;
-    t.m_raw.reset(allocateBuffer(static_cast<size_t>(size)));
-    in.seekg(0);
-    in.read(t.m_raw.get(), size);
-    if (in.bad())
-        throw FileError("Cannot read file \"" + shown + "\": " + std::strerror(errno));
-    t.m_rawSize = static_cast<size_t>(in.gcount());
+    t.m_raw.reset(allocateBuffer(size));
+    // A file that shrank meanwhile is read as it is now; one that grew, to its size at the open.
+    size_t have = 0;
+    while (have < size) {
+        const size_t n = file.read(t.m_raw.get() + have, size - have);
+        if (n == 0)
+            break;
+        have += n;
+    }
+    t.m_rawSize = have;
     const std::string_view bytes(t.m_raw.get(), t.m_rawSize);
     if (const auto offset = utf8TextOffset(bytes)) {
         t.m_offset = *offset;

@@ -30,6 +30,7 @@ constexpr std::size_t kIcmpHeaderSize = 8;
 // The largest packet the client takes in; bigger ones are cut and cannot be ours.
 constexpr std::size_t kReceiveBufferSize = 2048;
 constexpr int kIdleStepMs = 10;
+constexpr int kMaxDroppedPackets = 1024;
 
 std::uint16_t read16(const unsigned char* p)
 {
@@ -165,7 +166,7 @@ SocketEchoClient::Packet SocketEchoClient::classify(const unsigned char* packet,
 }
 
 EchoReply SocketEchoClient::echo(const std::string& address, std::string_view data, int timeoutMs,
-                                 const std::function<void()>& idle)
+                                 const std::function<void()>& idle, const std::atomic<bool>* cancel)
 {
     const std::optional<std::uint32_t> target = parseDottedIpv4(address);
     if (!target)
@@ -181,9 +182,12 @@ EchoReply SocketEchoClient::echo(const std::string& address, std::string_view da
     std::memcpy(request.data() + kIcmpHeaderSize, data.data(), data.size());
     write16(request.data() + 2, internetChecksum(request.data(), request.size()));
 
-    // Replies to earlier requests that came too late are of no interest any more.
+    // Replies to earlier requests that came too late are of no interest any more. Under other
+    // ICMP traffic the socket may never run dry: at most what its buffer can hold is dropped (the
+    // sequence number keeps late replies apart anyway).
     unsigned char buffer[kReceiveBufferSize];
-    while (::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT) >= 0) {
+    for (int dropped = 0; dropped < kMaxDroppedPackets && ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT) >= 0;
+         ++dropped) {
     }
 
     sockaddr_in to{};
@@ -194,8 +198,14 @@ EchoReply SocketEchoClient::echo(const std::string& address, std::string_view da
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    // A raw socket receives every ICMP packet of the host: under other traffic it may never be
+    // empty, so the deadline and the cancel are looked at before every packet, not only when the
+    // socket has run dry.
+    const auto over = [&] { return (cancel && cancel->load()) || Clock::now() >= deadline; };
     for (;;) {
         for (;;) {
+            if (over())
+                return {};
             sockaddr_in from{};
             socklen_t fromSize = sizeof from;
             const ssize_t n =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,10 +38,11 @@ class EchoClient
 public:
     virtual ~EchoClient() = default;
     // Sends one echo request with `data` to `address` (dotted IPv4) and waits at most timeoutMs
-    // for its reply. While waiting it calls `idle` about every 10 ms, so that a window can keep
-    // processing its events. Throws EchoError when the request cannot be sent.
+    // for its reply, however much other traffic arrives meanwhile. While waiting it calls `idle`
+    // about every 10 ms, so that a window can keep processing its events, and gives up (no reply)
+    // within about 10 ms once `cancel` is set. Throws EchoError when the request cannot be sent.
     virtual EchoReply echo(const std::string& address, std::string_view data, int timeoutMs,
-                           const std::function<void()>& idle = {}) = 0;
+                           const std::function<void()>& idle = {}, const std::atomic<bool>* cancel = nullptr) = 0;
 };
 
 // The four bytes of a dotted IPv4 address in network order: exactly four decimal groups of one
@@ -64,7 +66,7 @@ public:
     SocketEchoClient& operator=(const SocketEchoClient&) = delete;
 
     EchoReply echo(const std::string& address, std::string_view data, int timeoutMs,
-                   const std::function<void()>& idle = {}) override;
+                   const std::function<void()>& idle = {}, const std::atomic<bool>* cancel = nullptr) override;
 
     // The kind of socket in use, after the first request (Any before).
     SocketKind openedKind() const { return m_opened; }

@@ -24,7 +24,7 @@ int PingReply(const EchoReply& reply)
 } // namespace
 
 SendPingResult Send_Ping(EchoClient& client, const std::string& target, const TickClock& clock,
-                         const std::function<void()>& pump)
+                         const std::function<void()>& pump, const std::atomic<bool>* cancel)
 {
     SendPingResult r;
     const std::int64_t start = clock();
@@ -35,9 +35,15 @@ SendPingResult Send_Ping(EchoClient& client, const std::string& target, const Ti
         EchoReply reply;
         try {
             ++r.attempts;
-            reply = client.echo(target, kEchoData, kEchoReplyTimeoutMs, pump);
+            reply = client.echo(target, kEchoData, kEchoReplyTimeoutMs, pump, cancel);
         } catch (const EchoError&) {
             r.answered = false;
+            return r;
+        }
+        if (cancel && cancel->load()) {
+            // Whatever this attempt brought, the one who waited for it has gone.
+            r.answered = false;
+            r.cancelled = true;
             return r;
         }
         r.ping_res = PingReply(reply);

@@ -19,9 +19,10 @@ inline constexpr int kSendPingSuccesses = 2;
 
 struct SendPingResult
 {
-    bool answered = false; // Send_Ping's result
-    int ping_res = 0;      // 0 no reply yet, 1 a reply with data, 2 a reply event without data
-    int attempts = 0;      // echo requests sent
+    bool answered = false;  // Send_Ping's result
+    int ping_res = 0;       // 0 no reply yet, 1 a reply with data, 2 a reply event without data
+    int attempts = 0;       // echo requests sent
+    bool cancelled = false; // given up on `cancel`: no answer, ping_res as it was
 };
 
 // Send_Ping: asks with echo requests whether a device answers at `target` (the address as
@@ -30,8 +31,9 @@ struct SendPingResult
 // kSendPingLimitMs have passed. ping_res is cleared only at the start, so once a reply has come
 // every further attempt counts by the latest outcome. An error while sending ends it at once
 // with false, ping_res keeping its value. `pump` is called about every 10 ms while a reply is
-// awaited (the window processes its events there).
+// awaited (the window processes its events there). Once `cancel` is set the test ends within
+// about 10 ms with false and `cancelled`.
 SendPingResult Send_Ping(EchoClient& client, const std::string& target, const TickClock& clock,
-                         const std::function<void()>& pump);
+                         const std::function<void()>& pump, const std::atomic<bool>* cancel = nullptr);
 
 } // namespace qx

@@ -504,6 +504,13 @@ const std::vector<std::pair<int, const char*>>& defaultEnglishTexts()
         {1896, "does not match these settings: write it again with PROFIBUS GSD"},
         {1897, "none in the project folder: PROFIBUS GSD writes it"},
         {1898, "Time Poll (ms)"},
+        {1950, "Error!! Not a project: the folder holds neither ParGen.xml nor EtherNetIP_Master_Rules.xml"},
+        {1951, "Error!! No communication settings saved yet: do the communication settings first (Step 2, Set "
+               "Communication)"},
+        {1952, "Error!! No EtherNet/IP connections saved yet: do the connections first (Step 3, EtherNet/IP Access)"},
+        {1953, "Error!! The project is gone: its folder no longer exists: "},
+        {1954, "The settings file could not be read. It is kept as:"},
+        {1955, "The settings file could not be read, nor kept aside:"},
         {2300, "EtherNet/IP EDS Decode - Select the Connection to use"},
         {2301, "Select the Connection To use"},
         {2302, "&OK"},

@@ -499,6 +499,12 @@ enum class TextId : int {
     ReportGsdDiffers = 1896,               // does not match these settings: write it again with PROFIBUS GSD
     ReportGsdNone = 1897,                  // none in the project folder: PROFIBUS GSD writes it
     ReportTimePollMs = 1898,               // Time Poll (ms)
+    ErrorNotAProject = 1950,               // Error!! Not a project: the folder holds neither ParGen.xml nor ...
+    ErrorCommSettingsFirst = 1951,         // Error!! No communication settings saved yet: do the ... first
+    ErrorConnectionsFirst = 1952,          // Error!! No EtherNet/IP connections saved yet: do the ... first
+    ErrorProjectGone = 1953,               // Error!! The project is gone: its folder no longer exists:
+    SettingsKeptAside = 1954,              // The settings file could not be read. It is kept as:
+    SettingsNotKeptAside = 1955,           // The settings file could not be read, nor kept aside:
     EdsConnectionCaption = 2300,           // EtherNet/IP EDS Decode - Select the Connection to use
     EdsConnectionDescription = 2301,       // Select the Connection To use
     EdsConnectionOk = 2302,                // OK

@@ -2,6 +2,7 @@
 
 #include "app/MakerUrls.h"
 #include "app/Project.h"
+#include "app/ProjectCheck.h"
 #include "app/Settings.h"
 #include "app/VersionCheck.h"
 #include "common/Errors.h"
@@ -191,7 +192,17 @@ void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
     try {
         settings = readSettingsFile(paths.settingsFile());
     } catch (const std::exception& e) {
-        m_prompt.error(nullptr, QString::fromUtf8(e.what()));
+        // The file is moved aside before anything can write a new one over it, and the message
+        // says where it went. The texts are the built-in ones: the language came from the file.
+        QString message = QString::fromUtf8(e.what()) + QLatin1Char('\n');
+        try {
+            const std::filesystem::path kept = keepSettingsAside(utf8Path(paths.settingsFile()));
+            message +=
+                qs(defaultEnglishText(static_cast<int>(TextId::SettingsKeptAside)) + "\n\"" + pathToUtf8(kept) + "\"");
+        } catch (const std::exception& notKept) {
+            message += qs(defaultEnglishText(static_cast<int>(TextId::SettingsNotKeptAside)) + "\n" + notKept.what());
+        }
+        m_prompt.error(nullptr, message);
         settings = Settings{};
     }
     m_state.applySettings(settings);
@@ -416,6 +427,11 @@ void TFOfficinaFirmWare::Btn_Click(QWidget* button)
         m_prompt.error(this, m_state.texts.text(TextId::ErrorProjectNotValid));
         return;
     }
+    // A project folder removed while the program runs is said to be gone; no step makes it anew.
+    if (!directoryExists(m_state.project.paths.folder)) {
+        m_prompt.error(this, qs(projectGoneMessage(m_state.project.paths, m_state.texts.Text_Table)));
+        return;
+    }
     if (button == m_prmGen)
         return stepSetCommunication();
     if (button == m_eipAccess)
@@ -468,16 +484,18 @@ void TFOfficinaFirmWare::stepProfibusGsd()
 }
 
 // Update_Device: compiles the active project into bin/bank.bin, then the update dialog hands it
-// to the updater.
+// to the updater. Only a project that passes the checks of `qx40917 check` gets an image: one whose
+// folder is gone, whose files are missing or whose values the editors refuse is refused here with
+// the check's message, and nothing is written.
 void TFOfficinaFirmWare::stepUpdateDevice()
 {
-    const bool compiled = guarded(m_prompt, this, [this] {
-        try {
-            m_image.Compile_Bin(m_state.project.ParGen_File(), m_state.project.Rules_File());
-        } catch (const CompileError& e) {
-            // A refusal speaks the user's language: the entry's own text with the number.
-            throw std::runtime_error(m_state.texts.Text_Table.text(e.entry()) + std::to_string(e.number()));
-        }
+    const qx::TextTable& texts = m_state.texts.Text_Table;
+    const bool compiled = guarded(m_prompt, this, [&] {
+        const Project project = openProject(m_state.project.paths.folder, m_state.texts.decimalSeparator);
+        // A refusal speaks the user's language: the entry's own text, with its row or number.
+        if (const auto refusal = checkProject(project))
+            throw std::runtime_error(projectRefusalMessage(*refusal, texts));
+        m_image.Compile_Bin(project);
     });
     if (!compiled)
         return;

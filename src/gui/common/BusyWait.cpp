@@ -2,6 +2,7 @@
 
 #include "gui/common/Style.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -9,13 +10,16 @@
 #include <QEventLoop>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace qx::gui
 {
@@ -29,12 +33,22 @@ namespace
 class InputBlocker : public QObject
 {
 public:
-    InputBlocker() { qApp->installEventFilter(this); }
+    // Input for `open` (the wait's cancel button) goes through; Escape anywhere presses it.
+    explicit InputBlocker(QAbstractButton* open = nullptr) : m_open(open) { qApp->installEventFilter(this); }
     ~InputBlocker() override { qApp->removeEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (m_open && event->type() != QEvent::Close) {
+            if (watched == m_open)
+                return QObject::eventFilter(watched, event);
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+                !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+                m_open->click();
+                return true;
+            }
+        }
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -64,7 +78,17 @@ protected:
             return QObject::eventFilter(watched, event);
         }
     }
+
+private:
+    QPointer<QAbstractButton> m_open;
 };
+
+// The waits under way, innermost last; only the user-interface thread waits.
+std::vector<std::function<void()>>& runningWaits()
+{
+    static std::vector<std::function<void()>> waits;
+    return waits;
+}
 
 // The small frameless window that says what the program is waiting for.
 class WaitingBox : public QFrame
@@ -106,6 +130,13 @@ public:
 
 } // namespace
 
+void endEveryWait()
+{
+    // A copy: ending a wait does not return from it yet, but keeps the list as it is.
+    for (const auto& end : std::vector<std::function<void()>>(runningWaits()))
+        end();
+}
+
 bool finishWithin(QObject* context, QThread* thread, int ms)
 {
     if (!thread->wait(QDeadlineTimer(ms)))
@@ -131,6 +162,25 @@ bool waitBusy(QWidget* window, QThread* thread, const BusyWaitOptions& options)
     // Work that ended before the connection was made: its signal has gone already.
     if (thread->isFinished())
         return true;
+    // However the wait ends before the work, the work is told.
+    struct CancelOnEarlyEnd
+    {
+        const BusyWaitOptions& options;
+        const QPointer<QThread>& guard;
+        const bool& finished;
+        ~CancelOnEarlyEnd()
+        {
+            if (options.cancel && !finished && !(guard && guard->isFinished()))
+                *options.cancel = true;
+        }
+    } cancelOnEarlyEnd{options, guard, finished};
+    runningWaits().push_back([&loop] { loop.quit(); });
+    struct Unregister
+    {
+        ~Unregister() { runningWaits().pop_back(); }
+    } unregister;
+    if (options.cancelButton)
+        QObject::connect(options.cancelButton, &QAbstractButton::clicked, &loop, &QEventLoop::quit);
 
     QTimer limit;
     limit.setSingleShot(true);
@@ -141,7 +191,7 @@ bool waitBusy(QWidget* window, QThread* thread, const BusyWaitOptions& options)
         limit.start(options.timeoutMs);
     }
 
-    const InputBlocker blocker;
+    const InputBlocker blocker(options.cancelButton);
     std::unique_ptr<WaitingBox> box;
     std::optional<BusyCursor> cursor;
     const auto showSign = [&] {

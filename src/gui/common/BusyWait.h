@@ -5,11 +5,13 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QAbstractButton;
 class QWidget;
 
 namespace qx::gui
@@ -66,14 +68,25 @@ struct BusyWaitOptions
     // The busy cursor and the sign of waiting come after this many milliseconds: a wait that ends
     // at once (a program that cannot be started) shows nothing.
     int signDelayMs = 0;
+    // A button of the waiting window that stays usable: a click on it, or Escape, ends the wait
+    // before the work ends. Every other input is still swallowed.
+    QAbstractButton* cancelButton = nullptr;
+    // Set when the wait ends before the work (time-out, the cancel button, endEveryWait), so that
+    // work which looks at it stops soon instead of running on unwatched.
+    std::shared_ptr<std::atomic<bool>> cancel;
 };
+
+// Ends every wait of runBlocking now, as its cancel button would: the program is asked to end
+// (a signal) and must not sit out an echo test or an updater first.
+void endEveryWait();
 
 namespace detail
 {
 // Waits for `thread` in an event loop of its own: paint, timer and other events go on, every user
-// input and every request to close a window is swallowed, the cursor is busy and the sign of
-// waiting shows. True when the thread has finished; false after the time-out, or when the
-// application quits meanwhile.
+// input and every request to close a window is swallowed (but what goes to the cancel button),
+// the cursor is busy and the sign of waiting shows. True when the thread has finished; false
+// after the time-out, on the cancel button, on endEveryWait, or when the application quits
+// meanwhile.
 bool waitBusy(QWidget* window, QThread* thread, const BusyWaitOptions& options);
 } // namespace detail
 

@@ -227,37 +227,45 @@ QString TFBoot::typedAddress() const
 
 void TFBoot::setControlsEnabled(bool enabled)
 {
-    for (QWidget* w :
-         {static_cast<QWidget*>(m_ip[0]), static_cast<QWidget*>(m_ip[1]), static_cast<QWidget*>(m_ip[2]),
-          static_cast<QWidget*>(m_ip[3]), static_cast<QWidget*>(m_options), static_cast<QWidget*>(m_readBack),
-          static_cast<QWidget*>(m_cancel), static_cast<QWidget*>(m_update)})
+    for (QWidget* w : {static_cast<QWidget*>(m_ip[0]), static_cast<QWidget*>(m_ip[1]), static_cast<QWidget*>(m_ip[2]),
+                       static_cast<QWidget*>(m_ip[3]), static_cast<QWidget*>(m_options),
+                       static_cast<QWidget*>(m_readBack), static_cast<QWidget*>(m_update)})
         w->setEnabled(enabled);
 }
 
 bool TFBoot::Send_Ping()
 {
     // The echo test runs off this thread; the window keeps painting and takes no input while it
-    // waits, and its controls are disabled so that they show it. The test ends by itself after
-    // its time limit; what it uses is its own, so it is safe even if the window goes first.
+    // waits but for Cancel (or Escape), which ends the test and leaves the dialog. The other
+    // controls are disabled so that they show it. The test ends by itself after its time limit;
+    // what it uses is its own, so it is safe even if the window goes first.
     m_pinging = true;
+    m_echoCancelled = false;
     // Disabling the focused control takes the focus away; it comes back when the test is over,
     // so that the keyboard goes on where it was (Space on the update button starts it again).
+    // Meanwhile it rests on Cancel, the one control that works.
     const QPointer<QWidget> focused = QApplication::focusWidget();
     setControlsEnabled(false);
+    m_cancel->setFocus(Qt::OtherFocusReason);
     BusyWaitOptions options;
     options.waitingSign = m_waitingEcho;
-    const std::function<SendPingResult()> echoTest = [echo = m_echo, clock = m_clock,
+    options.cancelButton = m_cancel;
+    options.cancel = std::make_shared<std::atomic<bool>>(false);
+    const std::function<SendPingResult()> echoTest = [echo = m_echo, clock = m_clock, cancel = options.cancel,
                                                       target = typedAddress().toStdString()] {
-        return qx::Send_Ping(*echo, target, clock, {});
+        return qx::Send_Ping(*echo, target, clock, {}, cancel.get());
     };
-    // Nothing comes back only when the program is quitting meanwhile: no answer then.
-    const SendPingResult r = runBlocking(this, echoTest, options).value_or(SendPingResult{});
+    // Nothing comes back when the wait was ended first (Cancel, the program ending).
+    const std::optional<SendPingResult> r = runBlocking(this, echoTest, options);
     setControlsEnabled(true);
     if (focused && focused->window() == this)
         focused->setFocus(Qt::OtherFocusReason);
     m_pinging = false;
-    ping_res = r.ping_res;
-    return r.answered;
+    m_echoCancelled = !r || r->cancelled;
+    if (m_echoCancelled)
+        return false;
+    ping_res = r->ping_res;
+    return r->answered;
 }
 
 void TFBoot::Btn_UpdateClick()
@@ -265,6 +273,11 @@ void TFBoot::Btn_UpdateClick()
     if (m_pinging)
         return;
     if (!Send_Ping()) {
+        // Cancelled: the user leaves the dialog without an update (or the program is ending).
+        if (m_echoCancelled) {
+            reject();
+            return;
+        }
         if (ping_res == 2)
             m_prompt.warning(this, m_texts.text(TextId::UpdateDeviceNotFound));
         else

@@ -50,7 +50,7 @@ public:
     // The echo client and the clock of the echo test; tests give scripted ones.
     void setEchoClient(std::unique_ptr<EchoClient> client, TickClock clock = steadyTickClock());
     void setProgramStarter(ProgramStarter starter) { m_startProgram = std::move(starter); }
-    // True while the echo test runs (the controls are disabled then).
+    // True while the echo test runs (the controls but Cancel are disabled then).
     bool pinging() const { return m_pinging; }
     // Where the box "waiting for the updater" stands: over the buttons, leaving the address and
     // the options in sight.
@@ -84,6 +84,7 @@ private:
     TickClock m_clock;
     ProgramStarter m_startProgram;
     bool m_pinging = false;
+    bool m_echoCancelled = false;    // the last echo test was ended by Cancel or by the program ending
     bool m_selectFirstField = false; // a showing has begun: E_IP1's text is to be selected
 
     TitleBand* m_title;

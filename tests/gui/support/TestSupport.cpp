@@ -52,4 +52,13 @@ void screenshot(QWidget* widget, const QString& name)
     widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
+bool copyProjectFiles(const char* fixture, const QString& folder)
+{
+    const QString from = QStringLiteral(QX_TEST_FIXTURES "/projects/") + QLatin1String(fixture) + QLatin1Char('/');
+    for (const char* name : {"ParGen.xml", "EtherNetIP_Master_Rules.xml"})
+        if (!QFile::copy(from + QLatin1String(name), QDir(folder).filePath(QLatin1String(name))))
+            return false;
+    return true;
+}
+
 } // namespace qx::gui::test

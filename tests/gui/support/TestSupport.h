@@ -29,6 +29,10 @@ private:
 QByteArray readAll(const QString& path);
 bool writeAll(const QString& path, const QByteArray& bytes);
 
+// Copies the two files of the fixture project tests/fixtures/projects/<fixture> into the folder
+// (which exists): a project that passes the checks in front of every image, for "worked".
+bool copyProjectFiles(const char* fixture, const QString& folder);
+
 // Runs `action` once the next modal window is on screen (QTimer::singleShot polling for it).
 void whenModalShown(const std::function<void(QWidget*)>& action, int timeoutMs = 5000);
 
