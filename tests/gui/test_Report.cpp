@@ -65,14 +65,20 @@ QStringList pdfPages(const QString& pdf)
 }
 
 // A project of n small connections, enough rows for tables that run over pages.
-QString manyConnections(const TestProgramFolder& folder, int n)
+// A project of n connections (at most the ten a project holds) with `gsdFiles` GSD files in its
+// folder: the report names each on a line of its own, so that the pages fall in other places.
+QString manyConnections(const TestProgramFolder& folder, int n, int gsdFiles = 0)
 {
-    const QString dir = folder.file(QStringLiteral("Many%1").arg(n));
+    const QString dir = folder.file(QStringLiteral("Many%1_%2").arg(n).arg(gsdFiles));
     QDir().mkpath(dir);
-    QByteArray parGen = test::readAll(kProject + QStringLiteral("/ParGen.xml"));
-    parGen.replace("<PROFINET_NB_IN>40</PROFINET_NB_IN>", "<PROFINET_NB_IN>244</PROFINET_NB_IN>");
-    parGen.replace("<PROFINET_NB_OUT>100</PROFINET_NB_OUT>", "<PROFINET_NB_OUT>244</PROFINET_NB_OUT>");
-    test::writeAll(dir + QStringLiteral("/ParGen.xml"), parGen);
+    QString parGen = QString::fromUtf8(test::readAll(kProject + QStringLiteral("/ParGen.xml")));
+    parGen.replace(QRegularExpression(QStringLiteral("<PROFINET_NB_IN>\\d+</PROFINET_NB_IN>")),
+                   QStringLiteral("<PROFINET_NB_IN>244</PROFINET_NB_IN>"));
+    parGen.replace(QRegularExpression(QStringLiteral("<PROFINET_NB_OUT>\\d+</PROFINET_NB_OUT>")),
+                   QStringLiteral("<PROFINET_NB_OUT>244</PROFINET_NB_OUT>"));
+    test::writeAll(dir + QStringLiteral("/ParGen.xml"), parGen.toUtf8());
+    for (int g = 0; g < gsdFiles; ++g)
+        test::writeAll(dir + QStringLiteral("/older%1.gsd").arg(g, 2, 10, QLatin1Char('0')), "#Profibus_DP\n");
     QByteArray rules = "<EtherNetIP_Master_Access>";
     for (int k = 1; k <= n; ++k)
         rules += "<row Enable=\"Y\" IP_Address=\"192.168.1." + QByteArray::number(k) +
@@ -150,9 +156,14 @@ private slots:
             QStringLiteral("^\\s*\\d+\\s+\\d+\\s+(\\d+|\u2013)\\s+(\\d+|\u2013)\\s+(\\d+|Free)\\s+192\\.168\\.1\\."),
             QRegularExpression::MultilineOption);
         int runOver = 0;
-        for (int n = 6; n <= 66; n += 4) {
-            const QString pdf = folder.file(QStringLiteral("many%1.pdf").arg(n));
-            QCOMPARE(run({manyConnections(folder, n), QStringLiteral("-o"), pdf}), 0);
+        // A project holds ten connections at most: lines above the tables move them down
+        // instead, so that the breaks fall before, inside and after every table.
+        for (int gsdFiles = 0; gsdFiles <= 60; gsdFiles += 4) {
+            const int n = 10;
+            const QString pdf = folder.file(QStringLiteral("many%1.pdf").arg(gsdFiles));
+            QString err;
+            QVERIFY2(run({manyConnections(folder, n, gsdFiles), QStringLiteral("-o"), pdf}, &err) == 0,
+                     qPrintable(err));
             const QStringList pages = pdfPages(pdf);
             QVERIFY(!pages.isEmpty());
             for (int i = 0; i < pages.size(); ++i) {
