@@ -361,6 +361,13 @@ enum class TextId : int {
         1814, // Error EtherNet/IP Master!! The IP Address is the broadcast address of its subnet: no device can use it
     ErrorCommGatewayOutsideSubnet = 1815, // Error EtherNet/IP Master!! The GATEWAY IP must be inside the subnet of the
                                           // IP Address and the SUBNET Mask
+    RulesTotalInDirection = 1816,         // (adapters → PROFIBUS master)
+    RulesTotalOutDirection = 1817,        // (PROFIBUS master → adapters)
+    RulesCutEnabled = 1818,  // Row %1 has no IP Address: the rows after it are not saved, not counted in the totals and
+                             // not in the I/O map
+    RulesCutDisabled = 1819, // Row %1 has no IP Address: the rows after it are not saved and not in the I/O map
+    IoMapFindingRowsNotSaved =
+        1820, // Row %1 has no IP Address: the rows after it are not saved, so this map leaves them out
 };
 
 // The entry count places after first, for runs of entries numbered in a row (the address octets).
