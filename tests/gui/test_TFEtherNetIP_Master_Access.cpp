@@ -785,6 +785,7 @@ private slots:
         RulesTable rules;
         rules[0] = goodRule("10.0.0.1");
         rules[0].texts[Attr_ElectronicKey] = key.toStdString();
+        rules[0].texts[Attr_EnableElectronicKey] = "Y"; // sent: the cell has no hint of its own
         f.writeRules(rules);
         f.show();
         QTableView* grid = f.form->grid();

@@ -232,4 +232,14 @@ std::string rulesCutMessage(const RulesCut& cut, const TextTable& texts)
     return text;
 }
 
+std::vector<TextId> rulesNotSentNotes(const ConnectionRule& rule)
+{
+    std::vector<TextId> notes;
+    if (!trim(rule.texts[Attr_ElectronicKey]).empty() && !checked(rule.texts[Attr_EnableElectronicKey]))
+        notes.push_back(TextId::RulesKeyNotSent);
+    if (!trim(rule.texts[Attr_DataSegment]).empty() && !checked(rule.texts[Attr_EnableDataSegment]))
+        notes.push_back(TextId::RulesSegmentNotSent);
+    return notes;
+}
+
 } // namespace qx

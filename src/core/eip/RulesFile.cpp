@@ -121,6 +121,8 @@ std::vector<RulesFileRow> readRows(const pugi::xml_document& doc, char separator
         RulesFileRow& r = rows.emplace_back();
         for (size_t a = 0; a < RuleAttrCount; ++a)
             r.attrs[a] = attributeText(row, kRuleAttrNames[a]);
+        r.edsSizeTO = attributeText(row, kEdsSizeTOAttr);
+        r.edsSizeOT = attributeText(row, kEdsSizeOTAttr);
         // Only the table's rows have a use for their description: beyond them the image compiler
         // and the I/O map read the attributes alone.
         if (rows.size() > static_cast<size_t>(kRuleCount))
@@ -188,6 +190,8 @@ void fillRulesTable(const std::vector<RulesFileRow>& rows, RulesTable& rules)
         for (size_t a = 0; a < RuleAttrCount; ++a)
             rule.texts[a] = rows[m].attrs[a].value_or(kRuleAttrDefaults[a]);
         rule.config = rows[m].config;
+        rule.edsSizeTO = rows[m].edsSizeTO.value_or("");
+        rule.edsSizeOT = rows[m].edsSizeOT.value_or("");
     }
 }
 
@@ -231,6 +235,11 @@ std::string rulesXml(const RulesTable& rules, char decimalSeparator)
         pugi::xml_node row = root.append_child("row");
         for (size_t a = 0; a < RuleAttrCount; ++a)
             setAttr(row, kRuleAttrNames[a], rule.texts[a]);
+        // Only imported rows know them, so other rows are written as before.
+        if (!rule.edsSizeTO.empty())
+            setAttr(row, kEdsSizeTOAttr, rule.edsSizeTO);
+        if (!rule.edsSizeOT.empty())
+            setAttr(row, kEdsSizeOTAttr, rule.edsSizeOT);
         if (rule.config)
             writeConfig(row, *rule.config, decimalSeparator);
     }

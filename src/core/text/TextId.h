@@ -368,6 +368,10 @@ enum class TextId : int {
     RulesCutDisabled = 1819, // Row %1 has no IP Address: the rows after it are not saved and not in the I/O map
     IoMapFindingRowsNotSaved =
         1820, // Row %1 has no IP Address: the rows after it are not saved, so this map leaves them out
+    EdsConnectionColumnSizeOT = 1821, // Size O > T
+    EdsConnectionColumnSizeTO = 1822, // Size T > O
+    RulesKeyNotSent = 1823,           // The Electronic Key is not sent: its Enable is off
+    RulesSegmentNotSent = 1824,       // The Data Segment is not sent: its Enable is off
 };
 
 // The entry count places after first, for runs of entries numbered in a row (the address octets).

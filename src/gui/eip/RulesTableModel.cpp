@@ -113,6 +113,16 @@ QVariant RulesTableModel::data(const QModelIndex& index, int role) const
         const QString fault = faultMessage(row, column);
         if (!fault.isEmpty())
             return fault;
+        // An imported key or data segment that stays home because its box is not ticked: said on
+        // the row's number, on the box and on the cell.
+        QStringList notes;
+        for (TextId note : rulesNotSentNotes(m_rules[static_cast<size_t>(index.row())])) {
+            const int cell = note == TextId::RulesKeyNotSent ? Attr_ElectronicKey + 1 : Attr_DataSegment + 1;
+            if (column == 0 || column == cell || column == cell - 1)
+                notes << QString::fromStdString(m_texts.text(note));
+        }
+        if (!notes.isEmpty())
+            return notes.join(QLatin1Char('\n'));
         return {};
     }
     default:
