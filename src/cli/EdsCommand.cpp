@@ -80,6 +80,7 @@ Json memberJson(const TTC_ParamObj& m)
     j["ListEnum"] = list;
     j["EnumString"] = m.EnumString;
     j["Group"] = m.Group;
+    j["Units"] = m.Units;
     return j;
 }
 
@@ -149,6 +150,8 @@ void printConfig(std::ostream& out, const TTargetConfig& tc)
             << "    Enum: " << (m.Enum ? 1 : 0) << "\n";
         if (!m.Group.empty())
             out << "    Group: " << m.Group << "\n";
+        if (!m.Units.empty())
+            out << "    Units: " << m.Units << "\n";
         for (const TTC_EnumObj& e : m.ListEnum)
             out << "    Enum " << e.Value << ": " << e.Description << "\n";
     }

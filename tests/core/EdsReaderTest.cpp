@@ -489,7 +489,8 @@ TEST(EdsReader, DataSizesFromEntriesParametersAndAssemblies)
                                "Param2 = 0,,,0,0xC7,2,\"Size\",\"\",\"\",0,500,70000,,,,,,,,,0;\n";
     EXPECT_EQ(sizes("16,", "0x10,", ""), (P{16, 16}));
     EXPECT_EQ(sizes(",Assem1", ",Assem2", assemblies), (P{3, 6})) << "24 bits, then the size field";
-    EXPECT_EQ(sizes(",Assem3", ",Assem9", assemblies), (P{1, std::nullopt})) << "a member counts its bits, whatever it names";
+    EXPECT_EQ(sizes(",Assem3", ",Assem9", assemblies), (P{1, std::nullopt}))
+        << "a member counts its bits, whatever it names";
     EXPECT_EQ(sizes("Param1,", "Param2,", params), (P{500, std::nullopt})) << "70000 is past a connection's size";
     EXPECT_EQ(sizes("Param7,Assem2", "-1,", params + assemblies), (P{std::nullopt, std::nullopt}));
     EXPECT_EQ(sizes(",", ",", ""), (P{std::nullopt, std::nullopt}));

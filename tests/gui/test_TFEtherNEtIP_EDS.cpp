@@ -256,7 +256,7 @@ private slots:
         dlg.run(fixture("ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds"));
         QCOMPARE(size, QSize(1150, 337));
         QVERIFY(!nameCut);
-        QVERIFY(widths[1] > 200); // "E4 - DIO, IO-Link 2 Byte, Diagnostic Buffer" needs more
+        QVERIFY(widths[1] > 200);  // "E4 - DIO, IO-Link 2 Byte, Diagnostic Buffer" needs more
         QVERIFY(widths[2] >= 100); // and so do help texts
         widths[1] = 200;
         widths[2] = 100;

@@ -40,6 +40,8 @@ struct TTC_ParamObj
     // The name of the nested assembly the member comes from; empty for a member of the
     // connection's own assembly.
     std::string Group;
+    // The parameter's units from the EDS ("ms", "%"); empty when it names none.
+    std::string Units;
 
     bool isReal() const { return DataType == 202 || DataType == 203; }
 

@@ -74,6 +74,7 @@ TTC_ParamObj readMember(pugi::xml_node e, char separator, const std::string& nam
     p.ValueReal = realAttr(e, "ValueReal", separator);
     p.Enum = attributeText(e, "Enum").value_or("") == "1";
     p.Group = textAttr(e, "Group");
+    p.Units = textAttr(e, "Units");
     p.Empty = false; // padding is not stored; a member read back is never padding
     if (const pugi::xml_node list = firstChildElement(e, "EnumList")) {
         for (pugi::xml_node c = list.first_child(); c; c = c.next_sibling()) {
@@ -166,6 +167,8 @@ void writeConfig(pugi::xml_node row, const TTargetConfig& c, char separator)
         // Only members of nested assemblies carry it, so other descriptions are written as before.
         if (!p.Group.empty())
             setAttr(e, "Group", p.Group);
+        if (!p.Units.empty())
+            setAttr(e, "Units", p.Units);
         pugi::xml_node list = e.append_child("EnumList");
         for (const TTC_EnumObj& en : p.ListEnum) {
             pugi::xml_node x = list.append_child("Enum");

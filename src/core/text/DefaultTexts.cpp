@@ -334,6 +334,7 @@ const std::vector<std::pair<int, const char*>>& defaultEnglishTexts()
         {1822, "Size T > O"},
         {1823, "The Electronic Key is not sent: its Enable is off"},
         {1824, "The Data Segment is not sent: its Enable is off"},
+        {1825, "Units"},
         {2300, "EtherNet/IP EDS Decode - Select the Connection to use"},
         {2301, "Select the Connection To use"},
         {2302, "OK"},

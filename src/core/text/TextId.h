@@ -372,6 +372,7 @@ enum class TextId : int {
     EdsConnectionColumnSizeTO = 1822, // Size T > O
     RulesKeyNotSent = 1823,           // The Electronic Key is not sent: its Enable is off
     RulesSegmentNotSent = 1824,       // The Data Segment is not sent: its Enable is off
+    DataSegColumnUnits = 1825, // Units
 };
 
 // The entry count places after first, for runs of entries numbered in a row (the address octets).
