@@ -827,6 +827,45 @@ private slots:
         QVERIFY(tip.contains(f.state.texts.text(833)));
     }
 
+    // The hint of a long data segment (no blank in it) is broken into lines and stays on the
+    // screen, instead of one line running off it.
+    void aLongDataSegmentHintWraps()
+    {
+        Fixture f;
+        QStringList bytes;
+        for (int i = 0; i < 510; ++i)
+            bytes << QStringLiteral("0x%1").arg(i % 256, 2, 16, QLatin1Char('0')).toUpper().replace(1, 1, u'x');
+        const QString segment = bytes.join(QLatin1Char(','));
+        RulesTable rules;
+        rules[0] = goodRule("10.0.0.1");
+        rules[0].texts[Attr_DataSegment] = segment.toStdString();
+        rules[0].texts[Attr_EnableDataSegment] = "Y";
+        f.writeRules(rules);
+        f.show();
+        QTableView* grid = f.form->grid();
+        const QModelIndex cell = f.cell(1, Attr_DataSegment + 1);
+        grid->scrollTo(cell);
+        QToolTip::hideText();
+        const QPoint pos = grid->visualRect(cell).center();
+        QHelpEvent help(QEvent::ToolTip, pos, grid->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(grid->viewport(), &help);
+        QVERIFY(QToolTip::isVisible());
+        const QStringList lines = QToolTip::text().split(QLatin1Char('\n'));
+        QVERIFY2(lines.size() > 20, qPrintable(QString::number(lines.size())));
+        for (const QString& line : lines)
+            QVERIFY2(line.size() <= 100, qPrintable(line));
+        QCOMPARE(lines.join(QString()), segment);
+        // The hint's window fits on the screen.
+        QWidget* tip = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible())
+                tip = w;
+        QVERIFY(tip);
+        QVERIFY2(tip->width() <= grid->screen()->availableGeometry().width(),
+                 qPrintable(QString::number(tip->width())));
+        QToolTip::hideText();
+    }
+
     void headerCodeDropDownCommitsEachChange()
     {
         Fixture f;
