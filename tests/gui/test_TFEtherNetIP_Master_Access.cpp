@@ -483,8 +483,7 @@ private slots:
         QCOMPARE(f.totals(), inOut.arg(28).arg(4));
 
         QVERIFY(f.model()->setData(f.cell(2, 2), QString()));
-        const QString cut = QStringLiteral("Row 2 has no IP Address: the rows after it are not saved, not counted in "
-                                           "the totals and not in the I/O map");
+        const QString cut = QStringLiteral("Row 2 has no IP Address: the rows after it are not saved or counted");
         QCOMPARE(f.cell(2, 2).data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::kFaultColour);
         QCOMPARE(f.cell(2, 2).data(Qt::ToolTipRole).toString(), cut);
         QCOMPARE(f.totals(), cut + QLatin1Char('\n') + inOut.arg(4).arg(2));
@@ -496,7 +495,7 @@ private slots:
         // Disabled, the rule still ends the file, but the check goes on past it.
         QVERIFY(f.model()->setData(f.cell(2, 1), Qt::Unchecked, Qt::CheckStateRole));
         QCOMPARE(f.cell(2, 2).data(Qt::ToolTipRole).toString(),
-                 QStringLiteral("Row 2 has no IP Address: the rows after it are not saved and not in the I/O map"));
+                 QStringLiteral("Row 2 has no IP Address: the rows after it are not saved"));
         QCOMPARE(f.totals().section(QLatin1Char('\n'), 1), inOut.arg(20).arg(3));
 
         // Deleting the rule closes the gap; the row freed at the end is enabled like the others.
@@ -1051,14 +1050,18 @@ private slots:
         rules[2].texts[Attr_DataSegment] = "0x01,0x00,0x10";
         f.writeRules(rules);
         f.show();
+        // Row 4 is left blank while row 5 is typed: row 5 would not be saved, and the band says so.
+        f.form->rules()[4] = goodRule("192.168.10.25", "8", "8");
+        f.form->rules()[4].texts[Attr_ElectronicKey] = "0x01, 0x00, 0x0C, 0x00, 0x2A, 0x00, 0x01, 0x02";
+        f.model()->refreshAll();
         f.select(4, 2);
         test::screenshot(f.form.get(), QStringLiteral("TFEtherNetIP_Master_Access"));
         f.form->grid()->scrollTo(f.cell(1, 19));
         test::screenshot(f.form.get(), QStringLiteral("TFEtherNetIP_Master_Access_right"));
         QCOMPARE(
             f.totals(),
-            QStringLiteral(
-                "In (adapters \u2192 PROFIBUS master) 72 / 64 \u00B7 Out (PROFIBUS master \u2192 adapters) 28 / 244"));
+            QStringLiteral("Row 4 has no IP Address: the rows after it are not saved or counted\nIn (adapters "
+                           "\u2192 PROFIBUS master) 72 / 64 \u00B7 Out (PROFIBUS master \u2192 adapters) 28 / 244"));
     }
 };
 

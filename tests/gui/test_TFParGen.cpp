@@ -294,6 +294,8 @@ private slots:
             QVERIFY(!QFile::exists(f.parGen()));
             QLineEdit* at = edit(dlg, c.focus);
             QVERIFY2(at->hasFocus(), c.focus);
+            if (&c == &cases.front())
+                test::screenshot(&dlg, QStringLiteral("TFParGen-MaskRefused"));
             QCOMPARE(at->selectedText(), at->text());
         }
     }

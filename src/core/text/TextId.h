@@ -363,16 +363,15 @@ enum class TextId : int {
                                           // IP Address and the SUBNET Mask
     RulesTotalInDirection = 1816,         // (adapters → PROFIBUS master)
     RulesTotalOutDirection = 1817,        // (PROFIBUS master → adapters)
-    RulesCutEnabled = 1818,  // Row %1 has no IP Address: the rows after it are not saved, not counted in the totals and
-                             // not in the I/O map
-    RulesCutDisabled = 1819, // Row %1 has no IP Address: the rows after it are not saved and not in the I/O map
+    RulesCutEnabled = 1818,               // Row %1 has no IP Address: the rows after it are not saved or counted
+    RulesCutDisabled = 1819,              // Row %1 has no IP Address: the rows after it are not saved
     IoMapFindingRowsNotSaved =
         1820, // Row %1 has no IP Address: the rows after it are not saved, so this map leaves them out
     EdsConnectionColumnSizeOT = 1821, // Size O > T
     EdsConnectionColumnSizeTO = 1822, // Size T > O
     RulesKeyNotSent = 1823,           // The Electronic Key is not sent: its Enable is off
     RulesSegmentNotSent = 1824,       // The Data Segment is not sent: its Enable is off
-    DataSegColumnUnits = 1825, // Units
+    DataSegColumnUnits = 1825,        // Units
 };
 
 // The entry count places after first, for runs of entries numbered in a row (the address octets).

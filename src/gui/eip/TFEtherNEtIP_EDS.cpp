@@ -56,6 +56,10 @@ TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(const Texts& texts, Prompt& prompt, QWidget* 
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The sizes stand beside the names, where the choice is made; the import reads the cells by
+    // their columns, whatever their place.
+    m_grid->horizontalHeader()->moveSection(EdsConnectionsModel::kSizeOTColumn, EdsConnectionsModel::kHelpColumn + 1);
+    m_grid->horizontalHeader()->moveSection(EdsConnectionsModel::kSizeTOColumn, EdsConnectionsModel::kHelpColumn + 2);
     const GridDialogFrame frame = layOutGridDialog(this, qs(Product::SW_Code), kWidth, kHeight, m_grid);
     makeResizableDialog(this, kWidth, kHeight);
     m_title = frame.title;

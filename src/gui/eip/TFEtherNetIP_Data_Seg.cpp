@@ -14,6 +14,8 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 
 #include <QShowEvent>
 #include <QTableView>
@@ -158,13 +160,15 @@ void TFEtherNetIP_Data_Seg::FormShow()
     m_grid->setColumnHidden(DataSegModel::kGroupColumn, !groups);
     m_grid->setColumnHidden(DataSegModel::kUnitsColumn, !m_model->hasUnits());
     fitColumns();
-    int wanted = kWidth;
-    for (int c = 0; c < m_model->columnCount(); ++c) {
-        if (m_grid->isColumnHidden(c))
-            continue;
-        const int usual = c <= DataSegModel::kGroupColumn && c < DataSegModel::kColumns ? kColumnWidths[c] : 0;
-        wanted += m_grid->columnWidth(c) - usual;
-    }
+    int columns = 0;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!m_grid->isColumnHidden(c))
+            columns += m_grid->columnWidth(c);
+    // The room of the vertical scroll bar is kept, as the rows may need it once laid out.
+    int room = m_grid->viewport()->width();
+    if (!m_grid->verticalScrollBar()->isVisible())
+        room -= m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
+    int wanted = width() + std::max(0, columns - room);
     if (const QScreen* s = screen())
         wanted = std::min(wanted, s->availableGeometry().width());
     if (width() < wanted)
