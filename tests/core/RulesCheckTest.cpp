@@ -196,12 +196,12 @@ TEST(RulesCheck, ARuleWithoutAddressBeforeRulesWithDataIsACut)
     rules[2] = goodRule(); // rule 2 stays blank and enabled
     ASSERT_EQ(rulesCut(rules), (RulesCut{2, true}));
     EXPECT_EQ(rulesTotals(rules), (RulesTotals{10, 8})) << "rule 3 is not counted";
-    EXPECT_EQ(rulesCutMessage(*rulesCut(rules), texts), "Row 2 has no IP Address: the rows after it are not saved or counted");
+    EXPECT_EQ(rulesCutMessage(*rulesCut(rules), texts),
+              "Row 2 has no IP Address: the rows after it are not saved or counted");
     rules[1].texts[Attr_Enable] = "N";
     ASSERT_EQ(rulesCut(rules), (RulesCut{2, false}));
     EXPECT_EQ(rulesTotals(rules), (RulesTotals{20, 16})) << "past a disabled rule the check goes on";
-    EXPECT_EQ(rulesCutMessage(*rulesCut(rules), texts),
-              "Row 2 has no IP Address: the rows after it are not saved");
+    EXPECT_EQ(rulesCutMessage(*rulesCut(rules), texts), "Row 2 has no IP Address: the rows after it are not saved");
     rules[1].texts[Attr_IP_Address] = "10.0.0.2";
     EXPECT_EQ(rulesCut(rules), std::nullopt);
 }
