@@ -47,6 +47,12 @@ Json connectionJson(const TConnData& c)
     j["ConnPointOT"] = c.ConnPointOT;
     j["TargetConfSize"] = c.TargetConfSize;
     j["TargetConfFormat"] = c.TargetConfFormat;
+    j["SizeOT"] = c.SizeOT;
+    j["FormatOT"] = c.FormatOT;
+    j["SizeTO"] = c.SizeTO;
+    j["FormatTO"] = c.FormatTO;
+    j["DataSizeOT"] = c.DataSizeOT ? Json(*c.DataSizeOT) : Json(nullptr);
+    j["DataSizeTO"] = c.DataSizeTO ? Json(*c.DataSizeTO) : Json(nullptr);
     return j;
 }
 
@@ -74,6 +80,7 @@ Json memberJson(const TTC_ParamObj& m)
     j["ListEnum"] = list;
     j["EnumString"] = m.EnumString;
     j["Group"] = m.Group;
+    j["Units"] = m.Units;
     return j;
 }
 
@@ -107,6 +114,11 @@ void printConnection(std::ostream& out, const TConnData& c)
         << "  ConnPointOT: " << c.ConnPointOT << "\n"
         << "  TargetConfSize: " << c.TargetConfSize << "\n"
         << "  TargetConfFormat: " << c.TargetConfFormat << "\n";
+    // Unknown sizes are left out: nothing in the file says them.
+    if (c.DataSizeOT)
+        out << "  DataSizeOT: " << *c.DataSizeOT << "\n";
+    if (c.DataSizeTO)
+        out << "  DataSizeTO: " << *c.DataSizeTO << "\n";
 }
 
 void printConfig(std::ostream& out, const TTargetConfig& tc)
@@ -138,6 +150,8 @@ void printConfig(std::ostream& out, const TTargetConfig& tc)
             << "    Enum: " << (m.Enum ? 1 : 0) << "\n";
         if (!m.Group.empty())
             out << "    Group: " << m.Group << "\n";
+        if (!m.Units.empty())
+            out << "    Units: " << m.Units << "\n";
         for (const TTC_EnumObj& e : m.ListEnum)
             out << "    Enum " << e.Value << ": " << e.Description << "\n";
     }
@@ -188,6 +202,7 @@ int runEds(const EdsOptions& o, Context& ctx)
         j["ProdCode"] = eds.ProdCode;
         j["MajRev"] = eds.MajRev;
         j["MinRev"] = eds.MinRev;
+        j["ProdName"] = eds.ProdName;
         j["ElectronicKey"] = key;
         Json list = Json::array();
         for (const TConnData& c : eds.List_Conn)
@@ -207,6 +222,7 @@ int runEds(const EdsOptions& o, Context& ctx)
             << "ProdCode: " << eds.ProdCode << "\n"
             << "MajRev: " << unsigned{eds.MajRev} << "\n"
             << "MinRev: " << unsigned{eds.MinRev} << "\n"
+            << "ProdName: " << eds.ProdName << "\n"
             << "ElectronicKey: " << key << "\n"
             << "Connections: " << eds.List_Conn.size() << "\n";
     for (const TConnData& c : eds.List_Conn)

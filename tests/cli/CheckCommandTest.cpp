@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <sstream>
 #include <vector>
@@ -178,5 +179,57 @@ TEST(CheckCommand, AFileThatCannotBeOpenedIsNotAMissingOne)
         }
         EXPECT_FALSE(std::filesystem::exists(dir.file("bin/bank.bin")));
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.gsd")));
+    }
+}
+
+// Addresses a device cannot work with are refused from the file as the dialog refuses them.
+TEST(CheckCommand, RefusesAddressesThatCannotWork)
+{
+    auto settings = [](const std::array<const char*, 12>& octets, bool gateway) {
+        static const char* const keys[12] = {"IP1", "IP2", "IP3",  "IP4",  "SM1",  "SM2",
+                                             "SM3", "SM4", "GAT1", "GAT2", "GAT3", "GAT4"};
+        std::string text = "<Par_Gen>";
+        for (size_t i = 0; i < 12; ++i)
+            text +=
+                std::string("<EtherNetIP_Master_") + keys[i] + ">" + octets[i] + "</EtherNetIP_Master_" + keys[i] + ">";
+        text += std::string("<EtherNetIP_Master_EN_GAT>") + (gateway ? "1" : "0") + "</EtherNetIP_Master_EN_GAT>";
+        return text + "<PROFIBUS_ID_Device>10</PROFIBUS_ID_Device></Par_Gen><!--SW_VERSION = 1.003-->";
+    };
+    struct Case
+    {
+        std::array<const char*, 12> octets;
+        bool gateway;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"192", "168", "0", "5", "50", "255", "0", "255", "192", "168", "0", "1"},
+         false,
+         "Error EtherNet/IP Master!! The SUBNET Mask must be a run of ones followed by zeros (Ex. 255.255.255.0)\n"},
+        {{"192", "168", "0", "0", "255", "255", "255", "0", "192", "168", "0", "1"},
+         false,
+         "Error EtherNet/IP Master!! The IP Address is the network address of its subnet: no device can use it\n"},
+        {{"192", "168", "0", "255", "255", "255", "255", "0", "192", "168", "0", "1"},
+         false,
+         "Error EtherNet/IP Master!! The IP Address is the broadcast address of its subnet: no device can use it\n"},
+        {{"192", "168", "0", "5", "255", "255", "255", "0", "192", "168", "1", "1"},
+         true,
+         "Error EtherNet/IP Master!! The GATEWAY IP must be inside the subnet of the IP Address and the SUBNET "
+         "Mask\n"},
+        {{"192", "168", "0", "5", "255", "255", "255", "0", "192", "168", "1", "1"}, false, "OK\n"},
+        {{"192", "168", "0", "0005", "255", "255", "255", "0", "192", "168", "0", "1"},
+         false,
+         "Error EtherNet/IP Master!! IP Address 4 must be written with one to three digits, without blanks\n"},
+        {{"192", "168", " 0", "5", "255", "255", "255", "0", "192", "168", "0", "1"},
+         false,
+         "Error EtherNet/IP Master!! IP Address 3 must be written with one to three digits, without blanks\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out);
+        test::TempDir dir;
+        test::writeFile(dir.file("ParGen.xml"), settings(c.octets, c.gateway));
+        const Result r = runTool({"check", dir.path()});
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.status, c.out == "OK\n" ? 0 : 1);
+        EXPECT_EQ(r.err, "");
     }
 }

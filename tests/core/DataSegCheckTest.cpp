@@ -206,3 +206,45 @@ TEST(DataSegCheck, MembersOfFewerThan8BitsFitTheirBits)
     EXPECT_EQ(f->message, "Param Number 2. The Value must fit in its 3 bits: between 0 and 7");
     EXPECT_EQ(tc.ListParamObject[0].Value, 0); // nothing stored
 }
+
+// One member's value as the editor tints it while typed: the same verdict and message as OK.
+TEST(DataSegCheck, OneMemberAsOkJudgesIt)
+{
+    const std::string t2415 = "Param Number %d. The Value must be between %d and %d";
+    const std::string t2416 = "Param Number %d. The Value must be between %n and %n";
+    struct Case
+    {
+        TTC_ParamObj member;
+        const char* text;
+        const char* message; // empty: passes
+    };
+    const Case cases[] = {
+        {intMember(0, 1000), "1000", ""},
+        {intMember(0, 1000), "1001", "Param Number 3. The Value must be between 0 and 1000"},
+        {intMember(0, 1000), "0x10", ""},
+        {intMember(0, 1000), "ten", "Param Number 3. The Value must be between 0 and 1000"},
+        {realMember(0, 100), "100.5", "Param Number 3. The Value must be between 0.00 and 100.00"},
+        {realMember(0, 100), "99,5", ""},
+        {enumMember(7), "anything", ""},
+    };
+    for (const Case& c : cases) {
+        const auto failure = checkMemberValue(c.member, 3, c.text, '.', t2415, t2416);
+        EXPECT_EQ(failure ? failure->message : std::string(), c.message) << c.text;
+        // Check_Value of a description holding the member says the same for its member 3.
+        TTargetConfig tc;
+        tc.ListParamObject = {intMember(0, 9), intMember(0, 9), c.member};
+        const auto all = Check_Value(tc, {"1", "2", c.text}, '.', t2415, t2416);
+        EXPECT_EQ(all ? all->message : std::string(), c.message) << c.text;
+    }
+}
+
+TEST(DataSegCheck, DataTypesByName)
+{
+    const std::pair<int32_t, const char*> names[] = {
+        {0xC1, "BOOL"}, {0xC2, "SINT"},  {0xC3, "INT"},   {0xC4, "DINT"},         {0xC5, "LINT"},    {0xC6, "USINT"},
+        {0xC7, "UINT"}, {0xC8, "UDINT"}, {0xC9, "ULINT"}, {0xCA, "REAL"},         {0xCB, "LREAL"},   {0xD1, "BYTE"},
+        {0xD2, "WORD"}, {0xD3, "DWORD"}, {0xD4, "LWORD"}, {0xDA, "SHORT_STRING"}, {0xDE, "STRINGI"}, {0xC0, "192"},
+        {0xDF, "223"},  {0, "0"},        {-1, "-1"}};
+    for (const auto& [code, name] : names)
+        EXPECT_EQ(dataTypeName(code), name) << code;
+}

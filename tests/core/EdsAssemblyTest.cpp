@@ -2,6 +2,7 @@
 
 #include "eip/EdsAssembly.h"
 #include "eip/EdsReader.h"
+#include "eip/RulesFile.h"
 
 #include <gtest/gtest.h>
 
@@ -411,6 +412,40 @@ TEST(EdsAssembly, RealFiles)
     EXPECT_EQ(master.ListParamObject[38].DataSizeByte, 1);
     EXPECT_TRUE(usesBitLayout(master));
     EXPECT_EQ(GetConfigStrData(master).size(), 146u * 5 - 1);
+}
+
+// A parameter's units come with its member, and a rules file keeps them (only where there are).
+TEST(EdsAssembly, UnitsOfTheParameters)
+{
+    TTargetConfig tc;
+    tc.FileName =
+        std::string(QX_TEST_FIXTURES) + "/eds/ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds";
+    EdsReader eds;
+    eds.Read_EDS_Connections(tc.FileName);
+    ASSERT_FALSE(eds.List_Conn.empty());
+    tc.Format = eds.List_Conn[0].TargetConfFormat;
+    tc.Size = eds.List_Conn[0].TargetConfSize;
+    DecodeTargetConf(tc, '.');
+    std::vector<std::string> timed;
+    for (const TTC_ParamObj& m : tc.ListParamObject)
+        if (m.Units == "ms")
+            timed.push_back(m.Name);
+    ASSERT_FALSE(timed.empty());
+    EXPECT_EQ(timed.front(), "Discrepancy Time");
+
+    RulesTable rules;
+    rules[0].texts[Attr_IP_Address] = "10.0.0.1";
+    rules[0].config = tc;
+    const std::string xml = rulesXml(rules, '.');
+    EXPECT_NE(xml.find("Units=\"ms\""), std::string::npos);
+    RulesTable back;
+    parseRulesXml(xml, back, '.');
+    ASSERT_TRUE(back[0].config);
+    for (size_t i = 0; i < tc.ListParamObject.size(); ++i)
+        EXPECT_EQ(back[0].config->ListParamObject[i].Units, tc.ListParamObject[i].Units) << i;
+    rules[0].config->ListParamObject.resize(1);
+    rules[0].config->ListParamObject[0].Units.clear();
+    EXPECT_EQ(rulesXml(rules, '.').find("Units="), std::string::npos);
 }
 
 TEST(EdsAssembly, NestedAssemblies)

@@ -93,6 +93,59 @@ TEST(EdsImport, CopiedTexts)
     }
 }
 
+// The sizes the file declares fill the empty cells of the data areas, from byte 0; the product
+// and connection names fill an empty Mnemonic. Typed cells stay, the flags stay.
+TEST(EdsImport, SizesAndNamesFillTheEmptyCells)
+{
+    EdsReader eds = identity(1, 12, 34, 2, 1);
+    eds.ProdName = "Valve Island";
+    TConnData conn = connection(4, 0);
+    conn.ConnName = "\"Exclusive Owner \"";
+    conn.DataSizeTO = 36;
+    conn.DataSizeOT = 0;
+
+    ConnectionRule rule;
+    importConnection(rule, eds, conn, "x.eds", '.');
+    EXPECT_EQ(rule.texts[Attr_Start_Input], "0");
+    EXPECT_EQ(rule.texts[Attr_Num_Input], "36");
+    EXPECT_EQ(rule.texts[Attr_Start_Output], "0");
+    EXPECT_EQ(rule.texts[Attr_Num_Output], "0");
+    EXPECT_EQ(rule.texts[Attr_Mnemonic], "Valve Island - Exclusive Owner");
+    EXPECT_EQ(rule.edsSizeTO, "36");
+    EXPECT_EQ(rule.edsSizeOT, "0");
+    EXPECT_EQ(rule.texts[Attr_Enable], "Y");
+    EXPECT_EQ(rule.texts[Attr_EnableElectronicKey], "");
+    EXPECT_EQ(rule.texts[Attr_EnableDataSegment], "");
+    EXPECT_EQ(rule.texts[Attr_Time_Poll], "");
+
+    ConnectionRule typed;
+    typed.texts[Attr_Start_Input] = "2";
+    typed.texts[Attr_Num_Input] = " ";
+    typed.texts[Attr_Num_Output] = "4";
+    typed.texts[Attr_Mnemonic] = "pump";
+    importConnection(typed, eds, conn, "x.eds", '.');
+    EXPECT_EQ(typed.texts[Attr_Start_Input], "2");
+    EXPECT_EQ(typed.texts[Attr_Num_Input], "36"); // a blank cell counts as empty
+    EXPECT_EQ(typed.texts[Attr_Start_Output], "0");
+    EXPECT_EQ(typed.texts[Attr_Num_Output], "4");
+    EXPECT_EQ(typed.texts[Attr_Mnemonic], "pump");
+
+    // A connection whose sizes the file does not say: the cells stay empty, and a row imported
+    // again forgets the sizes of its earlier connection.
+    TConnData unknown = connection(4, 0);
+    unknown.ConnName = "\"\"";
+    importConnection(rule, eds, unknown, "x.eds", '.');
+    EXPECT_EQ(rule.edsSizeTO, "");
+    EXPECT_EQ(rule.edsSizeOT, "");
+    ConnectionRule fresh;
+    importConnection(fresh, eds, unknown, "x.eds", '.');
+    EXPECT_EQ(fresh.texts[Attr_Start_Input], "");
+    EXPECT_EQ(fresh.texts[Attr_Num_Input], "");
+    EXPECT_EQ(fresh.texts[Attr_Mnemonic], "Valve Island");
+    eds.ProdName.clear();
+    EXPECT_EQ(importMnemonic(eds, conn), "Exclusive Owner");
+}
+
 TEST(EdsImport, DescriptionAndErrorPath)
 {
     test::TempDir dir;

@@ -432,6 +432,77 @@ TEST(EdsReader, RealFiles)
     EXPECT_EQ(files, seen);
 }
 
+// The data sizes of the real files' connections, as each file declares them: a number in the
+// entry, the default of the parameter it names, or the size of the assembly it names.
+TEST(EdsReader, DataSizesOfRealFiles)
+{
+    struct SizeCase
+    {
+        const char* file;
+        size_t connection;
+        const char* prodName;
+        std::optional<uint32_t> ot;
+        std::optional<uint32_t> to;
+    };
+    const SizeCase cases[] = {
+        {"EIPStackGroup__OpENer__opener_sample_app.eds", 0, "OpENer PC", 32, 32},     // both from assemblies
+        {"EIPStackGroup__OpENer__opener_sample_app.eds", 1, "OpENer PC", 0, 32},      // numbers
+        {"ME-Catalyst__iodd-manager__TM221_Generic.eds", 1, "TM221_Generic", 40, 40}, // parameters
+        {"JonasFernandezGITHUB__SICK-Inspector-Ethernet-IP-guide__InspectorPI50_Kamera.eds", 0, "InspectorPI50", 32,
+         36},
+        {"Hilscher-North-America__EIP-FI-X90__EIS_V5_EXTENDED_CONFIG_DEMO.eds", 0, "Factory Interface", 8, 8},
+        {"ME-Catalyst__iodd-manager__55544_MVK_ME_DIO12_DIO4_IOL4_4P_V1_15.eds", 0, "MVK-ME DIO12 DIO4/IOL4 4P", 2, 10},
+        // A safety connection names no assembly for one direction: nothing is known there.
+        {"ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds", 0,
+         "MVK ME FDI6 FDO2 DIO4 IOL2 M12L", 1, std::nullopt},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " connection " + std::to_string(c.connection + 1));
+        EdsReader eds;
+        eds.Read_EDS_Connections(std::string(QX_TEST_FIXTURES) + "/eds/" + c.file);
+        ASSERT_GT(eds.List_Conn.size(), c.connection);
+        EXPECT_EQ(eds.ProdName, c.prodName);
+        const TConnData& conn = eds.List_Conn[c.connection];
+        EXPECT_EQ(conn.DataSizeOT, c.ot);
+        EXPECT_EQ(conn.DataSizeTO, c.to);
+    }
+}
+
+// The rules of the sizes on small files: an assembly without a size counts its members' bits,
+// a parameter gives its default, anything the file does not resolve stays unknown.
+TEST(EdsReader, DataSizesFromEntriesParametersAndAssemblies)
+{
+    auto sizes = [](const std::string& ot, const std::string& to, const std::string& sections) {
+        const std::string text = "[Device]\nProdName = \"  Valve \"\"X\"\" \";\n" + sections +
+                                 "[Connection Manager]\nConnection1 = 0x1,0x44640405,," + ot + ",," + to +
+                                 ",,,,,\"Owner\",\"\",\"20 04 24 05 2C 96 2C 64\";\n";
+        EdsReader eds;
+        eds.readConnections(prepareEdsLines(text));
+        EXPECT_EQ(eds.List_Conn.size(), 1u);
+        return eds.List_Conn.empty() ? std::make_pair(std::optional<uint32_t>(), std::optional<uint32_t>())
+                                     : std::make_pair(eds.List_Conn[0].DataSizeOT, eds.List_Conn[0].DataSizeTO);
+    };
+    using P = std::pair<std::optional<uint32_t>, std::optional<uint32_t>>;
+    const std::string assemblies = "[Assembly]\nAssem1 = \"a\",\"\",,,,,8,Param1,4,,12,;\n"
+                                   "Assem2 = \"b\",\"\",6,,,,8,Param1;\nAssem3 = \"c\",\"\",,,,,8,Assem2;\n";
+    const std::string params = "[Params]\nParam1 = 0,,,0,0xC7,2,\"Size\",\"\",\"\",0,500,0x1F4,,,,,,,,,0;\n"
+                               "Param2 = 0,,,0,0xC7,2,\"Size\",\"\",\"\",0,500,70000,,,,,,,,,0;\n";
+    EXPECT_EQ(sizes("16,", "0x10,", ""), (P{16, 16}));
+    EXPECT_EQ(sizes(",Assem1", ",Assem2", assemblies), (P{3, 6})) << "24 bits, then the size field";
+    EXPECT_EQ(sizes(",Assem3", ",Assem9", assemblies), (P{1, std::nullopt}))
+        << "a member counts its bits, whatever it names";
+    EXPECT_EQ(sizes("Param1,", "Param2,", params), (P{500, std::nullopt})) << "70000 is past a connection's size";
+    EXPECT_EQ(sizes("Param7,Assem2", "-1,", params + assemblies), (P{std::nullopt, std::nullopt}));
+    EXPECT_EQ(sizes(",", ",", ""), (P{std::nullopt, std::nullopt}));
+
+    EdsReader eds;
+    eds.readConnections(prepareEdsLines("[Device]\nProdName = \"  Valve \";\n"));
+    EXPECT_EQ(eds.ProdName, "Valve");
+    EXPECT_EQ(edsDisplayText(" \"Exclusive Owner \" "), "Exclusive Owner");
+    EXPECT_EQ(edsDisplayText("\""), "\"");
+    EXPECT_EQ(edsDisplayText("plain"), "plain");
+}
+
 TEST(EdsReader, TruncatedFilesNeverCrash)
 {
     for (const RealFile& f : kRealFiles) {

@@ -220,6 +220,21 @@ TEST(IoMap, TheGridBeingEditedMapsAsOkWouldWriteIt)
     ASSERT_EQ(map.toMaster.connections.size(), 1u);
     EXPECT_EQ(map.toMaster.connections[0].address, "10.0.0.1");
     EXPECT_EQ(map.toMaster.freeRanges, (std::vector<IoRange>{{8, 236}}));
+
+    // The map of the table says first why row 3 is missing.
+    const IoMap ofTable = buildIoMapOfTable(std::nullopt, table);
+    EXPECT_EQ(ofTable.toMaster.connections.size(), 1u);
+    ASSERT_FALSE(ofTable.findings.empty());
+    EXPECT_EQ(ofTable.findings.front().kind, IoFindingKind::RowsNotSaved);
+    EXPECT_EQ(ofTable.findings.front().rows, std::vector<int>{2});
+    TextTable texts;
+    texts.defaultTexts();
+    EXPECT_EQ(ioFindingMessage(ofTable.findings.front(), texts),
+              "Row 2 has no IP Address: the rows after it are not saved, so this map leaves them out");
+    EXPECT_NE(ioMapJson(ofTable, texts).find("\"kind\": \"rows_not_saved\""), std::string::npos);
+    table[1].texts[Attr_IP_Address] = "10.0.0.2";
+    for (const IoFinding& f : buildIoMapOfTable(std::nullopt, table).findings)
+        EXPECT_NE(f.kind, IoFindingKind::RowsNotSaved);
 }
 
 TEST(IoMap, ExportQuotesWhatNeedsIt)

@@ -36,7 +36,7 @@ TEST(ParGenCheck, ControlloDatiReportsTheFirstFailure)
         {"empty station address", [](ParGenFields& f) { f.stationAddress = ""; }, 537},
         {"empty input size", [](ParGenFields& f) { f.inputSize = ""; }, 538},
         {"empty output size", [](ParGenFields& f) { f.outputSize = ""; }, 539},
-        {"leading blank passes", [](ParGenFields& f) { f.octets[0] = " 7"; }, std::nullopt},
+        {"leading blank fails its form", [](ParGenFields& f) { f.octets[0] = " 7"; }, 1800},
         {"hex prefix passes", [](ParGenFields& f) { f.octets[0] = "0x7"; }, std::nullopt},
         {"dollar hex passes", [](ParGenFields& f) { f.stationAddress = "$7D"; }, std::nullopt},
         {"trailing blank fails", [](ParGenFields& f) { f.octets[2] = "7 "; }, 452},
@@ -104,6 +104,132 @@ TEST(ParGenCheck, ControlloDatiReportsTheFirstFailure)
         const auto entry = Controllo_Dati(f);
         EXPECT_EQ(entry ? std::optional(static_cast<int>(*entry)) : std::nullopt, c.expected) << c.name;
     }
+}
+
+// Addresses that pass every octet's range but cannot work on a network, and the field each
+// failure sends the user to.
+TEST(ParGenCheck, AddressesThatCannotWorkAreRefusedAtTheirField)
+{
+    struct AddressCase
+    {
+        const char* name;
+        std::array<const char*, 12> octets; // IP, mask, gateway
+        bool gateway;
+        std::optional<ParGenFailure> expected;
+    };
+    using F = ParGenFailure;
+    const std::vector<AddressCase> cases = {
+        {"the defaults", {"192", "168", "0", "5", "255", "255", "255", "0", "192", "168", "0", "1"}, true, {}},
+        {"mask 50.255.0.255",
+         {"192", "168", "0", "5", "50", "255", "0", "255", "192", "168", "0", "1"},
+         false,
+         F{TextId::ErrorCommSubnetMaskForm, Field_SM1}},
+        {"mask with a hole in octet 4",
+         {"10", "1", "2", "3", "255", "255", "0", "255", "0", "0", "0", "0"},
+         false,
+         F{TextId::ErrorCommSubnetMaskForm, Field_SM4}},
+        {"mask 255.255.254.128",
+         {"10", "1", "2", "3", "255", "255", "254", "128", "0", "0", "0", "0"},
+         false,
+         F{TextId::ErrorCommSubnetMaskForm, Field_SM4}},
+        {"mask 255.0.255.0",
+         {"10", "1", "2", "3", "255", "0", "255", "0", "0", "0", "0", "0"},
+         false,
+         F{TextId::ErrorCommSubnetMaskForm, Field_SM3}},
+        {"mask 0.0.0.0 is contiguous", {"10", "1", "2", "3", "0", "0", "0", "0", "0", "0", "0", "0"}, false, {}},
+        {"mask 255.255.252.0", {"10", "1", "2", "3", "255", "255", "252", "0", "0", "0", "0", "0"}, false, {}},
+        {"network address /24",
+         {"192", "168", "0", "0", "255", "255", "255", "0", "192", "168", "0", "1"},
+         false,
+         F{TextId::ErrorCommIpIsNetwork, Field_IP4}},
+        {"broadcast address /24",
+         {"192", "168", "0", "255", "255", "255", "255", "0", "192", "168", "0", "1"},
+         false,
+         F{TextId::ErrorCommIpIsBroadcast, Field_IP4}},
+        {"network address /20",
+         {"10", "1", "16", "0", "255", "255", "240", "0", "0", "0", "0", "0"},
+         false,
+         F{TextId::ErrorCommIpIsNetwork, Field_IP4}},
+        {"broadcast address /20",
+         {"10", "1", "31", "255", "255", "255", "240", "0", "0", "0", "0", "0"},
+         false,
+         F{TextId::ErrorCommIpIsBroadcast, Field_IP4}},
+        {"x.x.x.0 inside a /20 is a host",
+         {"10", "1", "17", "0", "255", "255", "240", "0", "0", "0", "0", "0"},
+         false,
+         {}},
+        {"/30 network",
+         {"10", "0", "0", "4", "255", "255", "255", "252", "0", "0", "0", "0"},
+         false,
+         F{TextId::ErrorCommIpIsNetwork, Field_IP4}},
+        {"/31 has no network or broadcast address",
+         {"10", "0", "0", "4", "255", "255", "255", "254", "10", "0", "0", "5"},
+         true,
+         {}},
+        {"/32", {"10", "0", "0", "4", "255", "255", "255", "255", "10", "0", "0", "4"}, true, {}},
+        {"gateway outside the subnet, third octet",
+         {"192", "168", "0", "5", "255", "255", "255", "0", "192", "168", "1", "1"},
+         true,
+         F{TextId::ErrorCommGatewayOutsideSubnet, Field_GAT3}},
+        {"gateway outside the subnet, first octet",
+         {"192", "168", "0", "5", "255", "255", "255", "0", "10", "168", "0", "1"},
+         true,
+         F{TextId::ErrorCommGatewayOutsideSubnet, Field_GAT1}},
+        {"a gateway that is off is not judged",
+         {"192", "168", "0", "5", "255", "255", "255", "0", "10", "0", "0", "1"},
+         false,
+         {}},
+        {"gateway inside a /16", {"172", "16", "3", "5", "255", "255", "0", "0", "172", "16", "200", "1"}, true, {}},
+        {"the mask is judged before the address",
+         {"192", "168", "0", "0", "255", "0", "255", "0", "192", "168", "0", "1"},
+         false,
+         F{TextId::ErrorCommSubnetMaskForm, Field_SM3}},
+    };
+    for (const auto& c : cases) {
+        ParGenFields f = defaultFields();
+        for (size_t i = 0; i < 12; ++i)
+            f.octets[i] = c.octets[i];
+        f.gatewayEnabled = c.gateway;
+        EXPECT_EQ(checkCommSettings(f), c.expected) << c.name;
+        EXPECT_EQ(Controllo_Dati(f), c.expected ? std::optional(c.expected->entry) : std::nullopt) << c.name;
+    }
+}
+
+TEST(ParGenCheck, AnOctetIsWrittenWithOneToThreeDigitsWithoutBlanks)
+{
+    for (const char* good : {"0", "7", "07", "192", "007", "0x7", "0xFF", "$ff", "x1A"})
+        EXPECT_TRUE(isOctetText(good)) << good;
+    for (const char* bad : {"", " 7", "7 ", "1 2", "0001", "0192", "0x", "0x0FFF", "$", "1a", "+7", "-0", "\t7"})
+        EXPECT_FALSE(isOctetText(bad)) << bad;
+
+    // Each octet's own entry; the range comes first, so 1234 stays "between 0 and 255".
+    const std::vector<CheckCase> cases = {
+        {"0001 in IP1", [](ParGenFields& f) { f.octets[0] = "0001"; }, 1800},
+        {" 255 in SM2", [](ParGenFields& f) { f.octets[5] = " 255"; }, 1805},
+        {"gateway off: a blank is kept", [](ParGenFields& f) { f.octets[9] = " 1"; }, std::nullopt},
+        {"gateway on: 0000 in GAT4",
+         [](ParGenFields& f) {
+             f.gatewayEnabled = true;
+             f.octets[11] = "0001";
+         },
+         1811},
+        {"1234 is out of range first", [](ParGenFields& f) { f.octets[2] = "1234"; }, 452},
+    };
+    for (const auto& c : cases) {
+        ParGenFields f = defaultFields();
+        c.edit(f);
+        const auto failure = checkCommSettings(f);
+        EXPECT_EQ(failure ? std::optional(static_cast<int>(failure->entry)) : std::nullopt, c.expected) << c.name;
+    }
+    ParGenFields f = defaultFields();
+    f.octets[6] = "0255";
+    EXPECT_EQ(checkCommSettings(f), (ParGenFailure{TextId::ErrorCommSubnetOctet3Form, Field_SM3}));
+    f = defaultFields();
+    f.stationAddress = "0";
+    EXPECT_EQ(checkCommSettings(f), (ParGenFailure{TextId::ErrorCommIdDevice, Field_StationAddress}));
+    f = defaultFields();
+    f.outputSize = "300";
+    EXPECT_EQ(checkCommSettings(f), (ParGenFailure{TextId::ErrorCommBytesOut, Field_OutputSize}));
 }
 
 TEST(ParGenCheck, FieldsFromTheDefaultsAndFromAFile)

@@ -184,6 +184,28 @@ TEST(RulesCheck, WhichRowsAreExamined)
     }
 }
 
+// A rule without an address before rules with data ends the file there; when it is enabled the
+// check and the totals end there too. The editor says so in words.
+TEST(RulesCheck, ARuleWithoutAddressBeforeRulesWithDataIsACut)
+{
+    TextTable texts;
+    texts.defaultTexts();
+    RulesTable rules;
+    rules[0] = goodRule();
+    EXPECT_EQ(rulesCut(rules), std::nullopt);
+    rules[2] = goodRule(); // rule 2 stays blank and enabled
+    ASSERT_EQ(rulesCut(rules), (RulesCut{2, true}));
+    EXPECT_EQ(rulesTotals(rules), (RulesTotals{10, 8})) << "rule 3 is not counted";
+    EXPECT_EQ(rulesCutMessage(*rulesCut(rules), texts),
+              "Row 2 has no IP Address: the rows after it are not saved or counted");
+    rules[1].texts[Attr_Enable] = "N";
+    ASSERT_EQ(rulesCut(rules), (RulesCut{2, false}));
+    EXPECT_EQ(rulesTotals(rules), (RulesTotals{20, 16})) << "past a disabled rule the check goes on";
+    EXPECT_EQ(rulesCutMessage(*rulesCut(rules), texts), "Row 2 has no IP Address: the rows after it are not saved");
+    rules[1].texts[Attr_IP_Address] = "10.0.0.2";
+    EXPECT_EQ(rulesCut(rules), std::nullopt);
+}
+
 TEST(RulesCheck, Totals)
 {
     RulesTable rules;

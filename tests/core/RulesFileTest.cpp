@@ -121,6 +121,39 @@ TEST(RulesFile, WriteReadWriteIsIdenticalWithDescriptions)
     }
 }
 
+// The connection's sizes an import keeps with a rule are two attributes after the 19, written
+// only when known: a rule without them is written byte for byte as before.
+TEST(RulesFile, TheImportedSizesAreOptionalAttributes)
+{
+    RulesTable t;
+    t[0] = makeRule("10.0.0.1");
+    t[1] = makeRule("10.0.0.2");
+    const std::string without = rulesXml(t, '.');
+    EXPECT_EQ(without.find("EDS_Size"), std::string::npos);
+    t[1].edsSizeTO = "36";
+    t[1].edsSizeOT = "0";
+    t[1].config = TTargetConfig{};
+    const std::string with = rulesXml(t, '.');
+    EXPECT_NE(
+        with.find("Mnemonic=\"" + t[1].texts[Attr_Mnemonic] + "\" EDS_Size_T_O=\"36\" EDS_Size_O_T=\"0\"><TargetCong"),
+        std::string::npos)
+        << with;
+    RulesTable back;
+    parseRulesXml(with, back, '.');
+    EXPECT_EQ(back[1].edsSizeTO, "36");
+    EXPECT_EQ(back[1].edsSizeOT, "0");
+    EXPECT_EQ(back[0].edsSizeTO, "");
+    EXPECT_EQ(rulesXml(back, '.'), with);
+    // Only one of them known: only that one is written.
+    back[1].edsSizeOT.clear();
+    EXPECT_EQ(rulesXml(back, '.').find("EDS_Size_O_T"), std::string::npos);
+    // The rows the image compiler and the map read do not see them as one of the 19.
+    const std::vector<RulesFileRow> rows = parseRulesRows(with, '.');
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].edsSizeTO, std::optional<std::string>("36"));
+    EXPECT_EQ(rows[0].edsSizeTO, std::nullopt);
+}
+
 TEST(RulesFile, DocumentShape)
 {
     RulesTable t;

@@ -63,12 +63,13 @@ TEST(RulesTableOps, DescriptionsMoveWithTheirRows)
             deleteRule(rules, c.row);
         EXPECT_EQ(dump(rules), c.expected);
     }
-    // The row freed by a delete is empty through and through, Enable included; an inserted row
-    // starts enabled.
+    // The row freed by a delete is blank and enabled, as a new table's rows and an inserted row are.
     RulesTable rules = fullTable();
     deleteRule(rules, 1);
-    for (const auto& t : rules[9].texts)
-        EXPECT_EQ(t, "");
+    EXPECT_EQ(rules[9].texts[Attr_Enable], "Y");
+    for (size_t a = 1; a < RuleAttrCount; ++a)
+        EXPECT_EQ(rules[9].texts[a], "");
+    EXPECT_FALSE(rules[9].config);
     insertRule(rules, 2);
     EXPECT_EQ(rules[1].texts[Attr_Enable], "Y");
     for (size_t a = 1; a < RuleAttrCount; ++a)

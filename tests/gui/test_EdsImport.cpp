@@ -183,6 +183,74 @@ private slots:
         QVERIFY(f.prompt.errors().isEmpty());
     }
 
+    // What the file declares fills the cells left empty: the connection's sizes (from the entry,
+    // its parameter or its assembly) into Num_Input / Num_Output from byte 0, and the device's
+    // and connection's names into the Mnemonic. The flags stay; the row's hint says what is not
+    // sent. The sizes are kept with the row in the file.
+    void anImportFillsTheSizesAndNamesTheFileDeclares()
+    {
+        struct Case
+        {
+            const char* file;
+            int connection;
+            const char* numInput;  // T>O
+            const char* numOutput; // O>T
+            const char* mnemonic;
+        };
+        const Case cases[] = {
+            {kOpener, 0, "32", "32", "OpENer PC - Exlusive Owner"},         // assemblies
+            {"ME-Catalyst__iodd-manager__TM221_Generic.eds", 1, "40", "40", // parameters
+             "TM221_Generic - Read From 100 / Write to 150"},
+            {"JonasFernandezGITHUB__SICK-Inspector-Ethernet-IP-guide__InspectorPI50_Kamera.eds", 0, "36", "32",
+             "InspectorPI50 - Exclusive Owner 1"},
+            {"AGSweeney__EthernetIP-Scale__ESP32P4_OPENER__file_object_data.eds", 1, "32", "0",
+             "ENIP-Scale - Input Only"}, // numbers in the entry
+        };
+        for (const Case& c : cases) {
+            Fixture f;
+            f.importEds(fixture(c.file), c.connection);
+            QVERIFY2(f.prompt.errors().isEmpty(), c.file);
+            QCOMPARE(f.text(1, Attr_Num_Input), std::string(c.numInput));
+            QCOMPARE(f.text(1, Attr_Num_Output), std::string(c.numOutput));
+            QCOMPARE(f.text(1, Attr_Start_Input), std::string("0"));
+            QCOMPARE(f.text(1, Attr_Start_Output), std::string("0"));
+            QCOMPARE(f.text(1, Attr_Mnemonic), std::string(c.mnemonic));
+            QCOMPARE(f.rule(1).edsSizeTO, std::string(c.numInput));
+            QCOMPARE(f.rule(1).edsSizeOT, std::string(c.numOutput));
+            // The flags are as they were: the row is enabled, the key is not sent, and says so.
+            QCOMPARE(f.text(1, Attr_Enable), std::string("Y"));
+            QCOMPARE(f.text(1, Attr_EnableElectronicKey), std::string());
+            QVERIFY(!f.text(1, Attr_ElectronicKey).empty());
+            const QString rowHint = f.form->model()->index(0, 0).data(Qt::ToolTipRole).toString();
+            QVERIFY2(rowHint.contains(QStringLiteral("The Electronic Key is not sent: its Enable is off")),
+                     qPrintable(rowHint));
+            QCOMPARE(f.form->model()->index(0, Attr_ElectronicKey + 1).data(Qt::ToolTipRole).toString(),
+                     QStringLiteral("The Electronic Key is not sent: its Enable is off"));
+            QCOMPARE(f.form->model()->index(0, Attr_IP_Address + 1).data(Qt::ToolTipRole).toString(), QString());
+        }
+
+        // Typed cells stay; OK writes the sizes with the row; ticking the key ends its note.
+        Fixture f;
+        f.form->rules()[0].texts[Attr_Num_Input] = "4";
+        f.form->rules()[0].texts[Attr_Mnemonic] = "Pump";
+        f.importEds(fixture(kOpener), 0);
+        QCOMPARE(f.text(1, Attr_Num_Input), std::string("4"));
+        QCOMPARE(f.text(1, Attr_Start_Input), std::string("0"));
+        QCOMPARE(f.text(1, Attr_Num_Output), std::string("32"));
+        QCOMPARE(f.text(1, Attr_Mnemonic), std::string("Pump"));
+        RulesTableModel* model = f.form->model();
+        QVERIFY(model->setData(model->index(0, Attr_EnableElectronicKey + 1), Qt::Checked, Qt::CheckStateRole));
+        QVERIFY(!model->index(0, 0).data(Qt::ToolTipRole).toString().contains(QStringLiteral("Electronic Key")));
+        QVERIFY(model->index(0, 0).data(Qt::ToolTipRole).toString().contains(QStringLiteral("Data Segment")));
+        QVERIFY(model->setData(model->index(0, Attr_IP_Address + 1), QStringLiteral("127.0.0.2")));
+        QVERIFY(model->setData(model->index(0, Attr_Time_Poll + 1), QStringLiteral("10")));
+        QTest::mouseClick(button(f.form.get(), "Btn_OK"), Qt::LeftButton);
+        QCOMPARE(f.prompt.errors(), QStringList());
+        const QByteArray file = test::readAll(qs(f.state.project.Rules_File()));
+        QVERIFY2(file.contains("Mnemonic=\"Pump\" EDS_Size_T_O=\"32\" EDS_Size_O_T=\"32\"><TargetCong"),
+                 file.constData());
+    }
+
     // The editor opens its own chooser, over itself, for the time of the choice.
     void theEditorOpensItsOwnChooser()
     {

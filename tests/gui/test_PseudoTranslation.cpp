@@ -1,9 +1,13 @@
 // Translated layouts: with a language file that makes every text 40 % longer, every visible
 // label, button, check box, tab and column title of every window shows its whole text.
 #include "common/Path.h"
+#include "eip/EdsImport.h"
 #include "gui/app/TFOfficinaFirmWare.h"
 #include "gui/app/TFSoftOptions.h"
 #include "gui/common/ProgramState.h"
+#include "gui/eip/RulesTableModel.h"
+#include "gui/eip/TFEtherNEtIP_EDS.h"
+#include "gui/eip/TFEtherNetIP_Data_Seg.h"
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
 #include "gui/eip/TFIoMap.h"
 
@@ -266,6 +270,54 @@ private slots:
         QVERIFY2(map, qPrintable(m_prompt.errors().join(QLatin1Char('\n'))));
         QVERIFY(map->map().fromMaster.total() > map->map().fromMaster.size);
         check(map, QStringLiteral("TFIoMap"));
+    }
+
+    // The rules editor with a row left out of the file (its words stand in the title band over
+    // the totals), the chooser with the sizes of a real file's connections, and the data
+    // segment editor with units and types by name.
+    void importedRowsAndRowsLeftOut()
+    {
+        ProgramState& s = m_main->state();
+        const QString project = QStringLiteral("PROJECTS/A project with a rather long name for its frame/");
+        const QString eds = QStringLiteral(
+            QX_TEST_FIXTURES "/eds/ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds");
+        QVERIFY(test::writeAll(m_folder.file(project + QStringLiteral("EtherNetIP_Master_Rules.xml")),
+                               "<EtherNetIP_Master_Access><row Enable=\"Y\" IP_Address=\"10.0.0.1\" Start_Input=\"0\" "
+                               "Num_Input=\"4\" Start_Output=\"0\" Num_Output=\"2\" Time_Poll=\"10\"/>"
+                               "<row Enable=\"Y\" IP_Address=\"\"/><row Enable=\"Y\" IP_Address=\"10.0.0.3\" "
+                               "Num_Input=\"8\"/></EtherNetIP_Master_Access>"));
+        s.project.open(s.folders.Projects_Folder(), "A project with a rather long name for its frame");
+        const std::unique_ptr<QDialog> d =
+            test::createDialog(*m_main, m_prompt, QStringLiteral("TFEtherNetIP_Master_Access"));
+        auto* editor = static_cast<TFEtherNetIP_Master_Access*>(d.get());
+        editor->FormShow();
+        QVERIFY(editor->model()->cut().has_value());
+        check(editor, QStringLiteral("TFEtherNetIP_Master_Access-RowsLeftOut"));
+
+        QStringList cut;
+        TFEtherNEtIP_EDS chooser(s.texts, m_prompt, editor);
+        test::whenModalShown([&](QWidget* w) {
+            QApplication::processEvents();
+            test::screenshot(w, QStringLiteral("Pseudo-TFEtherNEtIP_EDS-Sizes"));
+            cut = cutTexts(w);
+            static_cast<QDialog*>(w)->accept();
+        });
+        const auto choice = chooser.run(eds.toStdString());
+        QVERIFY(choice);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+
+        editor->rules()[3].texts[qx::Attr_IP_Address] = "10.0.0.4";
+        qx::importConnection(editor->rules()[1], choice->eds, choice->eds.List_Conn[0], eds.toStdString(), '.');
+        QVERIFY(editor->rules()[1].config);
+        TFEtherNetIP_Data_Seg segment(s.texts, m_prompt, editor);
+        test::whenModalShown([&](QWidget* w) {
+            QApplication::processEvents();
+            test::screenshot(w, QStringLiteral("Pseudo-TFEtherNetIP_Data_Seg-Units"));
+            cut = cutTexts(w);
+            static_cast<QDialog*>(w)->reject();
+        });
+        segment.run(*editor->rules()[1].config);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
     void everyTabOfTheOptions()

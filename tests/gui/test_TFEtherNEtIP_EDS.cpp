@@ -1,6 +1,7 @@
 // The EDS connection chooser: the grid of a file's connections, choosing one, Cancel, and the
 // timer path of a file without connections.
 #include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/common/GridView.h"
 #include "gui/common/ProgramState.h"
 #include "gui/eip/TFEtherNEtIP_EDS.h"
 
@@ -85,13 +86,17 @@ private slots:
         QCOMPARE(rows, 3);
         QCOMPARE(selectedAtStart, 0);
         QVERIFY(!editable);
-        QCOMPARE(selectedCells, 9);
-        QCOMPARE(first, (QStringList{QStringLiteral("Connection1"), QStringLiteral("\"Exlusive Owner\""),
-                                     QStringLiteral("\"\""), QStringLiteral("151"), QStringLiteral("150"),
-                                     QStringLiteral("151"), QStringLiteral("100"), QStringLiteral("Default"),
-                                     QStringLiteral("Default")}));
+        QCOMPARE(selectedCells, 11);
+        // Names without their quotes, then the sizes the file declares: O>T from Assem150, T>O
+        // from Assem100, both 32 bytes.
+        QCOMPARE(first, (QStringList{QStringLiteral("Connection1"), QStringLiteral("Exlusive Owner"), QString(),
+                                     QStringLiteral("151"), QStringLiteral("150"), QStringLiteral("151"),
+                                     QStringLiteral("100"), QStringLiteral("Default"), QStringLiteral("Default"),
+                                     QStringLiteral("32"), QStringLiteral("32")}));
         QCOMPARE(titles.front(), QStringLiteral("Connection"));
         QCOMPARE(titles.back(), QStringLiteral("Dim Header T > O"));
+        QCOMPARE(grid->model()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("Size O > T"));
+        QCOMPARE(grid->model()->headerData(10, Qt::Horizontal).toString(), QStringLiteral("Size T > O"));
         QCOMPARE(choice->connection, 2);
         QCOMPARE(dlg.cellText(2, 4), QStringLiteral("153"));
         QCOMPARE(dlg.cellText(2, 7), QStringLiteral("3")); // header code 3 O>T is shown as a number
@@ -236,17 +241,26 @@ private slots:
         TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
         QSize size;
         QList<int> widths;
+        bool nameCut = false;
         test::whenModalShown([&](QWidget* w) {
             size = w->size();
             auto* grid = w->findChild<QTableView*>(QStringLiteral("ACG"));
-            for (int c = 0; c < 9; ++c)
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
                 widths << grid->columnWidth(c);
+            // No name is cut: the name column is as wide as its longest name.
+            for (int r = 0; r < grid->model()->rowCount(); ++r)
+                nameCut = nameCut || static_cast<GridView*>(grid)->isTextCut(grid->model()->index(r, 1));
             test::screenshot(w, QStringLiteral("TFEtherNEtIP_EDS"));
             QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
         });
         dlg.run(fixture("ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds"));
         QCOMPARE(size, QSize(1150, 337));
-        QCOMPARE(widths, (QList<int>{100, 200, 100, 110, 120, 110, 120, 125, 125}));
+        QVERIFY(!nameCut);
+        QVERIFY(widths[1] > 200);  // "E4 - DIO, IO-Link 2 Byte, Diagnostic Buffer" needs more
+        QVERIFY(widths[2] >= 100); // and so do help texts
+        widths[1] = 200;
+        widths[2] = 100;
+        QCOMPARE(widths, (QList<int>{100, 200, 100, 110, 120, 110, 120, 125, 125, 90, 90}));
     }
 
     void slowReadingShowsThatItIsBusy()
@@ -315,10 +329,10 @@ private slots:
         QVERIFY(choice);
         QVERIFY(prompt.messages.isEmpty());
         QCOMPARE(rows, 19);
-        QCOMPARE(first,
-                 (QStringList{QStringLiteral("Connection1"), QStringLiteral("\"Exclusive Owner 1\""),
-                              QStringLiteral("\"\""), QStringLiteral("1"), QStringLiteral("102"), QStringLiteral("1"),
-                              QStringLiteral("101"), QStringLiteral("Default"), QStringLiteral("Default")}));
+        QCOMPARE(first, (QStringList{QStringLiteral("Connection1"), QStringLiteral("Exclusive Owner 1"), QString(),
+                                     QStringLiteral("1"), QStringLiteral("102"), QStringLiteral("1"),
+                                     QStringLiteral("101"), QStringLiteral("Default"), QStringLiteral("Default"),
+                                     QStringLiteral("32"), QStringLiteral("36")}));
     }
 
     // The list answers as lists do: Enter and a double click choose the connection, Alt with the

@@ -1,9 +1,11 @@
 // The data segment editor: values typed and checked, enumerations picked, padding read-only,
 // OK and Cancel, the window without members.
+#include "common/RealText.h"
 #include "eip/EdsAssembly.h"
 #include "gui/app/TFOfficinaFirmWare.h"
 #include "gui/common/ProgramState.h"
 #include "gui/eip/DataSegModel.h"
+#include "gui/eip/RulesTableModel.h"
 #include "gui/eip/TFEtherNetIP_Data_Seg.h"
 
 #include "support/RecordingPrompt.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QBrush>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -260,18 +263,98 @@ private slots:
         tc.ListParamObject[0].Name = longName.toStdString();
         dlg.CopyTargetConf(tc);
         QStringList tips;
+        int nameWidth = 0;
         test::whenModalShown([&](QWidget* w) {
-            for (int row : {2, 0}) {
-                QToolTip::hideText();
-                const QPoint pos = grid->visualRect(grid->model()->index(row, 1)).center();
-                QHelpEvent help(QEvent::ToolTip, pos, grid->viewport()->mapToGlobal(pos));
-                QApplication::sendEvent(grid->viewport(), &help);
-                tips << (QToolTip::isVisible() ? QToolTip::text() : QString());
+            // The name takes the width it needs; narrowed by the user, it is cut and shows its
+            // whole text as hint.
+            nameWidth = grid->columnWidth(1);
+            for (int width : {nameWidth, 100}) {
+                grid->setColumnWidth(1, width);
+                for (int row : {2, 0}) {
+                    QToolTip::hideText();
+                    const QPoint pos = grid->visualRect(grid->model()->index(row, 1)).center();
+                    QHelpEvent help(QEvent::ToolTip, pos, grid->viewport()->mapToGlobal(pos));
+                    QApplication::sendEvent(grid->viewport(), &help);
+                    tips << (QToolTip::isVisible() ? QToolTip::text() : QString());
+                }
             }
             QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
         });
         dlg.exec();
-        QCOMPARE(tips, (QStringList{QString(), longName}));
+        QVERIFY(nameWidth > QFontMetrics(grid->font()).horizontalAdvance(longName));
+        QCOMPARE(tips, (QStringList{QString(), QString(), QString(), longName}));
+    }
+
+    // A value OK would refuse is tinted while it stands in the cell, as the connection editor
+    // tints a refused cell, with OK's message as its hint; the types show by name, the units of
+    // the EDS beside the value.
+    void outOfRangeValuesAreTintedAndTypesAndUnitsNamed()
+    {
+        RecordingPrompt prompt;
+        TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
+        auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
+        qx::TTargetConfig tc = description();
+        tc.ListParamObject[0].Units = "rpm";
+        dlg.CopyTargetConf(tc);
+        QStringList types, tips;
+        QList<QColor> tints;
+        QString unitsTitle, speedUnits, typeHint;
+        bool unitsShown = false;
+        int unitsBesideValue = -1;
+        test::whenModalShown([&](QWidget* w) {
+            auto* m = grid->model();
+            types = column(m, DataSegModel::kDataTypeColumn);
+            typeHint = m->index(0, DataSegModel::kDataTypeColumn).data(Qt::ToolTipRole).toString();
+            unitsShown = !grid->isColumnHidden(DataSegModel::kUnitsColumn);
+            unitsTitle = m->headerData(DataSegModel::kUnitsColumn, Qt::Horizontal).toString();
+            speedUnits = m->index(0, DataSegModel::kUnitsColumn).data().toString();
+            unitsBesideValue = grid->horizontalHeader()->visualIndex(DataSegModel::kUnitsColumn) -
+                               grid->horizontalHeader()->visualIndex(DataSegModel::kValueColumn);
+            auto look = [&](int row) {
+                const QModelIndex cell = m->index(row, DataSegModel::kValueColumn);
+                tints << cell.data(Qt::BackgroundRole).value<QBrush>().color();
+                tips << cell.data(Qt::ToolTipRole).toString();
+            };
+            // As the cell editor hands a typed text to the model.
+            auto type = [&](int row, const char* text) {
+                m->setData(m->index(row, DataSegModel::kValueColumn), QString::fromLatin1(text), Qt::EditRole);
+            };
+            look(0);
+            type(0, "1001");
+            look(0);
+            type(3, "100.5");
+            look(3);
+            type(0, "0x10");
+            look(0);
+            QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
+        });
+        dlg.exec();
+        QCOMPARE(types, (QStringList{QStringLiteral("UINT"), QStringLiteral("0"), QStringLiteral("USINT"),
+                                     QStringLiteral("REAL")}));
+        QCOMPARE(typeHint, QStringLiteral("0xC7 (199)"));
+        QVERIFY(unitsShown);
+        QCOMPARE(unitsTitle, QStringLiteral("Units"));
+        QCOMPARE(speedUnits, QStringLiteral("rpm"));
+        QCOMPARE(unitsBesideValue, 1);
+        QCOMPARE(tints, (QList<QColor>{DataSegModel::kEditableTint, DataSegModel::kFaultTint, DataSegModel::kFaultTint,
+                                       DataSegModel::kEditableTint}));
+        const QString realLimits = qx::systemDecimalSeparator(m_state.texts.decimalSeparator) == ','
+                                       ? QStringLiteral("0,00 and 100,00")
+                                       : QStringLiteral("0.00 and 100.00");
+        QCOMPARE(tips,
+                 (QStringList{QString(), QStringLiteral("Param Number 1. The Value must be between 0 and 1000"),
+                              QStringLiteral("Param Number 4. The Value must be between ") + realLimits, QString()}));
+        QVERIFY(prompt.messages.isEmpty());
+        QCOMPARE(QColor(DataSegModel::kFaultTint), QColor(RulesTableModel::kFaultColour));
+
+        // Without units the column stays away.
+        dlg.CopyTargetConf(description());
+        test::whenModalShown([&](QWidget* w) {
+            unitsShown = !grid->isColumnHidden(DataSegModel::kUnitsColumn);
+            QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
+        });
+        dlg.exec();
+        QVERIFY(!unitsShown);
     }
 
     void valuesOutOfRangeKeepTheWindowOpen()

@@ -181,7 +181,10 @@ private slots:
             for (int c = 2; c < 20; ++c)
                 QCOMPARE(f.text(r, c), QString());
         }
-        QCOMPARE(f.totals(), QStringLiteral("In 0 / 244 \u00B7 Out 0 / 244"));
+        QCOMPARE(
+            f.totals(),
+            QStringLiteral(
+                "In (adapters \u2192 PROFIBUS master) 0 / 244 \u00B7 Out (PROFIBUS master \u2192 adapters) 0 / 244"));
         f.click("Btn_OK");
         QVERIFY(f.prompt.messages.isEmpty());
         QCOMPARE(f.form->result(), int(QDialog::Accepted));
@@ -204,7 +207,10 @@ private slots:
         QCOMPARE(f.form->sizes().Num_Byte_In, 50);
         QCOMPARE(f.form->sizes().Num_Byte_Out, 100);
         QCOMPARE(f.descriptions(), QStringLiteral("- - adapter.eds - - - - - - -"));
-        QCOMPARE(f.totals(), QStringLiteral("In 20 / 50 \u00B7 Out 16 / 100"));
+        QCOMPARE(
+            f.totals(),
+            QStringLiteral(
+                "In (adapters \u2192 PROFIBUS master) 20 / 50 \u00B7 Out (PROFIBUS master \u2192 adapters) 16 / 100"));
 
         QVERIFY(f.model()->setData(f.cell(3, 4), QStringLiteral("0x10")));
         f.click("Btn_OK");
@@ -316,7 +322,7 @@ private slots:
         f.click("Btn_DelRow");
         QCOMPARE(f.descriptions(), QStringLiteral("d2 d3 d4 d5 d6 d7 d8 d9 d10 -"));
         QCOMPARE(f.text(1, 2), QStringLiteral("10.0.0.2"));
-        QCOMPARE(f.text(10, 1), QString()); // emptied through and through, not "Y"
+        QCOMPARE(f.text(10, 1), QStringLiteral("Y")); // blank and enabled, as the other blank rows
         QCOMPARE(f.text(10, 2), QString());
 
         f.select(3);
@@ -461,6 +467,48 @@ private slots:
         QVERIFY(!file.contains("spare valve"));
     }
 
+    // An enabled rule without an address ends the file, the check and the totals: the editor
+    // tints it and says so in the band while the user types, before OK asks.
+    void rowsOkWouldNotSaveAreShownWhileTyping()
+    {
+        Fixture f;
+        RulesTable rules;
+        rules[0] = goodRule("10.0.0.1", "4", "2");
+        rules[1] = goodRule("10.0.0.2", "8", "1");
+        rules[2] = goodRule("10.0.0.3", "16", "1");
+        f.writeRules(rules);
+        f.show();
+        const QString inOut = QStringLiteral(
+            "In (adapters \u2192 PROFIBUS master) %1 / 244 \u00B7 Out (PROFIBUS master \u2192 adapters) %2 / 244");
+        QCOMPARE(f.totals(), inOut.arg(28).arg(4));
+
+        QVERIFY(f.model()->setData(f.cell(2, 2), QString()));
+        const QString cut = QStringLiteral("Row 2 has no IP Address: the rows after it are not saved or counted");
+        QCOMPARE(f.cell(2, 2).data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::kFaultColour);
+        QCOMPARE(f.cell(2, 2).data(Qt::ToolTipRole).toString(), cut);
+        QCOMPARE(f.totals(), cut + QLatin1Char('\n') + inOut.arg(4).arg(2));
+        // The totals' line stays where it was, the words stand above it.
+        auto* label = f.form->findChild<QLabel*>(QStringLiteral("L_Totals"));
+        QVERIFY(label->y() >= 0);
+        QCOMPARE(label->geometry().bottom(), 40 + label->fontMetrics().height() - 1);
+
+        // Disabled, the rule still ends the file, but the check goes on past it.
+        QVERIFY(f.model()->setData(f.cell(2, 1), Qt::Unchecked, Qt::CheckStateRole));
+        QCOMPARE(f.cell(2, 2).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Row 2 has no IP Address: the rows after it are not saved"));
+        QCOMPARE(f.totals().section(QLatin1Char('\n'), 1), inOut.arg(20).arg(3));
+
+        // Deleting the rule closes the gap; the row freed at the end is enabled like the others.
+        f.select(2);
+        f.prompt.answers.enqueue(true);
+        f.click("Btn_DelRow");
+        QCOMPARE(f.cell(2, 2).data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::columnColour(2));
+        QVERIFY(!f.cell(2, 2).data(Qt::ToolTipRole).isValid());
+        QCOMPARE(f.totals(), inOut.arg(20).arg(3));
+        QCOMPARE(f.text(10, 1), QStringLiteral("Y"));
+        QCOMPARE(f.cell(10, 1).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+    }
+
     void refusedCellsAreTintedWhileWrong()
     {
         Fixture f;
@@ -489,7 +537,10 @@ private slots:
 
         // Totals against the sizes; over the limit the part turns red.
         QVERIFY(f.model()->setData(f.cell(1, 4), QStringLiteral("21")));
-        QCOMPARE(f.totals(), QStringLiteral("In 21 / 20 \u00B7 Out 8 / 244"));
+        QCOMPARE(
+            f.totals(),
+            QStringLiteral(
+                "In (adapters \u2192 PROFIBUS master) 21 / 20 \u00B7 Out (PROFIBUS master \u2192 adapters) 8 / 244"));
         QVERIFY(f.form->findChild<QLabel*>(QStringLiteral("L_Totals"))->text().contains(QStringLiteral("color:")));
         QVERIFY(f.model()->setData(f.cell(1, 4), QStringLiteral("20")));
         QVERIFY(!f.form->findChild<QLabel*>(QStringLiteral("L_Totals"))->text().contains(QStringLiteral("color:")));
@@ -497,7 +548,10 @@ private slots:
         QVERIFY(f.model()->setData(start, QStringLiteral("x")));
         QVERIFY(f.model()->setData(f.cell(1, 1), Qt::Unchecked, Qt::CheckStateRole));
         QCOMPARE(start.data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::columnColour(3));
-        QCOMPARE(f.totals(), QStringLiteral("In 0 / 20 \u00B7 Out 0 / 244"));
+        QCOMPARE(
+            f.totals(),
+            QStringLiteral(
+                "In (adapters \u2192 PROFIBUS master) 0 / 20 \u00B7 Out (PROFIBUS master \u2192 adapters) 0 / 244"));
     }
 
     void enterJumpsWithThePreference()
@@ -730,6 +784,7 @@ private slots:
         RulesTable rules;
         rules[0] = goodRule("10.0.0.1");
         rules[0].texts[Attr_ElectronicKey] = key.toStdString();
+        rules[0].texts[Attr_EnableElectronicKey] = "Y"; // sent: the cell has no hint of its own
         f.writeRules(rules);
         f.show();
         QTableView* grid = f.form->grid();
@@ -769,6 +824,45 @@ private slots:
         const QString tip = tipAt(f.cell(1, 3));
         QVERIFY(tip.contains(start));
         QVERIFY(tip.contains(f.state.texts.text(833)));
+    }
+
+    // The hint of a long data segment (no blank in it) is broken into lines and stays on the
+    // screen, instead of one line running off it.
+    void aLongDataSegmentHintWraps()
+    {
+        Fixture f;
+        QStringList bytes;
+        for (int i = 0; i < 510; ++i)
+            bytes << QStringLiteral("0x%1").arg(i % 256, 2, 16, QLatin1Char('0')).toUpper().replace(1, 1, u'x');
+        const QString segment = bytes.join(QLatin1Char(','));
+        RulesTable rules;
+        rules[0] = goodRule("10.0.0.1");
+        rules[0].texts[Attr_DataSegment] = segment.toStdString();
+        rules[0].texts[Attr_EnableDataSegment] = "Y";
+        f.writeRules(rules);
+        f.show();
+        QTableView* grid = f.form->grid();
+        const QModelIndex cell = f.cell(1, Attr_DataSegment + 1);
+        grid->scrollTo(cell);
+        QToolTip::hideText();
+        const QPoint pos = grid->visualRect(cell).center();
+        QHelpEvent help(QEvent::ToolTip, pos, grid->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(grid->viewport(), &help);
+        QVERIFY(QToolTip::isVisible());
+        const QStringList lines = QToolTip::text().split(QLatin1Char('\n'));
+        QVERIFY2(lines.size() > 20, qPrintable(QString::number(lines.size())));
+        for (const QString& line : lines)
+            QVERIFY2(line.size() <= 100, qPrintable(line));
+        QCOMPARE(lines.join(QString()), segment);
+        // The hint's window fits on the screen.
+        QWidget* tip = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible())
+                tip = w;
+        QVERIFY(tip);
+        QVERIFY2(tip->width() <= grid->screen()->availableGeometry().width(),
+                 qPrintable(QString::number(tip->width())));
+        QToolTip::hideText();
     }
 
     void headerCodeDropDownCommitsEachChange()
@@ -842,13 +936,16 @@ private slots:
         f.state.texts.Text_Table.setText(805, "Inserisci");
         f.state.texts.Text_Table.setText(879, "Ingressi ");
         f.state.texts.Text_Table.setText(880, "Uscite ");
+        f.state.texts.Text_Table.setText(1816, "(dagli adattatori al master) ");
+        f.state.texts.Text_Table.setText(1817, "(dal master agli adattatori) ");
         f.form->Set_Lang();
         QCOMPARE(f.model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Indirizzo IP"));
         QCOMPARE(f.model()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(),
                  QStringLiteral("Indirizzo dello slave"));
         QCOMPARE(f.button("Btn_InsRow")->text(), QStringLiteral("Inserisci"));
         QCOMPARE(f.button("Btn_Import_EDS")->toolTip(), f.state.texts.text(860));
-        QCOMPARE(f.totals(), QStringLiteral("Ingressi 0 / 244 \u00B7 Uscite 0 / 244"));
+        QCOMPARE(f.totals(), QStringLiteral("Ingressi (dagli adattatori al master) 0 / 244 \u00B7 Uscite (dal master "
+                                            "agli adattatori) 0 / 244"));
     }
 
     // Every word of the totals and of their hint comes from the text table; the hint names the
@@ -869,13 +966,18 @@ private slots:
         QVERIFY(hint[1].startsWith(QStringLiteral("Out")));
         QVERIFY(hint[1].contains(QStringLiteral("\"Num Output\"")));
         QVERIFY(hint[1].contains(QStringLiteral("\"Number Byte In\"")));
-        QCOMPARE(f.totals(), QStringLiteral("In 0 / 200 \u00B7 Out 0 / 100"));
+        QCOMPARE(
+            f.totals(),
+            QStringLiteral(
+                "In (adapters \u2192 PROFIBUS master) 0 / 200 \u00B7 Out (PROFIBUS master \u2192 adapters) 0 / 100"));
 
         const std::pair<int, const char*> italian[] = {
             {879, "Ingressi "},
             {880, "Uscite "},
             {1200, "%1 di %2"},
             {1201, " - "},
+            {1816, ""},
+            {1817, ""},
             {1202, "somma di \"%1\" delle righe attive; limite: \"%2\" in Impostazione Comunicazione"},
             {818, "Num Ingressi"},
             {820, "Num Uscite"},
@@ -947,11 +1049,18 @@ private slots:
         rules[2].texts[Attr_DataSegment] = "0x01,0x00,0x10";
         f.writeRules(rules);
         f.show();
+        // Row 4 is left blank while row 5 is typed: row 5 would not be saved, and the band says so.
+        f.form->rules()[4] = goodRule("192.168.10.25", "8", "8");
+        f.form->rules()[4].texts[Attr_ElectronicKey] = "0x01, 0x00, 0x0C, 0x00, 0x2A, 0x00, 0x01, 0x02";
+        f.model()->refreshAll();
         f.select(4, 2);
         test::screenshot(f.form.get(), QStringLiteral("TFEtherNetIP_Master_Access"));
         f.form->grid()->scrollTo(f.cell(1, 19));
         test::screenshot(f.form.get(), QStringLiteral("TFEtherNetIP_Master_Access_right"));
-        QCOMPARE(f.totals(), QStringLiteral("In 72 / 64 \u00B7 Out 28 / 244"));
+        QCOMPARE(
+            f.totals(),
+            QStringLiteral("Row 4 has no IP Address: the rows after it are not saved or counted\nIn (adapters "
+                           "\u2192 PROFIBUS master) 72 / 64 \u00B7 Out (PROFIBUS master \u2192 adapters) 28 / 244"));
     }
 };
 

@@ -153,6 +153,28 @@ private slots:
         QTRY_VERIFY(f.editor->findChildren<TFIoMap*>().isEmpty());
     }
 
+    // A rule without an address in the middle drops the rules after it from the map: the first
+    // finding says why they are missing.
+    void aRuleWithoutAddressInTheMiddleIsAFinding()
+    {
+        Fixture f;
+        TFIoMap* map = f.openMap();
+        QVERIFY(map);
+        RulesTableModel* model = f.editor->model();
+        const QStringList before = f.findings(map);
+        QVERIFY(model->setData(model->index(1, Attr_IP_Address + 1), QString(), Qt::EditRole));
+        QCOMPARE(map->map().toMaster.connections.size(), size_t{1});
+        const QStringList findings = f.findings(map);
+        QVERIFY(!findings.isEmpty());
+        QCOMPARE(
+            findings.front(),
+            QStringLiteral("Row 2 has no IP Address: the rows after it are not saved, so this map leaves them out"));
+        QCOMPARE(map->findChild<QListWidget*>(QStringLiteral("LB_Findings"))->item(0)->foreground().color(),
+                 IoAreaBar::kPastEndColour);
+        QVERIFY(model->setData(model->index(1, Attr_IP_Address + 1), QStringLiteral("192.168.0.11"), Qt::EditRole));
+        QCOMPARE(f.findings(map), before);
+    }
+
     // The words of the chosen byte follow the grid too, while the user types in the editor's
     // window and the map's bar has no focus.
     void theChosenByteFollowsTheGrid()

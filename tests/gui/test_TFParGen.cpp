@@ -132,7 +132,7 @@ private slots:
     {
         Fixture f;
         test::writeAll(f.parGen(),
-                       QByteArray("<Other><EtherNetIP_Master_IP1> 7</EtherNetIP_Master_IP1>"
+                       QByteArray("<Other><EtherNetIP_Master_IP1>007</EtherNetIP_Master_IP1>"
                                   "<EtherNetIP_Master_IP4>0x7</EtherNetIP_Master_IP4>"
                                   "<EtherNetIP_Master_GAT1>abc</EtherNetIP_Master_GAT1>"
                                   "<EtherNetIP_Master_EN_GAT>true</EtherNetIP_Master_EN_GAT>"
@@ -142,7 +142,7 @@ private slots:
         TFParGen dlg(f.state.texts, f.state.project, f.prompt);
         dlg.show();
         QVERIFY(f.prompt.messages.isEmpty());
-        QCOMPARE(octetTexts(dlg), L({" 7", "168", "0", "0x7", "255", "255", "255", "0", "abc", "168", "0", "1"}));
+        QCOMPARE(octetTexts(dlg), L({"007", "168", "0", "0x7", "255", "255", "255", "0", "abc", "168", "0", "1"}));
         QVERIFY(!dlg.findChild<QCheckBox*>(QStringLiteral("CB_EtherNetIP_Master_GAT"))->isChecked());
         QCOMPARE(edit(dlg, "E_EtherNetIP_Master_Port")->text(), QStringLiteral("44818"));
         QCOMPARE(edit(dlg, "E_PROFIBUS_IDDevice")->text(), QStringLiteral("125"));
@@ -154,7 +154,7 @@ private slots:
         clickOk(dlg);
         QVERIFY(f.prompt.messages.isEmpty());
         QCOMPARE(f.file(),
-                 QByteArray("<Par_Gen><EtherNetIP_Master_IP1> 7</EtherNetIP_Master_IP1><EtherNetIP_Master_IP2>168"
+                 QByteArray("<Par_Gen><EtherNetIP_Master_IP1>007</EtherNetIP_Master_IP1><EtherNetIP_Master_IP2>168"
                             "</EtherNetIP_Master_IP2><EtherNetIP_Master_IP3>0</EtherNetIP_Master_IP3>"
                             "<EtherNetIP_Master_IP4>0x7</EtherNetIP_Master_IP4><EtherNetIP_Master_SM1>255"
                             "</EtherNetIP_Master_SM1><EtherNetIP_Master_SM2>255</EtherNetIP_Master_SM2>"
@@ -202,7 +202,10 @@ private slots:
             {{{"E_EtherNetIP_Master_GAT4", "256"}},
              true,
              "Error EtherNet/IP Master!! GATEWAY IP 4 must be between 0 and 255"},
-            {{{"E_EtherNetIP_Master_GAT4", "256"}, {"E_EtherNetIP_Master_IP2", " 7"}}, false, ""},
+            {{{"E_EtherNetIP_Master_GAT4", "256"}, {"E_EtherNetIP_Master_IP2", "7"}}, false, ""},
+            {{{"E_EtherNetIP_Master_IP2", " 7"}},
+             false,
+             "Error EtherNet/IP Master!! IP Address 2 must be written with one to three digits, without blanks"},
             {{{"E_PROFIBUS_IDDevice", "1"}, {"E_PROFIBUS_NByte_In", "0"}, {"E_PROFIBUS_NByte_Out", "244"}}, false, ""},
         };
         for (const auto& c : cases) {
@@ -224,6 +227,128 @@ private slots:
                 QVERIFY2(!QFile::exists(f.parGen()), qPrintable(what));
             }
         }
+    }
+
+    // Addresses that cannot work are refused on OK, and the field at fault takes the focus with
+    // its text selected, so the next digits typed replace it.
+    void addressesThatCannotWorkAreRefusedAtTheirField()
+    {
+        struct Case
+        {
+            std::vector<std::pair<const char*, const char*>> typed;
+            bool gateway;
+            const char* message;
+            const char* focus;
+        };
+        const std::vector<Case> cases = {
+            {{{"E_EtherNetIP_Master_SM1", "50"}, {"E_EtherNetIP_Master_SM3", "0"}, {"E_EtherNetIP_Master_SM4", "255"}},
+             false,
+             "Error EtherNet/IP Master!! The SUBNET Mask must be a run of ones followed by zeros (Ex. 255.255.255.0)",
+             "E_EtherNetIP_Master_SM1"},
+            {{{"E_EtherNetIP_Master_SM4", "253"}},
+             false,
+             "Error EtherNet/IP Master!! The SUBNET Mask must be a run of ones followed by zeros (Ex. 255.255.255.0)",
+             "E_EtherNetIP_Master_SM4"},
+            {{{"E_EtherNetIP_Master_IP4", "0"}},
+             false,
+             "Error EtherNet/IP Master!! The IP Address is the network address of its subnet: no device can use it",
+             "E_EtherNetIP_Master_IP4"},
+            {{{"E_EtherNetIP_Master_IP4", "255"}},
+             false,
+             "Error EtherNet/IP Master!! The IP Address is the broadcast address of its subnet: no device can use it",
+             "E_EtherNetIP_Master_IP4"},
+            {{{"E_EtherNetIP_Master_GAT3", "1"}},
+             true,
+             "Error EtherNet/IP Master!! The GATEWAY IP must be inside the subnet of the IP Address and the SUBNET "
+             "Mask",
+             "E_EtherNetIP_Master_GAT3"},
+            {{{"E_PROFIBUS_NByte_Out", "300"}},
+             false,
+             "Error PROFIBUS!! Number Bytes OutPut must be between 0 and 244",
+             "E_PROFIBUS_NByte_Out"},
+            {{{"E_EtherNetIP_Master_SM2", ""}},
+             false,
+             "Error EtherNet/IP Master!! SUBNET Mask 2 must be between 0 and 255",
+             "E_EtherNetIP_Master_SM2"},
+        };
+        for (const auto& c : cases) {
+            Fixture f;
+            TFParGen dlg(f.state.texts, f.state.project, f.prompt);
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowActive(&dlg));
+            for (const auto& [name, text] : c.typed) {
+                QLineEdit* e = edit(dlg, name);
+                e->setFocus();
+                e->selectAll();
+                QTest::keyClick(e, Qt::Key_Backspace);
+                QTest::keyClicks(e, S(text));
+            }
+            if (c.gateway)
+                QTest::mouseClick(dlg.findChild<QCheckBox*>(QStringLiteral("CB_EtherNetIP_Master_GAT")), Qt::LeftButton,
+                                  {}, QPoint(6, 8));
+            // Away from the field at fault, so that the focus has to move back to it.
+            edit(dlg, "E_PROFIBUS_IDDevice")->setFocus();
+            clickOk(dlg);
+            QCOMPARE(f.prompt.errors(), QStringList{S(c.message)});
+            QVERIFY(dlg.isVisible());
+            QVERIFY(!QFile::exists(f.parGen()));
+            QLineEdit* at = edit(dlg, c.focus);
+            QVERIFY2(at->hasFocus(), c.focus);
+            if (&c == &cases.front())
+                test::screenshot(&dlg, QStringLiteral("TFParGen-MaskRefused"));
+            QCOMPARE(at->selectedText(), at->text());
+        }
+    }
+
+    void theFieldsTakeWhatAnAddressAndAStationCanHold()
+    {
+        Fixture f;
+        TFParGen dlg(f.state.texts, f.state.project, f.prompt);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        // An octet takes three digits at most and no blank; a "." still moves on.
+        QLineEdit* ip3 = edit(dlg, "E_EtherNetIP_Master_IP3");
+        ip3->setFocus();
+        ip3->clear();
+        QTest::keyClicks(ip3, QStringLiteral(" 1 2x345"));
+        QCOMPARE(ip3->text(), QStringLiteral("123"));
+        QTest::keyClicks(ip3, QStringLiteral("."));
+        QVERIFY(edit(dlg, "E_EtherNetIP_Master_IP4")->hasFocus());
+        // The ID Device takes digits only.
+        QLineEdit* station = edit(dlg, "E_PROFIBUS_IDDevice");
+        station->setFocus();
+        station->clear();
+        QTest::keyClicks(station, QStringLiteral("-1a 2$3.4"));
+        QCOMPARE(station->text(), QStringLiteral("123"));
+        station->clear();
+        QTest::keyClicks(station, QStringLiteral("12"));
+        clickOk(dlg);
+        QVERIFY(f.prompt.messages.isEmpty());
+        QVERIFY(f.file().contains("<EtherNetIP_Master_IP3>123</EtherNetIP_Master_IP3>"));
+        QVERIFY(f.file().contains("<PROFIBUS_ID_Device>12</PROFIBUS_ID_Device>"));
+    }
+
+    // A file may hold what the fields cannot take: the check refuses it and points at it.
+    void anOctetWithABlankFromTheFileIsRefused()
+    {
+        Fixture f;
+        test::writeAll(f.parGen(), QByteArray("<Par_Gen><EtherNetIP_Master_SM3>0255</EtherNetIP_Master_SM3>"
+                                              "<EtherNetIP_Master_IP2> 168</EtherNetIP_Master_IP2></Par_Gen>"));
+        TFParGen dlg(f.state.texts, f.state.project, f.prompt);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        clickOk(dlg);
+        QCOMPARE(f.prompt.errors(),
+                 L({"Error EtherNet/IP Master!! IP Address 2 must be written with one to three digits, without "
+                    "blanks"}));
+        QVERIFY(edit(dlg, "E_EtherNetIP_Master_IP2")->hasFocus());
+        edit(dlg, "E_EtherNetIP_Master_IP2")->setText(QStringLiteral("168"));
+        f.prompt.clear();
+        clickOk(dlg);
+        QCOMPARE(f.prompt.errors(),
+                 L({"Error EtherNet/IP Master!! SUBNET Mask 3 must be written with one to three digits, without "
+                    "blanks"}));
+        QVERIFY(edit(dlg, "E_EtherNetIP_Master_SM3")->hasFocus());
     }
 
     void cancelWritesNothingAndTheNextShowingReloads()
@@ -257,7 +382,15 @@ private slots:
         QCOMPARE(edit(dlg, "E_PROFIBUS_NByte_In")->text(), QStringLiteral("244"));
         QCOMPARE(edit(dlg, "E_PROFIBUS_NByte_Out")->text(), QStringLiteral("244"));
 
-        // Station 0 fails the check first; once it passes, OK repeats the parse error.
+        // The form's mask 192.168.0.5 fails the check first, then station 0; once both pass, OK
+        // repeats the parse error.
+        f.prompt.clear();
+        clickOk(dlg);
+        QCOMPARE(f.prompt.errors(), L({"Error EtherNet/IP Master!! The SUBNET Mask must be a run of ones followed by "
+                                       "zeros (Ex. 255.255.255.0)"}));
+        for (const char* name : {"E_EtherNetIP_Master_SM1", "E_EtherNetIP_Master_SM2", "E_EtherNetIP_Master_SM3"})
+            edit(dlg, name)->setText(QStringLiteral("255"));
+        edit(dlg, "E_EtherNetIP_Master_SM4")->setText(QStringLiteral("0"));
         f.prompt.clear();
         clickOk(dlg);
         QCOMPARE(f.prompt.errors(), L({"Error PROFIBUS!! ID Device must be between 1 and 125"}));
@@ -326,18 +459,20 @@ private slots:
             QCOMPARE(e->text(), before); // never inserted
             QCOMPARE(dlg.focusWidget(), i < 11 ? edit(dlg, kOctets[i + 1]) : e);
         }
-        // Every other character is typed as it is, and "." outside the octets is a character.
+        // Other characters than digits are not taken, and do not move on either; outside the
+        // octets "." is no jump.
         QLineEdit* ip1 = edit(dlg, "E_EtherNetIP_Master_IP1");
         ip1->setFocus();
         ip1->clear();
         QTest::keyClicks(ip1, QStringLiteral("1a,"));
-        QCOMPARE(ip1->text(), QStringLiteral("1a,"));
+        QCOMPARE(ip1->text(), QStringLiteral("1"));
         QCOMPARE(dlg.focusWidget(), ip1);
         QLineEdit* station = edit(dlg, "E_PROFIBUS_IDDevice");
         station->setFocus();
         station->clear();
         QTest::keyClicks(station, QStringLiteral("1.5"));
-        QCOMPARE(station->text(), QStringLiteral("1.5"));
+        QCOMPARE(station->text(), QStringLiteral("15"));
+        QCOMPARE(dlg.focusWidget(), station);
 
         // Typing a whole address with dots fills the row.
         edit(dlg, "E_EtherNetIP_Master_SM1")->setFocus();

@@ -23,21 +23,97 @@ bool inRange(const std::string& text, int32_t low, int32_t high)
 
 } // namespace
 
-std::optional<TextId> Controllo_Dati(const ParGenFields& fields)
+bool isOctetText(std::string_view text)
+{
+    std::string_view digits = text;
+    bool hex = false;
+    for (std::string_view prefix : {"0x", "0X", "x", "X", "$"}) {
+        if (digits.size() > prefix.size() && digits.substr(0, prefix.size()) == prefix) {
+            digits.remove_prefix(prefix.size());
+            hex = true;
+            break;
+        }
+    }
+    if (digits.empty() || digits.size() > 3)
+        return false;
+    for (char c : digits) {
+        const bool decimal = c >= '0' && c <= '9';
+        const bool hexLetter = (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!decimal && !(hex && hexLetter))
+            return false;
+    }
+    return true;
+}
+
+std::optional<ParGenFailure> checkCommSettings(const ParGenFields& fields)
 {
     // Address and mask octets (entries 450..457), then the gateway octets (458..461), whose
     // texts are kept but not judged while the gateway is off.
     const size_t checkedOctets = fields.gatewayEnabled ? 12 : 8;
     for (size_t i = 0; i < checkedOctets; ++i) {
+        const auto field = static_cast<ParGenField>(i);
+        const int index = static_cast<int>(i);
         if (!inRange(fields.octets[i], 0, 255))
-            return textIdAt(TextId::ErrorCommIpOctet1, static_cast<int>(i));
+            return ParGenFailure{textIdAt(TextId::ErrorCommIpOctet1, index), field};
+        // " 7" or "0007" reads as a number, but a device tool or a reader of the file may
+        // not read it so.
+        if (!isOctetText(fields.octets[i]))
+            return ParGenFailure{textIdAt(TextId::ErrorCommIpOctet1Form, index), field};
     }
+
+    auto address = [&fields](size_t first) {
+        uint32_t a = 0;
+        for (size_t i = first; i < first + 4; ++i)
+            a = (a << 8) | static_cast<uint32_t>(intTextOr(fields.octets[i], 0));
+        return a;
+    };
+    // The octet of a 32-bit address that holds bit `bit` counted from the left.
+    auto octetOfBit = [](int bit) { return bit / 8; };
+    const uint32_t ip = address(Field_IP1);
+    const uint32_t mask = address(Field_SM1);
+
+    int ones = 0;
+    while (ones < 32 && (mask & (0x80000000u >> ones)))
+        ++ones;
+    const uint32_t contiguous = ones == 0 ? 0 : ~uint32_t{0} << (32 - ones);
+    if (mask != contiguous) {
+        // The first octet that differs from the run of ones the mask begins with.
+        int bit = 0;
+        while (((mask ^ contiguous) & (0x80000000u >> bit)) == 0)
+            ++bit;
+        return ParGenFailure{TextId::ErrorCommSubnetMaskForm, static_cast<ParGenField>(Field_SM1 + octetOfBit(bit))};
+    }
+    if (ones <= 30) {
+        const uint32_t host = ~mask;
+        if ((ip & host) == 0)
+            return ParGenFailure{TextId::ErrorCommIpIsNetwork, Field_IP4};
+        if ((ip & host) == host)
+            return ParGenFailure{TextId::ErrorCommIpIsBroadcast, Field_IP4};
+    }
+    if (fields.gatewayEnabled) {
+        const uint32_t gateway = address(Field_GAT1);
+        if (const uint32_t differs = (gateway ^ ip) & mask) {
+            int bit = 0;
+            while ((differs & (0x80000000u >> bit)) == 0)
+                ++bit;
+            return ParGenFailure{TextId::ErrorCommGatewayOutsideSubnet,
+                                 static_cast<ParGenField>(Field_GAT1 + octetOfBit(bit))};
+        }
+    }
+
     if (!inRange(fields.stationAddress, 1, 125))
-        return TextId::ErrorCommIdDevice;
+        return ParGenFailure{TextId::ErrorCommIdDevice, Field_StationAddress};
     if (!inRange(fields.inputSize, 0, 244))
-        return TextId::ErrorCommBytesIn;
+        return ParGenFailure{TextId::ErrorCommBytesIn, Field_InputSize};
     if (!inRange(fields.outputSize, 0, 244))
-        return TextId::ErrorCommBytesOut;
+        return ParGenFailure{TextId::ErrorCommBytesOut, Field_OutputSize};
+    return std::nullopt;
+}
+
+std::optional<TextId> Controllo_Dati(const ParGenFields& fields)
+{
+    if (const auto failure = checkCommSettings(fields))
+        return failure->entry;
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qx
 {
@@ -26,11 +27,58 @@ struct ParGenFields
 
 inline constexpr const char* kFixedEtherNetIPPort = "44818";
 
-// Controllo_Dati: the fields in their fixed order (address octets 450..453, mask octets 454..457,
-// gateway octets 458..461 only while the gateway is enabled, station address 537 (1..125), input
-// size 538 and output size 539 (0..244)); returns the text-table entry of the first failure, or
-// nothing when every field passes. A text that is not a number by the integer text rule counts
-// as -1 and so fails its range.
+// What the dialog's fields let be typed: an octet takes up to three decimal digits, the station
+// address too (1..125 never needs more). A text from a file may hold other forms, which the
+// check judges.
+inline constexpr const char* kOctetFieldPattern = "[0-9]{0,3}";
+inline constexpr const char* kStationFieldPattern = "[0-9]{0,3}";
+
+// An octet as the check accepts its form: no blank anywhere, and one to three digits, after the
+// "0x", "x" or "$" of a hexadecimal form when there is one. (Its value is judged separately.)
+bool isOctetText(std::string_view text);
+
+// The fields of the dialog, for naming the one a failure is about: IP1..GAT4 are 0..11 as in
+// ParGenFields::octets.
+enum ParGenField {
+    Field_IP1,
+    Field_IP2,
+    Field_IP3,
+    Field_IP4,
+    Field_SM1,
+    Field_SM2,
+    Field_SM3,
+    Field_SM4,
+    Field_GAT1,
+    Field_GAT2,
+    Field_GAT3,
+    Field_GAT4,
+    Field_StationAddress,
+    Field_InputSize,
+    Field_OutputSize,
+};
+
+// The first failure of the check: its text-table entry and the field to put right.
+struct ParGenFailure
+{
+    TextId entry{};
+    ParGenField field = Field_IP1;
+    bool operator==(const ParGenFailure&) const = default;
+};
+
+// The whole check, in its fixed order:
+//  1. the address and mask octets, then the gateway octets only while the gateway is enabled:
+//     each 0..255 by the integer text rule (450..461), then written as isOctetText says
+//     (1800..1811);
+//  2. the mask's ones contiguous from the left (1812, at the first octet that breaks the run);
+//  3. in a subnet of more than two addresses, the device address neither the subnet's network
+//     address (1813) nor its broadcast address (1814), at IP4; /31 and /32 have neither (RFC 3021);
+//  4. with the gateway enabled, the gateway inside the device's subnet (1815, at the first
+//     gateway octet that differs in the network part);
+//  5. station address 1..125 (537), input size 538 and output size 539 (0..244).
+// A text that is not a number counts as -1 and so fails its range. Nothing when all pass.
+std::optional<ParGenFailure> checkCommSettings(const ParGenFields& fields);
+
+// Controllo_Dati: the entry of checkCommSettings' first failure.
 std::optional<TextId> Controllo_Dati(const ParGenFields& fields);
 
 // What the dialog shows when it opens: the file's texts key by key, the dialog default for a

@@ -40,6 +40,8 @@ struct TTC_ParamObj
     // The name of the nested assembly the member comes from; empty for a member of the
     // connection's own assembly.
     std::string Group;
+    // The parameter's units from the EDS ("ms", "%"); empty when it names none.
+    std::string Units;
 
     bool isReal() const { return DataType == 202 || DataType == 203; }
 
@@ -128,6 +130,10 @@ inline constexpr std::array<const char*, RuleAttrCount> kRuleAttrNames = {"Enabl
                                                                           "Mnemonic"};
 
 // What the editor's reader puts in for a missing attribute.
+// The optional attributes of a row, after the 19.
+inline constexpr const char* kEdsSizeTOAttr = "EDS_Size_T_O";
+inline constexpr const char* kEdsSizeOTAttr = "EDS_Size_O_T";
+
 inline constexpr std::array<const char*, RuleAttrCount> kRuleAttrDefaults = {
     "N", "", "", "", "", "", "", "", "", "", "", "Default", "Default", "N", "", "N", "", "N", ""};
 
@@ -137,6 +143,11 @@ struct ConnectionRule
 {
     std::array<std::string, RuleAttrCount> texts;
     std::optional<TTargetConfig> config;
+    // The connection's data sizes in bytes as the EDS file it was imported from declares them
+    // (attributes EDS_Size_T_O and EDS_Size_O_T of its row, written only when known): what the
+    // adapter produces and consumes, beside the bytes the row keeps and writes.
+    std::string edsSizeTO;
+    std::string edsSizeOT;
 
     ConnectionRule() { texts[Attr_Enable] = "Y"; }
     const std::string& text(RuleAttr a) const { return texts[a]; }

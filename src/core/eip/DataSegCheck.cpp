@@ -81,10 +81,49 @@ std::optional<BitRange> bitRange(const TTC_ParamObj& m)
     return BitRange{b, 0, (int64_t{1} << b) - 1};
 }
 
-namespace
+std::optional<DataSegFailure> checkMemberValue(const TTC_ParamObj& m, int number, const std::string& value,
+                                               char decimalSeparator, const std::string& text2415,
+                                               const std::string& text2416, const std::string& text1300)
 {
+    const char s = systemDecimalSeparator(decimalSeparator);
+    if (m.isReal()) {
+        // A text that is not a number fails like a value below the minimum (also when the
+        // minimum is so large that Min - 1 is the minimum itself, as a REAL's full range is).
+        const double v = readRealText(value, s, std::numeric_limits<double>::quiet_NaN());
+        if (std::isnan(v) || v < m.MinReal || v > m.MaxReal) {
+            FormatArg n{false, number, 0}, lo{true, 0, m.MinReal}, hi{true, 0, m.MaxReal};
+            return DataSegFailure{TextId::ErrorDataSegReal, number, formatMessage(text2416, {n, lo, hi}, s)};
+        }
+    } else if (!m.Enum) {
+        // A text that is not a number fails like a value below the minimum (also when the
+        // minimum is the smallest 64-bit number, where Min - 1 would wrap around).
+        const std::optional<int64_t> v = intText64(value);
+        if (!v || *v < m.Min || *v > m.Max) {
+            FormatArg n{false, number, 0}, lo{false, m.Min, 0}, hi{false, m.Max, 0};
+            return DataSegFailure{TextId::ErrorDataSegInteger, number, formatMessage(text2415, {n, lo, hi}, s)};
+        }
+        if (const std::optional<BitRange> r = bitRange(m); r && (*v < r->min || *v > r->max)) {
+            FormatArg n{false, number, 0}, b{false, r->bits, 0}, lo{false, r->min, 0}, hi{false, r->max, 0};
+            const std::string text =
+                text1300.empty() ? defaultEnglishText(static_cast<int>(TextId::DataSegErrorBitRange)) : text1300;
+            return DataSegFailure{TextId::DataSegErrorBitRange, number, formatMessage(text, {n, b, lo, hi}, s)};
+        }
+    }
+    return std::nullopt;
+}
 
-} // namespace
+std::string dataTypeName(int32_t code)
+{
+    // The elementary data types of CIP, by their codes.
+    static constexpr const char* kNames[] = {
+        "BOOL",    "SINT",         "INT",   "DINT",  "LINT",    "USINT",       "UINT",          "UDINT",
+        "ULINT",   "REAL",         "LREAL", "STIME", "DATE",    "TIME_OF_DAY", "DATE_AND_TIME", "STRING",
+        "BYTE",    "WORD",         "DWORD", "LWORD", "STRING2", "FTIME",       "LTIME",         "ITIME",
+        "STRINGN", "SHORT_STRING", "TIME",  "EPATH", "ENGUNIT", "STRINGI"};
+    if (code >= 0xC1 && code < 0xC1 + static_cast<int32_t>(std::size(kNames)))
+        return kNames[code - 0xC1];
+    return std::to_string(code);
+}
 
 std::optional<DataSegFailure> Check_Value(TTargetConfig& tc, const std::vector<std::string>& valueTexts,
                                           char decimalSeparator, const std::string& text2415,
@@ -95,34 +134,10 @@ std::optional<DataSegFailure> Check_Value(TTargetConfig& tc, const std::vector<s
         static const std::string empty;
         return i < valueTexts.size() ? valueTexts[i] : empty;
     };
-
-    for (size_t i = 0; i < tc.ListParamObject.size(); ++i) {
-        const TTC_ParamObj& m = tc.ListParamObject[i];
-        const int number = static_cast<int>(i) + 1;
-        if (m.isReal()) {
-            // A text that is not a number fails like a value below the minimum (also when the
-            // minimum is so large that Min - 1 is the minimum itself, as a REAL's full range is).
-            const double v = readRealText(textOf(i), s, std::numeric_limits<double>::quiet_NaN());
-            if (std::isnan(v) || v < m.MinReal || v > m.MaxReal) {
-                FormatArg n{false, number, 0}, lo{true, 0, m.MinReal}, hi{true, 0, m.MaxReal};
-                return DataSegFailure{TextId::ErrorDataSegReal, number, formatMessage(text2416, {n, lo, hi}, s)};
-            }
-        } else if (!m.Enum) {
-            // A text that is not a number fails like a value below the minimum (also when the
-            // minimum is the smallest 64-bit number, where Min - 1 would wrap around).
-            const std::optional<int64_t> v = intText64(textOf(i));
-            if (!v || *v < m.Min || *v > m.Max) {
-                FormatArg n{false, number, 0}, lo{false, m.Min, 0}, hi{false, m.Max, 0};
-                return DataSegFailure{TextId::ErrorDataSegInteger, number, formatMessage(text2415, {n, lo, hi}, s)};
-            }
-            if (const std::optional<BitRange> r = bitRange(m); r && (*v < r->min || *v > r->max)) {
-                FormatArg n{false, number, 0}, b{false, r->bits, 0}, lo{false, r->min, 0}, hi{false, r->max, 0};
-                const std::string text =
-                    text1300.empty() ? defaultEnglishText(static_cast<int>(TextId::DataSegErrorBitRange)) : text1300;
-                return DataSegFailure{TextId::DataSegErrorBitRange, number, formatMessage(text, {n, b, lo, hi}, s)};
-            }
-        }
-    }
+    for (size_t i = 0; i < tc.ListParamObject.size(); ++i)
+        if (auto failure = checkMemberValue(tc.ListParamObject[i], static_cast<int>(i) + 1, textOf(i), decimalSeparator,
+                                            text2415, text2416, text1300))
+            return failure;
     for (size_t i = 0; i < tc.ListParamObject.size(); ++i) {
         TTC_ParamObj& m = tc.ListParamObject[i];
         if (m.Enum)

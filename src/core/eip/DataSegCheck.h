@@ -43,6 +43,16 @@ std::optional<DataSegFailure> Check_Value(TTargetConfig& tc, const std::vector<s
                                           char decimalSeparator, const std::string& text2415,
                                           const std::string& text2416, const std::string& text1300 = {});
 
+// The check of one member's value text, as Check_Value makes it (member number from 1): the
+// editor tints a value that would fail while it is typed. Enumerated members always pass.
+std::optional<DataSegFailure> checkMemberValue(const TTC_ParamObj& m, int number, const std::string& value,
+                                               char decimalSeparator, const std::string& text2415,
+                                               const std::string& text2416, const std::string& text1300 = {});
+
+// The name of a CIP elementary data type code (0xC7 "UINT", 0xCA "REAL", ...); the code in
+// decimal for any other.
+std::string dataTypeName(int32_t code);
+
 // The values a member of fewer than 8 bits can hold; nullopt for wider members and for reals.
 struct BitRange
 {

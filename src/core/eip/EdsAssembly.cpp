@@ -631,6 +631,7 @@ void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const 
         if (earlier != firstMember.end()) {
             const TTC_ParamObj& src = tc.ListParamObject[earlier->second];
             m.Name = src.Name;
+            m.Units = src.Units;
             m.DataSizeByte = src.DataSizeByte;
             m.DataType = src.DataType;
             m.Min = src.Min;
@@ -661,6 +662,7 @@ void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const 
                                std::to_string(pf.size()) + " fields instead of at least 12",
                            m.ParamName);
         m.Name = pf[6];
+        m.Units = trim(pf[7]);
         if (!trim(pf[5]).empty())
             m.DataSizeByte = intTextOr(trim(pf[5]), 0);
         if (!trim(pf[4]).empty())

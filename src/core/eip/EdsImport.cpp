@@ -36,6 +36,14 @@ std::string electronicKeyText(const EdsReader& eds)
     return text;
 }
 
+std::string importMnemonic(const EdsReader& eds, const TConnData& conn)
+{
+    const std::string connection = edsDisplayText(conn.ConnName);
+    if (eds.ProdName.empty() || connection.empty())
+        return eds.ProdName.empty() ? connection : eds.ProdName;
+    return eds.ProdName + " - " + connection;
+}
+
 int findFreeRow(const RulesTable& rules)
 {
     for (int r = 0; r < kRuleCount; ++r)
@@ -74,6 +82,24 @@ void importConnection(ConnectionRule& rule, const EdsReader& eds, const TConnDat
         rule.texts[Attr_ElectronicKey] = key;
     rule.texts[Attr_DataSegment].clear();
     rule.config.reset();
+
+    // What the file declares fills the cells the user has left empty: the sizes from the start
+    // of the adapter's data, and a description naming the device and the connection.
+    auto fill = [&rule](RuleAttr attr, const std::string& text) {
+        if (trim(rule.texts[attr]).empty())
+            rule.texts[attr] = text;
+    };
+    rule.edsSizeTO = conn.DataSizeTO ? std::to_string(*conn.DataSizeTO) : std::string();
+    rule.edsSizeOT = conn.DataSizeOT ? std::to_string(*conn.DataSizeOT) : std::string();
+    if (conn.DataSizeTO) {
+        fill(Attr_Num_Input, rule.edsSizeTO);
+        fill(Attr_Start_Input, "0");
+    }
+    if (conn.DataSizeOT) {
+        fill(Attr_Num_Output, rule.edsSizeOT);
+        fill(Attr_Start_Output, "0");
+    }
+    fill(Attr_Mnemonic, importMnemonic(eds, conn));
 
     std::optional<TTargetConfig> tc = importTargetConfig(conn, edsFile, decimalSeparator, eds.Text.get());
     if (tc) {

@@ -18,6 +18,9 @@ std::string headerTextTO(uint8_t code);
 // ", ". Empty when all five identity values are 0.
 std::string electronicKeyText(const EdsReader& eds);
 
+// The Mnemonic an import gives a row: the product name and the connection's name, without quotes.
+std::string importMnemonic(const EdsReader& eds, const TConnData& conn);
+
 // The first rule (index 0..9) whose address and instance T>O are both blank; -1 when none is.
 int findFreeRow(const RulesTable& rules);
 
@@ -29,7 +32,9 @@ std::optional<TTargetConfig> importTargetConfig(const TConnData& conn, const std
                                                 char decimalSeparator, const EdsText* text = nullptr);
 
 // Fills rule with connection conn of eds: the six path and header texts, the electronic key
-// (kept when the identity is all 0), the data segment emptied and the description removed, then
+// (kept when the identity is all 0), the data segment emptied and the description removed; the
+// connection's data sizes (kept with the rule, and into Num_Input / Num_Output with Start_Input
+// / Start_Output 0 where those cells are empty) and the Mnemonic where it is empty; then
 // the new description and its data segment text. When the description cannot be completed the
 // EdsError reaches the caller and the rule keeps the values written before it. The description
 // comes from eds.Text, the same reading as the connections, when there is one.

@@ -41,7 +41,16 @@ void EdsReader::clear()
     ProdCode = 0;
     MajRev = 0;
     MinRev = 0;
+    ProdName.clear();
     List_Conn.clear();
+}
+
+std::string edsDisplayText(std::string_view text)
+{
+    std::string t = trim(text);
+    if (t.size() >= 2 && t.front() == '"' && t.back() == '"')
+        t = trim(std::string_view(t).substr(1, t.size() - 2));
+    return t;
 }
 
 void EdsReader::Read_EDS_Connections(const std::filesystem::path& path)
@@ -104,6 +113,13 @@ void EdsReader::readConnections(const EdsText& text)
                 if (c >= 'a' && c <= 'z')
                     c = static_cast<char>(c - 'a' + 'A');
             line = prepareEdsLineView(upper);
+            if (startsWith(line, "PRODNAME") && ProdName.empty()) {
+                // The name keeps its letters: it is taken from the line as written.
+                std::string_view value = prepared.substr(std::min(prepared.find('='), prepared.size()));
+                if (!value.empty())
+                    value.remove_prefix(1);
+                ProdName = edsDisplayText(value.substr(0, value.find(';')));
+            }
             static constexpr std::string_view keys[] = {
                 "VENDCODE =", "PRODTYPE =", "PRODCODE =", "MAJREV =", "MINREV ="};
             for (int k = 0; k < 5; ++k) {
@@ -176,6 +192,118 @@ void EdsReader::readConnections(const EdsText& text)
     };
     for (const std::string& e : entries)
         DecodeConnStr(e, lookup);
+    resolveDataSizes(text);
+}
+
+namespace
+{
+
+bool isParamRef(std::string_view ref)
+{
+    if (ref.size() <= 5 || ref.substr(0, 5) != "Param")
+        return false;
+    return std::all_of(ref.begin() + 5, ref.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string withoutFinalSemicolon(std::string text)
+{
+    text = trim(text);
+    if (!text.empty() && text.back() == ';')
+        text.pop_back();
+    return trim(text);
+}
+
+// A size a connection can carry: 0..65535 bytes (a large forward open's limit).
+std::optional<uint32_t> connectionBytes(std::optional<int64_t> n)
+{
+    if (!n || *n < 0 || *n > 65535)
+        return std::nullopt;
+    return static_cast<uint32_t>(*n);
+}
+
+// The default value of a parameter entry, the value the device starts with.
+std::optional<uint32_t> parameterDefault(const std::string& entry)
+{
+    const std::vector<std::string> f = Split_Delimited_List(withoutFinalSemicolon(entry));
+    if (f.size() < 12)
+        return std::nullopt;
+    return connectionBytes(intText64(trim(f[11])));
+}
+
+// An assembly's size in bytes: its size field, else the bits of its members rounded up to bytes
+// when every member gives its bits.
+std::optional<uint32_t> assemblyBytes(const std::string& entry)
+{
+    const std::vector<std::string> f = Split_Delimited_List(withoutFinalSemicolon(entry));
+    if (f.size() < 3)
+        return std::nullopt;
+    if (!trim(f[2]).empty())
+        return connectionBytes(intText64(trim(f[2])));
+    int64_t bits = 0;
+    bool any = false;
+    for (size_t k = 6; k < f.size(); k += 2) {
+        const std::string member = trim(f[k]);
+        if (member.empty() && (k + 1 >= f.size() || trim(f[k + 1]).empty()))
+            continue; // an empty last pair
+        const std::optional<int64_t> b = intText64(member);
+        if (!b || *b < 0 || *b > 8 * 65535)
+            return std::nullopt;
+        bits += *b;
+        any = true;
+        if (bits > 8 * 65535)
+            return std::nullopt;
+    }
+    if (!any)
+        return std::nullopt;
+    return static_cast<uint32_t>((bits + 7) / 8);
+}
+
+} // namespace
+
+void EdsReader::resolveDataSizes(const EdsText& text)
+{
+    std::vector<std::string> params, assemblies;
+    auto wanted = [&](const std::string& size, const std::string& format) {
+        if (isParamRef(size))
+            params.push_back(size);
+        else if (size.empty() && isAssemblyRef(format))
+            assemblies.push_back(format);
+    };
+    for (const TConnData& c : List_Conn) {
+        wanted(c.SizeOT, c.FormatOT);
+        wanted(c.SizeTO, c.FormatTO);
+    }
+    // Each name once: connections often share their assemblies.
+    for (std::vector<std::string>* names : {&params, &assemblies}) {
+        std::sort(names->begin(), names->end());
+        names->erase(std::unique(names->begin(), names->end()), names->end());
+    }
+    std::map<std::string, std::string, std::less<>> paramEntries, assemblyEntries;
+    if (!params.empty()) {
+        const std::vector<ParamEnumTexts> found = findParamEnumObjects(params, text);
+        for (size_t k = 0; k < params.size(); ++k)
+            paramEntries.emplace(params[k], found[k].param);
+    }
+    if (!assemblies.empty()) {
+        const std::vector<std::string> found = findAssemblyObjects(text, assemblies);
+        for (size_t k = 0; k < assemblies.size(); ++k)
+            assemblyEntries.emplace(assemblies[k], found[k]);
+    }
+    auto resolve = [&](const std::string& size, const std::string& format) -> std::optional<uint32_t> {
+        if (isParamRef(size)) {
+            const auto it = paramEntries.find(size);
+            return it == paramEntries.end() ? std::nullopt : parameterDefault(it->second);
+        }
+        if (size.empty()) {
+            const auto it = assemblyEntries.find(format);
+            return it == assemblyEntries.end() ? std::nullopt : assemblyBytes(it->second);
+        }
+        return connectionBytes(intText64(size));
+    };
+    for (TConnData& c : List_Conn) {
+        c.DataSizeOT = resolve(c.SizeOT, c.FormatOT);
+        c.DataSizeTO = resolve(c.SizeTO, c.FormatTO);
+    }
 }
 
 namespace
@@ -370,6 +498,10 @@ void EdsReader::DecodeConnStr(std::string_view entry, const ParamLookup& paramLo
         const int32_t params = intTextOr(trim(f[1]), -1);
         conn.DimHeaderOT = static_cast<uint8_t>((params >> 8) & 7);
         conn.DimHeaderTO = static_cast<uint8_t>((params >> 12) & 7);
+        conn.SizeOT = trim(f[3]);
+        conn.FormatOT = trim(f[4]);
+        conn.SizeTO = trim(f[6]);
+        conn.FormatTO = trim(f[7]);
         conn.TargetConfSize = trim(f[10]);
         conn.TargetConfFormat = trim(f[11]);
         conn.ConnName = trim(f[12]);

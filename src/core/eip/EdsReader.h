@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,21 @@ struct TConnData
     uint32_t ConnPointOT = 0;
     std::string TargetConfSize;
     std::string TargetConfFormat;
+    // The data size fields of the two directions as the entry writes them (a number of bytes, a
+    // parameter reference such as Param3, or nothing) and the assembly each direction names.
+    std::string SizeOT;
+    std::string FormatOT;
+    std::string SizeTO;
+    std::string FormatTO;
+    // The data sizes in bytes (without sequence count or real-time header): from the entry, from
+    // the default value of the parameter it names, or, when the entry leaves the size out, from
+    // the assembly it names (its size, else its members' bits). Nothing when the file does not say.
+    std::optional<uint32_t> DataSizeOT;
+    std::optional<uint32_t> DataSizeTO;
 };
+
+// A name of an EDS file as it is shown: without the double quotes that enclose it, trimmed.
+std::string edsDisplayText(std::string_view text);
 
 class EdsText;
 
@@ -54,6 +69,8 @@ public:
     uint16_t ProdCode = 0;
     uint8_t MajRev = 0;
     uint8_t MinRev = 0;
+    // ProdName of [Device], without its quotes; empty when the file has none.
+    std::string ProdName;
     std::vector<TConnData> List_Conn;
     // Bytes of the connection path being decoded, cleared before each path.
     std::array<uint8_t, kPathSize> Path{};
@@ -99,6 +116,9 @@ public:
 
 private:
     void clear();
+    // DataSizeOT and DataSizeTO of every connection, with the parameters and assemblies they name
+    // looked up in one pass each.
+    void resolveDataSizes(const EdsText& text);
     bool decodePath(long n, TConnData& conn) const;
     // The value of an 8-, 16- or 32-bit segment at i, with the padding of the 16- and 32-bit forms.
     uint32_t segmentValue(long& i, int width) const;

@@ -3,6 +3,7 @@
 #include "common/IntText.h"
 #include "common/Path.h"
 #include "common/Strings.h"
+#include "eip/RulesTableOps.h"
 #include "text/IpAddress.h"
 #include "text/TextTable.h"
 
@@ -213,6 +214,32 @@ RulesTotals rulesTotals(const RulesTable& rules)
         return true;
     });
     return totals;
+}
+
+std::optional<RulesCut> rulesCut(const RulesTable& rules)
+{
+    const std::optional<int> row = rowEndingTheWrite(rules);
+    if (!row)
+        return std::nullopt;
+    return RulesCut{*row, upperAscii(rules[static_cast<size_t>(*row - 1)].texts[Attr_Enable]) == "Y"};
+}
+
+std::string rulesCutMessage(const RulesCut& cut, const TextTable& texts)
+{
+    std::string text = texts.text(cut.enabled ? TextId::RulesCutEnabled : TextId::RulesCutDisabled);
+    if (const size_t at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, std::to_string(cut.row));
+    return text;
+}
+
+std::vector<TextId> rulesNotSentNotes(const ConnectionRule& rule)
+{
+    std::vector<TextId> notes;
+    if (!trim(rule.texts[Attr_ElectronicKey]).empty() && !checked(rule.texts[Attr_EnableElectronicKey]))
+        notes.push_back(TextId::RulesKeyNotSent);
+    if (!trim(rule.texts[Attr_DataSegment]).empty() && !checked(rule.texts[Attr_EnableDataSegment]))
+        notes.push_back(TextId::RulesSegmentNotSent);
+    return notes;
 }
 
 } // namespace qx

@@ -72,4 +72,21 @@ struct RulesTotals
 };
 RulesTotals rulesTotals(const RulesTable& rules);
 
+// A key or data segment the rule holds (an import fills them) that is not sent because its
+// Enable is not "Y": the entry saying so (RulesKeyNotSent, RulesSegmentNotSent), in that order.
+std::vector<TextId> rulesNotSentNotes(const ConnectionRule& rule);
+
+// A rule without an address before rules that hold data: the file ends at it, so those rules are
+// neither saved nor in the I/O map; when it is enabled the check also stops at it, so they are
+// not counted in the totals either. row is 1..10.
+struct RulesCut
+{
+    int row = 0;
+    bool enabled = false;
+    bool operator==(const RulesCut&) const = default;
+};
+std::optional<RulesCut> rulesCut(const RulesTable& rules);
+// The words for it, as the band and the row's hint show them.
+std::string rulesCutMessage(const RulesCut& cut, const TextTable& texts);
+
 } // namespace qx

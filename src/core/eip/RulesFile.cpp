@@ -74,6 +74,7 @@ TTC_ParamObj readMember(pugi::xml_node e, char separator, const std::string& nam
     p.ValueReal = realAttr(e, "ValueReal", separator);
     p.Enum = attributeText(e, "Enum").value_or("") == "1";
     p.Group = textAttr(e, "Group");
+    p.Units = textAttr(e, "Units");
     p.Empty = false; // padding is not stored; a member read back is never padding
     if (const pugi::xml_node list = firstChildElement(e, "EnumList")) {
         for (pugi::xml_node c = list.first_child(); c; c = c.next_sibling()) {
@@ -121,6 +122,8 @@ std::vector<RulesFileRow> readRows(const pugi::xml_document& doc, char separator
         RulesFileRow& r = rows.emplace_back();
         for (size_t a = 0; a < RuleAttrCount; ++a)
             r.attrs[a] = attributeText(row, kRuleAttrNames[a]);
+        r.edsSizeTO = attributeText(row, kEdsSizeTOAttr);
+        r.edsSizeOT = attributeText(row, kEdsSizeOTAttr);
         // Only the table's rows have a use for their description: beyond them the image compiler
         // and the I/O map read the attributes alone.
         if (rows.size() > static_cast<size_t>(kRuleCount))
@@ -164,6 +167,8 @@ void writeConfig(pugi::xml_node row, const TTargetConfig& c, char separator)
         // Only members of nested assemblies carry it, so other descriptions are written as before.
         if (!p.Group.empty())
             setAttr(e, "Group", p.Group);
+        if (!p.Units.empty())
+            setAttr(e, "Units", p.Units);
         pugi::xml_node list = e.append_child("EnumList");
         for (const TTC_EnumObj& en : p.ListEnum) {
             pugi::xml_node x = list.append_child("Enum");
@@ -188,6 +193,8 @@ void fillRulesTable(const std::vector<RulesFileRow>& rows, RulesTable& rules)
         for (size_t a = 0; a < RuleAttrCount; ++a)
             rule.texts[a] = rows[m].attrs[a].value_or(kRuleAttrDefaults[a]);
         rule.config = rows[m].config;
+        rule.edsSizeTO = rows[m].edsSizeTO.value_or("");
+        rule.edsSizeOT = rows[m].edsSizeOT.value_or("");
     }
 }
 
@@ -231,6 +238,11 @@ std::string rulesXml(const RulesTable& rules, char decimalSeparator)
         pugi::xml_node row = root.append_child("row");
         for (size_t a = 0; a < RuleAttrCount; ++a)
             setAttr(row, kRuleAttrNames[a], rule.texts[a]);
+        // Only imported rows know them, so other rows are written as before.
+        if (!rule.edsSizeTO.empty())
+            setAttr(row, kEdsSizeTOAttr, rule.edsSizeTO);
+        if (!rule.edsSizeOT.empty())
+            setAttr(row, kEdsSizeOTAttr, rule.edsSizeOT);
         if (rule.config)
             writeConfig(row, *rule.config, decimalSeparator);
     }

@@ -18,6 +18,9 @@ struct RulesFileRow
 {
     std::array<std::optional<std::string>, RuleAttrCount> attrs;
     std::optional<TTargetConfig> config;
+    // EDS_Size_T_O and EDS_Size_O_T, when the row has them.
+    std::optional<std::string> edsSizeTO;
+    std::optional<std::string> edsSizeOT;
 
     // A yes/no attribute as the image reads it: "Y" in any case, blanks around it allowed; a
     // missing attribute is no.

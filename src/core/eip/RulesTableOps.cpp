@@ -32,20 +32,14 @@ size_t slot(int row)
     return static_cast<size_t>(row - 1);
 }
 
-ConnectionRule emptiedRule()
-{
-    ConnectionRule r;
-    r.texts[Attr_Enable].clear();
-    return r;
-}
-
 } // namespace
 
 void deleteRule(RulesTable& rules, int row)
 {
     for (size_t k = slot(row); k + 1 < rules.size(); ++k)
         rules[k] = std::move(rules[k + 1]);
-    rules.back() = emptiedRule();
+    // Enabled like every other blank row, so that an address typed into it counts at once.
+    rules.back() = ConnectionRule{};
 }
 
 void insertRule(RulesTable& rules, int row)

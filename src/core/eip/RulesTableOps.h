@@ -19,7 +19,8 @@ const std::vector<CellEditor>& rulesColumnEditors();
 // The grid's row operations on the table of rules. A row is a whole rule, so its configuration
 // description moves with its texts; rows are numbered 1..10 as in the grid.
 
-// Delete: rules below move up with their descriptions; rule 10 becomes empty (Enable empty too).
+// Delete: rules below move up with their descriptions; rule 10 becomes a blank rule, enabled as
+// the blank rules of a new table are.
 void deleteRule(RulesTable& rules, int row);
 // Insert: rules from row down move one place down, rule 10 (and its description) is lost; the new
 // rule is enabled, otherwise empty and without description.

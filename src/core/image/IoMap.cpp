@@ -4,6 +4,7 @@
 #include "common/IntText.h"
 #include "common/Strings.h"
 #include "eip/RulesCheck.h"
+#include "eip/RulesTableOps.h"
 #include "text/TextTable.h"
 
 #include <algorithm>
@@ -135,6 +136,8 @@ const char* kindName(IoFindingKind k)
         return "area_unused";
     case IoFindingKind::SharedModule:
         return "shared_module";
+    case IoFindingKind::RowsNotSaved:
+        return "rows_not_saved";
     }
     return "";
 }
@@ -237,6 +240,18 @@ std::vector<RulesFileRow> rulesRowsAsWritten(const RulesTable& rules)
     return parseRulesRows(rulesXml(rules, '.'), '.');
 }
 
+IoMap buildIoMapOfTable(const std::optional<ParGenDoc>& commSettings, const RulesTable& rules)
+{
+    IoMap map = buildIoMap(commSettings, rulesRowsAsWritten(rules));
+    if (const std::optional<int> row = rowEndingTheWrite(rules)) {
+        IoFinding f;
+        f.kind = IoFindingKind::RowsNotSaved;
+        f.rows = {*row};
+        map.findings.insert(map.findings.begin(), f);
+    }
+    return map;
+}
+
 std::vector<IoMapLine> IoMap::lines() const
 {
     std::vector<IoMapLine> out;
@@ -296,6 +311,9 @@ std::string ioFindingMessage(const IoFinding& f, const TextTable& texts)
             rows.push_back(std::to_string(r));
         return fillIn(texts.text(TextId::IoMapFindingSharedModule), {area, std::to_string(f.module), join(rows, ", ")});
     }
+    case IoFindingKind::RowsNotSaved:
+        return fillIn(texts.text(TextId::IoMapFindingRowsNotSaved),
+                      {std::to_string(f.rows.empty() ? 0 : f.rows.front())});
     }
     return {};
 }

@@ -69,9 +69,10 @@ struct IoArea
 // What is worth knowing about a map. PastAreaEnd and AreaUnused are mistakes the rules editor's
 // totals check does not see; SharedModule only matters for data consistency.
 enum class IoFindingKind {
-    PastAreaEnd, // a connection's range runs past the area's size
-    AreaUnused,  // no connection has bytes in an area whose size is not 0
-    SharedModule // a GSD module holds bytes of more than one connection
+    PastAreaEnd,  // a connection's range runs past the area's size
+    AreaUnused,   // no connection has bytes in an area whose size is not 0
+    SharedModule, // a GSD module holds bytes of more than one connection
+    RowsNotSaved  // the editor's table: a rule without an address ends the file before rules with data
 };
 
 struct IoFinding
@@ -123,6 +124,10 @@ IoMap buildIoMap(const Project& project);
 // The rows the rules editor's OK would write for the table (up to the first rule without an
 // address), so that a map of the grid being edited shows the image that OK leads to.
 std::vector<RulesFileRow> rulesRowsAsWritten(const RulesTable& rules);
+
+// The map of the editor's table as OK would write it, with a RowsNotSaved finding first (rows:
+// the rule without an address) when rules after that one hold data the map cannot show.
+IoMap buildIoMapOfTable(const std::optional<ParGenDoc>& commSettings, const RulesTable& rules);
 
 // A finding in words, from the text table.
 std::string ioFindingMessage(const IoFinding& finding, const TextTable& texts);

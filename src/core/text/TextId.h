@@ -538,6 +538,52 @@ enum class TextId : int {
     DataSegColumnValueInt = 2414,          // Value (int)
     ErrorDataSegInteger = 2415,            // Param Number %d. The Value must be between %d and %d
     ErrorDataSegReal = 2416,               // Param Number %d. The Value must be between %n and %n
+
+    // Entries 1800..1879: the address checks of the communication settings, the EDS import's sizes
+    // and names, the data segment editor's types and units, the rows the rules file leaves out.
+    ErrorCommIpOctet1Form =
+        1800, // Error EtherNet/IP Master!! IP Address 1 must be written with one to three digits, without blanks
+    ErrorCommIpOctet2Form =
+        1801, // Error EtherNet/IP Master!! IP Address 2 must be written with one to three digits, without blanks
+    ErrorCommIpOctet3Form =
+        1802, // Error EtherNet/IP Master!! IP Address 3 must be written with one to three digits, without blanks
+    ErrorCommIpOctet4Form =
+        1803, // Error EtherNet/IP Master!! IP Address 4 must be written with one to three digits, without blanks
+    ErrorCommSubnetOctet1Form =
+        1804, // Error EtherNet/IP Master!! SUBNET Mask 1 must be written with one to three digits, without blanks
+    ErrorCommSubnetOctet2Form =
+        1805, // Error EtherNet/IP Master!! SUBNET Mask 2 must be written with one to three digits, without blanks
+    ErrorCommSubnetOctet3Form =
+        1806, // Error EtherNet/IP Master!! SUBNET Mask 3 must be written with one to three digits, without blanks
+    ErrorCommSubnetOctet4Form =
+        1807, // Error EtherNet/IP Master!! SUBNET Mask 4 must be written with one to three digits, without blanks
+    ErrorCommGatewayOctet1Form =
+        1808, // Error EtherNet/IP Master!! GATEWAY IP 1 must be written with one to three digits, without blanks
+    ErrorCommGatewayOctet2Form =
+        1809, // Error EtherNet/IP Master!! GATEWAY IP 2 must be written with one to three digits, without blanks
+    ErrorCommGatewayOctet3Form =
+        1810, // Error EtherNet/IP Master!! GATEWAY IP 3 must be written with one to three digits, without blanks
+    ErrorCommGatewayOctet4Form =
+        1811, // Error EtherNet/IP Master!! GATEWAY IP 4 must be written with one to three digits, without blanks
+    ErrorCommSubnetMaskForm =
+        1812, // Error EtherNet/IP Master!! The SUBNET Mask must be a run of ones followed by zeros (Ex. 255.255.255.0)
+    ErrorCommIpIsNetwork =
+        1813, // Error EtherNet/IP Master!! The IP Address is the network address of its subnet: no device can use it
+    ErrorCommIpIsBroadcast =
+        1814, // Error EtherNet/IP Master!! The IP Address is the broadcast address of its subnet: no device can use it
+    ErrorCommGatewayOutsideSubnet = 1815, // Error EtherNet/IP Master!! The GATEWAY IP must be inside the subnet of the
+                                          // IP Address and the SUBNET Mask
+    RulesTotalInDirection = 1816,         // (adapters → PROFIBUS master)
+    RulesTotalOutDirection = 1817,        // (PROFIBUS master → adapters)
+    RulesCutEnabled = 1818,               // Row %1 has no IP Address: the rows after it are not saved or counted
+    RulesCutDisabled = 1819,              // Row %1 has no IP Address: the rows after it are not saved
+    IoMapFindingRowsNotSaved =
+        1820, // Row %1 has no IP Address: the rows after it are not saved, so this map leaves them out
+    EdsConnectionColumnSizeOT = 1821, // Size O > T
+    EdsConnectionColumnSizeTO = 1822, // Size T > O
+    RulesKeyNotSent = 1823,           // The Electronic Key is not sent: its Enable is off
+    RulesSegmentNotSent = 1824,       // The Data Segment is not sent: its Enable is off
+    DataSegColumnUnits = 1825,        // Units
 };
 
 // The entry count places after first, for runs of entries numbered in a row (the address octets).

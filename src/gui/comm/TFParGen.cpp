@@ -18,6 +18,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -109,6 +111,8 @@ void TFParGen::FormCreate()
     m_idDeviceLabel = addLabel(pb, "L_PROFIBUS_IDDevice", kLabelLeft, 12);
     m_idDevice = addEdit(pb, "E_PROFIBUS_IDDevice", kFieldLeft, 9, kFieldWidth);
     m_idDevice->installEventFilter(this);
+    m_idDevice->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(kStationFieldPattern)), m_idDevice));
     m_baudrateLabel = addLabel(pb, "L_PROFIBUS_Baudrate", kLabelLeft, 40);
     m_baudrate = new QComboBox(pb);
     m_baudrate->setObjectName(QStringLiteral("CB_PROFIBUS_Baudrate"));
@@ -129,10 +133,15 @@ void TFParGen::FormCreate()
     m_gateway = new QCheckBox(eb);
     m_gateway->setObjectName(QStringLiteral("CB_EtherNetIP_Master_GAT"));
     m_gateway->setGeometry(kLabelLeft, 68, 175, 17);
+    // Typing cannot make an octet of four digits or with a blank; a file may still hold one,
+    // which the check then refuses.
+    auto* octetValidator =
+        new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(kOctetFieldPattern)), this);
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 4; ++col) {
             QLineEdit* e = addEdit(eb, kOctetNames[row * 4 + col], kOctetLeft[col], kRowTop[row], kOctetWidth);
             e->installEventFilter(this);
+            e->setValidator(octetValidator);
             m_octets[row * 4 + col] = e;
         }
         for (int d = 0; d < 3; ++d) {
@@ -306,11 +315,33 @@ void TFParGen::FormShow()
 
 bool TFParGen::Controllo_Dati()
 {
-    if (const auto entry = qx::Controllo_Dati(fields())) {
-        m_prompt.error(this, m_texts.text(*entry));
+    if (const auto failure = checkCommSettings(fields())) {
+        m_prompt.error(this, m_texts.text(failure->entry));
+        // The user goes on at the field to put right, its text ready to be typed over.
+        QLineEdit* at = fieldEdit(failure->field);
+        for (CategoryPanel* panel : {m_profibus, m_ethernet})
+            if (panel->isAncestorOf(at))
+                panel->setCollapsed(false); // a collapsed panel hides the field
+        at->setFocus(Qt::OtherFocusReason);
+        at->selectAll();
+        m_group->ensureWidgetVisible(at);
         return false;
     }
     return true;
+}
+
+QLineEdit* TFParGen::fieldEdit(ParGenField field) const
+{
+    switch (field) {
+    case Field_StationAddress:
+        return m_idDevice;
+    case Field_InputSize:
+        return m_nByteIn;
+    case Field_OutputSize:
+        return m_nByteOut;
+    default:
+        return m_octets[static_cast<size_t>(field)];
+    }
 }
 
 void TFParGen::Btn_OKClick()

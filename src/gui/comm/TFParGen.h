@@ -55,6 +55,7 @@ private:
     void FormShow();
     void Btn_OKClick();
     bool Controllo_Dati();
+    QLineEdit* fieldEdit(ParGenField field) const;
     bool KeyPress(QLineEdit* edit, const QString& typed);
     bool FormMouseWheel(QWheelEvent* event);
     void Order_TAB_Panels();

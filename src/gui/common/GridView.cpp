@@ -1,5 +1,7 @@
 #include "gui/common/GridView.h"
 
+#include "text/HintText.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -10,6 +12,12 @@
 
 namespace qx::gui
 {
+
+namespace
+{
+// The longest line of a cell's hint, in characters.
+constexpr size_t kHintColumns = 100;
+} // namespace
 
 GridView::GridView(QWidget* parent) : QTableView(parent)
 {
@@ -203,6 +211,9 @@ bool GridView::viewportEvent(QEvent* event)
             QString tip = index.data(Qt::DisplayRole).toString();
             if (const QString own = index.data(Qt::ToolTipRole).toString(); !own.isEmpty() && own != tip)
                 tip += QLatin1Char('\n') + own;
+            // A long byte list has no blank to wrap at: it is broken into lines, so that the hint
+            // stays on the screen.
+            tip = QString::fromStdString(wrapHintText(tip.toStdString(), kHintColumns));
             QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
             return true;
         }

@@ -1,6 +1,7 @@
 #include "gui/eip/DataSegModel.h"
 
 #include "common/RealText.h"
+#include "eip/DataSegCheck.h"
 
 #include <QBrush>
 
@@ -30,7 +31,26 @@ void DataSegModel::reset(qx::TTargetConfig* tc, char decimalSeparator)
 void DataSegModel::setTitles(const QStringList& titles)
 {
     m_titles = titles;
-    emit headerDataChanged(Qt::Horizontal, 0, kGroupColumn);
+    emit headerDataChanged(Qt::Horizontal, 0, kUnitsColumn);
+}
+
+void DataSegModel::setCheckTexts(std::string text2415, std::string text2416, std::string text1300)
+{
+    m_text2415 = std::move(text2415);
+    m_text2416 = std::move(text2416);
+    m_text1300 = std::move(text1300);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, kValueColumn), index(rowCount() - 1, kValueColumn));
+}
+
+QString DataSegModel::valueFault(int row) const
+{
+    const qx::TTC_ParamObj* m = member(row);
+    if (!m || m->Empty)
+        return {};
+    const auto failure = qx::checkMemberValue(*m, row + 1, m_values.value(row).toStdString(), m_separator, m_text2415,
+                                              m_text2416, m_text1300);
+    return failure ? QString::fromStdString(failure->message) : QString();
 }
 
 std::vector<std::string> DataSegModel::valueTexts() const
@@ -54,6 +74,16 @@ bool DataSegModel::isEditable(int row, int column) const
     return m && column == kValueColumn && !m->Empty;
 }
 
+bool DataSegModel::hasUnits() const
+{
+    if (!m_tc)
+        return false;
+    for (const qx::TTC_ParamObj& m : m_tc->ListParamObject)
+        if (!m.Units.empty())
+            return true;
+    return false;
+}
+
 bool DataSegModel::hasGroups() const
 {
     if (!m_tc)
@@ -73,7 +103,7 @@ int DataSegModel::rowCount(const QModelIndex& parent) const
 
 int DataSegModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : kColumns + 1;
+    return parent.isValid() ? 0 : kUnitsColumn + 1;
 }
 
 QString DataSegModel::cellText(int row, int column) const
@@ -90,8 +120,8 @@ QString DataSegModel::cellText(int row, int column) const
         return QString::fromStdString(m->Name);
     case 2:
         return QString::number(m->DataSizeByte);
-    case 3:
-        return QString::number(m->DataType);
+    case kDataTypeColumn:
+        return QString::fromStdString(qx::dataTypeName(m->DataType));
     case 4:
         return m_values.value(row);
     case 5:
@@ -104,6 +134,8 @@ QString DataSegModel::cellText(int row, int column) const
         return m->Enum ? QString::number(m->Value) : QString();
     case kGroupColumn:
         return QString::fromStdString(m->Group);
+    case kUnitsColumn:
+        return QString::fromStdString(m->Units);
     default:
         return {};
     }
@@ -111,14 +143,25 @@ QString DataSegModel::cellText(int row, int column) const
 
 QVariant DataSegModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount() || index.column() > kGroupColumn)
+    if (!index.isValid() || index.row() >= rowCount() || index.column() > kUnitsColumn)
         return {};
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
     case Qt::UserRole:
         return cellText(index.row(), index.column());
+    case Qt::ToolTipRole:
+        if (index.column() == kValueColumn)
+            if (const QString fault = valueFault(index.row()); !fault.isEmpty())
+                return fault;
+        if (const qx::TTC_ParamObj* m = member(index.row()); m && index.column() == kDataTypeColumn)
+            return QStringLiteral("0x") +
+                   QString::number(m->DataType, 16).toUpper().rightJustified(2, QLatin1Char('0')) +
+                   QStringLiteral(" (") + QString::number(m->DataType) + QLatin1Char(')');
+        return {};
     case Qt::BackgroundRole:
+        if (index.column() == kValueColumn && !valueFault(index.row()).isEmpty())
+            return QBrush(kFaultTint);
         if (isEditable(index.row(), index.column()))
             return QBrush(kEditableTint);
         if (index.column() == 0)
@@ -148,7 +191,7 @@ bool DataSegModel::setData(const QModelIndex& index, const QVariant& value, int 
 
 QVariant DataSegModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section > kGroupColumn)
+    if (orientation != Qt::Horizontal || section < 0 || section > kUnitsColumn)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return section < m_titles.size() ? m_titles[section] : QString();

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QStringList>
 
+#include <string>
 #include <vector>
 
 namespace qx::gui
@@ -23,9 +24,14 @@ public:
     // After the nine columns: the nested assembly a member comes from (shown only when a member
     // comes from one).
     static constexpr int kGroupColumn = 9;
+    // Then the units of the EDS (shown only when a member has some).
+    static constexpr int kUnitsColumn = 10;
+    static constexpr int kDataTypeColumn = 3;
     static constexpr int kValueColumn = 4;
     static constexpr int kEnumValueColumn = 8;
     static inline const QColor kEditableTint{224, 250, 254};
+    // A value OK would refuse, tinted as the connection editor tints a refused cell.
+    static inline const QColor kFaultTint{255, 110, 110};
 
     explicit DataSegModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
@@ -33,6 +39,11 @@ public:
     // with decimalSeparator.
     void reset(qx::TTargetConfig* tc, char decimalSeparator);
     void setTitles(const QStringList& titles);
+    // The check's messages (entries 2415, 2416 and 1300): a value that fails is tinted, with the
+    // message as its hint.
+    void setCheckTexts(std::string text2415, std::string text2416, std::string text1300);
+    // The message of the value of row (member index), empty when it passes.
+    QString valueFault(int row) const;
 
     // The texts of the value column, one per member, for the check.
     std::vector<std::string> valueTexts() const;
@@ -40,6 +51,8 @@ public:
     bool isEditable(int row, int column) const;
     // True when a member comes from a nested assembly.
     bool hasGroups() const;
+    // True when a member has units.
+    bool hasUnits() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -55,6 +68,7 @@ private:
     char m_separator = '.';
     QStringList m_values; // column 4 as typed or picked
     QStringList m_titles;
+    std::string m_text2415, m_text2416, m_text1300;
 };
 
 } // namespace qx::gui

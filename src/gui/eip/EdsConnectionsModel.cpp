@@ -32,10 +32,10 @@ QString EdsConnectionsModel::cellText(int row, int column) const
     switch (column) {
     case 0:
         return QStringLiteral("Connection") + QString::number(row + 1);
-    case 1:
-        return QString::fromStdString(c.ConnName);
-    case 2:
-        return QString::fromStdString(c.HelpStr);
+    case kNameColumn:
+        return QString::fromStdString(edsDisplayText(c.ConnName));
+    case kHelpColumn:
+        return QString::fromStdString(edsDisplayText(c.HelpStr));
     case 3:
         return QString::number(c.InstanceOT);
     case 4:
@@ -48,6 +48,10 @@ QString EdsConnectionsModel::cellText(int row, int column) const
         return QString::fromStdString(headerTextOT(c.DimHeaderOT));
     case 8:
         return QString::fromStdString(headerTextTO(c.DimHeaderTO));
+    case kSizeOTColumn:
+        return c.DataSizeOT ? QString::number(*c.DataSizeOT) : QString();
+    case kSizeTOColumn:
+        return c.DataSizeTO ? QString::number(*c.DataSizeTO) : QString();
     default:
         return {};
     }
@@ -69,6 +73,8 @@ QVariant EdsConnectionsModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::UserRole)
         return cellText(index.row(), index.column());
+    if (role == Qt::TextAlignmentRole && index.column() >= kSizeOTColumn)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};
 }
 

@@ -11,14 +11,19 @@ class EdsReader;
 namespace qx::gui
 {
 
-// The chooser's grid over the connections of an EDS file: one row per connection, nine columns
-// of the chooser's cell texts. Without connections it shows one empty row, as the grid always
-// has a row under its titles.
+// The chooser's grid over the connections of an EDS file: one row per connection, the nine
+// columns of the chooser's cell texts (names without their quotes), then the data sizes of the
+// two directions in bytes (empty where the file does not say). Without connections it shows one
+// empty row, as the grid always has a row under its titles.
 class EdsConnectionsModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    static constexpr int kColumns = 9;
+    static constexpr int kColumns = 11;
+    static constexpr int kNameColumn = 1;
+    static constexpr int kHelpColumn = 2;
+    static constexpr int kSizeOTColumn = 9;
+    static constexpr int kSizeTOColumn = 10;
 
     explicit EdsConnectionsModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 

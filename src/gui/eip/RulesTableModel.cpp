@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace qx::gui
 {
@@ -67,8 +68,11 @@ QColor RulesTableModel::columnColour(int column)
 QString RulesTableModel::faultMessage(int row, int column) const
 {
     const auto it = m_faults.find({row, column});
-    if (it == m_faults.end())
+    if (it == m_faults.end()) {
+        if (m_cut && m_cut->row == row && column == Attr_IP_Address + 1)
+            return QString::fromStdString(rulesCutMessage(*m_cut, m_texts));
         return {};
+    }
     return QString::fromStdString(rulesFailureMessage(RulesFailure{it->second, row, std::nullopt}, m_texts));
 }
 
@@ -102,13 +106,23 @@ QVariant RulesTableModel::data(const QModelIndex& index, int role) const
             return int(Qt::AlignCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::BackgroundRole:
-        if (m_faults.count({row, column}))
+        if (m_faults.count({row, column}) || (m_cut && m_cut->row == row && column == Attr_IP_Address + 1))
             return kFaultColour;
         return columnColour(column);
     case Qt::ToolTipRole: {
         const QString fault = faultMessage(row, column);
         if (!fault.isEmpty())
             return fault;
+        // An imported key or data segment that stays home because its box is not ticked: said on
+        // the row's number, on the box and on the cell.
+        QStringList notes;
+        for (TextId note : rulesNotSentNotes(m_rules[static_cast<size_t>(index.row())])) {
+            const int cell = note == TextId::RulesKeyNotSent ? Attr_ElectronicKey + 1 : Attr_DataSegment + 1;
+            if (column == 0 || column == cell || column == cell - 1)
+                notes << QString::fromStdString(m_texts.text(note));
+        }
+        if (!notes.isEmpty())
+            return notes.join(QLatin1Char('\n'));
         return {};
     }
     default:
@@ -212,8 +226,16 @@ void RulesTableModel::recheck()
     for (const auto& f : rulesCellFaults(m_rules))
         faults[{f.row, f.column}] = f.entry;
     const RulesTotals totals = rulesTotals(m_rules);
-    if (faults == m_faults && totals == m_totals)
+    const std::optional<RulesCut> cut = rulesCut(m_rules);
+    if (faults == m_faults && totals == m_totals && cut == m_cut)
         return;
+    const std::optional<RulesCut> oldCut = std::exchange(m_cut, cut);
+    for (const std::optional<RulesCut>& c : {oldCut, cut}) {
+        if (c) {
+            const QModelIndex i = index(c->row - 1, Attr_IP_Address + 1);
+            emit dataChanged(i, i, {Qt::BackgroundRole, Qt::ToolTipRole});
+        }
+    }
     // Cells whose tint comes or goes: the union of the old and the new faults.
     std::map<std::pair<int, int>, TextId> touched = m_faults;
     touched.insert(faults.begin(), faults.end());

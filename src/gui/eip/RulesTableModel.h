@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace qx
@@ -63,6 +64,8 @@ public:
     // The message of a refused cell (grid row 1..10, column 1..19), empty when it passes.
     QString faultMessage(int row, int column) const;
     RulesTotals totals() const { return m_totals; }
+    // The rule without an address that ends the file before rules with data, if any.
+    std::optional<RulesCut> cut() const { return m_cut; }
 
 signals:
     // The tinting or the totals may have changed.
@@ -77,6 +80,7 @@ private:
     QStringList m_hints;
     std::map<std::pair<int, int>, TextId> m_faults; // (grid row, column) -> entry
     RulesTotals m_totals;
+    std::optional<RulesCut> m_cut;
 };
 
 } // namespace qx::gui

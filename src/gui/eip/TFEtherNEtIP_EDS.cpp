@@ -31,7 +31,7 @@ namespace
 {
 constexpr int kWidth = 1150;
 constexpr int kHeight = 337;
-constexpr int kColumnWidths[EdsConnectionsModel::kColumns] = {100, 200, 100, 110, 120, 110, 120, 125, 125};
+constexpr int kColumnWidths[EdsConnectionsModel::kColumns] = {100, 200, 100, 110, 120, 110, 120, 125, 125, 90, 90};
 // A reading done within this time shows its connections at once, without a busy indication.
 constexpr int kQuickReadMs = 200;
 } // namespace
@@ -56,6 +56,10 @@ TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(const Texts& texts, Prompt& prompt, QWidget* 
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The sizes stand beside the names, where the choice is made; the import reads the cells by
+    // their columns, whatever their place.
+    m_grid->horizontalHeader()->moveSection(EdsConnectionsModel::kSizeOTColumn, EdsConnectionsModel::kHelpColumn + 1);
+    m_grid->horizontalHeader()->moveSection(EdsConnectionsModel::kSizeTOColumn, EdsConnectionsModel::kHelpColumn + 2);
     const GridDialogFrame frame = layOutGridDialog(this, qs(Product::SW_Code), kWidth, kHeight, m_grid);
     makeResizableDialog(this, kWidth, kHeight);
     m_title = frame.title;
@@ -111,7 +115,8 @@ void TFEtherNEtIP_EDS::Set_Lang()
          {TextId::EdsConnectionColumnNumber, TextId::EdsConnectionColumnName, TextId::EdsConnectionColumnHelp,
           TextId::EdsConnectionColumnInstanceOT, TextId::EdsConnectionColumnConnPointOT,
           TextId::EdsConnectionColumnInstanceTO, TextId::EdsConnectionColumnConnPointTO,
-          TextId::EdsConnectionColumnDimHeaderOT, TextId::EdsConnectionColumnDimHeaderTO})
+          TextId::EdsConnectionColumnDimHeaderOT, TextId::EdsConnectionColumnDimHeaderTO,
+          TextId::EdsConnectionColumnSizeOT, TextId::EdsConnectionColumnSizeTO})
         titles << m_state.text(e);
     m_model->setTitles(titles);
     fitColumns();
@@ -120,6 +125,14 @@ void TFEtherNEtIP_EDS::Set_Lang()
 void TFEtherNEtIP_EDS::fitColumns()
 {
     fitColumnsToTitles(m_grid, kColumnWidths);
+    // The names and help texts take the width they need, so that a window wide enough shows them
+    // whole (a narrower one scrolls, and a cut name shows as the cell's hint).
+    for (int c : {EdsConnectionsModel::kNameColumn, EdsConnectionsModel::kHelpColumn}) {
+        const int least = m_grid->columnWidth(c);
+        m_grid->resizeColumnToContents(c);
+        if (m_grid->columnWidth(c) < least)
+            m_grid->setColumnWidth(c, least);
+    }
 }
 
 void TFEtherNEtIP_EDS::showEvent(QShowEvent* event)
@@ -194,6 +207,7 @@ void TFEtherNEtIP_EDS::setBusy(bool busy)
 void TFEtherNEtIP_EDS::ShowDatainGrid()
 {
     m_model->reset(&m_eds);
+    fitColumns();
     m_grid->clearSelection();
     if (m_eds.List_Conn.empty()) {
         // The message comes once the window is on the screen, then the window closes.

@@ -13,6 +13,9 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 
 #include <QShowEvent>
 #include <QTableView>
@@ -26,7 +29,7 @@ namespace
 {
 constexpr int kWidth = 800;
 constexpr int kHeight = 337;
-constexpr int kColumnWidths[DataSegModel::kColumns + 1] = {45, 100, 60, 60, 200, 60, 60, 60, 60, 140};
+constexpr int kColumnWidths[DataSegModel::kUnitsColumn + 1] = {45, 100, 60, 60, 200, 60, 60, 60, 60, 140, 60};
 
 // The grid, with the commit of an open editor reachable for OK.
 class DataSegView : public GridView
@@ -65,6 +68,10 @@ TFEtherNetIP_Data_Seg::TFEtherNetIP_Data_Seg(const Texts& texts, Prompt& prompt,
     // The assembly column stands beside the member number, where a reader looks for it.
     m_grid->horizontalHeader()->moveSection(DataSegModel::kGroupColumn, 1);
     m_grid->setColumnHidden(DataSegModel::kGroupColumn, true);
+    // The units stand right after the value they belong to.
+    m_grid->horizontalHeader()->moveSection(DataSegModel::kUnitsColumn,
+                                            m_grid->horizontalHeader()->visualIndex(DataSegModel::kValueColumn) + 1);
+    m_grid->setColumnHidden(DataSegModel::kUnitsColumn, true);
 
     Set_Lang();
     Init_Table();
@@ -91,14 +98,24 @@ void TFEtherNetIP_Data_Seg::Set_Lang()
                            TextId::DataSegColumnDataType, TextId::DataSegColumnValue, TextId::DataSegColumnDefault,
                            TextId::DataSegColumnMin, TextId::DataSegColumnMax, TextId::DataSegColumnValueInt})
         titles << m_state.text(e);
-    titles << m_state.text(TextId::DataSegColumnAssembly);
+    titles << m_state.text(TextId::DataSegColumnAssembly) << m_state.text(TextId::DataSegColumnUnits);
     m_model->setTitles(titles);
+    m_model->setCheckTexts(m_state.Text_Table.text(TextId::ErrorDataSegInteger),
+                           m_state.Text_Table.text(TextId::ErrorDataSegReal),
+                           m_state.Text_Table.text(TextId::DataSegErrorBitRange));
     fitColumns();
 }
 
 void TFEtherNetIP_Data_Seg::fitColumns()
 {
     fitColumnsToTitles(m_grid, kColumnWidths);
+    // Names (and the other texts of the EDS) take the width they need.
+    for (int c : {1, DataSegModel::kDataTypeColumn, DataSegModel::kGroupColumn, DataSegModel::kUnitsColumn}) {
+        const int least = m_grid->columnWidth(c);
+        m_grid->resizeColumnToContents(c);
+        if (m_grid->columnWidth(c) < least)
+            m_grid->setColumnWidth(c, least);
+    }
 }
 
 void TFEtherNetIP_Data_Seg::CopyTargetConf(const qx::TTargetConfig& d)
@@ -135,11 +152,25 @@ void TFEtherNetIP_Data_Seg::showEvent(QShowEvent* event)
 void TFEtherNetIP_Data_Seg::FormShow()
 {
     m_model->reset(&m_tc, m_state.decimalSeparator);
-    // Members of nested assemblies show the assembly they come from; the window grows by that
-    // column so the others keep their room. A window the user made wider stays as wide.
+    // Members of nested assemblies show the assembly they come from, members with units their
+    // units; the names take the width they need. The window grows by what the columns need
+    // beyond the usual widths (within the screen), so the others keep their room. A window the
+    // user made wider stays as wide.
     const bool groups = m_model->hasGroups();
     m_grid->setColumnHidden(DataSegModel::kGroupColumn, !groups);
-    const int wanted = kWidth + (groups ? m_grid->columnWidth(DataSegModel::kGroupColumn) : 0);
+    m_grid->setColumnHidden(DataSegModel::kUnitsColumn, !m_model->hasUnits());
+    fitColumns();
+    int columns = 0;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!m_grid->isColumnHidden(c))
+            columns += m_grid->columnWidth(c);
+    // The room of the vertical scroll bar is kept, as the rows may need it once laid out.
+    int room = m_grid->viewport()->width();
+    if (!m_grid->verticalScrollBar()->isVisible())
+        room -= m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
+    int wanted = width() + std::max(0, columns - room);
+    if (const QScreen* s = screen())
+        wanted = std::min(wanted, s->availableGeometry().width());
     if (width() < wanted)
         resize(wanted, height());
     if (!m_tc.ListParamObject.empty())

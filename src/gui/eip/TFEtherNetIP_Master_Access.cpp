@@ -260,9 +260,11 @@ int TFEtherNetIP_Master_Access::selectedRow() const
 
 void TFEtherNetIP_Master_Access::placeTotals()
 {
-    // At the right end of the title band, as wide as its text.
+    // At the right end of the title band, as wide as its text; the totals' line stays where it
+    // is when the line about rows left out stands above it.
     m_totals->adjustSize();
-    m_totals->move(m_title->width() - 16 - m_totals->width(), 40);
+    const int lastLineBottom = 40 + QFontMetrics(m_totals->font()).height();
+    m_totals->move(m_title->width() - 16 - m_totals->width(), lastLineBottom - m_totals->height());
 }
 
 void TFEtherNetIP_Master_Access::resizeEvent(QResizeEvent* event)
@@ -275,9 +277,17 @@ void TFEtherNetIP_Master_Access::updateTotals()
 {
     const RulesTotals totals = m_model->totals();
     const QString form = m_texts.text(TextId::RulesTotalsForm);
-    m_totals->setText(totalPart(m_texts.text(TextId::RulesTotalIn), form, totals.input, m_sizes.Num_Byte_In) +
-                      m_texts.text(TextId::RulesTotalsSeparator).toHtmlEscaped() +
-                      totalPart(m_texts.text(TextId::RulesTotalOut), form, totals.output, m_sizes.Num_Byte_Out));
+    // Each total names the way its bytes travel, so that "In" and "Out" need no hint.
+    QString text = totalPart(m_texts.text(TextId::RulesTotalIn) + m_texts.text(TextId::RulesTotalInDirection), form,
+                             totals.input, m_sizes.Num_Byte_In) +
+                   m_texts.text(TextId::RulesTotalsSeparator).toHtmlEscaped() +
+                   totalPart(m_texts.text(TextId::RulesTotalOut) + m_texts.text(TextId::RulesTotalOutDirection), form,
+                             totals.output, m_sizes.Num_Byte_Out);
+    // Rows that OK would not save are said above the totals, as OK's question says it.
+    if (const std::optional<RulesCut> cut = m_model->cut())
+        text = QStringLiteral("<span style=\"color:#d00000\">") +
+               qs(rulesCutMessage(*cut, m_texts.Text_Table)).toHtmlEscaped() + QStringLiteral("</span><br>") + text;
+    m_totals->setText(text);
     placeTotals();
 }
 

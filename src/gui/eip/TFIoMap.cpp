@@ -197,7 +197,7 @@ QString TFIoMap::areaHeading(const IoArea& area) const
 
 void TFIoMap::refresh()
 {
-    m_map = buildIoMap(m_parGen, rulesRowsAsWritten(m_rules));
+    m_map = buildIoMapOfTable(m_parGen, m_rules);
     for (const IoArea* area : {&m_map.toMaster, &m_map.fromMaster}) {
         QLabel* heading = area->direction == IoDirection::ToMaster ? m_toMasterHeading : m_fromMasterHeading;
         heading->setText(areaHeading(*area));
