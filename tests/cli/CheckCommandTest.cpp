@@ -227,6 +227,8 @@ TEST(CheckCommand, RefusesAddressesThatCannotWork)
         SCOPED_TRACE(c.out);
         test::TempDir dir;
         test::writeFile(dir.file("ParGen.xml"), settings(c.octets, c.gateway));
+        test::writeFile(dir.file("EtherNetIP_Master_Rules.xml"),
+                        "<EtherNetIP_Master_Access></EtherNetIP_Master_Access><!--SW_VERSION = 1.003-->");
         const Result r = runTool({"check", dir.path()});
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.status, c.out == "OK\n" ? 0 : 1);
