@@ -68,8 +68,8 @@ inline constexpr size_t kMaxCpfItems = 16;
 std::optional<std::vector<CpfItem>> decodeCpf(std::span<const uint8_t> bytes);
 
 // The identity of a ListIdentity reply item (type 0x000C): protocol version, socket address,
-// the identity attributes, the product name (a short string of at most 32 characters) and the
-// state.
+// the identity attributes, the product name (a short string; characters outside printable ASCII
+// read as "?") and the state.
 std::optional<DeviceIdentity> decodeIdentityItem(std::span<const uint8_t> item);
 
 // A whole ListIdentity reply (header and data): the identity of its first identity item.

@@ -96,6 +96,9 @@ struct VerifyOptions
 struct VerifyCallbacks
 {
     std::function<void(int row)> rowStarted;
+    // While listening: once the Forward_Open is accepted, before the data comes (the verdict as it
+    // stands then).
+    std::function<void(const RowVerdict&)> rowOpened;
     std::function<void(const RowVerdict&)> rowDone;
     std::function<void(int row, std::span<const uint8_t> data, uint16_t sequence)> ioData;
 };

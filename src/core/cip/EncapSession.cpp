@@ -1,0 +1,196 @@
+#include "cip/EncapSession.h"
+
+namespace qx::cip::detail
+{
+
+namespace
+{
+
+NetResult fromError(const asio::error_code& ec)
+{
+    if (!ec)
+        return NetResult::Ok;
+    if (ec == asio::error::connection_refused)
+        return NetResult::Refused;
+    if (ec == asio::error::eof || ec == asio::error::connection_reset || ec == asio::error::broken_pipe)
+        return NetResult::Closed;
+    return NetResult::Failed;
+}
+
+NetResult fromWait(WaitResult w)
+{
+    return w == WaitResult::Cancelled ? NetResult::Cancelled : NetResult::TimedOut;
+}
+
+} // namespace
+
+EncapSession::EncapSession(asio::io_context& io, const std::atomic<bool>* cancel)
+    : m_io(io), m_cancel(cancel), m_socket(io)
+{
+}
+
+EncapSession::~EncapSession()
+{
+    close();
+}
+
+SenderContext EncapSession::nextContext()
+{
+    SenderContext c{};
+    const uint64_t v = ++m_contextCounter;
+    for (int i = 0; i < 8; ++i)
+        c[static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+    return c;
+}
+
+NetResult EncapSession::connect(uint32_t address, uint16_t port, std::chrono::milliseconds timeout)
+{
+    const auto st = newOp();
+    const asio::ip::tcp::endpoint ep(asio::ip::address_v4(address), port);
+    m_socket.async_connect(ep, opHandler(st));
+    const WaitResult w = waitUntil(m_io, st->done, Clock::now() + timeout, m_cancel, [this] {
+        asio::error_code ignored;
+        m_socket.close(ignored);
+    });
+    if (w != WaitResult::Done || st->ec) {
+        asio::error_code ignored;
+        m_socket.close(ignored);
+        return w != WaitResult::Done ? fromWait(w) : fromError(st->ec);
+    }
+    asio::error_code ec;
+    m_socket.set_option(asio::ip::tcp::no_delay(true), ec);
+    const auto local = m_socket.local_endpoint(ec);
+    if (!ec && local.address().is_v4())
+        m_localAddress = local.address().to_v4().to_uint();
+    return NetResult::Ok;
+}
+
+NetResult EncapSession::writeAll(const std::vector<uint8_t>& bytes, Clock::time_point deadline)
+{
+    const auto st = newOp();
+    asio::async_write(m_socket, asio::buffer(bytes), opHandler(st));
+    const WaitResult w = waitUntil(m_io, st->done, deadline, m_cancel, [this] {
+        asio::error_code ignored;
+        m_socket.cancel(ignored);
+    });
+    if (w != WaitResult::Done)
+        return fromWait(w);
+    return fromError(st->ec);
+}
+
+NetResult EncapSession::readExactly(size_t n, Clock::time_point deadline)
+{
+    m_buffer.resize(n);
+    if (n == 0)
+        return NetResult::Ok;
+    const auto st = newOp();
+    asio::async_read(m_socket, asio::buffer(m_buffer), opHandler(st));
+    const WaitResult w = waitUntil(m_io, st->done, deadline, m_cancel, [this] {
+        asio::error_code ignored;
+        m_socket.cancel(ignored);
+    });
+    if (w != WaitResult::Done)
+        return fromWait(w);
+    return fromError(st->ec);
+}
+
+NetResult EncapSession::exchange(const std::vector<uint8_t>& message, EncapCommand command,
+                                 std::chrono::milliseconds timeout, std::vector<uint8_t>& replyData)
+{
+    if (!m_socket.is_open())
+        return NetResult::Closed;
+    const auto deadline = Clock::now() + timeout;
+    NetResult r = writeAll(message, deadline);
+    if (r != NetResult::Ok)
+        return r;
+    r = readExactly(kEncapsulationHeaderSize, deadline);
+    if (r != NetResult::Ok)
+        return r;
+    const auto header = decodeEncapsulationHeader(m_buffer);
+    if (!header || header->length > kMaxEncapsulationMessage - kEncapsulationHeaderSize)
+        return NetResult::Malformed;
+    // One request is outstanding at a time: the reply names its command and our context.
+    const auto sent = decodeEncapsulationHeader(message);
+    if (header->command != static_cast<uint16_t>(command) || !sent || header->senderContext != sent->senderContext)
+        return NetResult::Malformed;
+    const uint32_t status = header->status;
+    const uint32_t session = header->sessionHandle;
+    r = readExactly(header->length, deadline);
+    if (r != NetResult::Ok)
+        return r;
+    m_lastStatus = status;
+    if (status != 0)
+        return NetResult::Rejected;
+    if (command == EncapCommand::RegisterSession)
+        m_session = session;
+    replyData = m_buffer;
+    return NetResult::Ok;
+}
+
+NetResult EncapSession::registerSession(std::chrono::milliseconds timeout)
+{
+    std::vector<uint8_t> data;
+    const NetResult r = exchange(registerSessionRequest(nextContext()), EncapCommand::RegisterSession, timeout, data);
+    if (r == NetResult::Ok && m_session == 0)
+        return NetResult::Malformed;
+    return r;
+}
+
+NetResult EncapSession::request(std::span<const uint8_t> mrRequest, const std::vector<CpfItem>& extraItems,
+                                std::chrono::milliseconds timeout, RRDataReply& reply)
+{
+    std::vector<uint8_t> data;
+    const NetResult r = exchange(sendRRDataRequest(m_session, nextContext(), mrRequest, extraItems),
+                                 EncapCommand::SendRRData, timeout, data);
+    if (r != NetResult::Ok)
+        return r;
+    auto decoded = decodeSendRRDataReply(data);
+    if (!decoded)
+        return NetResult::Malformed;
+    reply = std::move(*decoded);
+    return NetResult::Ok;
+}
+
+NetResult EncapSession::listIdentity(std::chrono::milliseconds timeout, DeviceIdentity& identity)
+{
+    std::vector<uint8_t> data;
+    const NetResult r = exchange(listIdentityRequest(kListIdentityMaxDelayMs, nextContext()),
+                                 EncapCommand::ListIdentity, timeout, data);
+    if (r != NetResult::Ok)
+        return r;
+    const auto items = decodeCpf(data);
+    if (!items)
+        return NetResult::Malformed;
+    for (const CpfItem& item : *items)
+        if (item.type == kItemListIdentity)
+            if (const auto id = decodeIdentityItem(item.data)) {
+                identity = *id;
+                return NetResult::Ok;
+            }
+    return NetResult::Malformed;
+}
+
+NetResult EncapSession::nop()
+{
+    if (!m_socket.is_open())
+        return NetResult::Closed;
+    return writeAll(encapsulation(EncapCommand::Nop, m_session, nextContext(), {}),
+                    Clock::now() + std::chrono::milliseconds(200));
+}
+
+void EncapSession::close()
+{
+    if (!m_socket.is_open())
+        return;
+    if (m_session != 0) {
+        // No reply comes; a short bounded write is all it takes.
+        const auto message = unregisterSessionRequest(m_session, nextContext());
+        writeAll(message, Clock::now() + std::chrono::milliseconds(200));
+        m_session = 0;
+    }
+    asio::error_code ignored;
+    m_socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    m_socket.close(ignored);
+}
+
+} // namespace qx::cip::detail

@@ -1,0 +1,185 @@
+#include "cip/RowConnection.h"
+
+#include "cip/Requests.h"
+#include "common/IntText.h"
+#include "common/Strings.h"
+#include "image/ConfigImage.h"
+
+#include <charconv>
+
+namespace qx::cip
+{
+
+namespace
+{
+
+// Four dot-separated decimal numbers 0..255 and nothing else: the form the editor's check asks
+// for. Anything looser is not contacted, so that no address is guessed from a mistyped text.
+std::optional<uint32_t> strictIpv4(std::string_view text)
+{
+    uint32_t value = 0;
+    size_t pos = 0;
+    for (int part = 0; part < 4; ++part) {
+        if (part > 0) {
+            if (pos >= text.size() || text[pos] != '.')
+                return std::nullopt;
+            ++pos;
+        }
+        const size_t start = pos;
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && pos - start < 3)
+            ++pos;
+        if (pos == start)
+            return std::nullopt;
+        unsigned octet = 0;
+        std::from_chars(text.data() + start, text.data() + pos, octet);
+        if (octet > 255)
+            return std::nullopt;
+        value = (value << 8) | octet;
+    }
+    if (pos != text.size())
+        return std::nullopt;
+    return value;
+}
+
+// A device has a unicast address: not 0.x.x.x, not multicast or above, not the limited broadcast.
+bool unicast(uint32_t a)
+{
+    return (a >> 24) != 0 && (a >> 24) < 224;
+}
+
+int headerCode(const std::optional<std::string>& text, int fallback)
+{
+    const std::string t = text.value_or("Default");
+    if (upperAscii(t) == "DEFAULT")
+        return fallback;
+    return intTextOr(t, fallback) & 7;
+}
+
+void appendSegmentItem(std::vector<uint8_t>& path, uint8_t type, const std::vector<uint8_t>& data)
+{
+    path.push_back(type);
+    path.push_back(static_cast<uint8_t>((data.size() + 1) / 2));
+    path.insert(path.end(), data.begin(), data.end());
+    if (data.size() % 2)
+        path.push_back(0);
+}
+
+} // namespace
+
+RealTimeFormat realTimeFormat(int code)
+{
+    if (code & 4)
+        return RealTimeFormat::RunIdleHeader;
+    if (code & 2)
+        return RealTimeFormat::Heartbeat;
+    if (code & 1)
+        return RealTimeFormat::ZeroLength;
+    return RealTimeFormat::Modeless;
+}
+
+RowConnection rowConnection(const RulesFileRow& row, int number)
+{
+    const auto attr = [&row](RuleAttr a) -> const std::optional<std::string>& { return row.attrs[a]; };
+    const auto intAttr = [&attr](RuleAttr a, int32_t fallback) {
+        return attr(a) ? intTextOr(*attr(a), fallback) : fallback;
+    };
+    RowConnection c;
+    c.row = number;
+    c.address = trim(attr(Attr_IP_Address).value_or(""));
+    if (const auto ip = strictIpv4(c.address); ip && unicast(*ip))
+        c.ipv4 = ip;
+    c.startInput = static_cast<uint16_t>(intAttr(Attr_Start_Input, 0));
+    c.numInput = static_cast<uint16_t>(intAttr(Attr_Num_Input, 0));
+    c.startOutput = static_cast<uint16_t>(intAttr(Attr_Start_Output, 0));
+    c.numOutput = static_cast<uint16_t>(intAttr(Attr_Num_Output, 0));
+    c.rpiMs = static_cast<uint32_t>(intAttr(Attr_Time_Poll, 1000));
+    c.instanceTO = static_cast<uint16_t>(intAttr(Attr_Instance_T_O, 1));
+    c.connectionPointTO = static_cast<uint16_t>(intAttr(Attr_Connection_Point_T_O, 100));
+    c.instanceOT = static_cast<uint16_t>(intAttr(Attr_Instance_O_T, 1));
+    c.connectionPointOT = static_cast<uint16_t>(intAttr(Attr_Connection_Point_O_T, 101));
+    c.headerCodeTO = headerCode(attr(Attr_Dim_Header_T_O), 0);
+    c.headerCodeOT = headerCode(attr(Attr_Dim_Header_O_T), 4);
+    c.formatTO = realTimeFormat(c.headerCodeTO);
+    c.formatOT = realTimeFormat(c.headerCodeOT);
+    // The same test as the image compiler: the converter sends a key or data segment exactly when
+    // the image holds one.
+    if (row.yes(Attr_EnableElectronicKey) && attr(Attr_ElectronicKey) && !attr(Attr_ElectronicKey)->empty())
+        c.electronicKey = Parse_Byte_List(*attr(Attr_ElectronicKey));
+    if (row.yes(Attr_EnableDataSegment) && attr(Attr_DataSegment) && !attr(Attr_DataSegment)->empty())
+        c.dataSegment = Parse_Byte_List(*attr(Attr_DataSegment));
+    return c;
+}
+
+std::vector<RowConnection> rowConnections(const std::vector<RulesFileRow>& rows, std::optional<int> only)
+{
+    std::vector<RowConnection> out;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        if (only ? *only == number : rows[i].yes(Attr_Enable))
+            out.push_back(rowConnection(rows[i], number));
+    }
+    return out;
+}
+
+std::vector<RowConnection> rowConnections(const RulesTable& table, std::optional<int> only)
+{
+    std::vector<RulesFileRow> rows;
+    for (const ConnectionRule& rule : table) {
+        RulesFileRow row;
+        for (int a = 0; a < RuleAttrCount; ++a)
+            row.attrs[a] = rule.texts[a];
+        rows.push_back(std::move(row));
+    }
+    return rowConnections(rows, only);
+}
+
+std::optional<ElectronicKey> decodeKeyBytes(const std::vector<uint8_t>& b)
+{
+    if (b.size() != 8)
+        return std::nullopt;
+    ElectronicKey k;
+    k.vendorId = static_cast<uint16_t>(b[0] | (b[1] << 8));
+    k.deviceType = static_cast<uint16_t>(b[2] | (b[3] << 8));
+    k.productCode = static_cast<uint16_t>(b[4] | (b[5] << 8));
+    k.majorRevision = b[6] & 0x7F;
+    k.compatibility = (b[6] & 0x80) != 0;
+    k.minorRevision = b[7];
+    return k;
+}
+
+std::vector<uint8_t> connectionPath(const RowConnection& c)
+{
+    std::vector<uint8_t> path;
+    if (c.electronicKey)
+        appendSegmentItem(path, 0x34, *c.electronicKey);
+    appendClassSegment(path, kClassAssembly);
+    appendInstanceSegment(path, c.instanceOT);
+    appendConnectionPointSegment(path, c.connectionPointOT);
+    if (c.instanceTO != c.instanceOT)
+        appendInstanceSegment(path, c.instanceTO);
+    appendConnectionPointSegment(path, c.connectionPointTO);
+    if (c.dataSegment)
+        appendSegmentItem(path, 0x80, *c.dataSegment);
+    return path;
+}
+
+uint16_t wireSizeTO(const RowConnection& c, uint16_t dataBytes)
+{
+    return static_cast<uint16_t>(dataBytes + kSequenceCountBytes + headerBytes(c.formatTO));
+}
+uint16_t wireSizeOT(const RowConnection& c, uint16_t dataBytes)
+{
+    return static_cast<uint16_t>(dataBytes + kSequenceCountBytes + headerBytes(c.formatOT));
+}
+uint16_t dataSizeTO(const RowConnection& c, uint16_t wireBytes)
+{
+    const uint16_t overhead = kSequenceCountBytes + headerBytes(c.formatTO);
+    return wireBytes > overhead ? static_cast<uint16_t>(wireBytes - overhead) : 0;
+}
+uint16_t dataSizeOT(const RowConnection& c, uint16_t wireBytes)
+{
+    const uint16_t overhead = kSequenceCountBytes + headerBytes(c.formatOT);
+    return wireBytes > overhead ? static_cast<uint16_t>(wireBytes - overhead) : 0;
+}
+
+} // namespace qx::cip

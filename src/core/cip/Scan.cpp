@@ -1,0 +1,239 @@
+#include "cip/Scan.h"
+
+#include "cip/Decoders.h"
+#include "cip/Requests.h"
+#include "cip/Wait.h"
+#include "eip/EdsReader.h"
+
+#include <asio.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <random>
+#include <set>
+
+namespace qx::cip
+{
+
+namespace
+{
+
+using namespace detail;
+
+std::optional<uint32_t> parseIpv4(std::string_view text)
+{
+    uint32_t value = 0;
+    size_t pos = 0;
+    for (int part = 0; part < 4; ++part) {
+        if (part > 0) {
+            if (pos >= text.size() || text[pos] != '.')
+                return std::nullopt;
+            ++pos;
+        }
+        const size_t start = pos;
+        while (pos < text.size() && pos - start < 3 && text[pos] >= '0' && text[pos] <= '9')
+            ++pos;
+        unsigned octet = 256;
+        if (pos == start || std::from_chars(text.data() + start, text.data() + pos, octet).ec != std::errc() ||
+            octet > 255)
+            return std::nullopt;
+        value = (value << 8) | octet;
+    }
+    if (pos != text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::string ipText(uint32_t a)
+{
+    return std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 0xFF) + "." + std::to_string((a >> 8) & 0xFF) +
+           "." + std::to_string(a & 0xFF);
+}
+
+bool deviceAddress(uint32_t a)
+{
+    return (a >> 24) != 0 && (a >> 24) < 224;
+}
+
+// The identities of the EDS files of a folder, read once per scan.
+struct EdsEntry
+{
+    uint16_t vendor = 0, type = 0, product = 0;
+    uint8_t major = 0, minor = 0;
+    std::filesystem::path path;
+};
+
+// A folder with more files than this is read no further: the scan must not stall on it.
+constexpr size_t kMaxEdsFiles = 10000;
+
+std::vector<EdsEntry> readEdsFolder(const std::filesystem::path& folder)
+{
+    std::vector<EdsEntry> entries;
+    if (folder.empty())
+        return entries;
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string ext = it->path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::error_code fec;
+        if (ext == ".eds" && it->is_regular_file(fec))
+            files.push_back(it->path());
+        if (files.size() >= kMaxEdsFiles)
+            break;
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        try {
+            EdsReader r;
+            r.Read_EDS_Connections(f);
+            entries.push_back({r.VendCode, r.ProdType, r.ProdCode, r.MajRev, r.MinRev, f});
+        } catch (const std::exception&) {
+            // A file that cannot be read names no device.
+        }
+    }
+    return entries;
+}
+
+std::optional<std::filesystem::path> matchEds(const std::vector<EdsEntry>& entries, const DeviceIdentity& id)
+{
+    const EdsEntry* best = nullptr;
+    for (const EdsEntry& e : entries)
+        if (e.vendor == id.vendorId && e.type == id.deviceType && e.product == id.productCode &&
+            e.major == id.majorRevision && (!best || e.minor > best->minor))
+            best = &e;
+    if (!best)
+        return std::nullopt;
+    return best->path;
+}
+
+} // namespace
+
+std::vector<uint32_t> expandTargets(const std::vector<std::string>& targets)
+{
+    std::vector<uint32_t> out;
+    std::set<uint32_t> seen;
+    for (const std::string& t : targets) {
+        const size_t slash = t.find('/');
+        const auto base = parseIpv4(std::string_view(t).substr(0, slash));
+        if (!base)
+            throw TargetError("not an IPv4 address or range: \"" + t + "\"");
+        uint32_t first = *base, last = *base;
+        if (slash != std::string::npos) {
+            const std::string_view bits = std::string_view(t).substr(slash + 1);
+            unsigned n = 99;
+            if (bits.empty() || bits.size() > 2 ||
+                std::from_chars(bits.data(), bits.data() + bits.size(), n).ec != std::errc() || n > 32)
+                throw TargetError("not an IPv4 address or range: \"" + t + "\"");
+            const uint64_t count = uint64_t(1) << (32 - n);
+            if (count > kMaxScanAddresses)
+                throw TargetError("the range \"" + t + "\" holds more than " + std::to_string(kMaxScanAddresses) +
+                                  " addresses");
+            const uint32_t mask = n == 0 ? 0 : ~uint32_t(0) << (32 - n);
+            first = *base & mask;
+            last = first + static_cast<uint32_t>(count - 1);
+            // The network and broadcast addresses of a range are no devices; a unicast request
+            // to the broadcast address would be a broadcast nobody asked for.
+            if (n <= 30) {
+                ++first;
+                --last;
+            }
+        } else if (!deviceAddress(*base)) {
+            throw TargetError("not a device address: \"" + t + "\" (use --broadcast for a broadcast)");
+        }
+        for (uint64_t a = first; a <= last; ++a)
+            if (deviceAddress(static_cast<uint32_t>(a)) && seen.insert(static_cast<uint32_t>(a)).second)
+                out.push_back(static_cast<uint32_t>(a));
+        if (out.size() > kMaxScanAddresses)
+            throw TargetError("the targets hold more than " + std::to_string(kMaxScanAddresses) + " addresses");
+    }
+    return out;
+}
+
+std::optional<std::filesystem::path> findEdsFor(const std::filesystem::path& folder, const DeviceIdentity& id)
+{
+    return matchEds(readEdsFolder(folder), id);
+}
+
+ScanResult scan(const ScanRequest& request, const ScanProgress& progress, const std::atomic<bool>* cancel)
+{
+    const std::vector<uint32_t> unicast = expandTargets(request.targets);
+    std::vector<uint32_t> broadcasts;
+    for (const std::string& b : request.broadcasts) {
+        const auto a = parseIpv4(b);
+        if (!a || *a == 0 || ((*a >> 24) >= 224 && *a != 0xFFFFFFFFu))
+            throw TargetError("not a broadcast address: \"" + b + "\"");
+        broadcasts.push_back(*a);
+    }
+    const std::vector<EdsEntry> eds = readEdsFolder(request.edsFolder);
+
+    asio::io_context io;
+    asio::ip::udp::socket socket(io);
+    socket.open(asio::ip::udp::v4());
+    socket.bind(asio::ip::udp::endpoint(asio::ip::address_v4::any(), 0));
+    if (!broadcasts.empty())
+        socket.set_option(asio::socket_base::broadcast(true));
+
+    // Replies echo the sender context: its last six bytes tell this scan's replies from others'.
+    SenderContext context{};
+    std::random_device rd;
+    for (size_t i = 2; i < context.size(); ++i)
+        context[i] = static_cast<uint8_t>(rd());
+    const std::vector<uint8_t> message = listIdentityRequest(kListIdentityMaxDelayMs, context);
+
+    ScanResult result;
+    const auto send = [&](uint32_t address) {
+        asio::error_code ec;
+        socket.send_to(asio::buffer(message), asio::ip::udp::endpoint(asio::ip::address_v4(address), request.port), 0,
+                       ec);
+        if (!ec)
+            ++result.requestsSent;
+    };
+    for (uint32_t a : unicast) {
+        if (cancelled(cancel))
+            break;
+        send(a);
+    }
+    for (uint32_t a : broadcasts)
+        send(a);
+
+    const std::set<uint32_t> asked(unicast.begin(), unicast.end());
+    std::map<uint32_t, ScannedDevice> found;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kListIdentityMaxDelayMs) + request.timeout;
+    std::vector<uint8_t> buffer(kMaxEncapsulationMessage + 1);
+    asio::ip::udp::endpoint from;
+    while (!cancelled(cancel) && Clock::now() < deadline) {
+        // Without a broadcast every device that can answer was asked by name.
+        if (broadcasts.empty() && found.size() == asked.size())
+            break;
+        const auto st = newOp();
+        socket.async_receive_from(asio::buffer(buffer), from, opHandler(st));
+        const WaitResult w = waitUntil(io, st->done, deadline, cancel, [&socket] {
+            asio::error_code ignored;
+            socket.cancel(ignored);
+        });
+        if (w != WaitResult::Done)
+            break;
+        if (st->ec)
+            continue;
+        const uint32_t source = from.address().is_v4() ? from.address().to_v4().to_uint() : 0;
+        const std::span<const uint8_t> bytes(buffer.data(), st->bytes);
+        const auto header = decodeEncapsulationHeader(bytes);
+        const auto identity = st->bytes <= kMaxEncapsulationMessage ? decodeListIdentityReply(bytes) : std::nullopt;
+        const bool ours = header && std::equal(context.begin() + 2, context.end(), header->senderContext.begin() + 2);
+        if (!identity || !ours || (broadcasts.empty() && !asked.count(source)) || found.count(source)) {
+            ++result.repliesIgnored;
+            continue;
+        }
+        ScannedDevice d{ipText(source), *identity, matchEds(eds, *identity)};
+        if (progress)
+            progress(d);
+        found.emplace(source, std::move(d));
+    }
+    for (auto& [address, device] : found)
+        result.devices.push_back(std::move(device));
+    return result;
+}
+
+} // namespace qx::cip
