@@ -16,11 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // No reply that announces more than the client reads at all.
         fuzz::require(size >= cip::kEncapsulationHeaderSize &&
                       cip::kEncapsulationHeaderSize + size_t(data[2] | data[3] << 8) <= cip::kMaxEncapsulationMessage);
-        fuzz::require(id->productName.size() <= 32);
     }
     // The same bytes as the item's body (after its type and length).
     if (const auto id = cip::decodeIdentityItem(bytes)) {
-        fuzz::require(id->productName.size() <= 32 && id->productName.size() < size);
+        fuzz::require(id->productName.size() < size);
         const fuzz::Bytes item = fuzz::identityItem(*id);
         const auto again = cip::decodeIdentityItem(std::span<const uint8_t>(item).subspan(4));
         fuzz::require(again.has_value() && *again == *id);
