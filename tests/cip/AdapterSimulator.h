@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,9 @@ struct SimConfig
     std::string address = "127.0.0.1";
     uint16_t port = 0;   // TCP and UDP encapsulation port; 0: the same free port for both
     uint16_t ioPort = 0; // class 1 I/O; 0: a free port, announced in each Forward_Open reply
+    // A directed broadcast address whose ListIdentity requests are answered as well (a socket
+    // bound to one address of a host does not receive broadcasts); empty: none.
+    std::string broadcastAddress;
 
     DeviceIdentity identity{0x0123, 0x000C, 0x0456, 2, 7, 0x0030, 0x1A2B3C4D, "QX Test Adapter", 3};
 
@@ -86,6 +90,10 @@ public:
     uint16_t port() const;
     uint16_t ioPort() const;
     SimStats stats() const;
+    // What arrives without an answer (UnRegisterSession, I/O packets) is counted when the
+    // simulator's thread gets to it: waits until the stats satisfy done, at most limit.
+    bool waitFor(const std::function<bool(const SimStats&)>& done,
+                 std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) const;
     void stop();
 
 private:

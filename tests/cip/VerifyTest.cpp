@@ -53,7 +53,7 @@ TEST(Verify, TheRowOfTheDeviceIsAcceptedWithTheDeviceSizesAndClosedAgain)
     EXPECT_EQ(s.lastOtWireSize, 14);
     // Without listening no O->T packet goes out.
     EXPECT_EQ(s.ioPacketsConsumed, 0u);
-    EXPECT_EQ(s.sessionsUnregistered, 1u);
+    EXPECT_TRUE(device.waitFor([](const sim::SimStats& st) { return st.sessionsUnregistered == 1; }));
     // The key segment, then the application path: configuration instance 1, O->T 101, T->O 100.
     EXPECT_EQ(s.lastForwardOpenPath, (std::vector<uint8_t>{0x34, 0x04, 0x23, 0x01, 0x0C, 0x00, 0x56, 0x04, 0x02, 0x07,
                                                            0x20, 0x04, 0x24, 0x01, 0x2C, 0x65, 0x2C, 0x64}));
@@ -415,4 +415,62 @@ TEST(Verify, CancelledBeforeTheStartTriesNothing)
     EXPECT_EQ(verdicts.at(0).verdict, Verdict::Unreachable);
     EXPECT_EQ(verdicts.at(0).message, "Cancelled before the row was tried");
     EXPECT_EQ(device.stats().sessionsRegistered, 0u);
+}
+
+TEST(Verify, AStopFromACallbackEndsTheSessionWithoutWaitingForItself)
+{
+    sim::AdapterSimulator device(simAt("127.0.0.81"));
+    VerifyOptions o = fastOptions(device.port());
+    o.listen = kListenUntilStopped;
+    std::atomic<VerifySession*> self{nullptr};
+    VerifyCallbacks cb;
+    cb.ioData = [&](int, std::span<const uint8_t>, uint16_t) {
+        if (VerifySession* s = self.load())
+            s->stop();
+    };
+    VerifySession session({rowConnection(goodRow("127.0.0.81"), 1)}, o, englishTexts(), cb);
+    self = &session;
+    ASSERT_TRUE(session.wait(std::chrono::seconds(20)));
+    EXPECT_EQ(session.results().at(0).verdict, Verdict::Accepted);
+    EXPECT_EQ(device.stats().forwardCloses, 1u);
+    EXPECT_EQ(device.stats().openConnections, 0u);
+}
+
+// A peer that answers the session with a header announcing more than any reply may hold, and one
+// that answers with bytes of another protocol: neither is read further, both are unreachable.
+TEST(Verify, RepliesPastTheCapOrOfAnotherProtocolAreNotRead)
+{
+    struct Case
+    {
+        const char* address;
+        std::vector<uint8_t> answer;
+    };
+    std::vector<uint8_t> huge(24, 0);
+    huge[0] = 0x65; // RegisterSession
+    huge[2] = 0xFF; // length 65535
+    huge[3] = 0xFF;
+    const std::string http = "HTTP/1.1 400 Bad Request\r\n\r\n";
+    for (const Case& c : std::vector<Case>{{"127.0.0.85", huge}, {"127.0.0.86", {http.begin(), http.end()}}}) {
+        SCOPED_TRACE(c.address);
+        asio::io_context io;
+        asio::ip::tcp::acceptor acceptor(io, asio::ip::tcp::endpoint(asio::ip::make_address_v4(c.address), 0));
+        const uint16_t port = acceptor.local_endpoint().port();
+        std::thread peer([&] {
+            asio::error_code ec;
+            asio::ip::tcp::socket s = acceptor.accept(ec);
+            if (ec)
+                return;
+            std::array<uint8_t, 28> request{};
+            asio::read(s, asio::buffer(request), ec);
+            asio::write(s, asio::buffer(c.answer), ec);
+            // Then it keeps the connection open, sending nothing more.
+            asio::read(s, asio::buffer(request), ec);
+        });
+        VerifyOptions o = fastOptions(port);
+        o.timeout = milliseconds(500);
+        const RowVerdict v = verifyOne(goodRow(c.address), o);
+        EXPECT_EQ(v.verdict, Verdict::Unreachable);
+        EXPECT_EQ(v.message, std::string(c.address) + " sent a reply that cannot be read");
+        peer.join();
+    }
 }
