@@ -533,6 +533,10 @@ struct AdapterSimulator::Impl
         const auto peer = client.socket.remote_endpoint(ec);
         c->originator =
             asio::ip::udp::endpoint(peer.address(), toSockaddr && toSockaddr->port ? toSockaddr->port : kIoPort);
+        {
+            std::lock_guard lock(mutex);
+            stats.lastOriginatorPort = c->originator.port();
+        }
         c->rpi = std::chrono::microseconds(std::max<uint32_t>(toRpi, 2000));
         c->watchdog = std::chrono::microseconds(uint64_t(std::max<uint32_t>(otRpi, 1000)) * (4u << (multiplier & 7)));
         Connection* raw = c.get();
@@ -544,7 +548,8 @@ struct AdapterSimulator::Impl
         }
         raw->produceTimer = std::make_unique<asio::steady_timer>(io);
         raw->watchdogTimer = std::make_unique<asio::steady_timer>(io);
-        produce(raw);
+        // The first packet goes one RPI after the reply, as devices do.
+        scheduleProduce(raw);
         armWatchdog(raw);
 
         extra.push_back(
@@ -616,6 +621,11 @@ struct AdapterSimulator::Impl
             std::lock_guard lock(mutex);
             ++stats.ioPacketsProduced;
         }
+        scheduleProduce(c);
+    }
+
+    void scheduleProduce(Connection* c)
+    {
         c->produceTimer->expires_after(c->rpi);
         c->produceTimer->async_wait([this, c](const asio::error_code& e) {
             if (!e && alive(c))

@@ -74,6 +74,7 @@ struct SimStats
     uint16_t lastListIdentityDelayAsked = 0;
     uint16_t lastOtWireSize = 0;
     uint16_t lastToWireSize = 0;
+    uint16_t lastOriginatorPort = 0; // where the T->O packets of the last connection go
 };
 
 class AdapterSimulator

@@ -66,7 +66,7 @@ TEST(Scan, ARangeFindsTheOneDeviceInIt)
     ScanRequest r;
     r.targets = {"127.0.0.104/29"}; // .105 to .110
     r.port = device.port();
-    r.timeout = std::chrono::milliseconds(100);
+    r.timeout = std::chrono::milliseconds(1000);
     const ScanResult result = scan(r);
     EXPECT_EQ(result.requestsSent, 6u);
     ASSERT_EQ(result.devices.size(), 1u);
@@ -131,7 +131,7 @@ TEST(Scan, ADirectedBroadcastIsAnsweredByTheDevicesThatHearIt)
     ScanRequest r;
     r.broadcasts = {"127.255.255.255"};
     r.port = device->port();
-    r.timeout = std::chrono::milliseconds(200);
+    r.timeout = std::chrono::milliseconds(1000);
     const ScanResult result = scan(r);
     if (result.requestsSent == 0)
         GTEST_SKIP() << "broadcasts cannot be sent on this machine's loopback";

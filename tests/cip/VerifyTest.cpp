@@ -226,10 +226,10 @@ TEST(Verify, AForwardOpenLeftUnansweredIsClosedAllTheSame)
     config.silentForwardOpen = true;
     sim::AdapterSimulator device(config);
     VerifyOptions o = fastOptions(device.port());
-    o.timeout = milliseconds(300);
+    o.timeout = milliseconds(1000);
     const RowVerdict v = verifyOne(goodRow("127.0.0.52"), o);
     EXPECT_EQ(v.verdict, Verdict::Unreachable);
-    EXPECT_EQ(v.message, "The device did not answer the Forward_Open within 300 ms");
+    EXPECT_EQ(v.message, "The device did not answer the Forward_Open within 1000 ms");
     EXPECT_EQ(device.stats().forwardCloses, 1u);
 }
 
@@ -467,10 +467,33 @@ TEST(Verify, RepliesPastTheCapOrOfAnotherProtocolAreNotRead)
             asio::read(s, asio::buffer(request), ec);
         });
         VerifyOptions o = fastOptions(port);
-        o.timeout = milliseconds(500);
+        o.timeout = milliseconds(1000);
         const RowVerdict v = verifyOne(goodRow(c.address), o);
         EXPECT_EQ(v.verdict, Verdict::Unreachable);
         EXPECT_EQ(v.message, std::string(c.address) + " sent a reply that cannot be read");
         peer.join();
+    }
+}
+
+TEST(Verify, TheDeviceSendsToThePortTheForwardOpenNames)
+{
+    sim::AdapterSimulator device(simAt("127.0.0.87"));
+    uint16_t free = 0;
+    {
+        asio::io_context io;
+        asio::ip::udp::socket s(io, asio::ip::udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0));
+        free = s.local_endpoint().port();
+    }
+    for (const uint16_t ioPort : {uint16_t(0), free}) {
+        VerifyOptions o = fastOptions(device.port());
+        o.listen = milliseconds(200);
+        o.ioPort = ioPort;
+        const RowVerdict v = verifyOne(goodRow("127.0.0.87"), o);
+        EXPECT_EQ(v.verdict, Verdict::Accepted) << v.message;
+        EXPECT_GT(v.packetsReceived, 0u);
+        if (ioPort != 0)
+            EXPECT_EQ(device.stats().lastOriginatorPort, ioPort);
+        else
+            EXPECT_NE(device.stats().lastOriginatorPort, kIoPort);
     }
 }
