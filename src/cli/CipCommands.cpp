@@ -94,7 +94,7 @@ struct ScanOptions
 {
     std::vector<std::string> targets;
     std::vector<std::string> broadcasts;
-    unsigned timeoutMs = 500;
+    unsigned timeoutMs = 400;
     std::string edsFolder;
     uint16_t port = cip::kEncapsulationPort;
     bool json = false;
@@ -210,7 +210,8 @@ std::string dataLine(const std::vector<uint8_t>& data, const cip::RowConnection&
         if (i == first && row.numInput > 0)
             s += '[';
         s += buf;
-        if (i + 1 == end && row.numInput > 0)
+        // The bracket closes at the row's last byte, or at the last byte received when fewer came.
+        if (row.numInput > 0 && i >= first && (i + 1 == end || (i + 1 == data.size() && i + 1 < end)))
             s += ']';
     }
     return s;
@@ -299,7 +300,7 @@ void addScanCommand(CLI::App& app, Context& ctx)
     cmd->add_option("--broadcast", opts->broadcasts, "a directed broadcast address to ask as well (repeatable)")
         ->take_all();
     cmd->add_option("--timeout", opts->timeoutMs,
-                    "how long to wait for answers after the 500 ms reply delay asked for, in ms (default 500)")
+                    "how long to wait for answers after the 500 ms reply delay asked for, in ms (default 400)")
         ->check(CLI::Range(1u, kMaxTimeoutMs));
     cmd->add_option("--eds-folder", opts->edsFolder, "the folder of EDS files to match the devices with");
     cmd->add_option("--port", opts->port, "the devices' encapsulation port (default 44818)")

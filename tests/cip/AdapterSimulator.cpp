@@ -364,6 +364,11 @@ struct AdapterSimulator::Impl
         d.u16(kItemUnconnectedData).u16(static_cast<uint16_t>(answer.size())).append(answer);
         for (const CpfItem& item : extra)
             d.u16(item.type).u16(static_cast<uint16_t>(item.data.size())).append(item.data);
+        const bool refusedOpen = answer.size() >= 3 && (answer[0] == 0xD4 || answer[0] == 0xDB) && answer[2] != 0;
+        if (config.uncountedSockaddrOnRefusal && refusedOpen && rr->sockaddrTO) {
+            const CpfItem item = sockaddrItem(kItemSockaddrTO, rr->sockaddrTO->address, rr->sockaddrTO->port);
+            d.u16(item.type).u16(static_cast<uint16_t>(item.data.size())).append(item.data);
+        }
         reply(EncapCommand::SendRRData, d.bytes());
     }
 

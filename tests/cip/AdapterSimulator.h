@@ -48,6 +48,9 @@ struct SimConfig
     uint16_t sizeRefusalCode = 0x0127;
     // Forward_Open requests are read but never answered (a device that hangs).
     bool silentForwardOpen = false;
+    // A refused Forward_Open's reply carries, after its counted items, the T->O socket address item
+    // of the request without counting it (as the OpENer adapter stack answers).
+    bool uncountedSockaddrOnRefusal = false;
     // ListIdentity replies wait this long, at most the delay the request asks for.
     std::chrono::milliseconds listIdentityDelay{0};
 };

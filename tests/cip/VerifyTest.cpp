@@ -102,25 +102,28 @@ TEST(Verify, RefusalsCarryTheDevicesStatusesAndNameTheCause)
          KeyResult::Match},
     };
     uint8_t host = 30;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string address = "127.0.0." + std::to_string(host++);
-        sim::SimConfig config = simAt(address);
-        config.configSize = c.configSize;
-        sim::AdapterSimulator device(config);
-        RulesFileRow row = goodRow(address);
-        for (const auto& [a, v] : c.change)
-            row.attrs[a] = v;
-        const RowVerdict v = verifyOne(row, fastOptions(device.port()));
-        EXPECT_EQ(v.verdict, Verdict::Refused);
-        EXPECT_EQ(v.generalStatus, std::optional<uint8_t>(0x01));
-        EXPECT_EQ(v.extendedStatus, std::optional<uint16_t>(c.extended));
-        EXPECT_EQ(v.message.rfind(c.words, 0), 0u) << v.message;
-        EXPECT_EQ(v.key, c.key);
-        EXPECT_FALSE(v.fits);
-        // A refused Forward_Open leaves nothing open, so nothing needs closing.
-        EXPECT_EQ(device.stats().openConnections, 0u);
-    }
+    // Each case also from a device that appends an item it does not count to its refusal.
+    for (const bool uncounted : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (uncounted ? ", with an uncounted item" : ""));
+            const std::string address = "127.0.0." + std::to_string(host++);
+            sim::SimConfig config = simAt(address);
+            config.configSize = c.configSize;
+            config.uncountedSockaddrOnRefusal = uncounted;
+            sim::AdapterSimulator device(config);
+            RulesFileRow row = goodRow(address);
+            for (const auto& [a, v] : c.change)
+                row.attrs[a] = v;
+            const RowVerdict v = verifyOne(row, fastOptions(device.port()));
+            EXPECT_EQ(v.verdict, Verdict::Refused);
+            EXPECT_EQ(v.generalStatus, std::optional<uint8_t>(0x01));
+            EXPECT_EQ(v.extendedStatus, std::optional<uint16_t>(c.extended));
+            EXPECT_EQ(v.message.rfind(c.words, 0), 0u) << v.message;
+            EXPECT_EQ(v.key, c.key);
+            EXPECT_FALSE(v.fits);
+            // A refused Forward_Open leaves nothing open, so nothing needs closing.
+            EXPECT_EQ(device.stats().openConnections, 0u);
+        }
 }
 
 TEST(Verify, RowsThatKeepOrWriteMoreThanTheDeviceHasDoNotFit)
@@ -203,6 +206,8 @@ TEST(Verify, AddressesThatDoNotAnswerAreUnreachable)
     EXPECT_EQ(refused.identity, std::nullopt);
     EXPECT_EQ(refused.generalStatus, std::nullopt);
     EXPECT_EQ(refused.message, "127.0.0.50 refuses connections on port " + std::to_string(closedPort));
+    // The row's key never reached a device, nor was it compared with an identity.
+    EXPECT_EQ(refused.key, KeyResult::NotSent);
 
     // A listener that never answers: the time-out, and how long was waited.
     asio::io_context io;
@@ -213,11 +218,13 @@ TEST(Verify, AddressesThatDoNotAnswerAreUnreachable)
     EXPECT_EQ(quiet.verdict, Verdict::Unreachable);
     EXPECT_EQ(quiet.waited, milliseconds(300));
     EXPECT_EQ(quiet.message, "No answer from 127.0.0.51 within 300 ms");
+    EXPECT_EQ(quiet.key, KeyResult::NotSent);
 
     // An address that is none is not contacted at all.
     const RowVerdict none = verifyOne(goodRow("10.1.2"), o);
     EXPECT_EQ(none.verdict, Verdict::Unreachable);
     EXPECT_EQ(none.message, "The row's address \"10.1.2\" is no IPv4 address");
+    EXPECT_EQ(none.key, KeyResult::NotSent);
 }
 
 TEST(Verify, AForwardOpenLeftUnansweredIsClosedAllTheSame)

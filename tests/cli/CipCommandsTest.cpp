@@ -133,6 +133,18 @@ TEST(VerifyCommand, ListeningShowsTheDataWithTheRowsBytesMarked)
     EXPECT_EQ(lines[1][21], ']');
     EXPECT_EQ(device.stats().runPacketsConsumed, 0u);
     EXPECT_EQ(device.stats().openConnections, 0u);
+
+    // A row that keeps bytes past the data: its bracket closes at the last byte received.
+    writeRules(dir, {rowXml("127.0.0.122", {{"Start_Input", "14"}, {"Num_Input", "4"}})});
+    const auto past = runTool({"verify", dir.path(), "--port", std::to_string(device.port()), "--listen", "1"});
+    EXPECT_EQ(past.status, 1) << past.err << past.out;
+    const size_t data = past.out.find("  T>O ");
+    ASSERT_NE(data, std::string::npos) << past.out;
+    const std::string line = past.out.substr(data);
+    // 16 bytes, the 15th and 16th in brackets: "  T>O 00 ... 00 [00 00]".
+    ASSERT_EQ(line.size(), 6 + 16 * 3 + 2) << line;
+    EXPECT_EQ(line.find('['), 6 + 14 * 3u) << line;
+    EXPECT_EQ(line.substr(line.size() - 2), "]\n") << line;
 }
 
 TEST(VerifyCommand, UsageAndInputErrors)

@@ -42,7 +42,7 @@ std::optional<EncapsulationHeader> decodeEncapsulationHeader(std::span<const uin
     return h;
 }
 
-std::optional<std::vector<CpfItem>> decodeCpf(std::span<const uint8_t> bytes)
+std::optional<std::vector<CpfItem>> decodeCpf(std::span<const uint8_t> bytes, CpfEnd end)
 {
     ByteReader r(bytes);
     uint16_t count = 0;
@@ -59,7 +59,7 @@ std::optional<std::vector<CpfItem>> decodeCpf(std::span<const uint8_t> bytes)
         item.data.assign(data.begin(), data.end());
         items.push_back(std::move(item));
     }
-    if (!r.atEnd())
+    if (end == CpfEnd::Exact && !r.atEnd())
         return std::nullopt;
     return items;
 }
@@ -142,7 +142,9 @@ std::optional<RRDataReply> decodeSendRRDataReply(std::span<const uint8_t> data)
     uint16_t timeout = 0;
     if (!r.u32(interfaceHandle) || !r.u16(timeout))
         return std::nullopt;
-    const auto items = decodeCpf(r.rest());
+    // Some adapters append to a refusal the socket address item of the request without counting
+    // it; the counted items are the reply.
+    const auto items = decodeCpf(r.rest(), CpfEnd::MayFollow);
     if (!items)
         return std::nullopt;
     RRDataReply reply;

@@ -64,8 +64,10 @@ inline constexpr uint16_t kItemSockaddrTO = 0x8001;
 // At most this many items in one list.
 inline constexpr size_t kMaxCpfItems = 16;
 
-// An item count followed by the items, filling bytes exactly.
-std::optional<std::vector<CpfItem>> decodeCpf(std::span<const uint8_t> bytes);
+// An item count followed by the items, filling bytes exactly (Exact) or followed by bytes that are
+// not read (MayFollow).
+enum class CpfEnd { Exact, MayFollow };
+std::optional<std::vector<CpfItem>> decodeCpf(std::span<const uint8_t> bytes, CpfEnd end = CpfEnd::Exact);
 
 // The identity of a ListIdentity reply item (type 0x000C): protocol version, socket address,
 // the identity attributes, the product name (a short string; characters outside printable ASCII
@@ -91,7 +93,8 @@ struct MessageRouterReply
 std::optional<MessageRouterReply> decodeMessageRouterReply(std::span<const uint8_t> bytes);
 
 // The data of a SendRRData reply (after the encapsulation header): the interface handle, the
-// time-out, and the items; the unconnected data item's bytes and any socket address items.
+// time-out, and the counted items (bytes after them are not read); the unconnected data item's
+// bytes and any socket address items.
 struct SockaddrInfo
 {
     uint32_t address = 0; // host order

@@ -37,7 +37,7 @@ struct ScanRequest
     // How long answers are awaited after the reply delay the requests ask for
     // (kListIdentityMaxDelayMs): the scan ends at the latest that long after its last request, or
     // as soon as every unicast target has answered when there is no broadcast.
-    std::chrono::milliseconds timeout{500};
+    std::chrono::milliseconds timeout{400};
     // Where EDS files are looked for (empty: none).
     std::filesystem::path edsFolder;
 };

@@ -387,7 +387,8 @@ private:
         RowVerdict& v = m_s.verdicts[index];
         v.row = c.row;
         v.address = c.address;
-        v.key = c.electronicKey ? KeyResult::Match : KeyResult::NotSent;
+        // Until the identity or the device's answer judges it, the key has not reached the device.
+        v.key = KeyResult::NotSent;
         if (cancelled(m_s.cancel)) {
             unreachable(v, NetResult::Cancelled, milliseconds(0));
             return std::nullopt;
@@ -533,6 +534,9 @@ private:
             if (!v.keyFields.empty())
                 v.key = KeyResult::Mismatch;
         }
+        // The device read the key and found nothing wrong with it.
+        if (c.electronicKey && !m_identity && v.key == KeyResult::NotSent)
+            v.key = KeyResult::Match;
         appendPart(v.message, statusMessage(s.general, ext, t()));
         if (v.key == KeyResult::Mismatch && !v.keyFields.empty())
             appendPart(v.message, fill(t().text(TextId::CipKeyMismatch), {keyFieldsText(v.keyFields, t())}));
@@ -550,6 +554,9 @@ private:
         v.otSize = dataSizeOT(c, p.otWireSize);
         v.fits = c.rowInputEnd() <= v.toSize && c.rowOutputEnd() <= v.otSize;
         v.verdict = v.fits ? Verdict::Accepted : Verdict::DoesNotFit;
+        // Without an identity to compare, the device's acceptance says the key matches.
+        if (c.electronicKey && !m_identity && v.key == KeyResult::NotSent)
+            v.key = KeyResult::Match;
 
         const TextId from = v.sizesFrom == SizesFrom::Device    ? TextId::CipSizesFromDevice
                             : v.sizesFrom == SizesFrom::Refusal ? TextId::CipSizesFromRefusal
@@ -730,7 +737,7 @@ std::vector<RowVerdict> runVerify(const std::vector<RowConnection>& rows, const 
             RowVerdict& v = verdicts[i];
             v.row = rows[i].row;
             v.address = rows[i].address;
-            v.key = rows[i].electronicKey ? KeyResult::Match : KeyResult::NotSent;
+            v.key = KeyResult::NotSent;
             v.message = detail::fill(texts.text(TextId::CipNoIpv4Address), {rows[i].address});
             if (callbacks.rowStarted)
                 callbacks.rowStarted(v.row);
