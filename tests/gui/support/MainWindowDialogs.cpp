@@ -40,9 +40,12 @@ std::unique_ptr<QDialog> createDialog(TFOfficinaFirmWare& main, Prompt& prompt, 
         return std::make_unique<TFSoftOptions>(s.texts, s.preferences, s.folders, prompt, &main);
     if (name == QStringLiteral("TFParGen"))
         return std::make_unique<TFParGen>(s.texts, s.project, prompt, &main);
-    if (name == QStringLiteral("TFEtherNetIP_Master_Access"))
-        return std::make_unique<TFEtherNetIP_Master_Access>(s.texts, s.project, s.preferences, s.session, prompt,
-                                                            &main);
+    if (name == QStringLiteral("TFEtherNetIP_Master_Access")) {
+        auto editor =
+            std::make_unique<TFEtherNetIP_Master_Access>(s.texts, s.project, s.preferences, s.session, prompt, &main);
+        editor->network().programFolder = s.folders.Program_Folder;
+        return editor;
+    }
     if (name == QStringLiteral("TFBoot"))
         return std::make_unique<TFBoot>(s.texts, s.folders, s.project, s.session, prompt, &main);
     if (name == QStringLiteral("TFEtherNEtIP_EDS"))
