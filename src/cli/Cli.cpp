@@ -32,6 +32,8 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     addGsdCommand(app, ctx);
     addCheckCommand(app, ctx);
     addMapCommand(app, ctx);
+    addScanCommand(app, ctx);
+    addVerifyCommand(app, ctx);
     // A mistyped command would otherwise be reported as a missing one.
     if (argc > 1 && argv[1][0] != '-') {
         const std::string name = argv[1];

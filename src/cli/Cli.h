@@ -39,5 +39,7 @@ void addDumpCommand(CLI::App& app, Context& ctx);
 void addGsdCommand(CLI::App& app, Context& ctx);
 void addCheckCommand(CLI::App& app, Context& ctx);
 void addMapCommand(CLI::App& app, Context& ctx);
+void addScanCommand(CLI::App& app, Context& ctx);
+void addVerifyCommand(CLI::App& app, Context& ctx);
 
 } // namespace qx::cli

@@ -96,6 +96,9 @@ std::optional<DeviceIdentity> decodeIdentity(std::span<const uint8_t> data)
     DeviceIdentity id;
     if (!identityAttributes(r, id))
         return std::nullopt;
+    // The state follows where the device returns it; what comes after it is not read.
+    if (!r.u8(id.state))
+        id.state = 0xFF;
     return id;
 }
 

@@ -76,7 +76,8 @@ std::optional<DeviceIdentity> decodeIdentityItem(std::span<const uint8_t> item);
 std::optional<DeviceIdentity> decodeListIdentityReply(std::span<const uint8_t> message);
 
 // The reply data of Get_Attributes_All of the Identity object (vendor, device type, product code,
-// revision, status, serial number, product name; anything after the name is ignored).
+// revision, status, serial number, product name, and the state where it follows; anything after
+// that is ignored).
 std::optional<DeviceIdentity> decodeIdentity(std::span<const uint8_t> data);
 
 // A Message Router reply: the reply service (the request's service with bit 7 set), the status

@@ -707,6 +707,10 @@ private:
     std::vector<OpenConnection> m_open;
 };
 
+// Set on the threads of a verify, so that a stop asked for from a callback does not wait for
+// the thread it runs on.
+thread_local bool t_verifyThread = false;
+
 std::vector<RowVerdict> runVerify(const std::vector<RowConnection>& rows, const VerifyOptions& options,
                                   const TextTable& texts, const VerifyCallbacks& callbacks,
                                   const std::atomic<bool>* cancel)
@@ -744,6 +748,13 @@ std::vector<RowVerdict> runVerify(const std::vector<RowConnection>& rows, const 
     parallel = std::min(parallel, devices.size());
     std::atomic<size_t> next{0};
     const auto worker = [&] {
+        // The caller's thread works too; it is a verify thread only as long as it does.
+        const bool was = std::exchange(t_verifyThread, true);
+        struct Restore
+        {
+            bool value;
+            ~Restore() { t_verifyThread = value; }
+        } restore{was};
         for (;;) {
             const size_t d = next.fetch_add(1);
             if (d >= devices.size())
@@ -793,8 +804,9 @@ VerifySession::VerifySession(std::vector<RowConnection> rows, VerifyOptions opti
     m_state->options = options;
     m_state->texts = texts;
     m_state->callbacks = std::move(callbacks);
-    State* s = m_state.get();
-    m_state->thread = std::thread([s] {
+    // The thread shares the state, so that it outlives a session dropped from a callback.
+    m_state->thread = std::thread([s = m_state] {
+        t_verifyThread = true;
         auto results = runVerify(s->rows, s->options, s->texts, s->callbacks, &s->stop);
         std::lock_guard lock(s->mutex);
         s->results = std::move(results);
@@ -806,13 +818,22 @@ VerifySession::VerifySession(std::vector<RowConnection> rows, VerifyOptions opti
 VerifySession::~VerifySession()
 {
     stop();
+    if (m_state->thread.joinable())
+        m_state->thread.detach(); // dropped from one of its own callbacks: it ends by itself
 }
 
 void VerifySession::stop()
 {
     m_state->stop = true;
-    if (m_state->thread.joinable() && m_state->thread.get_id() != std::this_thread::get_id())
+    if (t_verifyThread)
+        return;
+    if (m_state->thread.joinable())
         m_state->thread.join();
+}
+
+void VerifySession::requestStop()
+{
+    m_state->stop = true;
 }
 
 bool VerifySession::finished() const

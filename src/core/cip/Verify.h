@@ -124,7 +124,11 @@ public:
     VerifySession(const VerifySession&) = delete;
     VerifySession& operator=(const VerifySession&) = delete;
 
+    // Ends the waits and closes what is open; returns once everything is closed. From one of
+    // the session's callbacks it only asks for the end (as requestStop does).
     void stop();
+    // Asks for the end without waiting for it (finished() and wait() tell when it has come).
+    void requestStop();
     bool finished() const;
     // Waits for the end (at most timeout; false when it has not ended).
     bool wait(std::chrono::milliseconds timeout);

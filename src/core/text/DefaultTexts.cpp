@@ -347,8 +347,6 @@ const std::vector<std::pair<int, const char*>>& defaultEnglishTexts()
         {1539, "O>T"},
         {1540, "unknown status"},
         {1541, "%1 closed the session"},
-        {1542, "The device named the size it expects; tried again with it"},
-        {1543, "The device does not report its assembly sizes; the row's sizes were used"},
         {1544, "The connection path is too long for a Forward_Open (%1 bytes)"},
         {1550, "Success"},
         {1551, "Connection failure"},

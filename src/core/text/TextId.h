@@ -339,8 +339,6 @@ enum class TextId : int {
     CipDirectionOT = 1539,              // O>T
     CipUnknownStatus = 1540,            // unknown status
     CipConnectionClosedByDevice = 1541, // %1 closed the session
-    CipSizeFromRefusalRetry = 1542,     // The device named the size it expects; tried again with it
-    CipDeviceSizesUnavailable = 1543,
     CipPathTooLong = 1544, // The connection path is too long for a Forward_Open (%1 bytes)
                            // The device does not report its assembly sizes; the row's sizes were used
     CipGeneralSuccess = 1550,                                   // Success
