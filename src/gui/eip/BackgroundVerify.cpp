@@ -81,11 +81,8 @@ void BackgroundVerify::stop()
     if (!m_run || m_stopping)
         return;
     m_stopping = true;
-    std::function<bool()> work = [run = m_run] {
-        run->stop();
-        return true;
-    };
-    runInBackground<bool>(this, work, [](bool) {});
+    // The session ends its waits and closes its connections by itself; poll sees the end.
+    m_run->session->requestStop();
 }
 
 void BackgroundVerify::stopAndWait(QWidget* window, const QString& waitingText)

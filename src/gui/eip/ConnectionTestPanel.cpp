@@ -105,6 +105,7 @@ ConnectionTestPanel::ConnectionTestPanel(const Texts& texts, QWidget* parent) : 
     m_details->setReadOnly(true);
     m_details->setFont(verdanaPx(11));
     m_details->setTabChangesFocus(true);
+    m_details->setMinimumHeight(110);
     lower->addWidget(m_results, 3);
     lower->addWidget(m_details, 2);
     layout->addLayout(lower, 1);
@@ -265,7 +266,12 @@ QString ConnectionTestPanel::details(const qx::cip::RowVerdict& v, bool changed,
     } else {
         lines << texts.text(TextId::CipIdentityUnknown);
     }
-    switch (v.key) {
+    // An unreachable device was asked nothing: its key was not compared.
+    const qx::cip::KeyResult key =
+        v.verdict == qx::cip::Verdict::Unreachable && !v.identity && v.key != qx::cip::KeyResult::NotSent
+            ? qx::cip::KeyResult::NotSent
+            : v.key;
+    switch (key) {
     case qx::cip::KeyResult::NotSent:
         lines << texts.text(TextId::TestDetailsKeyNotSent);
         break;
@@ -289,11 +295,12 @@ QString ConnectionTestPanel::details(const qx::cip::RowVerdict& v, bool changed,
                      .arg(qs(qx::cip::statusMessage(*v.generalStatus, v.extendedStatus, texts.Text_Table)));
     else
         lines << texts.text(TextId::TestDetailsNoStatus);
-    if (v.verdict != qx::cip::Verdict::Unreachable) {
+    if (v.verdict != qx::cip::Verdict::Unreachable)
         lines
             << texts.text(TextId::TestDetailsSizes).arg(v.toSize).arg(v.otSize).arg(sizesFromWords(v.sizesFrom, texts));
+    // Whether the bytes fit is known of an open connection only.
+    if (v.verdict == qx::cip::Verdict::Accepted || v.verdict == qx::cip::Verdict::DoesNotFit)
         lines << texts.text(v.fits ? TextId::TestDetailsFits : TextId::TestDetailsDoesNotFit);
-    }
     if (changed)
         lines << texts.text(TextId::TestDetailsChanged);
     return lines.join(QLatin1Char('\n'));

@@ -25,6 +25,7 @@
 #include "gui/eip/TFEtherNEtIP_EDS.h"
 #include "gui/eip/TFEtherNetIP_Data_Seg.h"
 #include "gui/eip/TFIoMap.h"
+#include "image/IoMap.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -222,8 +223,10 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const
             });
     connect(m_ioMap, &QToolButton::clicked, this, [this] {
         commitEditing();
-        TFIoMap::showFor(this, m_texts, m_project, m_prompt, m_model,
-                         m_rules); // it follows the grid until the editor closes
+        // It follows the grid until the editor closes; its Live view reaches the adapters as the
+        // editor's commands do.
+        if (TFIoMap* map = TFIoMap::showFor(this, m_texts, m_project, m_prompt, m_model, m_rules))
+            map->setNetworkAccess(m_network);
     });
     connect(m_grid, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { DblClickCell(index.row() + 1, index.column()); });
@@ -634,9 +637,10 @@ void TFEtherNetIP_Master_Access::Btn_TestConnectionsClick()
     commitEditing();
     if (m_testPanel->isRunning())
         return;
-    // The rows as the grid holds them now, saved or not.
+    // The rows as the grid holds them now, saved or not: those OK would write, as the image
+    // compiler and the I/O map read them.
     std::vector<qx::cip::RowConnection> rows;
-    if (!guarded(m_prompt, this, [&] { rows = qx::cip::rowConnections(m_rules); }))
+    if (!guarded(m_prompt, this, [&] { rows = qx::cip::rowConnections(rulesRowsAsWritten(m_rules)); }))
         return;
     if (rows.empty()) {
         m_prompt.error(this, m_texts.text(TextId::TestNoEnabledRow));
@@ -649,7 +653,7 @@ void TFEtherNetIP_Master_Access::Btn_TestConnectionsClick()
     m_testPanel->start(std::move(rows), options);
     // The panel comes below the grid, which keeps its height.
     if (!shown)
-        resize(width(), height() + m_testPanel->sizeHint().height());
+        resize(width(), height() + m_testPanel->minimumSizeHint().height());
 }
 
 void TFEtherNetIP_Master_Access::setTesting(bool testing)
