@@ -289,6 +289,7 @@ private slots:
         Fixture f;
         TFBrowseNetwork browse(f.state.texts, f.state.session, f.network(1), f.prompt);
         browse.show();
+        browse.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&browse));
         QCOMPARE(QApplication::focusWidget(), child<QWidget>(&browse, "E_Target"));
         QStringList reached;

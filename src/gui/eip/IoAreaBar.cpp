@@ -113,8 +113,10 @@ void IoAreaBar::paintEvent(QPaintEvent*)
                 p.drawText(cell, Qt::AlignCenter,
                            QStringLiteral("%1").arg(live.value, 2, 16, QLatin1Char('0')).toUpper());
             } else {
-                const double h = (strip - 2) * live.value / 255.0;
-                p.fillRect(QRectF(x0, cell.bottom() - 1 - h, std::max(1.0, cell.width() - 0.5), h), ink);
+                // Never less than two pixels, so that a byte of 0 shows it is there too.
+                const double h = 2 + (strip - 4) * live.value / 255.0;
+                const double w = cell.width() > 3 ? cell.width() - 1.5 : std::max(1.0, cell.width() - 0.5);
+                p.fillRect(QRectF(x0, cell.bottom() - 1 - h, w, h), ink);
             }
         }
         p.setFont(font());
