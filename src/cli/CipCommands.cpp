@@ -163,6 +163,7 @@ struct VerifyOptions
     unsigned listenSeconds = 0;
     unsigned timeoutMs = 2000;
     uint16_t port = cip::kEncapsulationPort;
+    uint16_t ioPort = 0;
     bool json = false;
 };
 
@@ -239,6 +240,7 @@ int runVerify(const VerifyOptions& o, Context& ctx)
     options.port = o.port;
     options.timeout = std::chrono::milliseconds(o.timeoutMs);
     options.listen = std::chrono::seconds(o.listenSeconds);
+    options.ioPort = o.ioPort;
 
     // Text lines appear as soon as a row and every row before it are done: a sign of life on a
     // long run, in the order of the file.
@@ -321,6 +323,10 @@ void addVerifyCommand(CLI::App& app, Context& ctx)
     cmd->add_option("--timeout", opts->timeoutMs, "how long each answer is awaited, in ms (default 2000)")
         ->check(CLI::Range(1u, kMaxTimeoutMs));
     cmd->add_option("--port", opts->port, "the devices' encapsulation port (default 44818)")
+        ->check(CLI::Range(1, 65535));
+    cmd->add_option("--io-port", opts->ioPort,
+                    "the local UDP port for the T>O data (default: a free one, which the Forward_Open names; "
+                    "2222 for a device that sends there whatever it is told; the devices then take turns)")
         ->check(CLI::Range(1, 65535));
     cmd->add_flag("--json", opts->json, "as JSON: {\"rows\": [...]}");
     cmd->callback([opts, &ctx] { ctx.status = runVerify(*opts, ctx); });

@@ -44,6 +44,8 @@ int main(int argc, char** argv)
     app.add_option("--address", c.address, "the IPv4 address to bind")->capture_default_str();
     app.add_option("--port", c.port, "TCP and UDP encapsulation port (0: a free one)")->capture_default_str();
     app.add_option("--io-port", c.ioPort, "class 1 I/O port (0: a free one)")->capture_default_str();
+    app.add_option("--broadcast-address", c.broadcastAddress,
+                   "also answer ListIdentity sent to this directed broadcast address");
     app.add_option("--vendor", c.identity.vendorId, "vendor ID")->capture_default_str();
     app.add_option("--device-type", c.identity.deviceType, "device type")->capture_default_str();
     app.add_option("--product-code", c.identity.productCode, "product code")->capture_default_str();

@@ -183,7 +183,7 @@ struct AdapterSimulator::Impl
     };
 
     explicit Impl(SimConfig c)
-        : config(std::move(c)), acceptor(io), udp(io), ioSocket(io), random(std::random_device{}())
+        : config(std::move(c)), acceptor(io), udp(io), ioSocket(io), broadcastSocket(io), random(std::random_device{}())
     {
         const auto address = asio::ip::make_address_v4(config.address);
         // One port for TCP and UDP: when the free TCP port is taken on UDP, another is tried.
@@ -206,6 +206,13 @@ struct AdapterSimulator::Impl
             }
             if (config.port != 0 || attempt > 20)
                 throw std::system_error(ec);
+        }
+        if (!config.broadcastAddress.empty()) {
+            broadcastSocket.open(asio::ip::udp::v4());
+            broadcastSocket.set_option(asio::socket_base::reuse_address(true));
+            broadcastSocket.bind(
+                asio::ip::udp::endpoint(asio::ip::make_address_v4(config.broadcastAddress), boundPort));
+            receiveBroadcast();
         }
         ioSocket.open(asio::ip::udp::v4());
         ioSocket.bind(asio::ip::udp::endpoint(address, config.ioPort));
@@ -252,6 +259,27 @@ struct AdapterSimulator::Impl
         udp.async_receive_from(asio::buffer(udpBuffer), udpFrom, [this](const asio::error_code& ec, size_t n) {
             if (ec)
                 return;
+            answerListIdentity(n);
+            receiveUdp();
+        });
+    }
+
+    // Broadcast requests come in on a socket of their own; the answer goes out from the
+    // device's own address.
+    void receiveBroadcast()
+    {
+        broadcastSocket.async_receive_from(asio::buffer(udpBuffer), udpFrom,
+                                           [this](const asio::error_code& ec, size_t n) {
+                                               if (ec)
+                                                   return;
+                                               answerListIdentity(n);
+                                               receiveBroadcast();
+                                           });
+    }
+
+    void answerListIdentity(size_t n)
+    {
+        {
             const auto h = decodeEncapsulationHeader(std::span(udpBuffer.data(), n));
             if (h && h->command == static_cast<uint16_t>(EncapCommand::ListIdentity)) {
                 const uint16_t asked = static_cast<uint16_t>(h->senderContext[0] | (h->senderContext[1] << 8));
@@ -272,8 +300,7 @@ struct AdapterSimulator::Impl
                     udp.send_to(asio::buffer(*reply), to, 0, ignored);
                 });
             }
-            receiveUdp();
-        });
+        }
     }
 
     void handleTcp(TcpClient& client, const EncapsulationHeader& h)
@@ -506,6 +533,10 @@ struct AdapterSimulator::Impl
         const auto peer = client.socket.remote_endpoint(ec);
         c->originator =
             asio::ip::udp::endpoint(peer.address(), toSockaddr && toSockaddr->port ? toSockaddr->port : kIoPort);
+        {
+            std::lock_guard lock(mutex);
+            stats.lastOriginatorPort = c->originator.port();
+        }
         c->rpi = std::chrono::microseconds(std::max<uint32_t>(toRpi, 2000));
         c->watchdog = std::chrono::microseconds(uint64_t(std::max<uint32_t>(otRpi, 1000)) * (4u << (multiplier & 7)));
         Connection* raw = c.get();
@@ -517,7 +548,8 @@ struct AdapterSimulator::Impl
         }
         raw->produceTimer = std::make_unique<asio::steady_timer>(io);
         raw->watchdogTimer = std::make_unique<asio::steady_timer>(io);
-        produce(raw);
+        // The first packet goes one RPI after the reply, as devices do.
+        scheduleProduce(raw);
         armWatchdog(raw);
 
         extra.push_back(
@@ -589,6 +621,11 @@ struct AdapterSimulator::Impl
             std::lock_guard lock(mutex);
             ++stats.ioPacketsProduced;
         }
+        scheduleProduce(c);
+    }
+
+    void scheduleProduce(Connection* c)
+    {
         c->produceTimer->expires_after(c->rpi);
         c->produceTimer->async_wait([this, c](const asio::error_code& e) {
             if (!e && alive(c))
@@ -636,6 +673,7 @@ struct AdapterSimulator::Impl
     asio::ip::tcp::acceptor acceptor;
     asio::ip::udp::socket udp;
     asio::ip::udp::socket ioSocket;
+    asio::ip::udp::socket broadcastSocket;
     uint16_t boundPort = 0;
     uint16_t boundIoPort = 0;
     std::array<uint8_t, 2048> udpBuffer{};

@@ -25,6 +25,9 @@ struct SimConfig
     std::string address = "127.0.0.1";
     uint16_t port = 0;   // TCP and UDP encapsulation port; 0: the same free port for both
     uint16_t ioPort = 0; // class 1 I/O; 0: a free port, announced in each Forward_Open reply
+    // A directed broadcast address whose ListIdentity requests are answered as well (a socket
+    // bound to one address of a host does not receive broadcasts); empty: none.
+    std::string broadcastAddress;
 
     DeviceIdentity identity{0x0123, 0x000C, 0x0456, 2, 7, 0x0030, 0x1A2B3C4D, "QX Test Adapter", 3};
 
@@ -71,6 +74,7 @@ struct SimStats
     uint16_t lastListIdentityDelayAsked = 0;
     uint16_t lastOtWireSize = 0;
     uint16_t lastToWireSize = 0;
+    uint16_t lastOriginatorPort = 0; // where the T->O packets of the last connection go
 };
 
 class AdapterSimulator

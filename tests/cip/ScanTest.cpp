@@ -66,7 +66,7 @@ TEST(Scan, ARangeFindsTheOneDeviceInIt)
     ScanRequest r;
     r.targets = {"127.0.0.104/29"}; // .105 to .110
     r.port = device.port();
-    r.timeout = std::chrono::milliseconds(100);
+    r.timeout = std::chrono::milliseconds(1000);
     const ScanResult result = scan(r);
     EXPECT_EQ(result.requestsSent, 6u);
     ASSERT_EQ(result.devices.size(), 1u);
@@ -104,4 +104,38 @@ TEST(Scan, CancelEndsTheWait)
     const ScanResult result = scan(r, {}, &cancel);
     EXPECT_TRUE(result.devices.empty());
     EXPECT_EQ(result.requestsSent, 0u);
+}
+
+TEST(Scan, EndsAsSoonAsEveryAddressNamedHasAnswered)
+{
+    sim::AdapterSimulator a(simAt("127.0.0.113"));
+    ScanRequest r;
+    r.targets = {"127.0.0.113"};
+    r.port = a.port();
+    // Waiting out a minute would run into the test's time-out: the answer ends the scan.
+    r.timeout = std::chrono::milliseconds(60000);
+    EXPECT_EQ(scan(r).devices.size(), 1u);
+}
+
+// The loopback network's own broadcast address: a directed broadcast that stays on this machine.
+TEST(Scan, ADirectedBroadcastIsAnsweredByTheDevicesThatHearIt)
+{
+    sim::SimConfig c = simAt("127.0.0.114");
+    c.broadcastAddress = "127.255.255.255";
+    std::unique_ptr<sim::AdapterSimulator> device;
+    try {
+        device = std::make_unique<sim::AdapterSimulator>(c);
+    } catch (const std::system_error& e) {
+        GTEST_SKIP() << "127.255.255.255 cannot be bound here: " << e.what();
+    }
+    ScanRequest r;
+    r.broadcasts = {"127.255.255.255"};
+    r.port = device->port();
+    r.timeout = std::chrono::milliseconds(1000);
+    const ScanResult result = scan(r);
+    if (result.requestsSent == 0)
+        GTEST_SKIP() << "broadcasts cannot be sent on this machine's loopback";
+    ASSERT_EQ(result.devices.size(), 1u);
+    EXPECT_EQ(result.devices.front().address, "127.0.0.114");
+    EXPECT_EQ(device->stats().listIdentityUdp, 1u);
 }

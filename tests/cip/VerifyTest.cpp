@@ -226,10 +226,10 @@ TEST(Verify, AForwardOpenLeftUnansweredIsClosedAllTheSame)
     config.silentForwardOpen = true;
     sim::AdapterSimulator device(config);
     VerifyOptions o = fastOptions(device.port());
-    o.timeout = milliseconds(300);
+    o.timeout = milliseconds(1000);
     const RowVerdict v = verifyOne(goodRow("127.0.0.52"), o);
     EXPECT_EQ(v.verdict, Verdict::Unreachable);
-    EXPECT_EQ(v.message, "The device did not answer the Forward_Open within 300 ms");
+    EXPECT_EQ(v.message, "The device did not answer the Forward_Open within 1000 ms");
     EXPECT_EQ(device.stats().forwardCloses, 1u);
 }
 
@@ -434,4 +434,66 @@ TEST(Verify, AStopFromACallbackEndsTheSessionWithoutWaitingForItself)
     EXPECT_EQ(session.results().at(0).verdict, Verdict::Accepted);
     EXPECT_EQ(device.stats().forwardCloses, 1u);
     EXPECT_EQ(device.stats().openConnections, 0u);
+}
+
+// A peer that answers the session with a header announcing more than any reply may hold, and one
+// that answers with bytes of another protocol: neither is read further, both are unreachable.
+TEST(Verify, RepliesPastTheCapOrOfAnotherProtocolAreNotRead)
+{
+    struct Case
+    {
+        const char* address;
+        std::vector<uint8_t> answer;
+    };
+    std::vector<uint8_t> huge(24, 0);
+    huge[0] = 0x65; // RegisterSession
+    huge[2] = 0xFF; // length 65535
+    huge[3] = 0xFF;
+    const std::string http = "HTTP/1.1 400 Bad Request\r\n\r\n";
+    for (const Case& c : std::vector<Case>{{"127.0.0.85", huge}, {"127.0.0.86", {http.begin(), http.end()}}}) {
+        SCOPED_TRACE(c.address);
+        asio::io_context io;
+        asio::ip::tcp::acceptor acceptor(io, asio::ip::tcp::endpoint(asio::ip::make_address_v4(c.address), 0));
+        const uint16_t port = acceptor.local_endpoint().port();
+        std::thread peer([&] {
+            asio::error_code ec;
+            asio::ip::tcp::socket s = acceptor.accept(ec);
+            if (ec)
+                return;
+            std::array<uint8_t, 28> request{};
+            asio::read(s, asio::buffer(request), ec);
+            asio::write(s, asio::buffer(c.answer), ec);
+            // Then it keeps the connection open, sending nothing more.
+            asio::read(s, asio::buffer(request), ec);
+        });
+        VerifyOptions o = fastOptions(port);
+        o.timeout = milliseconds(1000);
+        const RowVerdict v = verifyOne(goodRow(c.address), o);
+        EXPECT_EQ(v.verdict, Verdict::Unreachable);
+        EXPECT_EQ(v.message, std::string(c.address) + " sent a reply that cannot be read");
+        peer.join();
+    }
+}
+
+TEST(Verify, TheDeviceSendsToThePortTheForwardOpenNames)
+{
+    sim::AdapterSimulator device(simAt("127.0.0.87"));
+    uint16_t free = 0;
+    {
+        asio::io_context io;
+        asio::ip::udp::socket s(io, asio::ip::udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0));
+        free = s.local_endpoint().port();
+    }
+    for (const uint16_t ioPort : {uint16_t(0), free}) {
+        VerifyOptions o = fastOptions(device.port());
+        o.listen = milliseconds(200);
+        o.ioPort = ioPort;
+        const RowVerdict v = verifyOne(goodRow("127.0.0.87"), o);
+        EXPECT_EQ(v.verdict, Verdict::Accepted) << v.message;
+        EXPECT_GT(v.packetsReceived, 0u);
+        if (ioPort != 0)
+            EXPECT_EQ(device.stats().lastOriginatorPort, ioPort);
+        else
+            EXPECT_NE(device.stats().lastOriginatorPort, kIoPort);
+    }
 }

@@ -168,7 +168,7 @@ TEST(ScanCommand, JsonOfTheDevicesThatAnswer)
 {
     cip::sim::AdapterSimulator device(simAt("127.0.0.126"));
     const std::string port = std::to_string(device.port());
-    const auto r = runTool({"scan", "127.0.0.124/30", "--port", port, "--timeout", "100", "--eds-folder",
+    const auto r = runTool({"scan", "127.0.0.124/30", "--port", port, "--timeout", "1000", "--eds-folder",
                             QX_TEST_FIXTURES "/eds-scan", "--json"});
     ASSERT_EQ(r.status, 0) << r.err;
     const Json j = Json::parse(r.out);

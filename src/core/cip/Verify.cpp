@@ -278,8 +278,11 @@ private:
         }
         if (!m_identity && m_session.open()) {
             DeviceIdentity id;
-            if (m_session.listIdentity(timeout(), id) == NetResult::Ok)
+            const NetResult r = m_session.listIdentity(timeout(), id);
+            if (r == NetResult::Ok)
                 m_identity = id;
+            else if (r != NetResult::Rejected)
+                m_session.close(); // the stream may be out of step: the next step connects anew
         }
     }
 

@@ -334,24 +334,24 @@ enum class TextId : int {
     CipListenNoData = 1535, // No T>O data received while listening
     CipForwardCloseUnanswered =
         1536, // The Forward_Close was not answered: the device frees the connection after its time-out
-    CipNoDeviceAnswered = 1537,         // No device answered
-    CipDirectionTO = 1538,              // T>O
-    CipDirectionOT = 1539,              // O>T
-    CipUnknownStatus = 1540,            // unknown status
-    CipConnectionClosedByDevice = 1541, // %1 closed the session
-    CipPathTooLong = 1544, // The connection path is too long for a Forward_Open (%1 bytes)
-                           // The device does not report its assembly sizes; the row's sizes were used
-    CipGeneralSuccess = 1550,                                   // Success
-    CipGeneralConnectionFailure = 1551,                         // Connection failure
-    CipGeneralResourceUnavailable = 1552,                       // Resource unavailable
-    CipGeneralInvalidParameterValue = 1553,                     // Invalid parameter value
-    CipGeneralPathSegmentError = 1554,                          // Path segment error
-    CipGeneralPathDestinationUnknown = 1555,                    // Path destination unknown
-    CipGeneralPartialTransfer = 1556,                           // Partial transfer
-    CipGeneralConnectionLost = 1557,                            // Connection lost
-    CipGeneralServiceNotSupported = 1558,                       // Service not supported
-    CipGeneralInvalidAttributeValue = 1559,                     // Invalid attribute value
-    CipGeneralAttributeListError = 1560,                        // Attribute list error
+    CipNoDeviceAnswered = 1537,              // No device answered
+    CipDirectionTO = 1538,                   // T>O
+    CipDirectionOT = 1539,                   // O>T
+    CipUnknownStatus = 1540,                 // unknown status
+    CipConnectionClosedByDevice = 1541,      // %1 closed the session
+    CipPathTooLong = 1544,                   // The connection path is too long for a Forward_Open (%1 bytes)
+                                             // The device does not report its assembly sizes; the row's sizes were used
+    CipGeneralSuccess = 1550,                // Success
+    CipGeneralConnectionFailure = 1551,      // Connection failure
+    CipGeneralResourceUnavailable = 1552,    // Resource unavailable
+    CipGeneralInvalidParameterValue = 1553,  // Invalid parameter value
+    CipGeneralPathSegmentError = 1554,       // Path segment error
+    CipGeneralPathDestinationUnknown = 1555, // Path destination unknown
+    CipGeneralPartialTransfer = 1556,        // Partial transfer
+    CipGeneralConnectionLost = 1557,         // Connection lost
+    CipGeneralServiceNotSupported = 1558,    // Service not supported
+    CipGeneralInvalidAttributeValue = 1559,  // Invalid attribute value
+    CipGeneralAttributeListError = 1560,     // Attribute list error
     CipGeneralAlreadyInRequestedModeOrState = 1561,             // Already in requested mode or state
     CipGeneralObjectStateConflict = 1562,                       // Object state conflict
     CipGeneralObjectAlreadyExists = 1563,                       // Object already exists
