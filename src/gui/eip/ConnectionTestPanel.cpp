@@ -278,9 +278,17 @@ QString ConnectionTestPanel::details(const qx::cip::RowVerdict& v, bool changed,
     case qx::cip::KeyResult::Match:
         lines << texts.text(TextId::TestDetailsKey).arg(texts.text(TextId::CipKeyMatch));
         break;
-    case qx::cip::KeyResult::Compatible:
-        lines << texts.text(TextId::TestDetailsKey).arg(texts.text(TextId::CipKeyCompatible));
+    case qx::cip::KeyResult::Compatible: {
+        // With the fields in which the device goes beyond the key.
+        QStringList fields;
+        for (qx::cip::KeyField f : v.keyFields)
+            fields << keyFieldWords(f, texts);
+        QString words = texts.text(TextId::CipKeyCompatible);
+        if (!fields.isEmpty())
+            words += QStringLiteral(" (") + fields.join(QStringLiteral(", ")) + QLatin1Char(')');
+        lines << texts.text(TextId::TestDetailsKey).arg(words);
         break;
+    }
     case qx::cip::KeyResult::Mismatch: {
         QStringList fields;
         for (qx::cip::KeyField f : v.keyFields)

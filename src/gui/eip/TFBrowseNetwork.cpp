@@ -333,17 +333,30 @@ void TFBrowseNetwork::Set_Lang()
     m_model->retitle();
     m_model->retext();
     fitColumnsToTitles(m_list, kColumnWidths);
-    // The status line in the new language.
-    if (isSearching())
+    showStatus();
+}
+
+void TFBrowseNetwork::showStatus()
+{
+    switch (m_status) {
+    case Status::None:
+        m_statusText->clear();
+        break;
+    case Status::Searching:
         m_statusText->setText(m_texts.text(TextId::BrowseSearching));
-    else if (m_status == Status::Found)
+        break;
+    case Status::Found:
         m_statusText->setText(m_model->devices().empty()
                                   ? m_texts.text(TextId::CipNoDeviceAnswered)
                                   : m_texts.text(TextId::BrowseFound).arg(m_model->devices().size()));
-    else if (m_status == Status::Stopped)
+        break;
+    case Status::Stopped:
         m_statusText->setText(m_texts.text(TextId::BrowseStopped).arg(m_model->devices().size()));
-    else if (m_status == Status::None)
-        m_statusText->clear();
+        break;
+    case Status::Error:
+        m_statusText->setText(m_texts.text(TextId::BrowseCannotSearch).arg(m_statusError));
+        break;
+    }
 }
 
 std::optional<qx::cip::ScannedDevice> TFBrowseNetwork::run()
@@ -481,16 +494,16 @@ void TFBrowseNetwork::searchEnded(const std::shared_ptr<SearchEnd>& end)
     setSearching(false);
     if (!end->error.empty()) {
         m_status = Status::Error;
-        m_statusError = m_texts.text(TextId::BrowseCannotSearch).arg(qs(end->error));
-        m_statusText->setText(m_statusError);
-        m_prompt.error(this, m_statusError);
+        m_statusError = qs(end->error);
+        showStatus();
+        m_prompt.error(this, m_statusText->text());
         return;
     }
     // The EDS files found in the further folders after the search.
     for (const qx::cip::ScannedDevice& d : end->devices)
         m_model->add(d);
     m_status = stopped ? Status::Stopped : Status::Found;
-    Set_Lang();
+    showStatus();
     if (!m_model->devices().empty() && m_list->selectionModel()->selectedRows().isEmpty())
         m_list->selectRow(0);
     updateUse();
@@ -522,7 +535,8 @@ void TFBrowseNetwork::setSearching(bool searching)
     m_broadcast->setEnabled(!searching);
     m_busyBar->setVisible(searching);
     if (searching) {
-        m_statusText->setText(m_texts.text(TextId::BrowseSearching));
+        m_status = Status::Searching;
+        showStatus();
         // The focus leaves the disabled button for the one that stops the search.
         if (m_search->hasFocus() || m_target->hasFocus())
             m_stop->setFocus(Qt::OtherFocusReason);

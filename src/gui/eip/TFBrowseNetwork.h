@@ -73,6 +73,7 @@ private:
     void stopSearch();
     void setSearching(bool searching);
     void updateUse();
+    void showStatus();
 
     const Texts& m_texts;
     Session& m_session;
@@ -82,8 +83,8 @@ private:
     std::optional<qx::cip::ScannedDevice> m_chosen;
     std::shared_ptr<SearchJob> m_job;
     QPointer<QThread> m_thread;
-    // What the status line says when no search runs.
-    enum class Status { None, Found, Stopped, Error } m_status = Status::None;
+    // What the status line says (with the error that stopped the last search).
+    enum class Status { None, Searching, Found, Stopped, Error } m_status = Status::None;
     QString m_statusError;
 
     TitleBand* m_title = nullptr;
