@@ -291,6 +291,7 @@ private slots:
 
         NetworkAccess network;
         network.port = device.port();
+        m_prompt.clear();
         {
             TFBrowseNetwork browse(s.texts, s.session, network, m_prompt, m_main.get());
             browse.show();
@@ -321,7 +322,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(status->text().contains(QStringLiteral("receiving")), 15000);
         check(map, QStringLiteral("TFIoMap-Live"));
         map->close();
-        QVERIFY(m_prompt.errors().isEmpty());
+        QVERIFY2(m_prompt.errors().isEmpty(), qPrintable(m_prompt.errors().join(QLatin1Char('\n'))));
     }
 
     void everyTabOfTheOptions()

@@ -121,7 +121,7 @@ private slots:
             QCOMPARE(browse->devices().size(), size_t{1});
             for (int c = 0; c < 8; ++c)
                 cells << browse->cellText(0, c);
-            QCOMPARE(child<QLabel>(browse, "L_Status")->text(), QStringLiteral("1 devices answered"));
+            QCOMPARE(child<QLabel>(browse, "L_Status")->text(), QStringLiteral("Devices found: 1"));
             browsed = true;
             test::whenDialogShown(QStringLiteral("TFEtherNEtIP_EDS"), [&](QWidget* chooser) {
                 chosen = true;
@@ -261,7 +261,7 @@ private slots:
         test::screenshot(&browse, QStringLiteral("TFBrowseNetwork-Searching"));
         QTest::mouseClick(child<QToolButton>(&browse, "Btn_Stop"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!browse.isSearching(), 5000);
-        QCOMPARE(child<QLabel>(&browse, "L_Status")->text(), QStringLiteral("Search stopped: 1 devices answered"));
+        QCOMPARE(child<QLabel>(&browse, "L_Status")->text(), QStringLiteral("Search stopped; devices found: 1"));
         QVERIFY(!child<QProgressBar>(&browse, "PB_Searching")->isVisible());
         QCOMPARE(browse.devices().size(), size_t{1});
         test::screenshot(&browse, QStringLiteral("TFBrowseNetwork"));

@@ -507,8 +507,8 @@ enum class TextId : int {
     BrowseClose = 1717,             // Close
     BrowseCloseHint = 1718,         // Close the window without filling a row
     BrowseSearching = 1719,         // Searching...
-    BrowseFound = 1720,             // %1 devices answered
-    BrowseStopped = 1721,           // Search stopped: %1 devices answered
+    BrowseFound = 1720,             // Devices found: %1
+    BrowseStopped = 1721,           // Search stopped; devices found: %1
     BrowseBadTarget = 1722,         // "%1" is no address or range of at most 1024 addresses
     BrowseBadBroadcast = 1723,      // "%1" is no broadcast address
     BrowseNoTarget = 1724,          // Type an address, a range or a broadcast address to search for
