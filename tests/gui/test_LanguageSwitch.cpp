@@ -85,6 +85,8 @@ const char kTestLanguage[] = "STR0 = T-Begin\n"
                              "STR801 = T-Slaves\n"
                              "STR1002 = T-Update Device by Ethernet (UDP)\n"
                              "STR1018 = T-Read Back\n"
+                             "STR1705 = T-Browse Network\n"
+                             "STR1711 = T-Search\n"
                              "STR2300 = T-EDS Decode\n"
                              "STR2307 = T-Connection Name\n"
                              "STR2400 = T-Data Segment Editor\n"
@@ -225,6 +227,9 @@ private slots:
         QCOMPARE(columnTitle(dialog("TFEtherNEtIP_EDS"), "ACG", 1), QStringLiteral("T-Connection Name"));
         QCOMPARE(dialog("TFEtherNetIP_Data_Seg")->windowTitle(), QStringLiteral("T-Data Segment Editor"));
         QCOMPARE(columnTitle(dialog("TFEtherNetIP_Data_Seg"), "ASG_DataSeg", 1), QStringLiteral("T-Name"));
+        // Browse Network, down to its buttons.
+        QCOMPARE(dialog("TFBrowseNetwork")->windowTitle(), QStringLiteral("T-Browse Network"));
+        QCOMPARE(child<QToolButton>(dialog("TFBrowseNetwork"), "Btn_Search")->text(), QStringLiteral("T-Search"));
         // The about box has no texts from the table.
         QCOMPARE(dialog("TFAbout")->windowTitle(), QStringLiteral("About..."));
 
@@ -279,7 +284,7 @@ private slots:
         for (QDialog* d : w.findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
             if (d->objectName() != QStringLiteral("TFAbout")) // its texts are fixed
                 windows << d;
-        QCOMPARE(windows.size(), 9);
+        QCOMPARE(windows.size(), 10);
         for (QWidget* window : windows) {
             if (window->objectName() == QStringLiteral("TFBoot"))
                 window->show(); // the update dialog applies the table when it is shown

@@ -5,12 +5,17 @@
 #include "gui/app/TFOfficinaFirmWare.h"
 #include "gui/app/TFSoftOptions.h"
 #include "gui/common/ProgramState.h"
+#include "gui/eip/ConnectionTestPanel.h"
 #include "gui/eip/RulesTableModel.h"
+#include "gui/eip/TFBrowseNetwork.h"
 #include "gui/eip/TFEtherNEtIP_EDS.h"
 #include "gui/eip/TFEtherNetIP_Data_Seg.h"
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
 #include "gui/eip/TFIoMap.h"
 
+#include "AdapterSimulator.h"
+
+#include "support/LiveNetwork.h"
 #include "support/MainWindowDialogs.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
@@ -238,7 +243,7 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         for (const char* n : {"TFNew_Project", "TFOpenConf", "TFAbout", "TFParGen", "TFEtherNetIP_Master_Access",
-                              "TFBoot", "TFEtherNEtIP_EDS", "TFEtherNetIP_Data_Seg"})
+                              "TFBoot", "TFEtherNEtIP_EDS", "TFEtherNetIP_Data_Seg", "TFBrowseNetwork"})
             QTest::newRow(n) << QString::fromLatin1(n);
     }
 
@@ -318,6 +323,58 @@ private slots:
         });
         segment.run(*editor->rules()[1].config);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
+    // The windows of the live network with what they show once they have worked, against an
+    // adapter simulator on the loopback: Browse Network after a search, the rules editor with the
+    // verdicts of Test Connections, the I/O map's Live view.
+    void liveNetworkWindows()
+    {
+        qx::cip::sim::SimConfig config;
+        config.address = "127.0.0.151";
+        qx::cip::sim::AdapterSimulator device(config);
+        ProgramState& s = m_main->state();
+        const QString project = QStringLiteral("PROJECTS/A project with a rather long name for its frame");
+        QVERIFY(test::writeProject(m_folder.file(project), {test::simulatorRow(QStringLiteral("127.0.0.151")),
+                                                            test::simulatorRow(QStringLiteral("127.0.0.151"),
+                                                                               {{QStringLiteral("Connection_Point_O_T"),
+                                                                                 QStringLiteral("150")}})}));
+        s.project.open(s.folders.Projects_Folder(), "A project with a rather long name for its frame");
+
+        NetworkAccess network;
+        network.port = device.port();
+        m_prompt.clear();
+        {
+            TFBrowseNetwork browse(s.texts, s.session, network, m_prompt, m_main.get());
+            browse.show();
+            auto* target = browse.findChild<QLineEdit*>(QStringLiteral("E_Target"));
+            target->setText(QStringLiteral("127.0.0.151"));
+            QTest::keyClick(target, Qt::Key_Return);
+            QTRY_VERIFY_WITH_TIMEOUT(!browse.isSearching(), 15000);
+            QCOMPARE(browse.devices().size(), size_t{1});
+            check(&browse, QStringLiteral("TFBrowseNetwork-Found"));
+        }
+
+        const std::unique_ptr<QDialog> d =
+            test::createDialog(*m_main, m_prompt, QStringLiteral("TFEtherNetIP_Master_Access"));
+        auto* editor = static_cast<TFEtherNetIP_Master_Access*>(d.get());
+        editor->network().port = device.port();
+        editor->FormShow();
+        editor->show();
+        QTest::mouseClick(editor->findChild<QToolButton*>(QStringLiteral("Btn_TestConnections")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->testPanel()->isRunning(), 15000);
+        editor->grid()->setCurrentIndex(editor->model()->index(1, 2));
+        check(editor, QStringLiteral("TFEtherNetIP_Master_Access-Tested"));
+
+        QTest::mouseClick(editor->findChild<QToolButton*>(QStringLiteral("Btn_IoMap")), Qt::LeftButton);
+        auto* map = editor->findChild<TFIoMap*>();
+        QVERIFY(map);
+        QTest::mouseClick(map->findChild<QToolButton*>(QStringLiteral("Btn_Live")), Qt::LeftButton);
+        auto* status = map->findChild<QLabel*>(QStringLiteral("L_LiveStatus"));
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().contains(QStringLiteral("receiving")), 15000);
+        check(map, QStringLiteral("TFIoMap-Live"));
+        map->close();
+        QVERIFY2(m_prompt.errors().isEmpty(), qPrintable(m_prompt.errors().join(QLatin1Char('\n'))));
     }
 
     void everyTabOfTheOptions()

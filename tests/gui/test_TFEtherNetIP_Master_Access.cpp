@@ -748,7 +748,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), f.button("Btn_OK"));
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(QApplication::focusWidget(), f.button("Btn_IoMap")); // the band's last button
+        // The control before the grid: the title band's last button.
+        QCOMPARE(QApplication::focusWidget(), f.button("Btn_TestConnections"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), grid);
         // From an open editor the typed text is kept.

@@ -480,10 +480,95 @@ enum class TextId : int {
     CipExtIngressRuleDeny = 1689,                        // Ingress rule deny
     CipExtIngressRuleDenyForANonSecureConnection = 1690, // Ingress rule deny for a non-secure connection
     CipExtNoMatchingEgressRule = 1691,                   // No matching egress rule
-    QtLocale = 1880,                       // Qt's own texts: a language file names e.g. de or it_IT (built-in: en)
-    PromptOk = 1881,                       // &OK (message box button)
-    PromptYes = 1882,                      // &Yes (message box button)
-    PromptNo = 1883,                       // &No (message box button)
+    BrowseNetworkButton = 1700,                          // Browse Network
+    BrowseNetworkButtonHint = 1701,   // Find the EtherNet/IP adapters on the network and fill a row from one of them
+    TestConnectionsButton = 1702,     // Test Connections
+    TestConnectionsButtonHint = 1703, // Try every enabled row against its device as the table stands, before download
+    BrowseCaption = 1705,             // Browse Network
+    BrowseTitle = 1706,               // EtherNet/IP Adapters on the Network
+    BrowseTargetLabel = 1707,         // Search for:
+    BrowseTargetHint = 1708, // Addresses (10.0.0.5) or ranges (10.0.0.0/24), at most 1024 addresses in all, separated
+    BrowseBroadcast = 1709,  // Broadcast
+    BrowseBroadcastHint =
+        1710,                // Send one request to each broadcast address typed: every device of that network answers
+    BrowseSearch = 1711,     // Search
+    BrowseSearchHint = 1712, // Ask the addresses typed for the identity of their devices
+    BrowseStop = 1713,       // Stop
+    BrowseStopHint = 1714,   // Stop the search; the devices found so far stay in the list
+    BrowseUse = 1715,        // Use
+    BrowseUseHint =
+        1716, // Fill the first free row with the chosen device's address and choose its connection from its EDS file
+    BrowseClose = 1717,             // Close
+    BrowseCloseHint = 1718,         // Close the window without filling a row
+    BrowseSearching = 1719,         // Searching...
+    BrowseFound = 1720,             // Devices found: %1
+    BrowseStopped = 1721,           // Search stopped; devices found: %1
+    BrowseBadTarget = 1722,         // "%1" is no address or range of at most 1024 addresses
+    BrowseBadBroadcast = 1723,      // "%1" is no broadcast address
+    BrowseNoTarget = 1724,          // Type an address, a range or a broadcast address to search for
+    BrowseCannotSearch = 1725,      // The search cannot start: %1
+    BrowseColumnAddress = 1726,     // Address
+    BrowseColumnProduct = 1727,     // Product name
+    BrowseColumnVendor = 1728,      // Vendor
+    BrowseColumnDeviceType = 1729,  // Device type
+    BrowseColumnProductCode = 1730, // Product code
+    BrowseColumnRevision = 1731,    // Revision
+    BrowseColumnSerial = 1732,      // Serial
+    BrowseColumnEds = 1733,         // EDS file
+    BrowseNoEds = 1734,             // none found
+    BrowseEdsFolders = 1735,        // EDS files looked for in: %1
+    BrowseNoFreeRow = 1736,         // Every row is in use: delete a row first, then use the device again
+    BrowseDevicesLabel = 1737,      // Devices that answered:
+    BrowseTooManyTargets = 1738,    // The search holds more than 1024 addresses: search a smaller range
+    TestPanelHeading = 1740,        // Test of the connections
+    TestStop = 1741,                // Stop
+    TestStopHint = 1742,            // Stop the test; every connection opened is closed again
+    TestRunning = 1743,             // Testing: %1 of %2 rows done...
+    TestSummary = 1744,             // %1 of %2 rows accepted
+    TestStopped = 1745,             // Test stopped: %1 of %2 rows done
+    TestNoEnabledRow = 1746,        // No enabled row to test
+    TestColumnRow = 1747,           // Row
+    TestColumnAddress = 1748,       // Address
+    TestColumnVerdict = 1749,       // Verdict
+    TestColumnMessage = 1750,       // Message
+    TestDetailsHeading = 1751,      // Details of row %1
+    TestDetailsIdentity = 1752,     // Device: %1, vendor %2, device type %3, product code %4, revision %5, serial %6
+    TestDetailsKeyNotSent = 1753,   // Electronic key: not sent
+    TestDetailsKey = 1754,          // Electronic key: %1
+    TestDetailsStatus = 1755,       // Answer to the Forward_Open: %1
+    TestDetailsNoStatus = 1756,     // Answer to the Forward_Open: none
+    TestDetailsSizes = 1757,        // Sizes: %1 bytes T>O, %2 bytes O>T, from %3
+    TestDetailsFits = 1758,         // The row's bytes fit the device's data
+    TestDetailsDoesNotFit = 1759,   // The row's bytes do not fit the device's data
+    TestDetailsChanged = 1760,      // The row was changed after the test: test again
+    TestNoDetails = 1761,           // Choose a row to see what its device answered
+    TestDetailsMessage = 1762,      // Message: %1
+    TestDetailsLabel = 1763,        // Details of the chosen row
+    TestRowTesting = 1764,          // testing...
+    TestRowWaiting = 1765,          // waiting
+    TestClosePanel = 1766,          // Hide
+    TestClosePanelHint = 1767,      // Hide the results of the test
+    LiveButton = 1770,              // Live
+    LiveButtonHint = 1771,    // Open each enabled row's connection in listen mode (its outputs stay Idle) and show the
+    LiveHoverByte = 1772,     // Area byte %1 = 0x%2 from %3, adapter byte %4
+    LiveHoverNoData = 1773,   // Area byte %1: nothing received from %2 yet
+    LiveHoverStale = 1774,    // (stale: no data for %1 s)
+    LiveRowReceiving = 1775,  // Row %1 (%2): receiving, %3 packets
+    LiveRowStale = 1776,      // Row %1 (%2): stale, no data for %3 s
+    LiveRowNotOpen = 1777,    // Row %1 (%2): not open. %3
+    LiveRowOpening = 1778,    // Row %1 (%2): opening the connection...
+    LiveClosing = 1779,       // Closing the connections...
+    LiveNoRow = 1780,         // Live: no enabled row to open
+    LiveHeading = 1781,       // Live data
+    LiveRowOpenNoData = 1782, // Row %1 (%2): open, no data yet
+    LiveHoverNotOpen = 1783,  // Area byte %1: the connection to %2 is not open
+    LiveRowLost = 1784,       // Row %1 (%2): connection lost, no data for %3 s
+    LiveHoverLost = 1785,     // (lost: no data for %1 s)
+    LiveRowClosed = 1786,     // Row %1 (%2): closed
+    QtLocale = 1880,          // Qt's own texts: a language file names e.g. de or it_IT (built-in: en)
+    PromptOk = 1881,          // &OK (message box button)
+    PromptYes = 1882,         // &Yes (message box button)
+    PromptNo = 1883,          // &No (message box button)
     ErrorProjectNameTooLong = 1884,        // Error! Name project is not valid because it is too long for a folder…
     ErrorProjectNameChar = 1885,           // Error! Name project is not valid because a folder name cannot hold…%1
     ErrorProjectNameBlanks = 1886,         // Error! Name project is not valid because it begins or ends with a blank
@@ -538,9 +623,6 @@ enum class TextId : int {
     DataSegColumnValueInt = 2414,          // Value (int)
     ErrorDataSegInteger = 2415,            // Param Number %d. The Value must be between %d and %d
     ErrorDataSegReal = 2416,               // Param Number %d. The Value must be between %n and %n
-
-    // Entries 1800..1879: the address checks of the communication settings, the EDS import's sizes
-    // and names, the data segment editor's types and units, the rows the rules file leaves out.
     ErrorCommIpOctet1Form =
         1800, // Error EtherNet/IP Master!! IP Address 1 must be written with one to three digits, without blanks
     ErrorCommIpOctet2Form =
@@ -572,7 +654,6 @@ enum class TextId : int {
     ErrorCommIpIsBroadcast =
         1814, // Error EtherNet/IP Master!! The IP Address is the broadcast address of its subnet: no device can use it
     ErrorCommGatewayOutsideSubnet = 1815, // Error EtherNet/IP Master!! The GATEWAY IP must be inside the subnet of the
-                                          // IP Address and the SUBNET Mask
     RulesTotalInDirection = 1816,         // (adapters → PROFIBUS master)
     RulesTotalOutDirection = 1817,        // (PROFIBUS master → adapters)
     RulesCutEnabled = 1818,               // Row %1 has no IP Address: the rows after it are not saved or counted

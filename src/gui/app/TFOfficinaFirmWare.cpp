@@ -475,6 +475,7 @@ void TFOfficinaFirmWare::stepEtherNetIPAccess()
     TFEtherNetIP_Master_Access dialog(m_state.texts, m_state.project, m_state.preferences, m_state.session, m_prompt,
                                       this);
     keepArrangement(dialog, m_state.session);
+    dialog.network().programFolder = m_state.folders.Program_Folder;
     dialog.exec();
 }
 

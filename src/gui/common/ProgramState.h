@@ -105,6 +105,9 @@ struct Session
     int Last_Update_Option = 0;
     bool Last_Read_Back = true;
     std::vector<std::string> Copied_Row;
+    // What Browse Network searched for last, and whether as a broadcast.
+    std::string Last_Browse_Target;
+    bool Last_Browse_Broadcast = false;
     // How the user last arranged each resizable dialog, by the dialog's name.
     std::map<std::string, WindowArrangement> arrangements;
 };

@@ -76,10 +76,51 @@ QSize IoAreaBar::minimumSizeHint() const
     return {300, IoBarGeometry::kHeight};
 }
 
+void IoAreaBar::setLiveBytes(std::vector<LiveByte> bytes)
+{
+    m_live = std::move(bytes);
+    update();
+}
+
 void IoAreaBar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     paintIoArea(p, QRectF(rect()), m_area, font(), m_current);
+    if (!m_live.empty()) {
+        // The values in a strip along the bottom of the bands: in hexadecimal where a byte is
+        // wide enough, else as a bar as high as the value; old values grey, their band too.
+        const IoBarGeometry g = barGeometry();
+        const QRectF bar = g.bar();
+        QFont small = font();
+        small.setPixelSize(9);
+        p.setFont(small);
+        const QFontMetricsF fm(small, this);
+        const double strip = 13;
+        const double textWidth = fm.horizontalAdvance(QStringLiteral("FF")) + 2;
+        const int64_t e = std::min<int64_t>(g.extent(), static_cast<int64_t>(m_live.size()));
+        for (int64_t b = 0; b < e; ++b) {
+            const LiveByte& live = m_live[static_cast<size_t>(b)];
+            if (live.value < 0)
+                continue;
+            const double x0 = g.xOf(b), x1 = g.xOf(b + 1);
+            if (live.grey)
+                p.fillRect(QRectF(x0, bar.top(), x1 - x0, bar.height() - strip), QColor(200, 200, 200, 170));
+            const QRectF cell(x0, bar.bottom() - strip, x1 - x0, strip);
+            p.fillRect(cell, live.grey ? QColor(225, 225, 225) : QColor(255, 255, 255, 230));
+            const QColor ink = live.grey ? QColor(140, 140, 140) : QColor(20, 20, 20);
+            if (cell.width() >= textWidth) {
+                p.setPen(ink);
+                p.drawText(cell, Qt::AlignCenter,
+                           QStringLiteral("%1").arg(live.value, 2, 16, QLatin1Char('0')).toUpper());
+            } else {
+                // Never less than two pixels, so that a byte of 0 shows it is there too.
+                const double h = 2 + (strip - 4) * live.value / 255.0;
+                const double w = cell.width() > 3 ? cell.width() - 1.5 : std::max(1.0, cell.width() - 0.5);
+                p.fillRect(QRectF(x0, cell.bottom() - 1 - h, w, h), ink);
+            }
+        }
+        p.setFont(font());
+    }
     if (hasFocus()) {
         p.setPen(QPen(QColor(0, 90, 200), 1, Qt::DotLine));
         p.drawRect(rect().adjusted(0, 0, -1, -1));

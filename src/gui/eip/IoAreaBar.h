@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 namespace qx::gui
 {
@@ -35,6 +36,17 @@ public:
     int64_t currentByte() const { return m_current; }
     void setCurrentByte(int64_t byte);
 
+    // The live value of one byte of the area: none (-1) or 0..255, greyed when it is old.
+    struct LiveByte
+    {
+        int value = -1;
+        bool grey = false;
+    };
+    // The live values by byte of the area, drawn in the lower part of the connections' bands
+    // (empty: not live).
+    void setLiveBytes(std::vector<LiveByte> bytes);
+    const std::vector<LiveByte>& liveBytes() const { return m_live; }
+
     static QColor rowColour(int row);
     static inline const QColor kPastEndColour = kIoPastEndColour;
 
@@ -59,6 +71,7 @@ private:
     std::function<QString(const IoArea&, int64_t)> m_describe;
     IoArea m_area;
     int64_t m_current = -1;
+    std::vector<LiveByte> m_live;
 };
 
 } // namespace qx::gui

@@ -1,5 +1,9 @@
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
 
+#include "cip/RowConnection.h"
+#include "cip/Scan.h"
+#include "cip/Verify.h"
+#include "common/Path.h"
 #include "eip/EdsAssembly.h"
 #include "eip/EdsImport.h"
 #include "eip/RulesFile.h"
@@ -14,19 +18,24 @@
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
 #include "gui/common/WindowArrangement.h"
+#include "gui/eip/ConnectionTestPanel.h"
 #include "gui/eip/RulesItemDelegate.h"
 #include "gui/eip/RulesTableModel.h"
+#include "gui/eip/TFBrowseNetwork.h"
 #include "gui/eip/TFEtherNEtIP_EDS.h"
 #include "gui/eip/TFEtherNetIP_Data_Seg.h"
 #include "gui/eip/TFIoMap.h"
+#include "image/IoMap.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTableView>
@@ -71,6 +80,22 @@ QString totalPart(const QString& label, const QString& form, int64_t sum, int32_
     return part;
 }
 
+// The picture of Test Connections: three marks, green, amber and red.
+QIcon testIcon()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colours[] = {QColor(0, 150, 60), QColor(230, 150, 0), QColor(210, 30, 30)};
+    for (int i = 0; i < 3; ++i) {
+        p.setPen(colours[i].darker(130));
+        p.setBrush(colours[i]);
+        p.drawEllipse(QRectF(3 + i * 9.5, 11, 8, 8));
+    }
+    return QIcon(pm);
+}
+
 } // namespace
 
 TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const OpenProject& project,
@@ -102,6 +127,21 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const
         m_totals->setPalette(p);
     }
 
+    // The commands on the live network stand at the top right of the title band, above the
+    // totals: the button band is as wide as the window already.
+    auto* networkButtons = new QHBoxLayout(m_title);
+    networkButtons->setContentsMargins(0, 6, 16, 0);
+    networkButtons->setSpacing(8);
+    networkButtons->addStretch(1);
+    m_browse = new FlatButton(QStringLiteral("Btn_BrowseNetwork"), QStringLiteral("network"), m_title);
+    m_test = new FlatButton(QStringLiteral("Btn_TestConnections"), QString(), m_title);
+    m_test->setIcon(testIcon());
+    m_test->setIconSize(QSize(22, 22));
+    for (FlatButton* b : {m_browse, m_test}) {
+        b->setMinimumSize(110, 28);
+        networkButtons->addWidget(b, 0, Qt::AlignTop);
+    }
+
     m_model = new RulesTableModel(m_rules, m_texts.Text_Table, this);
     m_delegate = new RulesItemDelegate(this);
     m_grid = new GridView(this);
@@ -128,6 +168,10 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const
     });
     layout->addWidget(m_grid, 1);
     m_grid->installEventFilter(this);
+    // The results of Test Connections, below the grid once a test has run.
+    m_testPanel = new ConnectionTestPanel(m_texts, this);
+    m_testPanel->hide();
+    layout->addWidget(m_testPanel);
 
     auto* band = new ButtonBand(this);
     band->setObjectName(QStringLiteral("P_Button"));
@@ -153,10 +197,36 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const
     connect(m_copyRow, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::Btn_CopyRowClick);
     connect(m_pasteRow, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::Btn_PasteRowClick);
     connect(m_importEds, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::Btn_Import_EDSClick);
+    connect(m_browse, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::Btn_BrowseNetworkClick);
+    connect(m_test, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::Btn_TestConnectionsClick);
+    connect(m_testPanel, &ConnectionTestPanel::started, this, [this] { setTesting(true); });
+    connect(m_testPanel, &ConnectionTestPanel::finished, this, [this] { setTesting(false); });
+    // The chosen result and the grid's row follow each other.
+    connect(m_testPanel, &ConnectionTestPanel::rowChosen, this, [this](int row) {
+        const QModelIndex current = m_grid->currentIndex();
+        if (!current.isValid() || current.row() != row - 1)
+            m_grid->setCurrentIndex(m_model->index(row - 1, current.isValid() ? current.column() : 1));
+    });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    m_testPanel->showRow(current.row() + 1);
+            });
+    // A verdict speaks of the row as it was tested: a change of the row greys it.
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+                if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole) && !roles.contains(Qt::EditRole) &&
+                    !roles.contains(Qt::CheckStateRole))
+                    return;
+                for (int r = topLeft.row(); r <= bottomRight.row(); ++r)
+                    m_testPanel->rowChanged(r + 1);
+            });
     connect(m_ioMap, &QToolButton::clicked, this, [this] {
         commitEditing();
-        TFIoMap::showFor(this, m_texts, m_project, m_prompt, m_model,
-                         m_rules); // it follows the grid until the editor closes
+        // It follows the grid until the editor closes; its Live view reaches the adapters as the
+        // editor's commands do.
+        if (TFIoMap* map = TFIoMap::showFor(this, m_texts, m_project, m_prompt, m_model, m_rules))
+            map->setNetworkAccess(m_network);
     });
     connect(m_grid, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { DblClickCell(index.row() + 1, index.column()); });
@@ -198,6 +268,15 @@ void TFEtherNetIP_Master_Access::Set_Lang()
     }
     m_ioMap->setText(m_texts.text(TextId::IoMapButton));
     m_ioMap->setToolTip(m_texts.text(TextId::IoMapButtonHint));
+    for (const auto& [button, caption, hint] :
+         {std::tuple{m_browse, TextId::BrowseNetworkButton, TextId::BrowseNetworkButtonHint},
+          std::tuple{m_test, TextId::TestConnectionsButton, TextId::TestConnectionsButtonHint}}) {
+        button->setText(m_texts.text(caption));
+        button->setToolTip(m_texts.text(hint));
+        button->setAccessibleName(m_texts.text(caption));
+        button->setAccessibleDescription(m_texts.text(hint));
+    }
+    m_testPanel->Set_Lang();
     QStringList titles;
     for (TextId entry : kTitleEntries)
         titles << m_texts.text(entry);
@@ -522,6 +601,90 @@ void TFEtherNetIP_Master_Access::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange)
         Set_Lang();
     QDialog::changeEvent(event);
+}
+
+void TFEtherNetIP_Master_Access::Btn_BrowseNetworkClick()
+{
+    commitEditing();
+    if (m_testPanel->isRunning())
+        return;
+    TFBrowseNetwork browse(m_texts, m_session, m_network, m_prompt, this);
+    keepArrangement(browse, m_session);
+    if (const std::optional<qx::cip::ScannedDevice> device = browse.run())
+        useDevice(*device);
+}
+
+void TFEtherNetIP_Master_Access::useDevice(const qx::cip::ScannedDevice& device)
+{
+    const int r = findFreeRow(m_rules);
+    if (r < 0) {
+        m_prompt.error(this, m_texts.text(TextId::BrowseNoFreeRow));
+        return;
+    }
+    ConnectionRule& rule = m_rules[static_cast<size_t>(r)];
+    rule.texts[Attr_IP_Address] = device.address;
+    m_model->refreshRow(r + 1);
+    m_grid->setCurrentIndex(m_model->index(r, Attr_IP_Address + 1));
+    if (!device.eds)
+        return;
+    // The connection is chosen as Import EDS chooses it; cancelled, the row keeps the address.
+    const std::string edsFile = qx::pathToUtf8(*device.eds);
+    TFEtherNEtIP_EDS chooser(m_texts, m_prompt, this);
+    keepArrangement(chooser, m_session);
+    const std::optional<TFEtherNEtIP_EDS::Choice> choice = chooser.run(edsFile);
+    if (!choice || choice->connection < 0)
+        return;
+    const EdsReader& eds = choice->eds;
+    guarded(m_prompt, this, [&] {
+        importConnection(rule, eds, eds.List_Conn[static_cast<size_t>(choice->connection)], edsFile,
+                         m_texts.decimalSeparator);
+    });
+    m_model->refreshRow(r + 1);
+}
+
+void TFEtherNetIP_Master_Access::Btn_TestConnectionsClick()
+{
+    commitEditing();
+    if (m_testPanel->isRunning())
+        return;
+    // The rows as the grid holds them now, saved or not: those OK would write, as the image
+    // compiler and the I/O map read them.
+    std::vector<qx::cip::RowConnection> rows;
+    if (!guarded(m_prompt, this, [&] { rows = qx::cip::rowConnections(rulesRowsAsWritten(m_rules)); }))
+        return;
+    if (rows.empty()) {
+        m_prompt.error(this, m_texts.text(TextId::TestNoEnabledRow));
+        return;
+    }
+    qx::cip::VerifyOptions options;
+    options.port = m_network.port;
+    options.timeout = m_network.verifyTimeout;
+    const bool shown = m_testPanel->isVisible();
+    m_testPanel->start(std::move(rows), options);
+    // The panel comes below the grid, which keeps its height.
+    if (!shown)
+        resize(width(), height() + m_testPanel->minimumSizeHint().height());
+}
+
+void TFEtherNetIP_Master_Access::setTesting(bool testing)
+{
+    // The test works on the rows as they were when it started; the grid and every command that
+    // changes or saves them wait for its end. Stop and Cancel stay.
+    m_grid->setEnabled(!testing);
+    for (FlatButton* b : {m_ok, m_delRow, m_insRow, m_copyRow, m_pasteRow, m_importEds, m_browse, m_test})
+        b->setEnabled(!testing);
+    // The focus goes from Test Connections to Stop, and after the test to the results.
+    QWidget* focus = QApplication::focusWidget();
+    if (testing)
+        m_testPanel->stopButton()->setFocus(Qt::OtherFocusReason);
+    else if (!focus || !focus->isEnabled() || focus == m_testPanel->stopButton())
+        m_testPanel->results()->setFocus(Qt::OtherFocusReason);
+}
+
+void TFEtherNetIP_Master_Access::done(int result)
+{
+    m_testPanel->stopAndWait();
+    QDialog::done(result);
 }
 
 } // namespace qx::gui

@@ -4,12 +4,18 @@
 #include "eip/RulesCheck.h"
 #include "gui/common/GridView.h"
 #include "gui/common/Translatable.h"
+#include "gui/eip/NetworkAccess.h"
 
 #include <QDialog>
 #include <QStringList>
 
 class QLabel;
 class QTableView;
+
+namespace qx::cip
+{
+struct ScannedDevice;
+}
 
 namespace qx::gui
 {
@@ -20,6 +26,7 @@ class FlatButton;
 class GridView;
 class RulesTableModel;
 class RulesItemDelegate;
+class ConnectionTestPanel;
 struct Texts;
 struct OpenProject;
 struct Preferences;
@@ -60,6 +67,17 @@ public:
     void Btn_PasteRowClick();
     // Controllo_dati: shows the first failure; true when everything passed.
     bool Controllo_dati();
+
+    // How Browse Network, Test Connections and the I/O map's Live view reach the adapters.
+    NetworkAccess& network() { return m_network; }
+    ConnectionTestPanel* testPanel() const { return m_testPanel; }
+    void Btn_BrowseNetworkClick();
+    void Btn_TestConnectionsClick();
+    // Use of Browse Network: the device's address in the first free row, and where an EDS file
+    // describes the device, the connection chosen from it as with Import EDS.
+    void useDevice(const qx::cip::ScannedDevice& device);
+    // Closing stops a connection test and waits until its connections are closed.
+    void done(int result) override;
 
 public slots:
     void Btn_Import_EDSClick();
@@ -105,6 +123,13 @@ private:
     FlatButton* m_pasteRow = nullptr;
     FlatButton* m_importEds = nullptr;
     FlatButton* m_ioMap = nullptr;
+
+    // While a connection test opens connections, the grid and the row commands take no input.
+    void setTesting(bool testing);
+    NetworkAccess m_network;
+    FlatButton* m_browse = nullptr;
+    FlatButton* m_test = nullptr;
+    ConnectionTestPanel* m_testPanel = nullptr;
 };
 
 } // namespace qx::gui

@@ -1,5 +1,6 @@
 #include "gui/eip/TFIoMap.h"
 
+#include "cip/RowConnection.h"
 #include "common/AtomicSave.h"
 #include "gui/common/ErrorHandler.h"
 #include "gui/common/FlatButton.h"
@@ -8,10 +9,12 @@
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
 #include "gui/eip/IoAreaBar.h"
+#include "gui/eip/LiveIo.h"
 #include "report/IoMapPicture.h"
 
 #include <QAbstractItemModel>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -42,6 +45,29 @@ QIcon mapIcon()
         p.drawRect(3, y, 26, 8);
     }
     return QIcon(pm);
+}
+
+// The picture of Live: a pulse.
+QIcon liveIcon()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 130, 60), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPointF pulse[] = {{2, 17}, {9, 17}, {12, 8}, {17, 26}, {21, 13}, {23, 17}, {30, 17}};
+    p.drawPolyline(pulse, 7);
+    return QIcon(pm);
+}
+
+// Seconds with one decimal, in the user's number format.
+QString seconds(std::chrono::steady_clock::duration d, char decimalSeparator)
+{
+    const double s = std::chrono::duration<double>(d).count();
+    QString text = QString::number(s, 'f', 1);
+    if (decimalSeparator != '.')
+        text.replace(QLatin1Char('.'), QLatin1Char(decimalSeparator));
+    return text;
 }
 } // namespace
 
@@ -90,6 +116,12 @@ TFIoMap::TFIoMap(const Texts& texts, const OpenProject& project, Prompt& prompt,
     m_byteInfo->setWordWrap(true);
     m_byteInfo->setMinimumHeight(QFontMetrics(m_byteInfo->font()).lineSpacing() * 3);
     m_byteInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_liveStatus = new QLabel(body);
+    m_liveStatus->setObjectName(QStringLiteral("L_LiveStatus"));
+    m_liveStatus->setWordWrap(true);
+    m_liveStatus->setTextFormat(Qt::PlainText);
+    m_liveStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_liveStatus->hide();
     m_findingsHeading = heading("L_Findings");
     m_findings = new QListWidget(body);
     m_findings->setObjectName(QStringLiteral("LB_Findings"));
@@ -102,6 +134,7 @@ TFIoMap::TFIoMap(const Texts& texts, const OpenProject& project, Prompt& prompt,
     bodyLayout->addWidget(m_fromMasterBar);
     bodyLayout->addSpacing(4);
     bodyLayout->addWidget(m_byteInfo);
+    bodyLayout->addWidget(m_liveStatus);
     bodyLayout->addWidget(m_findingsHeading);
     bodyLayout->addWidget(m_findings, 1);
     layout->addWidget(body, 1);
@@ -111,6 +144,19 @@ TFIoMap::TFIoMap(const Texts& texts, const OpenProject& project, Prompt& prompt,
     band->setFixedHeight(ButtonBand::kHeight);
     m_export = band->addButton(QStringLiteral("Btn_Export"), QStringLiteral("copy"), 16);
     m_close = band->addButton(QStringLiteral("Btn_Close"), QStringLiteral("close"), 134);
+    // The Live switch follows the two buttons, placed by the band's layout.
+    auto* liveLayout = new QHBoxLayout(band);
+    liveLayout->setContentsMargins(252, 6, 16, 6);
+    m_live = new FlatButton(QStringLiteral("Btn_Live"), QString(), band);
+    m_live->setIcon(liveIcon());
+    m_live->setIconSize(QSize(22, 22));
+    m_live->setCheckable(true);
+    m_live->setMinimumSize(110, 28);
+    m_live->setStyleSheet(m_live->styleSheet() +
+                          QStringLiteral("QToolButton:checked { background: #cfe8d2; border-color: #3a8a4a; }"));
+    liveLayout->addWidget(m_live);
+    liveLayout->addStretch(1);
+    m_liveIo = new LiveIo(this);
     layout->addWidget(band);
 
     for (IoAreaBar* bar : {m_toMasterBar, m_fromMasterBar})
@@ -120,6 +166,14 @@ TFIoMap::TFIoMap(const Texts& texts, const OpenProject& project, Prompt& prompt,
         });
     connect(m_export, &QToolButton::clicked, this, &TFIoMap::Btn_ExportClick);
     connect(m_close, &QToolButton::clicked, this, &QDialog::close);
+    connect(m_live, &QToolButton::toggled, this, &TFIoMap::setLive);
+    connect(m_liveIo, &LiveIo::refreshed, this, &TFIoMap::updateLive);
+    connect(m_liveIo, &LiveIo::ended, this, [this] {
+        updateLive();
+        m_live->setEnabled(true);
+        const QSignalBlocker quiet(m_live);
+        m_live->setChecked(false);
+    });
     // The map has no OK: Ctrl+Return, which ends every other dialog, closes it as its button does.
     for (const QKeySequence& keys :
          {QKeySequence(Qt::CTRL | Qt::Key_Return),
@@ -176,6 +230,11 @@ void TFIoMap::Set_Lang()
     m_export->setToolTip(m_texts.text(TextId::IoMapExportHint));
     m_close->setText(m_texts.text(TextId::IoMapCloseButton));
     m_close->setToolTip(m_texts.text(TextId::IoMapCloseHint));
+    m_live->setText(m_texts.text(TextId::LiveButton));
+    m_live->setToolTip(m_texts.text(TextId::LiveButtonHint));
+    m_live->setAccessibleName(m_texts.text(TextId::LiveButton));
+    m_live->setAccessibleDescription(m_texts.text(TextId::LiveButtonHint));
+    m_liveStatus->setAccessibleName(m_texts.text(TextId::LiveHeading));
     refresh();
 }
 
@@ -218,6 +277,7 @@ void TFIoMap::refresh()
     }
     if (m_map.findings.empty())
         new QListWidgetItem(m_texts.text(TextId::IoMapNoFindings), m_findings);
+    updateLive();
 }
 
 QString TFIoMap::describeByte(const IoArea& area, int64_t byte) const
@@ -237,6 +297,9 @@ QString TFIoMap::describeByte(const IoArea& area, int64_t byte) const
                      .arg(c->row)
                      .arg(address)
                      .arg(c->adapterStart + (byte - c->offset));
+        if (area.direction == IoDirection::ToMaster)
+            if (const QString live = liveLine(*c, byte); !live.isEmpty())
+                lines << live;
     } else {
         lines << m_texts.text(TextId::IoMapHoverFree);
     }
@@ -263,6 +326,167 @@ void TFIoMap::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange)
         Set_Lang();
     QDialog::changeEvent(event);
+}
+
+void TFIoMap::setLive(bool on)
+{
+    if (on == m_liveIo->isRunning()) {
+        const QSignalBlocker quiet(m_live);
+        m_live->setChecked(on);
+        return;
+    }
+    if (!on) {
+        // Until every connection is closed the switch waits; `ended` gives it back.
+        m_live->setEnabled(false);
+        m_liveIo->stop();
+        updateLive();
+        return;
+    }
+    std::vector<qx::cip::RowConnection> rows;
+    if (guarded(m_prompt, this, [&] { rows = qx::cip::rowConnections(rulesRowsAsWritten(m_rules)); }) && rows.empty())
+        m_prompt.error(this, m_texts.text(TextId::LiveNoRow));
+    qx::cip::VerifyOptions options;
+    options.port = m_network.port;
+    options.timeout = m_network.verifyTimeout;
+    if (rows.empty() || !m_liveIo->start(rows, options, m_texts.Text_Table)) {
+        const QSignalBlocker quiet(m_live);
+        m_live->setChecked(false);
+        return;
+    }
+    m_liveStatus->show();
+    updateLive();
+}
+
+bool TFIoMap::isLive() const
+{
+    return m_liveIo->isRunning();
+}
+
+void TFIoMap::done(int result)
+{
+    m_liveIo->stopAndWait(this, m_texts.text(TextId::LiveClosing));
+    QDialog::done(result);
+}
+
+QString TFIoMap::liveLine(const IoConnection& c, int64_t byte) const
+{
+    const LiveIo::Row* r = m_liveIo->row(c.row);
+    // A row edited since Live began is another connection than the one that is open.
+    if (!r || r->address != c.address || m_liveIo->rows().empty())
+        return {};
+    const QString address = qs(r->address);
+    const LiveIo::Health health = m_liveIo->health(*r);
+    if (health == LiveIo::Health::NotOpen || health == LiveIo::Health::Closed)
+        return m_texts.text(TextId::LiveHoverNotOpen).arg(byte).arg(address);
+    const int64_t adapterByte = c.adapterStart + (byte - c.offset);
+    if (adapterByte < 0 || adapterByte >= static_cast<int64_t>(r->data.size()))
+        return m_texts.text(TextId::LiveHoverNoData).arg(byte).arg(address);
+    QString line = m_texts.text(TextId::LiveHoverByte)
+                       .arg(byte)
+                       .arg(static_cast<uint>(r->data[static_cast<size_t>(adapterByte)]), 2, 16, QLatin1Char('0'))
+                       .arg(address)
+                       .arg(adapterByte);
+    // The hexadecimal digits in capitals, as the core writes statuses.
+    const int x = line.indexOf(QStringLiteral("0x"));
+    if (x >= 0)
+        line.replace(x + 2, 2, line.mid(x + 2, 2).toUpper());
+    const auto quiet = LiveIo::Clock::now() - (r->lastPacket ? *r->lastPacket : r->openedAt);
+    if (health == LiveIo::Health::Stale)
+        line += QLatin1Char(' ') + m_texts.text(TextId::LiveHoverStale).arg(seconds(quiet, m_texts.decimalSeparator));
+    else if (health == LiveIo::Health::Lost)
+        line += QLatin1Char(' ') + m_texts.text(TextId::LiveHoverLost).arg(seconds(quiet, m_texts.decimalSeparator));
+    return line;
+}
+
+namespace
+{
+// The bytes a row keeps as they last came, in hexadecimal (the first 32 of them).
+QString keptBytes(const LiveIo::Row& r)
+{
+    constexpr size_t kShown = 32;
+    QStringList hex;
+    const size_t end = std::min<size_t>(r.data.size(), size_t(r.keepFrom) + r.keepCount);
+    for (size_t i = r.keepFrom; i < end && hex.size() < static_cast<qsizetype>(kShown); ++i)
+        hex << QStringLiteral("%1").arg(r.data[i], 2, 16, QLatin1Char('0')).toUpper();
+    if (hex.isEmpty())
+        return {};
+    if (end > r.keepFrom + kShown)
+        hex << QStringLiteral("\u2026");
+    return QStringLiteral("  \u00B7  ") + hex.join(QLatin1Char(' '));
+}
+} // namespace
+
+QString TFIoMap::liveStatus() const
+{
+    QStringList lines;
+    const auto now = LiveIo::Clock::now();
+    for (const LiveIo::Row& r : m_liveIo->rows()) {
+        const QString address = r.address.empty() ? m_texts.text(TextId::IoMapNoAddress) : qs(r.address);
+        const auto quiet = now - (r.lastPacket ? *r.lastPacket : r.openedAt);
+        switch (LiveIo::health(r, now)) {
+        case LiveIo::Health::Opening:
+            lines << m_texts.text(TextId::LiveRowOpening).arg(r.row).arg(address);
+            break;
+        case LiveIo::Health::OpenNoData:
+            lines << m_texts.text(TextId::LiveRowOpenNoData).arg(r.row).arg(address);
+            break;
+        case LiveIo::Health::Receiving:
+            lines << m_texts.text(TextId::LiveRowReceiving).arg(r.row).arg(address).arg(r.packets) + keptBytes(r);
+            break;
+        case LiveIo::Health::Stale:
+            lines << m_texts.text(TextId::LiveRowStale)
+                             .arg(r.row)
+                             .arg(address, seconds(quiet, m_texts.decimalSeparator)) +
+                         keptBytes(r);
+            break;
+        case LiveIo::Health::Lost:
+            lines
+                << m_texts.text(TextId::LiveRowLost).arg(r.row).arg(address, seconds(quiet, m_texts.decimalSeparator)) +
+                       keptBytes(r);
+            break;
+        case LiveIo::Health::NotOpen:
+            lines << m_texts.text(TextId::LiveRowNotOpen)
+                         .arg(r.row)
+                         .arg(address, r.verdict ? qs(r.verdict->message) : QString());
+            break;
+        case LiveIo::Health::Closed:
+            lines << m_texts.text(TextId::LiveRowClosed).arg(r.row).arg(address);
+            break;
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void TFIoMap::updateLive()
+{
+    if (!m_liveIo || !m_toMasterBar)
+        return;
+    const IoArea& area = m_map.toMaster;
+    std::vector<IoAreaBar::LiveByte> bytes;
+    if (m_liveIo->isRunning()) {
+        const auto now = LiveIo::Clock::now();
+        bytes.resize(static_cast<size_t>(std::max<int64_t>(m_toMasterBar->extent(), 0)));
+        for (const IoConnection& c : area.connections) {
+            const LiveIo::Row* r = m_liveIo->row(c.row);
+            if (!r || r->address != c.address)
+                continue;
+            const LiveIo::Health h = LiveIo::health(*r, now);
+            const bool grey = h == LiveIo::Health::Stale || h == LiveIo::Health::Lost;
+            for (int64_t i = 0; i < c.length; ++i) {
+                const int64_t b = c.offset + i, a = c.adapterStart + i;
+                if (b < 0 || b >= static_cast<int64_t>(bytes.size()) || a < 0 ||
+                    a >= static_cast<int64_t>(r->data.size()))
+                    continue;
+                bytes[static_cast<size_t>(b)] = {r->data[static_cast<size_t>(a)], grey};
+            }
+        }
+    }
+    m_toMasterBar->setLiveBytes(std::move(bytes));
+    if (!m_liveIo->rows().empty())
+        m_liveStatus->setText(liveStatus());
+    // The words of the chosen byte follow the data.
+    if (m_infoBar && m_infoBar->currentByte() >= 0)
+        m_byteInfo->setText(describeByte(m_infoBar->area(), m_infoBar->currentByte()));
 }
 
 } // namespace qx::gui

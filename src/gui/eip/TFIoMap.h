@@ -3,6 +3,7 @@
 #include "comm/ParGen.h"
 #include "eip/ConnectionRule.h"
 #include "gui/common/Translatable.h"
+#include "gui/eip/NetworkAccess.h"
 #include "image/IoMap.h"
 
 #include <QDialog>
@@ -19,6 +20,7 @@ namespace qx::gui
 class ButtonBand;
 class FlatButton;
 class IoAreaBar;
+class LiveIo;
 class Prompt;
 class TitleBand;
 struct Texts;
@@ -56,12 +58,26 @@ public:
 
     void Btn_ExportClick();
 
+    // Live: each enabled row's connection opened in listen mode, the bytes the adapters send in
+    // the bars and the hover texts; off, every connection is closed.
+    void setLive(bool on);
+    bool isLive() const;
+    LiveIo* liveIo() const { return m_liveIo; }
+    void setNetworkAccess(const NetworkAccess& network) { m_network = network; }
+    // The words of the live rows, one line each.
+    QString liveStatus() const;
+    // Closing switches Live off and waits until every connection is closed.
+    void done(int result) override;
+
 protected:
     // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
     void changeEvent(QEvent* event) override;
 
 private:
     QString areaHeading(const IoArea& area) const;
+    void updateLive();
+    // The live line of a byte of a connection (empty when the map is not live).
+    QString liveLine(const IoConnection& c, int64_t byte) const;
 
     const Texts& m_texts;
     const OpenProject& m_project;
@@ -82,6 +98,11 @@ private:
     QListWidget* m_findings = nullptr;
     FlatButton* m_export = nullptr;
     FlatButton* m_close = nullptr;
+
+    NetworkAccess m_network;
+    FlatButton* m_live = nullptr;
+    QLabel* m_liveStatus = nullptr;
+    LiveIo* m_liveIo = nullptr;
 };
 
 } // namespace qx::gui

@@ -16,7 +16,7 @@ namespace qx::gui::test
 {
 
 // The dialogs of the program, by name: the main window's in the order of its steps and buttons,
-// then the rules editor's EDS chooser and data segment editor.
+// then the rules editor's EDS chooser, data segment editor and Browse Network.
 QStringList dialogNames();
 
 // The dialog called name as its opener creates it: over the main window, with the parts of the

@@ -1,0 +1,579 @@
+#include "gui/eip/TFBrowseNetwork.h"
+
+#include "common/Path.h"
+#include "gui/common/BusyWait.h"
+#include "gui/common/FlatButton.h"
+#include "gui/common/GridDialog.h"
+#include "gui/common/ProgramState.h"
+#include "gui/common/Prompt.h"
+#include "gui/common/Style.h"
+#include "gui/common/TitleBand.h"
+
+#include <QAbstractTableModel>
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <array>
+#include <atomic>
+#include <system_error>
+
+namespace qx::gui
+{
+
+namespace
+{
+constexpr int kWidth = 1000;
+constexpr int kHeight = 420;
+constexpr int kColumns = 8;
+constexpr std::array<int, kColumns> kColumnWidths = {110, 200, 70, 90, 100, 70, 90, 230};
+constexpr std::array<TextId, kColumns> kColumnTitles = {TextId::BrowseColumnAddress,     TextId::BrowseColumnProduct,
+                                                        TextId::BrowseColumnVendor,      TextId::BrowseColumnDeviceType,
+                                                        TextId::BrowseColumnProductCode, TextId::BrowseColumnRevision,
+                                                        TextId::BrowseColumnSerial,      TextId::BrowseColumnEds};
+
+QString folderList(const std::vector<std::filesystem::path>& folders)
+{
+    QStringList names;
+    for (const auto& f : folders)
+        names << qs(qx::pathToUtf8(f));
+    return names.join(QStringLiteral("; "));
+}
+
+// A dotted IPv4 address of four decimal numbers of at most 255.
+bool isDottedAddress(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return false;
+    for (int i = 1; i <= 4; ++i)
+        if (m.captured(i).toInt() > 255)
+            return false;
+    return true;
+}
+} // namespace
+
+// The devices that answered, one per line, in the order they answered.
+class DeviceListModel : public QAbstractTableModel
+{
+public:
+    DeviceListModel(const Texts& texts, QObject* parent) : QAbstractTableModel(parent), m_texts(texts) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_devices.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kColumns; }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || section < 0 || section >= kColumns)
+            return {};
+        if (role == Qt::DisplayRole)
+            return m_texts.text(kColumnTitles[static_cast<size_t>(section)]);
+        return {};
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rowCount())
+            return {};
+        const qx::cip::ScannedDevice& d = m_devices[static_cast<size_t>(index.row())];
+        if (role == Qt::DisplayRole)
+            return cellText(index.row(), index.column());
+        if (role == Qt::ToolTipRole && index.column() == kColumns - 1) {
+            QString tip = d.eds ? qs(qx::pathToUtf8(*d.eds)) + QLatin1Char('\n') : QString();
+            return tip + m_texts.text(TextId::BrowseEdsFolders).arg(folderList(m_folders));
+        }
+        if (role == Qt::ForegroundRole && index.column() == kColumns - 1 && !d.eds)
+            return QColor(kGreyText);
+        return {};
+    }
+
+    QString cellText(int row, int column) const
+    {
+        if (row < 0 || row >= rowCount())
+            return {};
+        const qx::cip::ScannedDevice& d = m_devices[static_cast<size_t>(row)];
+        const qx::cip::DeviceIdentity& id = d.identity;
+        switch (column) {
+        case 0:
+            return qs(d.address);
+        case 1:
+            return qs(id.productName);
+        case 2:
+            return QString::number(id.vendorId);
+        case 3:
+            return QString::number(id.deviceType);
+        case 4:
+            return QString::number(id.productCode);
+        case 5:
+            return qs(qx::cip::revisionText(id));
+        case 6:
+            return qs(qx::cip::serialText(id));
+        case 7:
+            return d.eds ? qs(qx::pathToUtf8(d.eds->filename())) : m_texts.text(TextId::BrowseNoEds);
+        default:
+            return {};
+        }
+    }
+
+    void clear()
+    {
+        beginResetModel();
+        m_devices.clear();
+        endResetModel();
+    }
+    // A device that answered: a new line, or the line of its address again.
+    void add(const qx::cip::ScannedDevice& device)
+    {
+        for (size_t i = 0; i < m_devices.size(); ++i)
+            if (m_devices[i].address == device.address) {
+                m_devices[i] = device;
+                emit dataChanged(index(static_cast<int>(i), 0), index(static_cast<int>(i), kColumns - 1));
+                return;
+            }
+        const int row = rowCount();
+        beginInsertRows({}, row, row);
+        m_devices.push_back(device);
+        endInsertRows();
+    }
+    void setFolders(std::vector<std::filesystem::path> folders) { m_folders = std::move(folders); }
+    void retitle() { emit headerDataChanged(Qt::Horizontal, 0, kColumns - 1); }
+    void retext()
+    {
+        if (!m_devices.empty())
+            emit dataChanged(index(0, 0), index(rowCount() - 1, kColumns - 1));
+    }
+    const std::vector<qx::cip::ScannedDevice>& devices() const { return m_devices; }
+
+private:
+    const Texts& m_texts;
+    std::vector<qx::cip::ScannedDevice> m_devices;
+    std::vector<std::filesystem::path> m_folders;
+};
+
+// One search: its stop flag is shared with the thread that runs it, which may outlive a window
+// that stopped waiting for it.
+struct TFBrowseNetwork::SearchJob
+{
+    std::atomic<bool> cancel{false};
+};
+
+// How a search ended: every device (with the EDS files of the further folders found after the
+// search), or the error that stopped it.
+struct TFBrowseNetwork::SearchEnd
+{
+    std::shared_ptr<SearchJob> job;
+    std::vector<qx::cip::ScannedDevice> devices;
+    std::string error;
+};
+
+TFBrowseNetwork::TFBrowseNetwork(const Texts& texts, Session& session, const NetworkAccess& network, Prompt& prompt,
+                                 QWidget* parent)
+    : QDialog(parent), m_texts(texts), m_session(session), m_network(network), m_prompt(prompt)
+{
+    setObjectName(QStringLiteral("TFBrowseNetwork"));
+    applyWindowStyle(this);
+    makeResizableDialog(this, kWidth, kHeight);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_title = new TitleBand(this);
+    m_title->setCode(qs(Product::SW_Code));
+    layout->addWidget(m_title);
+
+    auto* body = new QWidget(this);
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(16, 8, 16, 8);
+    bodyLayout->setSpacing(6);
+    auto* searchRow = new QHBoxLayout;
+    m_targetLabel = new QLabel(body);
+    m_targetLabel->setObjectName(QStringLiteral("L_Target"));
+    m_target = new QLineEdit(body);
+    m_target->setObjectName(QStringLiteral("E_Target"));
+    m_target->setMinimumWidth(220);
+    m_targetLabel->setBuddy(m_target);
+    m_broadcast = new QCheckBox(body);
+    m_broadcast->setObjectName(QStringLiteral("CB_Broadcast"));
+    m_search = new FlatButton(QStringLiteral("Btn_Search"), QStringLiteral("network"), body);
+    m_stop = new FlatButton(QStringLiteral("Btn_Stop"), QStringLiteral("cancel"), body);
+    m_stop->setEnabled(false);
+    for (FlatButton* b : {m_search, m_stop})
+        b->setMinimumHeight(28);
+    searchRow->addWidget(m_targetLabel);
+    searchRow->addWidget(m_target, 1);
+    searchRow->addWidget(m_broadcast);
+    searchRow->addWidget(m_search);
+    searchRow->addWidget(m_stop);
+    bodyLayout->addLayout(searchRow);
+
+    auto* statusRow = new QHBoxLayout;
+    m_devicesLabel = new QLabel(body);
+    m_devicesLabel->setObjectName(QStringLiteral("L_Devices"));
+    m_devicesLabel->setFont(verdanaPx(11, true));
+    m_statusText = new QLabel(body);
+    m_statusText->setObjectName(QStringLiteral("L_Status"));
+    m_statusText->setWordWrap(true);
+    m_statusText->setTextFormat(Qt::PlainText);
+    m_busyBar = new QProgressBar(body);
+    m_busyBar->setObjectName(QStringLiteral("PB_Searching"));
+    m_busyBar->setRange(0, 0); // no known end: the bar runs to and fro
+    m_busyBar->setTextVisible(false);
+    m_busyBar->setFixedWidth(140);
+    m_busyBar->hide();
+    statusRow->addWidget(m_devicesLabel);
+    statusRow->addWidget(m_statusText, 1);
+    statusRow->addWidget(m_busyBar);
+    bodyLayout->addLayout(statusRow);
+
+    m_model = new DeviceListModel(m_texts, this);
+    m_list = new QTableView(body);
+    m_list->setObjectName(QStringLiteral("LV_Devices"));
+    m_list->setFont(verdanaPx(11));
+    m_list->setModel(m_model);
+    setUpGridView(m_list);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setTabKeyNavigation(false);
+    m_list->horizontalHeader()->setStretchLastSection(true);
+    m_devicesLabel->setBuddy(m_list);
+    bodyLayout->addWidget(m_list, 1);
+    layout->addWidget(body, 1);
+
+    auto* band = new ButtonBand(this);
+    auto* bandLayout = new QHBoxLayout(band);
+    bandLayout->setContentsMargins(16, 6, 16, 6);
+    bandLayout->setSpacing(8);
+    m_use = new FlatButton(QStringLiteral("Btn_Use"), QStringLiteral("ok"), band);
+    m_close = new FlatButton(QStringLiteral("Btn_Close"), QStringLiteral("close"), band);
+    for (FlatButton* b : {m_use, m_close}) {
+        b->setMinimumSize(110, 28);
+        bandLayout->addWidget(b);
+    }
+    bandLayout->addStretch(1);
+    layout->addWidget(band);
+    m_use->setEnabled(false);
+
+    setTabOrder(m_target, m_broadcast);
+    setTabOrder(m_broadcast, m_search);
+    setTabOrder(m_search, m_stop);
+    setTabOrder(m_stop, m_list);
+    setTabOrder(m_list, m_use);
+    setTabOrder(m_use, m_close);
+
+    connect(m_search, &QToolButton::clicked, this, &TFBrowseNetwork::Btn_SearchClick);
+    connect(m_stop, &QToolButton::clicked, this, &TFBrowseNetwork::Btn_StopClick);
+    connect(m_use, &QToolButton::clicked, this, &TFBrowseNetwork::Btn_UseClick);
+    connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
+    // Enter in the field searches; Enter or a double click on a device uses it.
+    connect(m_target, &QLineEdit::returnPressed, this, &TFBrowseNetwork::Btn_SearchClick);
+    connect(m_list, &QAbstractItemView::activated, this, [this] { Btn_UseClick(); });
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFBrowseNetwork::updateUse);
+    // The window has no OK: Ctrl+Return, which ends every other dialog, uses the chosen device.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return),
+          QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter))}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, m_use, [this] {
+            if (m_use->isEnabled())
+                m_use->click();
+        });
+    }
+
+    m_target->setText(qs(m_session.Last_Browse_Target));
+    m_broadcast->setChecked(m_session.Last_Browse_Broadcast);
+    m_edsFolders = m_network.edsFolders(m_session);
+    m_model->setFolders(m_edsFolders);
+    Set_Lang();
+}
+
+TFBrowseNetwork::~TFBrowseNetwork()
+{
+    stopSearch();
+}
+
+void TFBrowseNetwork::Set_Lang()
+{
+    setWindowTitle(m_texts.text(TextId::BrowseCaption));
+    m_title->setDescription(m_texts.text(TextId::BrowseTitle));
+    m_targetLabel->setText(m_texts.text(TextId::BrowseTargetLabel));
+    m_target->setToolTip(m_texts.text(TextId::BrowseTargetHint));
+    m_target->setAccessibleName(m_texts.text(TextId::BrowseTargetLabel));
+    m_target->setAccessibleDescription(m_texts.text(TextId::BrowseTargetHint));
+    m_broadcast->setText(m_texts.text(TextId::BrowseBroadcast));
+    m_broadcast->setToolTip(m_texts.text(TextId::BrowseBroadcastHint));
+    const std::array<std::tuple<FlatButton*, TextId, TextId>, 4> buttons = {
+        {{m_search, TextId::BrowseSearch, TextId::BrowseSearchHint},
+         {m_stop, TextId::BrowseStop, TextId::BrowseStopHint},
+         {m_use, TextId::BrowseUse, TextId::BrowseUseHint},
+         {m_close, TextId::BrowseClose, TextId::BrowseCloseHint}}};
+    for (const auto& [button, caption, hint] : buttons) {
+        button->setText(m_texts.text(caption));
+        button->setToolTip(m_texts.text(hint));
+        button->setAccessibleName(m_texts.text(caption));
+        button->setAccessibleDescription(m_texts.text(hint));
+    }
+    m_devicesLabel->setText(m_texts.text(TextId::BrowseDevicesLabel));
+    m_list->setAccessibleName(m_texts.text(TextId::BrowseDevicesLabel));
+    m_busyBar->setAccessibleName(m_texts.text(TextId::BrowseSearching));
+    m_model->retitle();
+    m_model->retext();
+    fitColumnsToTitles(m_list, kColumnWidths);
+    showStatus();
+}
+
+void TFBrowseNetwork::showStatus()
+{
+    switch (m_status) {
+    case Status::None:
+        m_statusText->clear();
+        break;
+    case Status::Searching:
+        m_statusText->setText(m_texts.text(TextId::BrowseSearching));
+        break;
+    case Status::Found:
+        m_statusText->setText(m_model->devices().empty()
+                                  ? m_texts.text(TextId::CipNoDeviceAnswered)
+                                  : m_texts.text(TextId::BrowseFound).arg(m_model->devices().size()));
+        break;
+    case Status::Stopped:
+        m_statusText->setText(m_texts.text(TextId::BrowseStopped).arg(m_model->devices().size()));
+        break;
+    case Status::Error:
+        m_statusText->setText(m_texts.text(TextId::BrowseCannotSearch).arg(m_statusError));
+        break;
+    }
+}
+
+std::optional<qx::cip::ScannedDevice> TFBrowseNetwork::run()
+{
+    m_chosen.reset();
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return m_chosen;
+}
+
+void TFBrowseNetwork::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        m_target->setFocus(Qt::OtherFocusReason);
+        m_target->selectAll();
+    }
+}
+
+const std::vector<qx::cip::ScannedDevice>& TFBrowseNetwork::devices() const
+{
+    return m_model->devices();
+}
+
+QString TFBrowseNetwork::cellText(int row, int column) const
+{
+    return m_model->cellText(row, column);
+}
+
+std::optional<qx::cip::ScanRequest> TFBrowseNetwork::request(QString& error) const
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s,;]+"));
+    const QStringList parts = m_target->text().split(separators, Qt::SkipEmptyParts);
+    if (parts.isEmpty()) {
+        error = m_texts.text(TextId::BrowseNoTarget);
+        return std::nullopt;
+    }
+    qx::cip::ScanRequest r;
+    r.port = m_network.port;
+    r.timeout = m_network.scanTimeout;
+    // The core reads the first EDS folder once for the whole search; the others are looked in
+    // after it, for the devices the first has no file for.
+    if (!m_edsFolders.empty())
+        r.edsFolder = m_edsFolders.front();
+    for (const QString& part : parts) {
+        const std::string target = part.toStdString();
+        if (m_broadcast->isChecked()) {
+            if (!isDottedAddress(part) || part == QLatin1String("0.0.0.0")) {
+                error = m_texts.text(TextId::BrowseBadBroadcast).arg(part);
+                return std::nullopt;
+            }
+            r.broadcasts.push_back(target);
+            continue;
+        }
+        try {
+            qx::cip::expandTargets({target});
+        } catch (const qx::cip::TargetError&) {
+            error = m_texts.text(TextId::BrowseBadTarget).arg(part);
+            return std::nullopt;
+        }
+        r.targets.push_back(target);
+    }
+    try {
+        qx::cip::expandTargets(r.targets);
+    } catch (const qx::cip::TargetError&) {
+        error = m_texts.text(TextId::BrowseTooManyTargets);
+        return std::nullopt;
+    }
+    return r;
+}
+
+void TFBrowseNetwork::Btn_SearchClick()
+{
+    if (isSearching())
+        return;
+    QString error;
+    const std::optional<qx::cip::ScanRequest> req = request(error);
+    if (!req) {
+        m_prompt.error(this, error);
+        m_target->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_session.Last_Browse_Target = m_target->text().trimmed().toStdString();
+    m_session.Last_Browse_Broadcast = m_broadcast->isChecked();
+    m_model->clear();
+    updateUse();
+
+    auto job = std::make_shared<SearchJob>();
+    m_job = job;
+    const std::vector<std::filesystem::path> further(
+        m_edsFolders.empty() ? m_edsFolders.begin() : m_edsFolders.begin() + 1, m_edsFolders.end());
+    // The devices come to the window as they answer; the window waits for the thread before it
+    // goes (done and the destructor stop it), so `this` outlives every call posted to it.
+    std::function<std::shared_ptr<SearchEnd>()> work = [this, job, request = *req, further] {
+        auto end = std::make_shared<SearchEnd>();
+        end->job = job;
+        try {
+            const auto found = [this, job](const qx::cip::ScannedDevice& d) {
+                QMetaObject::invokeMethod(
+                    this, [this, job, d] { deviceFound(job, d); }, Qt::QueuedConnection);
+            };
+            qx::cip::ScanResult result = qx::cip::scan(request, found, &job->cancel);
+            for (qx::cip::ScannedDevice& d : result.devices)
+                if (!d.eds && !job->cancel)
+                    d.eds = findEdsIn(further, d.identity);
+            end->devices = std::move(result.devices);
+        } catch (const std::exception& e) {
+            end->error = e.what();
+        }
+        return end;
+    };
+    m_thread = runInBackground<std::shared_ptr<SearchEnd>>(
+        this, work, [this](std::shared_ptr<SearchEnd> end) { searchEnded(end); });
+    setSearching(true);
+}
+
+void TFBrowseNetwork::deviceFound(const std::shared_ptr<SearchJob>& job, const qx::cip::ScannedDevice& device)
+{
+    if (job != m_job)
+        return;
+    m_model->add(device);
+    // The first device is chosen, so that Use or Enter takes it at once.
+    if (m_model->rowCount() == 1)
+        m_list->selectRow(0);
+    updateUse();
+}
+
+void TFBrowseNetwork::searchEnded(const std::shared_ptr<SearchEnd>& end)
+{
+    if (end->job != m_job)
+        return;
+    const bool stopped = m_job->cancel;
+    m_job.reset();
+    m_thread = nullptr;
+    setSearching(false);
+    if (!end->error.empty()) {
+        m_status = Status::Error;
+        m_statusError = qs(end->error);
+        showStatus();
+        m_prompt.error(this, m_statusText->text());
+        return;
+    }
+    // The EDS files found in the further folders after the search.
+    for (const qx::cip::ScannedDevice& d : end->devices)
+        m_model->add(d);
+    m_status = stopped ? Status::Stopped : Status::Found;
+    showStatus();
+    if (!m_model->devices().empty() && m_list->selectionModel()->selectedRows().isEmpty())
+        m_list->selectRow(0);
+    updateUse();
+    if (!m_model->devices().empty() && (m_stop->hasFocus() || m_search->hasFocus() || m_target->hasFocus()))
+        m_list->setFocus(Qt::OtherFocusReason);
+}
+
+void TFBrowseNetwork::Btn_StopClick()
+{
+    if (m_job)
+        m_job->cancel = true;
+}
+
+void TFBrowseNetwork::stopSearch()
+{
+    if (m_job)
+        m_job->cancel = true;
+    // The scan ends within a moment of its stop flag.
+    waitForBackground(m_thread);
+    m_job.reset();
+    m_thread = nullptr;
+}
+
+void TFBrowseNetwork::setSearching(bool searching)
+{
+    m_search->setEnabled(!searching);
+    m_stop->setEnabled(searching);
+    m_target->setReadOnly(searching);
+    m_broadcast->setEnabled(!searching);
+    m_busyBar->setVisible(searching);
+    if (searching) {
+        m_status = Status::Searching;
+        showStatus();
+        // The focus leaves the disabled button for the one that stops the search.
+        if (m_search->hasFocus() || m_target->hasFocus())
+            m_stop->setFocus(Qt::OtherFocusReason);
+    } else if (m_stop->hasFocus()) {
+        m_search->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TFBrowseNetwork::updateUse()
+{
+    m_use->setEnabled(!m_list->selectionModel()->selectedRows().isEmpty());
+}
+
+void TFBrowseNetwork::Btn_UseClick()
+{
+    const QModelIndexList rows = m_list->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return;
+    const int row = rows.front().row();
+    if (row < 0 || row >= static_cast<int>(m_model->devices().size()))
+        return;
+    m_chosen = m_model->devices()[static_cast<size_t>(row)];
+    accept();
+}
+
+void TFBrowseNetwork::done(int result)
+{
+    stopSearch();
+    setSearching(false);
+    QDialog::done(result);
+}
+
+void TFBrowseNetwork::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Set_Lang();
+    QDialog::changeEvent(event);
+}
+
+} // namespace qx::gui

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "cip/Scan.h"
+#include "gui/common/Translatable.h"
+#include "gui/eip/NetworkAccess.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QTableView;
+class QThread;
+
+namespace qx::gui
+{
+
+class FlatButton;
+class Prompt;
+class TitleBand;
+class DeviceListModel;
+struct Session;
+struct Texts;
+
+// Browse Network: asks the addresses the user types (or a broadcast address) for the identity of
+// their EtherNet/IP devices and lists each device as it answers, with the EDS file that describes
+// it; "Use" hands the chosen device to the rules editor. The search runs off the window's thread
+// and can be stopped; the last search of the run is offered again.
+class TFBrowseNetwork : public QDialog, public Translatable
+{
+    Q_OBJECT
+public:
+    TFBrowseNetwork(const Texts& texts, Session& session, const NetworkAccess& network, Prompt& prompt,
+                    QWidget* parent = nullptr);
+    ~TFBrowseNetwork() override;
+
+    void Set_Lang() override;
+
+    // The modal loop; the device chosen with Use, nothing when the window was closed.
+    std::optional<qx::cip::ScannedDevice> run();
+
+    void Btn_SearchClick();
+    void Btn_StopClick();
+    void Btn_UseClick();
+
+    bool isSearching() const { return m_job != nullptr; }
+    // The devices listed, in the order they answered.
+    const std::vector<qx::cip::ScannedDevice>& devices() const;
+    QString cellText(int row, int column) const;
+    // The folders the search looks for EDS files in.
+    const std::vector<std::filesystem::path>& edsFolders() const { return m_edsFolders; }
+
+    // Closing stops a search still running and waits for its end (within a moment).
+    void done(int result) override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct SearchJob;
+    struct SearchEnd;
+    // The request of the text typed, or the message that says what is wrong with it.
+    std::optional<qx::cip::ScanRequest> request(QString& error) const;
+    void deviceFound(const std::shared_ptr<SearchJob>& job, const qx::cip::ScannedDevice& device);
+    void searchEnded(const std::shared_ptr<SearchEnd>& end);
+    void stopSearch();
+    void setSearching(bool searching);
+    void updateUse();
+    void showStatus();
+
+    const Texts& m_texts;
+    Session& m_session;
+    NetworkAccess m_network;
+    Prompt& m_prompt;
+    std::vector<std::filesystem::path> m_edsFolders;
+    std::optional<qx::cip::ScannedDevice> m_chosen;
+    std::shared_ptr<SearchJob> m_job;
+    QPointer<QThread> m_thread;
+    // What the status line says (with the error that stopped the last search).
+    enum class Status { None, Searching, Found, Stopped, Error } m_status = Status::None;
+    QString m_statusError;
+
+    TitleBand* m_title = nullptr;
+    QLabel* m_targetLabel = nullptr;
+    QLineEdit* m_target = nullptr;
+    QCheckBox* m_broadcast = nullptr;
+    FlatButton* m_search = nullptr;
+    FlatButton* m_stop = nullptr;
+    QLabel* m_devicesLabel = nullptr;
+    QLabel* m_statusText = nullptr;
+    QProgressBar* m_busyBar = nullptr;
+    QTableView* m_list = nullptr;
+    DeviceListModel* m_model = nullptr;
+    FlatButton* m_use = nullptr;
+    FlatButton* m_close = nullptr;
+};
+
+} // namespace qx::gui

@@ -1,0 +1,30 @@
+#pragma once
+
+// What the window tests of the live network share: project files whose rows reach an adapter
+// simulator on the loopback, and waiting for a dialog by its name.
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace qx::gui::test
+{
+
+// The attributes of a rules file row that the simulator's defaults accept (16 bytes in, 8 out,
+// RPI 10 ms, the electronic key of its identity), with the given ones changed.
+using RowAttributes = QMap<QString, QString>;
+RowAttributes simulatorRow(const QString& address, const RowAttributes& changes = {});
+// A rules file of these rows.
+QByteArray rulesFile(const QList<RowAttributes>& rows);
+// Writes ParGen.xml (100 bytes to the master, 40 from it) and the rules file into folder.
+bool writeProject(const QString& folder, const QList<RowAttributes>& rows);
+
+// Runs `action` once a modal dialog called objectName is on screen.
+void whenDialogShown(const QString& objectName, const std::function<void(QWidget*)>& action, int timeoutMs = 20000);
+
+} // namespace qx::gui::test

@@ -1,0 +1,313 @@
+// Browse Network: the rules editor's search for the adapters on the network, against adapter
+// simulators on the loopback, each on an address and ports of its own.
+#include "gui/eip/TFBrowseNetwork.h"
+
+#include "AdapterSimulator.h"
+#include "common/Path.h"
+#include "gui/common/ProgramState.h"
+#include "gui/eip/RulesTableModel.h"
+#include "gui/eip/TFEtherNetIP_Master_Access.h"
+
+#include "support/LiveNetwork.h"
+#include "support/RecordingPrompt.h"
+#include "support/TestSupport.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace qx;
+using namespace qx::gui;
+using qx::cip::sim::AdapterSimulator;
+using qx::cip::sim::SimConfig;
+using qx::gui::test::RecordingPrompt;
+using qx::gui::test::TestProgramFolder;
+
+namespace
+{
+
+SimConfig simAt(const char* address)
+{
+    SimConfig c;
+    c.address = address;
+    return c;
+}
+
+template <typename T> T* child(QWidget* w, const char* name)
+{
+    T* c = w->findChild<T*>(QLatin1String(name));
+    if (!c)
+        qFatal("no %s", name);
+    return c;
+}
+
+// A program folder with the test adapter's EDS file in its EDS folder, and a project of three rows
+// (the first free row is row 4).
+struct Fixture
+{
+    TestProgramFolder folder;
+    ProgramState state;
+    RecordingPrompt prompt;
+
+    Fixture()
+    {
+        state.texts.Text_Table.defaultTexts();
+        folder.mkpath(QStringLiteral("EDS"));
+        folder.mkpath(QStringLiteral("PROJECTS/P"));
+        test::writeAll(folder.file(QStringLiteral("EDS/qx_test_adapter.eds")),
+                       test::readAll(QStringLiteral(QX_TEST_FIXTURES "/eds-browse/qx_test_adapter.eds")));
+        // Rows that name addresses no test contacts: the search only asks what the user types.
+        test::writeProject(folder.file(QStringLiteral("PROJECTS/P")),
+                           {test::simulatorRow(QStringLiteral("not.an.address.1")),
+                            test::simulatorRow(QStringLiteral("not.an.address.2")),
+                            test::simulatorRow(QStringLiteral("not.an.address.3"))});
+        state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.file(QStringLiteral("PROJECTS/P")).toStdString())};
+    }
+
+    NetworkAccess network(uint16_t port) const
+    {
+        NetworkAccess n;
+        n.port = port;
+        n.programFolder = folder.path().toStdString();
+        return n;
+    }
+};
+
+// Types the search and starts it with Enter, as the user does.
+void search(TFBrowseNetwork& browse, const QString& text)
+{
+    auto* target = child<QLineEdit>(&browse, "E_Target");
+    target->setFocus();
+    target->clear();
+    QTest::keyClicks(target, text);
+    QTest::keyClick(target, Qt::Key_Return);
+}
+
+} // namespace
+
+class TestTFBrowseNetwork : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The whole way: Browse Network from the editor's band finds the simulator with its identity
+    // and EDS file, Use fills the first free row and the EDS chooser gives it its connection.
+    void findsTheAdapterAndUseFillsTheFirstFreeRowThroughTheChooser()
+    {
+        AdapterSimulator device(simAt("127.0.0.121"));
+        Fixture f;
+        TFEtherNetIP_Master_Access editor(f.state.texts, f.state.project, f.state.preferences, f.state.session,
+                                          f.prompt);
+        editor.network() = f.network(device.port());
+        editor.FormShow();
+        editor.show();
+
+        bool browsed = false, chosen = false;
+        QStringList cells;
+        test::whenDialogShown(QStringLiteral("TFBrowseNetwork"), [&](QWidget* w) {
+            auto* browse = static_cast<TFBrowseNetwork*>(w);
+            QCOMPARE(child<QLineEdit>(browse, "E_Target")->text(), QString()); // nothing searched yet this run
+            QVERIFY(!child<QToolButton>(browse, "Btn_Use")->isEnabled());
+            search(*browse, QStringLiteral("127.0.0.121"));
+            QTRY_VERIFY_WITH_TIMEOUT(!browse->isSearching(), 15000);
+            QCOMPARE(browse->devices().size(), size_t{1});
+            for (int c = 0; c < 8; ++c)
+                cells << browse->cellText(0, c);
+            QCOMPARE(child<QLabel>(browse, "L_Status")->text(), QStringLiteral("Devices found: 1"));
+            browsed = true;
+            test::whenDialogShown(QStringLiteral("TFEtherNEtIP_EDS"), [&](QWidget* chooser) {
+                chosen = true;
+                QTest::mouseClick(child<QToolButton>(chooser, "Btn_OK"), Qt::LeftButton);
+            });
+            // The first device is chosen already: Enter on the list uses it.
+            auto* list = child<QTableView>(browse, "LV_Devices");
+            list->setFocus();
+            QVERIFY(child<QToolButton>(browse, "Btn_Use")->isEnabled());
+            QTest::keyClick(list, Qt::Key_Return);
+        });
+        QTest::mouseClick(child<QToolButton>(&editor, "Btn_BrowseNetwork"), Qt::LeftButton);
+        QVERIFY(browsed);
+        QVERIFY(chosen);
+        QCOMPARE(cells,
+                 (QStringList{QStringLiteral("127.0.0.121"), QStringLiteral("QX Test Adapter"), QStringLiteral("291"),
+                              QStringLiteral("12"), QStringLiteral("1110"), QStringLiteral("2.7"),
+                              QStringLiteral("1A2B3C4D"), QStringLiteral("qx_test_adapter.eds")}));
+        QVERIFY(device.stats().listIdentityUdp >= 1);
+
+        // Row 4, the first free one, has the address and the connection of the EDS file.
+        const ConnectionRule& rule = editor.rules()[3];
+        QCOMPARE(rule.text(Attr_IP_Address), std::string("127.0.0.121"));
+        QCOMPARE(rule.text(Attr_Instance_T_O), std::string("1"));
+        QCOMPARE(rule.text(Attr_Connection_Point_T_O), std::string("100"));
+        QCOMPARE(rule.text(Attr_Connection_Point_O_T), std::string("101"));
+        QCOMPARE(rule.text(Attr_ElectronicKey), std::string("0x23, 0x01, 0x0C, 0x00, 0x56, 0x04, 0x82, 0x07"));
+        QCOMPARE(editor.model()->data(editor.model()->index(3, Attr_IP_Address + 1), Qt::DisplayRole).toString(),
+                 QStringLiteral("127.0.0.121"));
+        QVERIFY(f.prompt.errors().isEmpty());
+        // The search is remembered for the next showing of the run.
+        QCOMPARE(f.state.session.Last_Browse_Target, std::string("127.0.0.121"));
+        TFBrowseNetwork again(f.state.texts, f.state.session, f.network(device.port()), f.prompt);
+        QCOMPARE(child<QLineEdit>(&again, "E_Target")->text(), QStringLiteral("127.0.0.121"));
+    }
+
+    // Without an EDS file for the device, Use fills the address only; the folder of the last EDS
+    // opened is searched before the program's EDS folder.
+    void edsFoldersAndUseWithoutAnEdsFile()
+    {
+        SimConfig other = simAt("127.0.0.122");
+        other.identity.productCode = 0x0999;
+        AdapterSimulator unknown(other);
+        Fixture f;
+        // The last EDS folder holds a file of the adapter too; it wins over the program's.
+        TestProgramFolder last;
+        test::writeAll(last.file(QStringLiteral("zz_own_copy.eds")),
+                       test::readAll(QStringLiteral(QX_TEST_FIXTURES "/eds-browse/qx_test_adapter.eds")));
+        f.state.session.Last_EDS_Folder = last.path().toStdString();
+        AdapterSimulator known(simAt("127.0.0.123"));
+        {
+            TFBrowseNetwork browse(f.state.texts, f.state.session, f.network(known.port()), f.prompt);
+            QCOMPARE(browse.edsFolders().size(), size_t{2});
+            browse.show();
+            search(browse, QStringLiteral("127.0.0.123"));
+            QTRY_VERIFY_WITH_TIMEOUT(!browse.isSearching(), 15000);
+            QCOMPARE(browse.devices().size(), size_t{1});
+            QCOMPARE(browse.cellText(0, 7), QStringLiteral("zz_own_copy.eds"));
+        }
+        TFEtherNetIP_Master_Access editor(f.state.texts, f.state.project, f.state.preferences, f.state.session,
+                                          f.prompt);
+        editor.network() = f.network(unknown.port());
+        editor.FormShow();
+        editor.show();
+        bool browsed = false;
+        test::whenDialogShown(QStringLiteral("TFBrowseNetwork"), [&](QWidget* w) {
+            auto* browse = static_cast<TFBrowseNetwork*>(w);
+            search(*browse, QStringLiteral("127.0.0.122"));
+            QTRY_VERIFY_WITH_TIMEOUT(!browse->isSearching(), 15000);
+            QCOMPARE(browse->cellText(0, 4), QStringLiteral("2457"));
+            QCOMPARE(browse->cellText(0, 7), QStringLiteral("none found"));
+            browsed = true;
+            QTest::mouseClick(child<QToolButton>(browse, "Btn_Use"), Qt::LeftButton);
+        });
+        QTest::mouseClick(child<QToolButton>(&editor, "Btn_BrowseNetwork"), Qt::LeftButton);
+        QVERIFY(browsed);
+        QCOMPARE(editor.rules()[3].text(Attr_IP_Address), std::string("127.0.0.122"));
+        QCOMPARE(editor.rules()[3].text(Attr_Instance_T_O), std::string());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr); // no chooser
+    }
+
+    // What the user types is checked before anything is sent; each fault is said in words.
+    void wrongTargetsAreRefusedInWords_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("broadcast");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << QStringLiteral("  ") << false
+                               << QStringLiteral("Type an address, a range or a broadcast address to search for");
+        QTest::newRow("octet") << QStringLiteral("127.0.0.300") << false
+                               << QStringLiteral("\"127.0.0.300\" is no address or range of at most 1024 addresses");
+        QTest::newRow("range too large") << QStringLiteral("127.0.0.0/8") << false
+                                         << QStringLiteral(
+                                                "\"127.0.0.0/8\" is no address or range of at most 1024 addresses");
+        QTest::newRow("too many in all") << QStringLiteral("127.0.0.0/22, 127.0.4.0/22") << false
+                                         << QStringLiteral(
+                                                "The search holds more than 1024 addresses: search a smaller range");
+        QTest::newRow("range as broadcast")
+            << QStringLiteral("127.0.0.0/30") << true << QStringLiteral("\"127.0.0.0/30\" is no broadcast address");
+    }
+
+    void wrongTargetsAreRefusedInWords()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, broadcast);
+        QFETCH(QString, message);
+        Fixture f;
+        TFBrowseNetwork browse(f.state.texts, f.state.session, f.network(1), f.prompt);
+        browse.show();
+        child<QCheckBox>(&browse, "CB_Broadcast")->setChecked(broadcast);
+        search(browse, target);
+        QVERIFY(!browse.isSearching());
+        QCOMPARE(f.prompt.errors(), QStringList{message});
+        QCOMPARE(f.state.session.Last_Browse_Target, std::string()); // a refused search is not remembered
+    }
+
+    // Devices appear as they answer, while the search still waits for others; Stop ends it
+    // and keeps what was found. The window stays usable throughout.
+    void devicesAppearAsTheyAnswerAndStopEndsTheSearch()
+    {
+        AdapterSimulator device(simAt("127.0.0.124"));
+        Fixture f;
+        NetworkAccess network = f.network(device.port());
+        network.scanTimeout = std::chrono::milliseconds(20000); // the silent address keeps it waiting
+        TFBrowseNetwork browse(f.state.texts, f.state.session, network, f.prompt);
+        browse.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&browse));
+        search(browse, QStringLiteral("127.0.0.124 127.0.0.125"));
+        QVERIFY(browse.isSearching());
+        QVERIFY(child<QProgressBar>(&browse, "PB_Searching")->isVisible());
+        QVERIFY(!child<QToolButton>(&browse, "Btn_Search")->isEnabled());
+        QCOMPARE(child<QLabel>(&browse, "L_Status")->text(), QStringLiteral("Searching..."));
+        QTRY_COMPARE_WITH_TIMEOUT(browse.devices().size(), size_t{1}, 15000);
+        QVERIFY(browse.isSearching());
+        QCOMPARE(browse.cellText(0, 0), QStringLiteral("127.0.0.124"));
+        QVERIFY(child<QToolButton>(&browse, "Btn_Use")->isEnabled());
+        test::screenshot(&browse, QStringLiteral("TFBrowseNetwork-Searching"));
+        QTest::mouseClick(child<QToolButton>(&browse, "Btn_Stop"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!browse.isSearching(), 5000);
+        QCOMPARE(child<QLabel>(&browse, "L_Status")->text(), QStringLiteral("Search stopped; devices found: 1"));
+        QVERIFY(!child<QProgressBar>(&browse, "PB_Searching")->isVisible());
+        QCOMPARE(browse.devices().size(), size_t{1});
+        test::screenshot(&browse, QStringLiteral("TFBrowseNetwork"));
+    }
+
+    // Closing the window while it searches ends the search at once: no thread outlives it.
+    void closingStopsTheSearch()
+    {
+        Fixture f;
+        NetworkAccess network = f.network(1);
+        network.scanTimeout = std::chrono::milliseconds(60000);
+        auto browse = std::make_unique<TFBrowseNetwork>(f.state.texts, f.state.session, network, f.prompt);
+        browse->show();
+        search(*browse, QStringLiteral("127.0.0.126"));
+        QVERIFY(browse->isSearching());
+        browse->reject();
+        QVERIFY(!browse->isSearching());
+        browse.reset();
+        QVERIFY(f.prompt.errors().isEmpty());
+    }
+
+    // Every control has a name for assistive tools and is reached with Tab.
+    void everyControlHasANameAndTheKeyboardReachesIt()
+    {
+        Fixture f;
+        TFBrowseNetwork browse(f.state.texts, f.state.session, f.network(1), f.prompt);
+        browse.show();
+        browse.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&browse));
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(&browse, "E_Target"));
+        QStringList reached;
+        for (int i = 0; i < 8; ++i) {
+            QWidget* w = QApplication::focusWidget();
+            reached << w->objectName();
+            QVERIFY2(!w->accessibleName().isEmpty() || qobject_cast<QCheckBox*>(w), qPrintable(w->objectName()));
+            QTest::keyClick(w, Qt::Key_Tab);
+        }
+        // Stop and Use wait for a search and a device.
+        QCOMPARE(reached.mid(0, 5),
+                 (QStringList{QStringLiteral("E_Target"), QStringLiteral("CB_Broadcast"), QStringLiteral("Btn_Search"),
+                              QStringLiteral("LV_Devices"), QStringLiteral("Btn_Close")}));
+        QCOMPARE(child<QToolButton>(&browse, "Btn_Search")->accessibleName(), QStringLiteral("Search"));
+        QCOMPARE(child<QToolButton>(&browse, "Btn_Use")->accessibleName(), QStringLiteral("Use"));
+        QCOMPARE(child<QWidget>(&browse, "LV_Devices")->accessibleName(), QStringLiteral("Devices that answered:"));
+    }
+};
+
+QTEST_MAIN(TestTFBrowseNetwork)
+#include "test_TFBrowseNetwork.moc"

@@ -1,0 +1,249 @@
+// Test Connections in the rules editor: every enabled row tried against an adapter simulator on
+// the loopback as the grid holds it, the verdicts beside the rows, the details of the chosen row,
+// Stop, and no input to the grid while connections are open.
+#include "AdapterSimulator.h"
+#include "common/Path.h"
+#include "gui/common/ProgramState.h"
+#include "gui/eip/ConnectionTestPanel.h"
+#include "gui/eip/RulesTableModel.h"
+#include "gui/eip/TFEtherNetIP_Master_Access.h"
+#include "gui/eip/VerdictModel.h"
+
+#include "support/LiveNetwork.h"
+#include "support/RecordingPrompt.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace qx;
+using namespace qx::gui;
+using qx::cip::Verdict;
+using qx::cip::sim::AdapterSimulator;
+using qx::cip::sim::SimConfig;
+using qx::gui::test::RecordingPrompt;
+using qx::gui::test::TestProgramFolder;
+
+namespace
+{
+
+SimConfig simAt(const char* address)
+{
+    SimConfig c;
+    c.address = address;
+    return c;
+}
+
+struct Fixture
+{
+    TestProgramFolder folder;
+    ProgramState state;
+    RecordingPrompt prompt;
+    std::unique_ptr<TFEtherNetIP_Master_Access> editor;
+
+    Fixture(const QList<test::RowAttributes>& rows, uint16_t port,
+            std::chrono::milliseconds timeout = std::chrono::milliseconds(3000))
+    {
+        state.texts.Text_Table.defaultTexts();
+        test::writeProject(folder.path(), rows);
+        state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.path().toStdString())};
+        editor = std::make_unique<TFEtherNetIP_Master_Access>(state.texts, state.project, state.preferences,
+                                                              state.session, prompt);
+        editor->network().port = port;
+        editor->network().verifyTimeout = timeout;
+        editor->FormShow();
+        editor->show();
+    }
+    QToolButton* button(const char* name) const { return editor->findChild<QToolButton*>(QLatin1String(name)); }
+    ConnectionTestPanel* panel() const { return editor->testPanel(); }
+    const VerdictModel::Entry& entry(int line) const { return panel()->model()->entries()[static_cast<size_t>(line)]; }
+    QString cellOfResults(int line, int column) const
+    {
+        const VerdictModel* m = panel()->model();
+        return m->data(m->index(line, column), Qt::DisplayRole).toString();
+    }
+    // Types into a cell of the grid as the user does: the cell, the text (its first key opens the
+    // cell's editor), Enter.
+    void type(int row, int column, const QString& text)
+    {
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+        QTableView* grid = editor->grid();
+        grid->setFocus();
+        grid->setCurrentIndex(editor->model()->index(row - 1, column));
+        QTest::keyClicks(grid, text.left(1));
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(field);
+        QTest::keyClicks(field, text.mid(1));
+        QTest::keyClick(field, Qt::Key_Return);
+        // The view commits the editor's text once the key is handled.
+        QTRY_COMPARE(QString::fromStdString(
+                         editor->rules()[static_cast<size_t>(row - 1)].text(static_cast<RuleAttr>(column - 1))),
+                     text);
+    }
+};
+
+} // namespace
+
+class TestTestConnections : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A good row is accepted; a row whose connection point the device lacks, typed into the grid
+    // and not saved, is refused with the device's statuses and their words; a row whose address
+    // refuses connections is unreachable. Each with its mark, message and details.
+    void verdictsOfTheTableAsItStands()
+    {
+        AdapterSimulator device(simAt("127.0.0.131"));
+        Fixture f(
+            {test::simulatorRow(QStringLiteral("127.0.0.131")),
+             test::simulatorRow(QStringLiteral("127.0.0.131"), {{QStringLiteral("Mnemonic"), QStringLiteral("B")}}),
+             test::simulatorRow(QStringLiteral("127.0.0.132"))},
+            device.port());
+        f.type(2, Attr_Connection_Point_O_T + 1, QStringLiteral("150"));
+        QCOMPARE(QString::fromStdString(f.editor->rules()[1].text(Attr_Connection_Point_O_T)), QStringLiteral("150"));
+
+        QVERIFY(f.panel()->isHidden());
+        const int heightBefore = f.editor->height();
+        QTest::mouseClick(f.button("Btn_TestConnections"), Qt::LeftButton);
+        // While it runs the grid and the commands that change the rows take no input.
+        QVERIFY(f.panel()->isRunning());
+        QVERIFY(f.panel()->isVisible());
+        QVERIFY(!f.editor->grid()->isEnabled());
+        for (const char* name : {"Btn_OK", "Btn_DelRow", "Btn_InsRow", "Btn_PasteRow", "Btn_Import_EDS",
+                                 "Btn_BrowseNetwork", "Btn_TestConnections"})
+            QVERIFY2(!f.button(name)->isEnabled(), name);
+        QVERIFY(f.button("Btn_StopTest")->isEnabled());
+        QVERIFY(f.button("Btn_Cancel")->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), f.button("Btn_StopTest"));
+        QTRY_VERIFY_WITH_TIMEOUT(!f.panel()->isRunning(), 20000);
+        QVERIFY(f.editor->grid()->isEnabled());
+        QVERIFY(f.button("Btn_OK")->isEnabled());
+        QVERIFY(f.editor->height() > heightBefore); // the panel came below the grid, which kept its room
+
+        QCOMPARE(f.panel()->model()->rowCount(), 3);
+        QCOMPARE(f.cellOfResults(0, VerdictModel::VerdictColumn), QStringLiteral("Accepted"));
+        QCOMPARE(f.cellOfResults(1, VerdictModel::VerdictColumn), QStringLiteral("Refused"));
+        QCOMPARE(f.cellOfResults(2, VerdictModel::VerdictColumn), QStringLiteral("Unreachable"));
+        QCOMPARE(f.entry(0).verdict->verdict, Verdict::Accepted);
+        const QString refusal = f.cellOfResults(1, VerdictModel::MessageColumn);
+        QVERIFY2(refusal.startsWith(QStringLiteral("0x01/0x0315 Connection failure: Invalid segment in connection "
+                                                   "path")),
+                 qPrintable(refusal));
+        QVERIFY(refusal.contains(QStringLiteral("Check the row's instance and connection point numbers")));
+        // Marks: green, red, red; the whole message is the hint.
+        QCOMPARE(VerdictModel::markColour(f.entry(0).verdict->verdict), QColor(0, 150, 60));
+        QCOMPARE(VerdictModel::markColour(f.entry(1).verdict->verdict), QColor(210, 30, 30));
+        QCOMPARE(VerdictModel::markColour(Verdict::DoesNotFit), QColor(230, 150, 0));
+        const VerdictModel* m = f.panel()->model();
+        QVERIFY(!m->data(m->index(0, VerdictModel::VerdictColumn), Qt::DecorationRole).value<QIcon>().isNull());
+        QCOMPARE(m->data(m->index(1, VerdictModel::MessageColumn), Qt::ToolTipRole).toString(), refusal);
+        QCOMPARE(f.panel()->findChild<QLabel*>(QStringLiteral("L_TestStatus"))->text(),
+                 QStringLiteral("1 of 3 rows accepted"));
+
+        // Choosing a row of the grid shows its details: identity, key, statuses, sizes, fit.
+        f.editor->grid()->setCurrentIndex(f.editor->model()->index(1, 2));
+        const QString refused = f.panel()->detailsText();
+        QVERIFY2(refused.startsWith(QStringLiteral("Details of row 2: Refused\n")), qPrintable(refused));
+        QVERIFY(refused.contains(QStringLiteral("Device: QX Test Adapter, vendor 291, device type 12, product code "
+                                                "1110, revision 2.7, serial 1A2B3C4D")));
+        QVERIFY(refused.contains(QStringLiteral("Electronic key: The electronic key matches the device")));
+        QVERIFY(refused.contains(QStringLiteral("Answer to the Forward_Open: 0x01/0x0315 ")));
+        f.editor->grid()->setCurrentIndex(f.editor->model()->index(0, 2));
+        const QString accepted = f.panel()->detailsText();
+        QVERIFY2(accepted.contains(QStringLiteral("Sizes: 16 bytes T>O, 8 bytes O>T, from the device's assemblies")),
+                 qPrintable(accepted));
+        QVERIFY(accepted.contains(QStringLiteral("The row's bytes fit the device's data")));
+        // The result line and the grid's row follow each other.
+        QCOMPARE(f.panel()->results()->currentIndex().row(), 0);
+        f.panel()->results()->setCurrentIndex(m->index(2, 0));
+        QCOMPARE(f.editor->grid()->currentIndex().row(), 2);
+        QVERIFY(f.panel()->detailsText().contains(QStringLiteral("Unreachable")));
+
+        // Every connection opened was closed again; outputs were never driven.
+        QCOMPARE(device.stats().openConnections, size_t{0});
+        QVERIFY(device.stats().forwardCloses >= 1);
+        QCOMPARE(device.stats().runPacketsConsumed, size_t{0});
+        test::screenshot(f.editor.get(), QStringLiteral("TFEtherNetIP_Master_Access-TestConnections"));
+
+        // A row changed after the test: its verdict is greyed and says so.
+        f.type(1, Attr_Num_Input + 1, QStringLiteral("12"));
+        QVERIFY(f.entry(0).changed);
+        QVERIFY(!f.entry(1).changed);
+        QVERIFY(m->data(m->index(0, VerdictModel::MessageColumn), Qt::ToolTipRole)
+                    .toString()
+                    .endsWith(QStringLiteral("The row was changed after the test: test again")));
+        QVERIFY(f.prompt.errors().isEmpty());
+    }
+
+    // Stop ends a test that waits for a device that does not answer; the connection is left
+    // free, and the grid takes input again.
+    void stopEndsTheTest()
+    {
+        SimConfig silent = simAt("127.0.0.133");
+        silent.silentForwardOpen = true;
+        AdapterSimulator device(silent);
+        Fixture f({test::simulatorRow(QStringLiteral("127.0.0.133"))}, device.port(), std::chrono::milliseconds(60000));
+        QTest::mouseClick(f.button("Btn_TestConnections"), Qt::LeftButton);
+        QVERIFY(f.panel()->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(device.stats().forwardOpens >= 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.cellOfResults(0, VerdictModel::VerdictColumn), QStringLiteral("testing..."), 5000);
+        QTest::keyClick(f.button("Btn_StopTest"), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.panel()->isRunning(), 15000);
+        QCOMPARE(f.panel()->findChild<QLabel*>(QStringLiteral("L_TestStatus"))->text(),
+                 QStringLiteral("Test stopped: 1 of 1 rows done"));
+        QVERIFY(f.editor->grid()->isEnabled());
+        QCOMPARE(device.stats().openConnections, size_t{0});
+    }
+
+    // Closing the editor while a test runs closes the connections before the window goes.
+    void closingTheEditorEndsTheTest()
+    {
+        SimConfig silent = simAt("127.0.0.134");
+        silent.silentForwardOpen = true;
+        AdapterSimulator device(silent);
+        Fixture f({test::simulatorRow(QStringLiteral("127.0.0.134"))}, device.port(), std::chrono::milliseconds(60000));
+        QTest::mouseClick(f.button("Btn_TestConnections"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(device.stats().forwardOpens >= 1, 15000);
+        QTest::mouseClick(f.button("Btn_Cancel"), Qt::LeftButton);
+        QVERIFY(!f.editor->isVisible());
+        QVERIFY(!f.panel()->isRunning());
+        f.editor.reset();
+    }
+
+    // Without an enabled row there is nothing to try: said, and nothing is contacted.
+    void noEnabledRowIsSaid()
+    {
+        Fixture f(
+            {test::simulatorRow(QStringLiteral("127.0.0.135"), {{QStringLiteral("Enable"), QStringLiteral("N")}})}, 1);
+        QTest::mouseClick(f.button("Btn_TestConnections"), Qt::LeftButton);
+        QCOMPARE(f.prompt.errors(), QStringList{QStringLiteral("No enabled row to test")});
+        QVERIFY(!f.panel()->isRunning());
+        QVERIFY(f.panel()->isHidden());
+    }
+
+    // The new buttons carry their captions and names for assistive tools; the panel's controls
+    // too.
+    void captionsAndAccessibleNames()
+    {
+        Fixture f({}, 1);
+        QCOMPARE(f.button("Btn_BrowseNetwork")->text(), QStringLiteral("Browse Network"));
+        QCOMPARE(f.button("Btn_TestConnections")->text(), QStringLiteral("Test Connections"));
+        for (const char* name : {"Btn_BrowseNetwork", "Btn_TestConnections", "Btn_StopTest", "Btn_HideTest"})
+            QCOMPARE(f.button(name)->accessibleName(), f.button(name)->text());
+        QCOMPARE(f.panel()->results()->accessibleName(), QStringLiteral("Test of the connections"));
+        QCOMPARE(f.panel()->findChild<QPlainTextEdit*>()->accessibleName(),
+                 QStringLiteral("Details of the chosen row"));
+    }
+};
+
+QTEST_MAIN(TestTestConnections)
+#include "test_TestConnections.moc"
