@@ -487,10 +487,12 @@ private slots:
         QCOMPARE(f.cell(2, 2).data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::kFaultColour);
         QCOMPARE(f.cell(2, 2).data(Qt::ToolTipRole).toString(), cut);
         QCOMPARE(f.totals(), cut + QLatin1Char('\n') + inOut.arg(4).arg(2));
-        // The totals' line stays where it was, the words stand above it.
+        // Both lines stand whole in the band, below the buttons of the live network.
         auto* label = f.form->findChild<QLabel*>(QStringLiteral("L_Totals"));
-        QVERIFY(label->y() >= 0);
-        QCOMPARE(label->geometry().bottom(), 40 + label->fontMetrics().height() - 1);
+        auto* band = label->parentWidget();
+        QTRY_VERIFY(label->height() >= 2 * label->fontMetrics().height());
+        QVERIFY(label->y() > band->findChild<QWidget*>(QStringLiteral("Btn_TestConnections"))->geometry().bottom());
+        QVERIFY(label->geometry().bottom() < band->height());
 
         // Disabled, the rule still ends the file, but the check goes on past it.
         QVERIFY(f.model()->setData(f.cell(2, 1), Qt::Unchecked, Qt::CheckStateRole));

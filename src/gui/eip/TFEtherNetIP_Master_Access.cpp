@@ -128,9 +128,11 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const
     }
 
     // The commands on the live network stand at the top right of the title band, above the
-    // totals: the button band is as wide as the window already.
-    auto* networkButtons = new QHBoxLayout(m_title);
-    networkButtons->setContentsMargins(0, 6, 16, 0);
+    // totals (and the line about rows left out): the button band is as wide as the window already.
+    auto* bandRight = new QVBoxLayout(m_title);
+    bandRight->setContentsMargins(0, 6, 16, 2);
+    bandRight->setSpacing(2);
+    auto* networkButtons = new QHBoxLayout;
     networkButtons->setSpacing(8);
     networkButtons->addStretch(1);
     m_browse = new FlatButton(QStringLiteral("Btn_BrowseNetwork"), QStringLiteral("network"), m_title);
@@ -141,6 +143,9 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const
         b->setMinimumSize(110, 28);
         networkButtons->addWidget(b, 0, Qt::AlignTop);
     }
+    bandRight->addLayout(networkButtons);
+    bandRight->addWidget(m_totals, 0, Qt::AlignRight | Qt::AlignTop);
+    bandRight->addStretch(1);
 
     m_model = new RulesTableModel(m_rules, m_texts.Text_Table, this);
     m_delegate = new RulesItemDelegate(this);
@@ -337,21 +342,6 @@ int TFEtherNetIP_Master_Access::selectedRow() const
     return current.isValid() ? current.row() + 1 : 1;
 }
 
-void TFEtherNetIP_Master_Access::placeTotals()
-{
-    // At the right end of the title band, as wide as its text; the totals' line stays where it
-    // is when the line about rows left out stands above it.
-    m_totals->adjustSize();
-    const int lastLineBottom = 40 + QFontMetrics(m_totals->font()).height();
-    m_totals->move(m_title->width() - 16 - m_totals->width(), lastLineBottom - m_totals->height());
-}
-
-void TFEtherNetIP_Master_Access::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    placeTotals();
-}
-
 void TFEtherNetIP_Master_Access::updateTotals()
 {
     const RulesTotals totals = m_model->totals();
@@ -367,7 +357,9 @@ void TFEtherNetIP_Master_Access::updateTotals()
         text = QStringLiteral("<span style=\"color:#d00000\">") +
                qs(rulesCutMessage(*cut, m_texts.Text_Table)).toHtmlEscaped() + QStringLiteral("</span><br>") + text;
     m_totals->setText(text);
-    placeTotals();
+    // The band takes the new height of the text at once, not at the next pass of the event loop:
+    // a second line must not stay hidden under the first until then.
+    m_title->layout()->activate();
 }
 
 bool TFEtherNetIP_Master_Access::Controllo_dati()

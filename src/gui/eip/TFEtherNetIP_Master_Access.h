@@ -87,14 +87,12 @@ protected:
     // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void DblClickCell(int row, int column);
     void headerDblClick(int column);
     bool enterJump(int key);
     void updateTotals();
-    void placeTotals();
     void commitEditing();
     // Ctrl+C: the selected cells as tab-separated lines; Ctrl+V: such a block at the current cell.
     void copyCells();
