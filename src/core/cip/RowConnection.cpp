@@ -1,5 +1,6 @@
 #include "cip/RowConnection.h"
 
+#include "cip/Ipv4.h"
 #include "cip/Requests.h"
 #include "common/IntText.h"
 #include "common/Strings.h"
@@ -12,34 +13,6 @@ namespace qx::cip
 
 namespace
 {
-
-// Four dot-separated decimal numbers 0..255 and nothing else: the form the editor's check asks
-// for. Anything looser is not contacted, so that no address is guessed from a mistyped text.
-std::optional<uint32_t> strictIpv4(std::string_view text)
-{
-    uint32_t value = 0;
-    size_t pos = 0;
-    for (int part = 0; part < 4; ++part) {
-        if (part > 0) {
-            if (pos >= text.size() || text[pos] != '.')
-                return std::nullopt;
-            ++pos;
-        }
-        const size_t start = pos;
-        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && pos - start < 3)
-            ++pos;
-        if (pos == start)
-            return std::nullopt;
-        unsigned octet = 0;
-        std::from_chars(text.data() + start, text.data() + pos, octet);
-        if (octet > 255)
-            return std::nullopt;
-        value = (value << 8) | octet;
-    }
-    if (pos != text.size())
-        return std::nullopt;
-    return value;
-}
 
 // A device has a unicast address: not 0.x.x.x, not multicast or above, not the limited broadcast.
 bool unicast(uint32_t a)
@@ -86,7 +59,7 @@ RowConnection rowConnection(const RulesFileRow& row, int number)
     RowConnection c;
     c.row = number;
     c.address = trim(attr(Attr_IP_Address).value_or(""));
-    if (const auto ip = strictIpv4(c.address); ip && unicast(*ip))
+    if (const auto ip = parseIpv4(c.address); ip && unicast(*ip))
         c.ipv4 = ip;
     c.startInput = static_cast<uint16_t>(intAttr(Attr_Start_Input, 0));
     c.numInput = static_cast<uint16_t>(intAttr(Attr_Num_Input, 0));

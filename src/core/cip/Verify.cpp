@@ -2,9 +2,9 @@
 
 #include "cip/Decoders.h"
 #include "cip/EncapSession.h"
-#include "cip/Fill.h"
 #include "cip/Requests.h"
 #include "cip/Wait.h"
+#include "common/Strings.h"
 
 #include <asio.hpp>
 
@@ -218,22 +218,23 @@ private:
         std::string m;
         switch (r) {
         case NetResult::Refused:
-            m = fill(t().text(TextId::CipConnectionRefused), {v.address, std::to_string(m_s.options.port)});
+            m = fillPlaces(t().text(TextId::CipConnectionRefused), {v.address, std::to_string(m_s.options.port)});
             break;
         case NetResult::Rejected:
-            m = fill(t().text(TextId::CipSessionRefused), {v.address, hexText(m_session.encapsulationStatus(), 4)});
+            m = fillPlaces(t().text(TextId::CipSessionRefused),
+                           {v.address, hexText(m_session.encapsulationStatus(), 4)});
             break;
         case NetResult::Closed:
-            m = fill(t().text(TextId::CipConnectionClosedByDevice), {v.address});
+            m = fillPlaces(t().text(TextId::CipConnectionClosedByDevice), {v.address});
             break;
         case NetResult::Malformed:
-            m = fill(t().text(TextId::CipUnreadableReply), {v.address});
+            m = fillPlaces(t().text(TextId::CipUnreadableReply), {v.address});
             break;
         case NetResult::Cancelled:
             m = t().text(TextId::CipCancelled);
             break;
         default:
-            m = fill(t().text(TextId::CipNoAnswer), {v.address, std::to_string(waited.count())});
+            m = fillPlaces(t().text(TextId::CipNoAnswer), {v.address, std::to_string(waited.count())});
             break;
         }
         appendPart(v.message, m);
@@ -335,13 +336,13 @@ private:
         case 0x0114:
         case 0x0115:
             if (m_identity)
-                return fill(t().text(TextId::CipHintIdentity),
-                            {std::to_string(m_identity->vendorId), std::to_string(m_identity->deviceType),
-                             std::to_string(m_identity->productCode)});
+                return fillPlaces(t().text(TextId::CipHintIdentity),
+                                  {std::to_string(m_identity->vendorId), std::to_string(m_identity->deviceType),
+                                   std::to_string(m_identity->productCode)});
             return {};
         case 0x0116:
             if (m_identity)
-                return fill(t().text(TextId::CipHintRevision), {revisionText(*m_identity)});
+                return fillPlaces(t().text(TextId::CipHintRevision), {revisionText(*m_identity)});
             return {};
         case 0x0109:
         case 0x0127:
@@ -350,17 +351,17 @@ private:
                 const bool ot = *ext == 0x0127 || (*ext == 0x0109 && s.additional[1] != toWire);
                 const uint16_t size = s.additional[1];
                 const uint16_t data = ot ? dataSizeOT(c, size) : dataSizeTO(c, size);
-                return fill(t().text(TextId::CipHintSize),
-                            {std::to_string(size), t().text(ot ? TextId::CipDirectionOT : TextId::CipDirectionTO),
-                             std::to_string(data)});
+                return fillPlaces(t().text(TextId::CipHintSize),
+                                  {std::to_string(size), t().text(ot ? TextId::CipDirectionOT : TextId::CipDirectionTO),
+                                   std::to_string(data)});
             }
             (void)otWire;
             return {};
         case 0x0118:
         case 0x0126:
         case 0x0129:
-            return fill(t().text(TextId::CipHintDataSegment),
-                        {std::to_string(c.dataSegment ? c.dataSegment->size() : 0)});
+            return fillPlaces(t().text(TextId::CipHintDataSegment),
+                              {std::to_string(c.dataSegment ? c.dataSegment->size() : 0)});
         case 0x0107:
         case 0x0110:
         case 0x0117:
@@ -437,7 +438,8 @@ private:
         p.toWireSize = wireSizeTO(c, toData);
         if (p.connectionPath.size() > 510) {
             v.verdict = Verdict::Refused;
-            appendPart(v.message, fill(t().text(TextId::CipPathTooLong), {std::to_string(p.connectionPath.size())}));
+            appendPart(v.message,
+                       fillPlaces(t().text(TextId::CipPathTooLong), {std::to_string(p.connectionPath.size())}));
             return std::nullopt;
         }
         // The device sends T->O packets to the port this socket listens on.
@@ -461,8 +463,8 @@ private:
                 if (r == NetResult::TimedOut) {
                     v.verdict = Verdict::Unreachable;
                     v.waited = timeout();
-                    appendPart(v.message,
-                               fill(t().text(TextId::CipForwardOpenNoReply), {std::to_string(timeout().count())}));
+                    appendPart(v.message, fillPlaces(t().text(TextId::CipForwardOpenNoReply),
+                                                     {std::to_string(timeout().count())}));
                 } else {
                     unreachable(v, r, std::chrono::duration_cast<milliseconds>(Clock::now() - sentAt));
                 }
@@ -539,7 +541,7 @@ private:
             v.key = KeyResult::Match;
         appendPart(v.message, statusMessage(s.general, ext, t()));
         if (v.key == KeyResult::Mismatch && !v.keyFields.empty())
-            appendPart(v.message, fill(t().text(TextId::CipKeyMismatch), {keyFieldsText(v.keyFields, t())}));
+            appendPart(v.message, fillPlaces(t().text(TextId::CipKeyMismatch), {keyFieldsText(v.keyFields, t())}));
         appendPart(v.message, refusalHint(c, s, p.otWireSize, p.toWireSize));
         if (!m_identity)
             appendPart(v.message, t().text(TextId::CipIdentityUnknown));
@@ -561,16 +563,16 @@ private:
         const TextId from = v.sizesFrom == SizesFrom::Device    ? TextId::CipSizesFromDevice
                             : v.sizesFrom == SizesFrom::Refusal ? TextId::CipSizesFromRefusal
                                                                 : TextId::CipSizesFromRow;
-        appendPart(v.message, fill(t().text(TextId::CipAcceptedSizes),
-                                   {std::to_string(v.toSize), std::to_string(v.otSize), t().text(from)}));
+        appendPart(v.message, fillPlaces(t().text(TextId::CipAcceptedSizes),
+                                         {std::to_string(v.toSize), std::to_string(v.otSize), t().text(from)}));
         if (c.rowInputEnd() > v.toSize)
-            appendPart(v.message, fill(t().text(TextId::CipInputDoesNotFit),
-                                       {std::to_string(c.rowInputEnd()), std::to_string(v.toSize)}));
+            appendPart(v.message, fillPlaces(t().text(TextId::CipInputDoesNotFit),
+                                             {std::to_string(c.rowInputEnd()), std::to_string(v.toSize)}));
         if (c.rowOutputEnd() > v.otSize)
-            appendPart(v.message, fill(t().text(TextId::CipOutputDoesNotFit),
-                                       {std::to_string(c.rowOutputEnd()), std::to_string(v.otSize)}));
+            appendPart(v.message, fillPlaces(t().text(TextId::CipOutputDoesNotFit),
+                                             {std::to_string(c.rowOutputEnd()), std::to_string(v.otSize)}));
         if (v.key == KeyResult::Mismatch)
-            appendPart(v.message, fill(t().text(TextId::CipKeyMismatch), {keyFieldsText(v.keyFields, t())}));
+            appendPart(v.message, fillPlaces(t().text(TextId::CipKeyMismatch), {keyFieldsText(v.keyFields, t())}));
         else if (v.key == KeyResult::Compatible)
             appendPart(v.message, t().text(TextId::CipKeyCompatible));
         if (!m_identity)
@@ -677,8 +679,8 @@ private:
             const auto ms = std::chrono::duration_cast<milliseconds>(endedAt - o.openedAt);
             appendPart(v.message, v.packetsReceived == 0
                                       ? t().text(TextId::CipListenNoData)
-                                      : fill(t().text(TextId::CipListenReceived),
-                                             {std::to_string(v.packetsReceived), std::to_string(ms.count())}));
+                                      : fillPlaces(t().text(TextId::CipListenReceived),
+                                                   {std::to_string(v.packetsReceived), std::to_string(ms.count())}));
             if (!o.sendOutputs) {
                 v.outputsHeldBack = true;
                 appendPart(v.message, t().text(TextId::CipOutputsHeldBack));
@@ -738,7 +740,7 @@ std::vector<RowVerdict> runVerify(const std::vector<RowConnection>& rows, const 
             v.row = rows[i].row;
             v.address = rows[i].address;
             v.key = KeyResult::NotSent;
-            v.message = detail::fill(texts.text(TextId::CipNoIpv4Address), {rows[i].address});
+            v.message = fillPlaces(texts.text(TextId::CipNoIpv4Address), {rows[i].address});
             if (callbacks.rowStarted)
                 callbacks.rowStarted(v.row);
             if (callbacks.rowDone)

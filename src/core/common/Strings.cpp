@@ -181,4 +181,21 @@ std::string join(const std::vector<std::string>& parts, std::string_view separat
     return r;
 }
 
+std::string fillPlaces(std::string_view text, const std::vector<std::string>& args)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+            const size_t n = static_cast<size_t>(text[i + 1] - '1');
+            if (n < args.size()) {
+                out += args[n];
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 } // namespace qx

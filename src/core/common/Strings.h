@@ -25,6 +25,10 @@ bool lessIgnoreCaseAscii(std::string_view a, std::string_view b);
 // fixed order between them.
 void sortIgnoreCaseAscii(std::vector<std::string>& names);
 
+// A text of the table with its places "%1" to "%9" filled by args (a translation may put them in
+// any order); a place without its argument stays as it stands.
+std::string fillPlaces(std::string_view text, const std::vector<std::string>& args);
+
 bool startsWith(std::string_view text, std::string_view prefix);
 bool endsWith(std::string_view text, std::string_view suffix);
 bool contains(std::string_view text, std::string_view part);

@@ -65,24 +65,6 @@ void addFindings(const IoArea& area, std::vector<IoFinding>& findings)
     }
 }
 
-std::string fillIn(std::string text, const std::vector<std::string>& args)
-{
-    // %1 .. %9, each replaced once by its argument, so that a translation may reorder them.
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
-            const size_t n = static_cast<size_t>(text[i + 1] - '1');
-            if (n < args.size()) {
-                out += args[n];
-                ++i;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 std::string jsonString(std::string_view s)
 {
     std::string out = "\"";
@@ -299,21 +281,22 @@ std::string ioFindingMessage(const IoFinding& f, const TextTable& texts)
         texts.text(f.direction == IoDirection::ToMaster ? TextId::IoMapAreaToMaster : TextId::IoMapAreaFromMaster);
     switch (f.kind) {
     case IoFindingKind::PastAreaEnd:
-        return fillIn(texts.text(TextId::IoMapFindingPastEnd),
-                      {area, std::to_string(f.rows.empty() ? 0 : f.rows.front()),
-                       f.address.empty() ? texts.text(TextId::IoMapNoAddress) : f.address, std::to_string(f.offset),
-                       std::to_string(f.offset + f.length - 1), std::to_string(f.areaSize)});
+        return fillPlaces(texts.text(TextId::IoMapFindingPastEnd),
+                          {area, std::to_string(f.rows.empty() ? 0 : f.rows.front()),
+                           f.address.empty() ? texts.text(TextId::IoMapNoAddress) : f.address, std::to_string(f.offset),
+                           std::to_string(f.offset + f.length - 1), std::to_string(f.areaSize)});
     case IoFindingKind::AreaUnused:
-        return fillIn(texts.text(TextId::IoMapFindingUnused), {area, std::to_string(f.areaSize)});
+        return fillPlaces(texts.text(TextId::IoMapFindingUnused), {area, std::to_string(f.areaSize)});
     case IoFindingKind::SharedModule: {
         std::vector<std::string> rows;
         for (int r : f.rows)
             rows.push_back(std::to_string(r));
-        return fillIn(texts.text(TextId::IoMapFindingSharedModule), {area, std::to_string(f.module), join(rows, ", ")});
+        return fillPlaces(texts.text(TextId::IoMapFindingSharedModule),
+                          {area, std::to_string(f.module), join(rows, ", ")});
     }
     case IoFindingKind::RowsNotSaved:
-        return fillIn(texts.text(TextId::IoMapFindingRowsNotSaved),
-                      {std::to_string(f.rows.empty() ? 0 : f.rows.front())});
+        return fillPlaces(texts.text(TextId::IoMapFindingRowsNotSaved),
+                          {std::to_string(f.rows.empty() ? 0 : f.rows.front())});
     }
     return {};
 }
