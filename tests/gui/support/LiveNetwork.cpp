@@ -2,6 +2,8 @@
 
 #include "TestSupport.h"
 
+#include "eip/ConnectionRule.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,30 +14,6 @@
 
 namespace qx::gui::test
 {
-
-namespace
-{
-// The attributes in the order the rules file writes them.
-const char* const kAttributes[] = {"Enable",
-                                   "IP_Address",
-                                   "Start_Input",
-                                   "Num_Input",
-                                   "Start_Output",
-                                   "Num_Output",
-                                   "Time_Poll",
-                                   "Instance_T_O",
-                                   "Connection_Point_T_O",
-                                   "Instance_O_T",
-                                   "Connection_Point_O_T",
-                                   "Dim_Header_T_O",
-                                   "Dim_Header_O_T",
-                                   "EnableElectronicKey",
-                                   "ElectronicKey",
-                                   "EnableDataSegment",
-                                   "DataSegment",
-                                   "ResetData",
-                                   "Mnemonic"};
-} // namespace
 
 RowAttributes simulatorRow(const QString& address, const RowAttributes& changes)
 {
@@ -68,7 +46,7 @@ QByteArray rulesFile(const QList<RowAttributes>& rows)
     QByteArray xml = "<EtherNetIP_Master_Access>";
     for (const RowAttributes& row : rows) {
         xml += "<row";
-        for (const char* a : kAttributes)
+        for (const char* a : kRuleAttrNames)
             xml += ' ' + QByteArray(a) + "=\"" + row.value(QLatin1String(a)).toHtmlEscaped().toUtf8() + '"';
         xml += "/>";
     }
