@@ -6,7 +6,6 @@
 #include "common/Strings.h"
 #include "image/ConfigImage.h"
 
-
 namespace qx::cip
 {
 
