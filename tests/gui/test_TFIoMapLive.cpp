@@ -97,7 +97,7 @@ private slots:
         QVERIFY(map);
         IoAreaBar* bar = map->bar(IoDirection::ToMaster);
         QVERIFY(bar->liveBytes().empty());
-        QCOMPARE(Fixture::live(map)->text(), QStringLiteral("Live"));
+        QCOMPARE(Fixture::live(map)->text(), QStringLiteral("&Live"));
         QVERIFY(Fixture::live(map)->isCheckable());
 
         QTest::mouseClick(Fixture::live(map), Qt::LeftButton);

@@ -235,10 +235,10 @@ private slots:
     void captionsAndAccessibleNames()
     {
         Fixture f({}, 1);
-        QCOMPARE(f.button("Btn_BrowseNetwork")->text(), QStringLiteral("Browse Network"));
-        QCOMPARE(f.button("Btn_TestConnections")->text(), QStringLiteral("Test Connections"));
+        QCOMPARE(f.button("Btn_BrowseNetwork")->text(), QStringLiteral("&Browse Network"));
+        QCOMPARE(f.button("Btn_TestConnections")->text(), QStringLiteral("&Test Connections"));
         for (const char* name : {"Btn_BrowseNetwork", "Btn_TestConnections", "Btn_StopTest", "Btn_HideTest"})
-            QCOMPARE(f.button(name)->accessibleName(), f.button(name)->text());
+            QCOMPARE(f.button(name)->accessibleName(), f.button(name)->text().remove(QLatin1Char('&')));
         QCOMPARE(f.panel()->results()->accessibleName(), QStringLiteral("Test of the connections"));
         QCOMPARE(f.panel()->findChild<QPlainTextEdit*>()->accessibleName(),
                  QStringLiteral("Details of the chosen row"));

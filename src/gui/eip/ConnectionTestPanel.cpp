@@ -3,6 +3,7 @@
 #include "gui/common/FlatButton.h"
 #include "gui/common/GridDialog.h"
 #include "gui/common/ProgramState.h"
+#include "gui/common/QtLanguage.h"
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
 #include "gui/eip/BackgroundVerify.h"
@@ -138,11 +139,11 @@ void ConnectionTestPanel::Set_Lang()
     m_results->setAccessibleName(m_texts.text(TextId::TestPanelHeading));
     m_stop->setText(m_texts.text(TextId::TestStop));
     m_stop->setToolTip(m_texts.text(TextId::TestStopHint));
-    m_stop->setAccessibleName(m_texts.text(TextId::TestStop));
+    m_stop->setAccessibleName(withoutMnemonic(m_texts.text(TextId::TestStop)));
     m_stop->setAccessibleDescription(m_texts.text(TextId::TestStopHint));
     m_hide->setText(m_texts.text(TextId::TestClosePanel));
     m_hide->setToolTip(m_texts.text(TextId::TestClosePanelHint));
-    m_hide->setAccessibleName(m_texts.text(TextId::TestClosePanel));
+    m_hide->setAccessibleName(withoutMnemonic(m_texts.text(TextId::TestClosePanel)));
     m_hide->setAccessibleDescription(m_texts.text(TextId::TestClosePanelHint));
     m_details->setAccessibleName(m_texts.text(TextId::TestDetailsLabel));
     m_model->retext();

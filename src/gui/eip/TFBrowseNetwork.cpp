@@ -6,6 +6,7 @@
 #include "gui/common/GridDialog.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/Prompt.h"
+#include "gui/common/QtLanguage.h"
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
 
@@ -324,7 +325,7 @@ void TFBrowseNetwork::Set_Lang()
     for (const auto& [button, caption, hint] : buttons) {
         button->setText(m_texts.text(caption));
         button->setToolTip(m_texts.text(hint));
-        button->setAccessibleName(m_texts.text(caption));
+        button->setAccessibleName(withoutMnemonic(m_texts.text(caption)));
         button->setAccessibleDescription(m_texts.text(hint));
     }
     m_devicesLabel->setText(m_texts.text(TextId::BrowseDevicesLabel));

@@ -15,6 +15,7 @@
 #include "gui/common/GridView.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/Prompt.h"
+#include "gui/common/QtLanguage.h"
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
 #include "gui/common/WindowArrangement.h"
@@ -278,7 +279,7 @@ void TFEtherNetIP_Master_Access::Set_Lang()
           std::tuple{m_test, TextId::TestConnectionsButton, TextId::TestConnectionsButtonHint}}) {
         button->setText(m_texts.text(caption));
         button->setToolTip(m_texts.text(hint));
-        button->setAccessibleName(m_texts.text(caption));
+        button->setAccessibleName(withoutMnemonic(m_texts.text(caption)));
         button->setAccessibleDescription(m_texts.text(hint));
     }
     m_testPanel->Set_Lang();

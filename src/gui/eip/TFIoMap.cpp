@@ -6,6 +6,7 @@
 #include "gui/common/FlatButton.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/Prompt.h"
+#include "gui/common/QtLanguage.h"
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
 #include "gui/eip/IoAreaBar.h"
@@ -232,7 +233,7 @@ void TFIoMap::Set_Lang()
     m_close->setToolTip(m_texts.text(TextId::IoMapCloseHint));
     m_live->setText(m_texts.text(TextId::LiveButton));
     m_live->setToolTip(m_texts.text(TextId::LiveButtonHint));
-    m_live->setAccessibleName(m_texts.text(TextId::LiveButton));
+    m_live->setAccessibleName(withoutMnemonic(m_texts.text(TextId::LiveButton)));
     m_live->setAccessibleDescription(m_texts.text(TextId::LiveButtonHint));
     m_liveStatus->setAccessibleName(m_texts.text(TextId::LiveHeading));
     refresh();
