@@ -51,23 +51,22 @@ RealTimeFormat realTimeFormat(int code)
 RowConnection rowConnection(const RulesFileRow& row, int number)
 {
     const auto attr = [&row](RuleAttr a) -> const std::optional<std::string>& { return row.attrs[a]; };
-    const auto intAttr = [&attr](RuleAttr a, int32_t fallback) {
-        return attr(a) ? intTextOr(*attr(a), fallback) : fallback;
-    };
     RowConnection c;
     c.row = number;
     c.address = trim(attr(Attr_IP_Address).value_or(""));
     if (const auto ip = parseIpv4(c.address); ip && unicast(*ip))
         c.ipv4 = ip;
-    c.startInput = static_cast<uint16_t>(intAttr(Attr_Start_Input, 0));
-    c.numInput = static_cast<uint16_t>(intAttr(Attr_Num_Input, 0));
-    c.startOutput = static_cast<uint16_t>(intAttr(Attr_Start_Output, 0));
-    c.numOutput = static_cast<uint16_t>(intAttr(Attr_Num_Output, 0));
-    c.rpiMs = static_cast<uint32_t>(intAttr(Attr_Time_Poll, 1000));
-    c.instanceTO = static_cast<uint16_t>(intAttr(Attr_Instance_T_O, 1));
-    c.connectionPointTO = static_cast<uint16_t>(intAttr(Attr_Connection_Point_T_O, 100));
-    c.instanceOT = static_cast<uint16_t>(intAttr(Attr_Instance_O_T, 1));
-    c.connectionPointOT = static_cast<uint16_t>(intAttr(Attr_Connection_Point_O_T, 101));
+    ConnEntryFields numbers;
+    readRowNumbers(row, numbers);
+    c.startInput = numbers.Start_Input;
+    c.numInput = numbers.Num_Input;
+    c.startOutput = numbers.Start_Output;
+    c.numOutput = numbers.Num_Output;
+    c.rpiMs = numbers.Time_Poll;
+    c.instanceTO = numbers.Instance_T_O;
+    c.connectionPointTO = numbers.Connection_Point_T_O;
+    c.instanceOT = numbers.Instance_O_T;
+    c.connectionPointOT = numbers.Connection_Point_O_T;
     c.headerCodeTO = headerCode(attr(Attr_Dim_Header_T_O), 0);
     c.headerCodeOT = headerCode(attr(Attr_Dim_Header_O_T), 4);
     c.formatTO = realTimeFormat(c.headerCodeTO);

@@ -105,6 +105,22 @@ uint16_t buildItem(uint8_t* buffer, uint8_t type, const std::vector<uint8_t>& da
 
 } // namespace
 
+void readRowNumbers(const RulesFileRow& row, ConnEntryFields& r)
+{
+    const auto intAttr = [&row](RuleAttr a, int32_t fallback) {
+        return row.attrs[a] ? intTextOr(*row.attrs[a], fallback) : fallback;
+    };
+    r.Start_Input = static_cast<uint16_t>(intAttr(Attr_Start_Input, 0));
+    r.Num_Input = static_cast<uint16_t>(intAttr(Attr_Num_Input, 0));
+    r.Start_Output = static_cast<uint16_t>(intAttr(Attr_Start_Output, 0));
+    r.Num_Output = static_cast<uint16_t>(intAttr(Attr_Num_Output, 0));
+    r.Time_Poll = static_cast<uint32_t>(intAttr(Attr_Time_Poll, 1000));
+    r.Instance_T_O = static_cast<uint16_t>(intAttr(Attr_Instance_T_O, 1));
+    r.Connection_Point_T_O = static_cast<uint16_t>(intAttr(Attr_Connection_Point_T_O, 100));
+    r.Instance_O_T = static_cast<uint16_t>(intAttr(Attr_Instance_O_T, 1));
+    r.Connection_Point_O_T = static_cast<uint16_t>(intAttr(Attr_Connection_Point_O_T, 101));
+}
+
 void ConfigImage::Load_Rules_To_Image(const std::vector<RulesFileRow>& rows, uint32_t tableAddress)
 {
     uint32_t count = 0;
@@ -125,9 +141,6 @@ void ConfigImage::Load_Rules_To_Image(const std::vector<RulesFileRow>& rows, uin
     for (const RulesFileRow& row : rows) {
         ++rowNumber;
         const auto attr = [&row](RuleAttr a) -> const std::optional<std::string>& { return row.attrs[a]; };
-        const auto intAttr = [&attr](RuleAttr a, int32_t fallback) {
-            return attr(a) ? intTextOr(*attr(a), fallback) : fallback;
-        };
         if (!row.yes(Attr_Enable))
             continue;
         ConnRecord& r = m_records[count];
@@ -136,15 +149,7 @@ void ConfigImage::Load_Rules_To_Image(const std::vector<RulesFileRow>& rows, uin
         const auto& ip = attr(Attr_IP_Address);
         r.IP_Address = ip ? IP_Text_To_Bytes(*ip) : std::array<uint8_t, 4>{255, 255, 255, 255};
 
-        r.Start_Input = static_cast<uint16_t>(intAttr(Attr_Start_Input, 0));
-        r.Num_Input = static_cast<uint16_t>(intAttr(Attr_Num_Input, 0));
-        r.Start_Output = static_cast<uint16_t>(intAttr(Attr_Start_Output, 0));
-        r.Num_Output = static_cast<uint16_t>(intAttr(Attr_Num_Output, 0));
-        r.Time_Poll = static_cast<uint32_t>(intAttr(Attr_Time_Poll, 1000));
-        r.Instance_T_O = static_cast<uint16_t>(intAttr(Attr_Instance_T_O, 1));
-        r.Connection_Point_T_O = static_cast<uint16_t>(intAttr(Attr_Connection_Point_T_O, 100));
-        r.Instance_O_T = static_cast<uint16_t>(intAttr(Attr_Instance_O_T, 1));
-        r.Connection_Point_O_T = static_cast<uint16_t>(intAttr(Attr_Connection_Point_O_T, 101));
+        readRowNumbers(row, r);
 
         r.Input_Offset = static_cast<uint16_t>(inputSum);
         inputSum += r.Num_Input;

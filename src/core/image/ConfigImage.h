@@ -91,6 +91,11 @@ struct ConnEntryFields
     uint32_t DataSegment_Address = 0;
 };
 
+// The numbers of a row as the image takes them (starts, sizes, poll time, instances and connection
+// points; a missing attribute takes the converter's default). The compiler and the live test of a
+// row read them alike, so that both open the same connection.
+void readRowNumbers(const RulesFileRow& row, ConnEntryFields& fields);
+
 // One entry of the connection table with its two items, as the compiler builds it.
 struct ConnRecord : ConnEntryFields
 {
