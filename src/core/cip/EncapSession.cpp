@@ -69,13 +69,7 @@ NetResult EncapSession::writeAll(const std::vector<uint8_t>& bytes, Clock::time_
 {
     const auto st = newOp();
     asio::async_write(m_socket, asio::buffer(bytes), opHandler(st));
-    const WaitResult w = waitUntil(m_io, st->done, deadline, m_cancel, [this] {
-        asio::error_code ignored;
-        m_socket.cancel(ignored);
-    });
-    if (w != WaitResult::Done)
-        return fromWait(w);
-    return fromError(st->ec);
+    return awaitTransfer(st, deadline);
 }
 
 NetResult EncapSession::readExactly(size_t n, Clock::time_point deadline)
@@ -85,6 +79,12 @@ NetResult EncapSession::readExactly(size_t n, Clock::time_point deadline)
         return NetResult::Ok;
     const auto st = newOp();
     asio::async_read(m_socket, asio::buffer(m_buffer), opHandler(st));
+    return awaitTransfer(st, deadline);
+}
+
+NetResult EncapSession::awaitTransfer(const OpStatePtr& st, Clock::time_point deadline)
+{
+    // A transfer that outlives its deadline or the cancel is stopped; the socket stays open.
     const WaitResult w = waitUntil(m_io, st->done, deadline, m_cancel, [this] {
         asio::error_code ignored;
         m_socket.cancel(ignored);

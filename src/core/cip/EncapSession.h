@@ -59,6 +59,7 @@ private:
                        std::vector<uint8_t>& replyData);
     NetResult writeAll(const std::vector<uint8_t>& bytes, Clock::time_point deadline);
     NetResult readExactly(size_t n, Clock::time_point deadline);
+    NetResult awaitTransfer(const OpStatePtr& st, Clock::time_point deadline);
     SenderContext nextContext();
 
     asio::io_context& m_io;
