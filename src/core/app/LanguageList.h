@@ -45,7 +45,7 @@ struct LangPage
 };
 LangPage langPage(const std::vector<std::string>& languages, int page);
 
-// Btn_NextClick: the page after a click on Next (forward = true) or Previous.
+// The page after a click on Next (forward = true) or Previous.
 int turnLangPage(int page, int pageCount, bool forward);
 
 // The entry of the list behind slot k (1..6) on page p, or -1 when the slot holds no language.

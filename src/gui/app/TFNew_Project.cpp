@@ -74,7 +74,8 @@ void TFNew_Project::Set_Lang()
 void TFNew_Project::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // FormShow; a window restored by the window system is the same showing and keeps the name.
+    // Each showing starts empty; a window restored by the window system is the same showing and
+    // keeps the name.
     if (event->spontaneous())
         return;
     m_name->clear();

@@ -37,7 +37,7 @@ TFOpenConf::TFOpenConf(const Texts& texts, const ProgramPaths& folders, const Op
     m_cancel = new FlatButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), m_band);
     connect(m_ok, &QToolButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
-    // ListBox1Click: a click that selects an entry makes it the choice.
+    // A click that selects an entry makes it the choice.
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (item)
             Name_Conf = item->text();

@@ -75,7 +75,6 @@ TFSoftOptions::TFSoftOptions(Texts& texts, Preferences& preferences, const Progr
       m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }),
       m_versionQuery(makerVersionQuery(Product::SW_Code, m_cancelQuery))
 {
-    // FormCreate
     setObjectName(QStringLiteral("TFSoftOptions"));
     applyWindowStyle(this);
     makeFixedDialog(this, kWidth, kHeight);
@@ -142,7 +141,7 @@ TFSoftOptions::TFSoftOptions(Texts& texts, Preferences& preferences, const Progr
     m_autoSize = addCheckBox(m_tabSettings, "CB_DoubleClick_Auto_Size", 12, 39);
 
     for (QCheckBox* box : {m_enCon, m_update, m_jumpTable, m_autoSize})
-        connect(box, &QCheckBox::toggled, this, [this] { Update_CheckBox(); }); // CB_En_ConClick
+        connect(box, &QCheckBox::toggled, this, [this] { Update_CheckBox(); });
 
     m_tabs->addTab(m_tabLanguage, QString());
     m_tabs->addTab(m_tabConnection, QString());

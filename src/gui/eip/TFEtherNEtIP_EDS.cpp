@@ -47,7 +47,6 @@ struct TFEtherNEtIP_EDS::ReadJob
 TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(const Texts& texts, Prompt& prompt, QWidget* parent)
     : QDialog(parent), m_state(texts), m_prompt(prompt)
 {
-    // FormCreate
     setObjectName(QStringLiteral("TFEtherNEtIP_EDS"));
     m_model = new EdsConnectionsModel(this);
     m_grid = new GridView(this);

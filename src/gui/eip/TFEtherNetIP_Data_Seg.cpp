@@ -49,7 +49,6 @@ public:
 TFEtherNetIP_Data_Seg::TFEtherNetIP_Data_Seg(const Texts& texts, Prompt& prompt, QWidget* parent)
     : QDialog(parent), m_state(texts), m_prompt(prompt)
 {
-    // FormCreate
     setObjectName(QStringLiteral("TFEtherNetIP_Data_Seg"));
     m_model = new DataSegModel(this);
     m_grid = new DataSegView(this);

@@ -105,7 +105,6 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const
     : QDialog(parent), m_texts(texts), m_project(project), m_preferences(preferences), m_session(session),
       m_prompt(prompt)
 {
-    // FormCreate
     setObjectName(QStringLiteral("TFEtherNetIP_Master_Access"));
     applyWindowStyle(this);
     makeResizableDialog(this, kClientWidth, kClientHeight);
