@@ -152,14 +152,14 @@ void BM_DecodeTargetConf(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeTargetConf)->Unit(benchmark::kMillisecond);
 
-// The assembly alone, on lines already read: what the [Params] search costs.
+// The assembly alone, on a text already read: what the [Params] search costs.
 void BM_DecodeAssemblyObj(benchmark::State& state)
 {
-    const std::vector<std::string> lines = qx::readEdsLines(edsPath());
-    const std::string entry = qx::Find_Assembly_Object(lines, "Assem150");
+    const qx::EdsText text = qx::EdsText::readFile(edsPath());
+    const std::string entry = qx::findAssemblyObjects(text, {"Assem150"}).front();
     for (auto _ : state) {
         qx::TTargetConfig tc;
-        qx::DecodeAssemblyObj(tc, entry, lines, '.');
+        qx::DecodeAssemblyObj(tc, entry, text, '.');
         benchmark::DoNotOptimize(tc.ListParamObject.data());
     }
 }

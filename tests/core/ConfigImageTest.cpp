@@ -1,7 +1,6 @@
 #include "image/ConfigImage.h"
 
 #include "comm/ParGen.h"
-#include "common/AtomicSave.h"
 #include "common/Errors.h"
 
 #include "TestUtil.h"
@@ -453,25 +452,4 @@ TEST(ConfigImage, MalformedFilesThrowAndNothingIsWritten)
         EXPECT_THROW(img.Compile_Bin(p.parGenFile(), p.rulesFile()), XmlError);
         EXPECT_EQ(img.imageLength(), 0u);
     }
-}
-
-TEST(ConfigImage, SaveBin)
-{
-    ProjectDir p(defaultParGen(), rules(kWorkedRow));
-    ConfigImage img;
-    img.Compile_Bin(p.parGenFile(), p.rulesFile());
-    const std::string path = projectBankFile(p.dir.path());
-    img.Save_Bin(path);
-    EXPECT_EQ(test::readFile(path), img.bytes());
-
-    ConfigImage other;
-    other.Compile_Bin("", "");
-    {
-        ScopedSaveFault fault([] { throw std::runtime_error("disk full"); });
-        EXPECT_THROW(other.Save_Bin(path), FileError);
-    }
-    EXPECT_EQ(test::readFile(path), img.bytes()); // the old file is untouched
-
-    // A project without its bin folder cannot take the image.
-    EXPECT_THROW(other.Save_Bin(p.dir.file("missing/bank.bin")), FileError);
 }

@@ -83,7 +83,7 @@ TEST(EdsAssembly, SplitDelimitedList)
         EXPECT_EQ(Split_Delimited_List(c.text), c.fields) << c.text;
 }
 
-TEST(EdsAssembly, FindAssemblyObject)
+TEST(EdsAssembly, FindAssemblyObjects)
 {
     const std::string eds = "[Assembly]\n"
                             "Assem10 = \"Ten\", \"\", 8,,,, 8,Param1;\n"
@@ -96,15 +96,25 @@ TEST(EdsAssembly, FindAssemblyObject)
                             "Assem3=\"Three\",\"\",8,,,,8,Param4;\n"
                             "[Params]\n"
                             "Assem4 = \"After\",\"\",8,,,,8,Param1;\n";
-    const auto l = lines(eds);
-    EXPECT_EQ(Find_Assembly_Object(l, "Assem1"), "\"One\", \"\",16,,,,16,Param2;");
-    EXPECT_EQ(Find_Assembly_Object(l, "Assem10"), "\"Ten\", \"\", 8,,,, 8,Param1;");
-    EXPECT_EQ(Find_Assembly_Object(l, "Assem2"), "\"Two\",\"\",8,,,,8,Param3;");
-    EXPECT_EQ(Find_Assembly_Object(l, "Assem3"), "\"Three\",\"\",8,,,,8,Param4;");
-    EXPECT_EQ(Find_Assembly_Object(l, "Assem4"), "");
-    EXPECT_EQ(Find_Assembly_Object(l, "Assem5"), "");
-    EXPECT_EQ(Find_Assembly_Object(l, ""), "");
-    EXPECT_EQ(Find_Assembly_Object(lines("Assem1 = 1,2,3;\n"), "Assem1"), "");
+    const EdsText text(eds);
+    // One name at a time, as a configuration entry is looked up, and all in one pass: the same texts.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Assem1", "\"One\", \"\",16,,,,16,Param2;"},
+        {"Assem10", "\"Ten\", \"\", 8,,,, 8,Param1;"},
+        {"Assem2", "\"Two\",\"\",8,,,,8,Param3;"},
+        {"Assem3", "\"Three\",\"\",8,,,,8,Param4;"},
+        {"Assem4", ""},
+        {"Assem5", ""},
+        {"", ""},
+    };
+    std::vector<std::string> names, expected;
+    for (const auto& [name, entry] : cases) {
+        EXPECT_EQ(findAssemblyObjects(text, {name}), std::vector<std::string>{entry}) << name;
+        names.push_back(name);
+        expected.push_back(entry);
+    }
+    EXPECT_EQ(findAssemblyObjects(text, names), expected);
+    EXPECT_EQ(findAssemblyObjects(EdsText("Assem1 = 1,2,3;\n"), {"Assem1"}), std::vector<std::string>{""});
 }
 
 TEST(EdsAssembly, FindParamEnumObject)

@@ -1,5 +1,6 @@
 #include "app/Project.h"
 
+#include "common/AtomicSave.h"
 #include "common/Errors.h"
 #include "eip/RulesFile.h"
 #include "image/ConfigImage.h"
@@ -101,4 +102,23 @@ TEST(Project, SaveImageMakesTheBinFolder)
     test::TempDir other;
     test::writeFile(other.file("bin"), "");
     EXPECT_THROW(saveImage(ProjectPaths{other.path()}, "image"), FileError);
+}
+
+TEST(Project, SaveImageKeepsTheOldImageWhenTheWriteFails)
+{
+    test::TempDir dir;
+    const ProjectPaths p{dir.path()};
+    ConfigImage img;
+    img.Compile_Bin("", "");
+    saveImage(p, img.bytes());
+    EXPECT_EQ(test::readFile(pathToUtf8(p.bankFile())), img.bytes());
+    {
+        ScopedSaveFault fault([] { throw std::runtime_error("disk full"); });
+        EXPECT_THROW(saveImage(p, "new image"), FileError);
+    }
+    EXPECT_EQ(test::readFile(pathToUtf8(p.bankFile())), img.bytes());
+    // A project folder removed meanwhile is not made anew.
+    const ProjectPaths gone{dir.file("gone")};
+    EXPECT_THROW(saveImage(gone, img.bytes()), ProjectGoneError);
+    EXPECT_FALSE(fs::exists(gone.folder));
 }

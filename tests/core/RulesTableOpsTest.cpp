@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 using namespace qx;
 
@@ -101,6 +102,13 @@ TEST(RulesTableOps, PasteCopiesTextsAndLeavesTheDescription)
     ASSERT_TRUE(rules[4].config);
     EXPECT_EQ(rules[4].config->FileName, "cfg 5");
     EXPECT_EQ(rules[2].config->FileName, "cfg 3");
+    // One copy pastes into several rows.
+    pasteRule(rules, 8, copied);
+    EXPECT_EQ(rules[7].texts[Attr_IP_Address], "3");
+
+    // A row copied from another grid is refused and the target stays as it was.
+    EXPECT_THROW(pasteRule(rules, 2, {"a", "b"}), std::invalid_argument);
+    EXPECT_EQ(rules[1].texts[Attr_IP_Address], "2");
 }
 
 TEST(RulesTableOps, RowEndingTheWrite)

@@ -96,10 +96,7 @@ class TestCloseOnSignals : public QObject
 
         Fixture()
         {
-            folder.mkpath(QStringLiteral("PROJECTS/Plant/bin"));
-            test::copyProjectFiles("worked", folder.file(QStringLiteral("PROJECTS/Plant")));
-            test::writeAll(folder.file(QStringLiteral("Atelier.xml")),
-                           "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
+            test::addProject(folder, {.remembered = true});
             updaterPid = folder.file(QStringLiteral("updater.pid"));
             const QString updater = folder.file(QStringLiteral("Ethernet_Update.exe"));
             test::writeAll(updater,

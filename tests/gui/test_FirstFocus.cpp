@@ -76,8 +76,7 @@ class TestFirstFocus : public QObject
         std::unique_ptr<TFOfficinaFirmWare> main;
         Fixture()
         {
-            folder.mkpath(QStringLiteral("PROJECTS/Plant/bin"));
-            test::copyProjectFiles("worked", folder.file(QStringLiteral("PROJECTS/Plant")));
+            test::addProject(folder);
             main = std::make_unique<TFOfficinaFirmWare>(folder.path(), prompt);
             main->state().project.open(main->state().folders.Projects_Folder(), "Plant");
         }

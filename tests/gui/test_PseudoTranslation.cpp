@@ -260,10 +260,7 @@ private slots:
     {
         ProgramState& s = m_main->state();
         const QString project = QStringLiteral("PROJECTS/A project with a rather long name for its frame/");
-        for (const char* name : {"ParGen.xml", "EtherNetIP_Master_Rules.xml"})
-            QVERIFY(test::writeAll(
-                m_folder.file(project + QLatin1String(name)),
-                test::readAll(QStringLiteral(QX_TEST_FIXTURES "/projects/iomap/") + QLatin1String(name))));
+        QVERIFY(test::copyProjectFiles("iomap", m_folder.file(project)));
         s.project.open(s.folders.Projects_Folder(), "A project with a rather long name for its frame");
         const std::unique_ptr<QDialog> d =
             test::createDialog(*m_main, m_prompt, QStringLiteral("TFEtherNetIP_Master_Access"));

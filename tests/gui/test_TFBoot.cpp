@@ -100,8 +100,7 @@ class TestBoot : public QObject
 
         Fixture()
         {
-            folder.mkpath(QStringLiteral("PROJECTS/Plant/bin"));
-            test::copyProjectFiles("worked", folder.file(QStringLiteral("PROJECTS/Plant")));
+            test::addProject(folder);
             main = std::make_unique<TFOfficinaFirmWare>(folder.path(), prompt);
             main->state().project.open(main->state().folders.Projects_Folder(), "Plant");
             // The update dialog as the main window opens it: over it, with its parts of the state

@@ -43,9 +43,7 @@ struct Fixture
     {
         state.texts.Text_Table.defaultTexts();
         state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.path().toStdString())};
-        for (const char* name : {"ParGen.xml", "EtherNetIP_Master_Rules.xml"})
-            test::writeAll(folder.file(QLatin1String(name)),
-                           test::readAll(QStringLiteral(QX_TEST_FIXTURES "/projects/iomap/") + QLatin1String(name)));
+        test::copyProjectFiles("iomap", folder.path());
         editor = std::make_unique<TFEtherNetIP_Master_Access>(state.texts, state.project, state.preferences,
                                                               state.session, prompt);
         editor->FormShow();

@@ -169,10 +169,7 @@ private slots:
     {
         for (const char* step : {"Btn_Prm_Gen", "Btn_EtherNetIP_Access", "Btn_PROFIBUS_GSD", "Btn_CreateBin"}) {
             TestProgramFolder folder;
-            folder.mkpath(QStringLiteral("PROJECTS/Plant/bin"));
-            test::copyProjectFiles("worked", folder.file(QStringLiteral("PROJECTS/Plant")));
-            test::writeAll(folder.file(QStringLiteral("Atelier.xml")),
-                           "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
+            QVERIFY(test::addProject(folder, {.remembered = true}));
             RecordingPrompt prompt;
             TFOfficinaFirmWare w(folder.path(), prompt);
             QVERIFY(w.state().project.projectOpen());

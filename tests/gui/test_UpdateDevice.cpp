@@ -29,15 +29,7 @@ private:
     // A program folder whose remembered project "Plant" holds the given fixture project's files.
     static void makeProject(TestProgramFolder& folder, const char* fixture, bool withBin = true)
     {
-        QVERIFY(folder.mkpath(QStringLiteral("PROJECTS/Plant")));
-        if (withBin)
-            QVERIFY(folder.mkpath(QStringLiteral("PROJECTS/Plant/bin")));
-        const QString from = QStringLiteral(QX_TEST_FIXTURES "/projects/") + QLatin1String(fixture);
-        for (const char* name : {"ParGen.xml", "EtherNetIP_Master_Rules.xml"})
-            QFile::copy(from + QLatin1Char('/') + QLatin1String(name),
-                        folder.file(QStringLiteral("PROJECTS/Plant/") + QLatin1String(name)));
-        QVERIFY(test::writeAll(folder.file(QStringLiteral("Atelier.xml")),
-                               "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>"));
+        QVERIFY(test::addProject(folder, {.fixture = fixture, .withBin = withBin, .remembered = true}));
     }
 
     // Clicks "Update Device UDP"; a dialog the step opens after the image is written is closed.

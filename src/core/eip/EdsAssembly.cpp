@@ -265,16 +265,6 @@ std::vector<std::string> findAssemblyObjects(const EdsText& text, const std::vec
     return result;
 }
 
-std::string Find_Assembly_Object(const EdsText& text, std::string_view format)
-{
-    return findAssemblyObjects(text, {std::string(format)}).front();
-}
-
-std::string Find_Assembly_Object(const std::vector<std::string>& lines, std::string_view format)
-{
-    return Find_Assembly_Object(EdsText::fromLines(lines), format);
-}
-
 namespace
 {
 
@@ -710,7 +700,7 @@ void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const 
 
 void DecodeTargetConf(TTargetConfig& tc, const EdsText& text, char decimalSeparator)
 {
-    const std::string entry = Find_Assembly_Object(text, tc.Format);
+    const std::string entry = findAssemblyObjects(text, {tc.Format}).front();
     if (!entry.empty())
         DecodeAssemblyObj(tc, entry, text, decimalSeparator);
 }

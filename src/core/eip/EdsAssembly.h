@@ -45,10 +45,8 @@ bool usesBitLayout(const TTargetConfig& tc);
 // opens a field encloses it ("" inside stands for one quote); quotes elsewhere are kept.
 std::vector<std::string> Split_Delimited_List(std::string_view text);
 
-// The text of the [Assembly] entry named format, or the empty text. Lines are prepared lines.
-std::string Find_Assembly_Object(const std::vector<std::string>& lines, std::string_view format);
-std::string Find_Assembly_Object(const EdsText& text, std::string_view format);
-// The same for several names in one pass over the section; the texts in the order of names.
+// The texts of the [Assembly] entries of the names, in one pass over the section, in the order of
+// names; the empty text for a name without an entry.
 std::vector<std::string> findAssemblyObjects(const EdsText& text, const std::vector<std::string>& names);
 
 // The parameter entry and the enumeration entry of the parameter reference (each may be empty).

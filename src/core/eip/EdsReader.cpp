@@ -28,12 +28,6 @@ std::vector<std::string> prepareEdsLines(std::string_view text)
     return lines;
 }
 
-std::vector<std::string> readEdsLines(const std::filesystem::path& path)
-{
-    const EdsText text = EdsText::readFile(path);
-    return prepareEdsLines(text.text());
-}
-
 void EdsReader::clear()
 {
     VendCode = 0;

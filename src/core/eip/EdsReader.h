@@ -52,11 +52,6 @@ std::string prepareEdsLine(std::string_view line);
 // The prepared lines of an EDS file given as decoded text (any line ending).
 std::vector<std::string> prepareEdsLines(std::string_view text);
 
-// Reads an EDS file as the makers write it (byte-order mark, UTF-8 or Windows-1252) into its
-// prepared lines. A file that does not exist gives no lines; one that cannot be read throws
-// FileError. (The readers themselves walk an EdsText and keep no string per line.)
-std::vector<std::string> readEdsLines(const std::filesystem::path& path);
-
 // The device identity and the connections of one EDS file, and the working buffer the
 // connection paths are decoded in.
 class EdsReader

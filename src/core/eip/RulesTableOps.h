@@ -2,7 +2,7 @@
 
 #include "eip/ConnectionRule.h"
 #include "text/CellBlock.h"
-#include "text/GridTable.h"
+#include "text/GridEditing.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,6 @@
 #include "image/ConfigImage.h"
 
 #include "comm/ParGen.h"
-#include "common/AtomicSave.h"
 #include "common/IntText.h"
 #include "common/Path.h"
 #include "common/Strings.h"
@@ -263,11 +262,6 @@ std::string compileImage(const Project& project)
     ConfigImage image;
     image.Compile_Bin(project);
     return image.bytes();
-}
-
-void ConfigImage::Save_Bin(const std::filesystem::path& path) const
-{
-    saveFileAtomic(path, bytes());
 }
 
 std::string ConfigImage::bytes() const

@@ -122,15 +122,11 @@ public:
     // is not well-formed.
     void Compile_Bin(const std::filesystem::path& parGenFile, const std::filesystem::path& rulesFile);
 
-    // Save_Bin: the bytes of the last image, written atomically (FileError on failure; the old
-    // file then stays untouched).
-    void Save_Bin(const std::filesystem::path& path) const;
-
     const std::array<uint8_t, kParamBlockSize>& paramBlock() const { return m_paramBlock; }
     const ConnRecord& record(int k) const { return m_records.at(static_cast<size_t>(k)); }
     uint32_t connectionCount() const;
 
-    // The image exactly as Save_Bin writes it.
+    // The bytes of the last image, as saveImage writes them into the project.
     std::string bytes() const;
     uint32_t imageLength() const { return m_imageLength; }
 

@@ -21,7 +21,7 @@ namespace qx::gui
 {
 
 TFNew_Project::TFNew_Project(const Texts& texts, const ProgramPaths& folders, Prompt& prompt, QWidget* parent)
-    : QDialog(parent), m_texts(texts), m_folders(folders), m_prompt(prompt)
+    : Retranslating<QDialog>(parent), m_texts(texts), m_folders(folders), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("TFNew_Project"));
     applyWindowStyle(this);
@@ -119,13 +119,6 @@ std::optional<std::string> TFNew_Project::run()
     if (exec() != QDialog::Accepted)
         return std::nullopt;
     return m_created;
-}
-
-void TFNew_Project::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        Set_Lang();
-    QDialog::changeEvent(event);
 }
 
 } // namespace qx::gui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/common/Translatable.h"
+#include "gui/common/Retranslating.h"
 
 #include <QDialog>
 
@@ -20,7 +20,7 @@ struct Texts;
 struct ProgramPaths;
 
 // Creates a new, empty configuration project in the projects folder.
-class TFNew_Project : public QDialog, public Translatable
+class TFNew_Project : public Retranslating<QDialog>
 {
     Q_OBJECT
 public:
@@ -31,8 +31,6 @@ public:
     void Btn_OKClick();
 
 protected:
-    // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
-    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -71,7 +71,8 @@ TFOfficinaFirmWare::TFOfficinaFirmWare(const QString& programFolder, Prompt& pro
 }
 
 TFOfficinaFirmWare::TFOfficinaFirmWare(const qx::ProgramFolders& folders, Prompt& prompt, QWidget* parent)
-    : QWidget(parent), m_prompt(prompt), m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }),
+    : Retranslating<QWidget>(parent), m_prompt(prompt),
+      m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }),
       m_versionQuery(makerVersionQuery(Product::SW_Code, m_cancelQuery))
 {
     // The dialogs are created when they are opened, each with the parts of the state it uses.
@@ -570,13 +571,6 @@ void TFOfficinaFirmWare::Timer_UpdateTimer()
 void TFOfficinaFirmWare::LL_UpdateLinkClick(const QString& link)
 {
     m_openUrl(QUrl(link));
-}
-
-void TFOfficinaFirmWare::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        Set_Lang();
-    QWidget::changeEvent(event);
 }
 
 } // namespace qx::gui

@@ -3,7 +3,7 @@
 #include "app/ProgramFolder.h"
 #include "app/VersionCheck.h"
 #include "gui/common/ProgramState.h"
-#include "gui/common/Translatable.h"
+#include "gui/common/Retranslating.h"
 #include "image/ConfigImage.h"
 
 #include <QPointer>
@@ -29,7 +29,7 @@ class FlatButton;
 
 // The configurator's main window: the numbered steps of a configuration and the owner of the
 // program-wide state, of which each other window receives the parts it uses.
-class TFOfficinaFirmWare : public QWidget, public Translatable
+class TFOfficinaFirmWare : public Retranslating<QWidget>
 {
     Q_OBJECT
 public:
@@ -69,8 +69,6 @@ public:
     void LL_UpdateLinkClick(const QString& link);
 
 protected:
-    // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -17,7 +17,7 @@ namespace qx::gui
 
 TFOpenConf::TFOpenConf(const Texts& texts, const ProgramPaths& folders, const OpenProject& project, Prompt&,
                        QWidget* parent)
-    : QDialog(parent), m_texts(texts), m_folders(folders), m_project(project)
+    : Retranslating<QDialog>(parent), m_texts(texts), m_folders(folders), m_project(project)
 {
     setObjectName(QStringLiteral("TFOpenConf"));
     applyWindowStyle(this);
@@ -119,13 +119,6 @@ void TFOpenConf::FormShow()
     }
     // The list is the dialog's first field: arrows choose at once, whatever had the focus last.
     m_list->setFocus(Qt::OtherFocusReason);
-}
-
-void TFOpenConf::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        Set_Lang();
-    QDialog::changeEvent(event);
 }
 
 } // namespace qx::gui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/common/Translatable.h"
+#include "gui/common/Retranslating.h"
 
 #include <QDialog>
 
@@ -22,7 +22,7 @@ struct ProgramPaths;
 struct OpenProject;
 
 // Lists the existing projects and returns the one the user picks.
-class TFOpenConf : public QDialog, public Translatable
+class TFOpenConf : public Retranslating<QDialog>
 {
     Q_OBJECT
 public:
@@ -35,8 +35,6 @@ public:
     void FormShow();
 
 protected:
-    // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
-    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -71,7 +71,7 @@ FlatButton* addTextButton(QWidget* parent, const char* name, int left, int top, 
 
 TFSoftOptions::TFSoftOptions(Texts& texts, Preferences& preferences, const ProgramPaths& folders, Prompt& prompt,
                              QWidget* parent)
-    : QDialog(parent), m_texts(texts), m_preferences(preferences), m_folders(folders), m_prompt(prompt),
+    : Retranslating<QDialog>(parent), m_texts(texts), m_preferences(preferences), m_folders(folders), m_prompt(prompt),
       m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }),
       m_versionQuery(makerVersionQuery(Product::SW_Code, m_cancelQuery))
 {
@@ -421,13 +421,6 @@ void TFSoftOptions::Btn_OKClick()
     m_preferences.Enable_Jump_Field_Tables = m_jumpTable->isChecked();
     m_preferences.Double_Click_Auto_Size = m_autoSize->isChecked();
     accept();
-}
-
-void TFSoftOptions::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        Set_Lang();
-    QDialog::changeEvent(event);
 }
 
 } // namespace qx::gui

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/VersionCheck.h"
-#include "gui/common/Translatable.h"
+#include "gui/common/Retranslating.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -32,7 +32,7 @@ struct Preferences;
 
 // The software options: the language (from the language files present) and the four
 // preferences of the settings file, with a manual check for a newer version.
-class TFSoftOptions : public QDialog, public Translatable
+class TFSoftOptions : public Retranslating<QDialog>
 {
     Q_OBJECT
 public:
@@ -84,8 +84,6 @@ public:
     std::string Language_In_Use;
 
 protected:
-    // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
-    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

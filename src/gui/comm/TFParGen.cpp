@@ -84,7 +84,7 @@ int bottomOf(const QWidget* w)
 } // namespace
 
 TFParGen::TFParGen(const Texts& texts, const OpenProject& project, Prompt& prompt, QWidget* parent)
-    : QDialog(parent), m_texts(texts), m_project(project), m_prompt(prompt)
+    : Retranslating<QDialog>(parent), m_texts(texts), m_project(project), m_prompt(prompt)
 {
     FormCreate();
 }
@@ -431,13 +431,6 @@ void TFParGen::layoutBands()
     // Both buttons keep their distance from the right edge.
     m_ok->setGeometry(w - (kClientWidth - 217), 6, 110, 28);
     m_cancel->setGeometry(w - (kClientWidth - 335), 6, 110, 28);
-}
-
-void TFParGen::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        Set_Lang();
-    QDialog::changeEvent(event);
 }
 
 } // namespace qx::gui

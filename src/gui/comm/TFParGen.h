@@ -1,7 +1,7 @@
 #pragma once
 
 #include "comm/ParGenCheck.h"
-#include "gui/common/Translatable.h"
+#include "gui/common/Retranslating.h"
 
 #include <QDialog>
 
@@ -28,7 +28,7 @@ struct OpenProject;
 // The communication settings of the project's ParGen.xml: the PROFIBUS station address and data
 // sizes, and the address, mask and gateway of the EtherNet/IP side. Every showing starts from the
 // file (or the defaults); only OK with values that pass the check writes it back.
-class TFParGen : public QDialog, public Translatable
+class TFParGen : public Retranslating<QDialog>
 {
     Q_OBJECT
 public:
@@ -43,8 +43,6 @@ public:
     void setFields(const ParGenFields& fields);
 
 protected:
-    // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
-    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

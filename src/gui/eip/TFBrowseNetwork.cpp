@@ -183,7 +183,7 @@ struct TFBrowseNetwork::SearchEnd
 
 TFBrowseNetwork::TFBrowseNetwork(const Texts& texts, Session& session, const NetworkAccess& network, Prompt& prompt,
                                  QWidget* parent)
-    : QDialog(parent), m_texts(texts), m_session(session), m_network(network), m_prompt(prompt)
+    : Retranslating<QDialog>(parent), m_texts(texts), m_session(session), m_network(network), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("TFBrowseNetwork"));
     applyWindowStyle(this);
@@ -568,13 +568,6 @@ void TFBrowseNetwork::done(int result)
     stopSearch();
     setSearching(false);
     QDialog::done(result);
-}
-
-void TFBrowseNetwork::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        Set_Lang();
-    QDialog::changeEvent(event);
 }
 
 } // namespace qx::gui

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cip/Scan.h"
-#include "gui/common/Translatable.h"
+#include "gui/common/Retranslating.h"
 #include "gui/eip/NetworkAccess.h"
 
 #include <QDialog>
@@ -32,7 +32,7 @@ struct Texts;
 // their EtherNet/IP devices and lists each device as it answers, with the EDS file that describes
 // it; "Use" hands the chosen device to the rules editor. The search runs off the window's thread
 // and can be stopped; the last search of the run is offered again.
-class TFBrowseNetwork : public QDialog, public Translatable
+class TFBrowseNetwork : public Retranslating<QDialog>
 {
     Q_OBJECT
 public:
@@ -60,7 +60,6 @@ public:
     void done(int result) override;
 
 protected:
-    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -45,7 +45,7 @@ struct TFEtherNEtIP_EDS::ReadJob
 };
 
 TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(const Texts& texts, Prompt& prompt, QWidget* parent)
-    : QDialog(parent), m_state(texts), m_prompt(prompt)
+    : Retranslating<QDialog>(parent), m_state(texts), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("TFEtherNEtIP_EDS"));
     m_model = new EdsConnectionsModel(this);
@@ -246,13 +246,6 @@ int TFEtherNEtIP_EDS::selectedConnection() const
 QString TFEtherNEtIP_EDS::cellText(int row, int column) const
 {
     return m_model->cellText(row, column);
-}
-
-void TFEtherNEtIP_EDS::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        Set_Lang();
-    QDialog::changeEvent(event);
 }
 
 } // namespace qx::gui

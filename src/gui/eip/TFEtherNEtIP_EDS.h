@@ -1,7 +1,7 @@
 #pragma once
 
 #include "eip/EdsReader.h"
-#include "gui/common/Translatable.h"
+#include "gui/common/Retranslating.h"
 
 #include <QDialog>
 
@@ -26,7 +26,7 @@ struct Texts;
 
 // The EDS connection chooser: lists the connections an adapter's EDS file offers and lets the
 // user pick the one the connection rules editor imports.
-class TFEtherNEtIP_EDS : public QDialog, public Translatable
+class TFEtherNEtIP_EDS : public Retranslating<QDialog>
 {
     Q_OBJECT
 public:
@@ -66,8 +66,6 @@ public:
     void done(int result) override;
 
 protected:
-    // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
-    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

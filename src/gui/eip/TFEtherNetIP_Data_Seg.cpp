@@ -47,7 +47,7 @@ public:
 } // namespace
 
 TFEtherNetIP_Data_Seg::TFEtherNetIP_Data_Seg(const Texts& texts, Prompt& prompt, QWidget* parent)
-    : QDialog(parent), m_state(texts), m_prompt(prompt)
+    : Retranslating<QDialog>(parent), m_state(texts), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("TFEtherNetIP_Data_Seg"));
     m_model = new DataSegModel(this);
@@ -195,13 +195,6 @@ void TFEtherNetIP_Data_Seg::Btn_OKClick()
     static_cast<DataSegView*>(m_grid)->commitOpenEditors();
     if (Check_Value())
         accept();
-}
-
-void TFEtherNetIP_Data_Seg::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        Set_Lang();
-    QDialog::changeEvent(event);
 }
 
 } // namespace qx::gui

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "eip/ConnectionRule.h"
-#include "gui/common/Translatable.h"
+#include "gui/common/Retranslating.h"
 
 #include <QDialog>
 
@@ -20,7 +20,7 @@ struct Texts;
 
 // The data segment editor: the members of a rule's configuration description, one per row,
 // whose values are typed or picked and checked against their limits on OK.
-class TFEtherNetIP_Data_Seg : public QDialog, public Translatable
+class TFEtherNetIP_Data_Seg : public Retranslating<QDialog>
 {
     Q_OBJECT
 public:
@@ -45,8 +45,6 @@ public:
     DataSegModel* model() const { return m_model; }
 
 protected:
-    // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
-    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

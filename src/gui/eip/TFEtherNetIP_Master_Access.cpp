@@ -102,8 +102,8 @@ QIcon testIcon()
 TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const OpenProject& project,
                                                        const Preferences& preferences, Session& session, Prompt& prompt,
                                                        QWidget* parent)
-    : QDialog(parent), m_texts(texts), m_project(project), m_preferences(preferences), m_session(session),
-      m_prompt(prompt)
+    : Retranslating<QDialog>(parent), m_texts(texts), m_project(project), m_preferences(preferences),
+      m_session(session), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("TFEtherNetIP_Master_Access"));
     applyWindowStyle(this);
@@ -586,13 +586,6 @@ bool TFEtherNetIP_Master_Access::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TFEtherNetIP_Master_Access::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        Set_Lang();
-    QDialog::changeEvent(event);
 }
 
 void TFEtherNetIP_Master_Access::Btn_BrowseNetworkClick()

@@ -3,7 +3,7 @@
 #include "eip/ConnectionRule.h"
 #include "eip/RulesCheck.h"
 #include "gui/common/GridView.h"
-#include "gui/common/Translatable.h"
+#include "gui/common/Retranslating.h"
 #include "gui/eip/NetworkAccess.h"
 
 #include <QDialog>
@@ -35,7 +35,7 @@ struct Session;
 // The connection rules editor: the 10 cyclic EtherNet/IP connections of the project as the rows
 // of one grid, the row commands, and on OK the check and the writing of the rules file. It opens
 // its own EDS chooser and data segment editor, each for the time it is in use.
-class TFEtherNetIP_Master_Access : public QDialog, public Translatable
+class TFEtherNetIP_Master_Access : public Retranslating<QDialog>
 {
     Q_OBJECT
 public:
@@ -84,8 +84,6 @@ public slots:
     void openDataSegmentEditor(int row);
 
 protected:
-    // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
-    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -74,7 +74,7 @@ QString seconds(std::chrono::steady_clock::duration d, char decimalSeparator)
 
 TFIoMap::TFIoMap(const Texts& texts, const OpenProject& project, Prompt& prompt, const QAbstractItemModel* model,
                  const RulesTable& rules, QWidget* parent)
-    : QDialog(parent), m_texts(texts), m_project(project), m_prompt(prompt), m_rules(rules)
+    : Retranslating<QDialog>(parent), m_texts(texts), m_project(project), m_prompt(prompt), m_rules(rules)
 {
     setObjectName(QStringLiteral("TFIoMap"));
     applyWindowStyle(this);
@@ -320,13 +320,6 @@ void TFIoMap::Btn_ExportClick()
         path += QStringLiteral(".csv");
     const std::string bytes = json ? ioMapJson(m_map, m_texts.Text_Table) : ioMapCsv(m_map);
     guarded(m_prompt, this, [&] { saveFileAtomic(path.toStdString(), bytes); });
-}
-
-void TFIoMap::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        Set_Lang();
-    QDialog::changeEvent(event);
 }
 
 void TFIoMap::setLive(bool on)

@@ -2,7 +2,7 @@
 
 #include "comm/ParGen.h"
 #include "eip/ConnectionRule.h"
-#include "gui/common/Translatable.h"
+#include "gui/common/Retranslating.h"
 #include "gui/eip/NetworkAccess.h"
 #include "image/IoMap.h"
 
@@ -30,7 +30,7 @@ struct OpenProject;
 // the GSD modules over them, the free bytes and what is past an area's end, with the findings
 // below. It follows the rules editor's grid while it is being edited, and exports the map as
 // the table for the PLC program.
-class TFIoMap : public QDialog, public Translatable
+class TFIoMap : public Retranslating<QDialog>
 {
     Q_OBJECT
 public:
@@ -68,10 +68,6 @@ public:
     QString liveStatus() const;
     // Closing switches Live off and waits until every connection is closed.
     void done(int result) override;
-
-protected:
-    // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
-    void changeEvent(QEvent* event) override;
 
 private:
     QString areaHeading(const IoArea& area) const;

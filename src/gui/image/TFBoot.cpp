@@ -52,8 +52,9 @@ QLabel* label(const char* name, const QString& text, int left, int top, QWidget*
 
 TFBoot::TFBoot(const Texts& texts, const ProgramPaths& folders, const OpenProject& project, Session& session,
                Prompt& prompt, QWidget* parent, std::unique_ptr<EchoClient> echoClient)
-    : QDialog(parent), m_texts(texts), m_folders(folders), m_project(project), m_session(session), m_prompt(prompt),
-      m_echo(echoClient ? std::move(echoClient) : std::make_unique<SocketEchoClient>()), m_clock(steadyTickClock())
+    : Retranslating<QDialog>(parent), m_texts(texts), m_folders(folders), m_project(project), m_session(session),
+      m_prompt(prompt), m_echo(echoClient ? std::move(echoClient) : std::make_unique<SocketEchoClient>()),
+      m_clock(steadyTickClock())
 {
     setObjectName(QStringLiteral("TFBoot"));
     applyWindowStyle(this);
@@ -316,13 +317,6 @@ void TFBoot::closeEvent(QCloseEvent* event)
         event->ignore();
     else
         QDialog::closeEvent(event);
-}
-
-void TFBoot::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        Set_Lang();
-    QDialog::changeEvent(event);
 }
 
 } // namespace qx::gui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/common/Translatable.h"
+#include "gui/common/Retranslating.h"
 #include "image/EchoClient.h"
 #include "image/SendPing.h"
 
@@ -29,7 +29,7 @@ struct Session;
 
 // The update dialog of the last step: the device's address, what to update, the echo test,
 // the updater's parameter file and the start of the updater.
-class TFBoot : public QDialog, public Translatable
+class TFBoot : public Retranslating<QDialog>
 {
     Q_OBJECT
 public:
@@ -59,8 +59,6 @@ public:
     void reject() override;
 
 protected:
-    // A language switch (QEvent::LanguageChange): the window takes the texts of the new table.
-    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -55,10 +55,28 @@ void screenshot(QWidget* widget, const QString& name)
 bool copyProjectFiles(const char* fixture, const QString& folder)
 {
     const QString from = QStringLiteral(QX_TEST_FIXTURES "/projects/") + QLatin1String(fixture) + QLatin1Char('/');
-    for (const char* name : {"ParGen.xml", "EtherNetIP_Master_Rules.xml"})
-        if (!QFile::copy(from + QLatin1String(name), QDir(folder).filePath(QLatin1String(name))))
+    for (const char* name : {"ParGen.xml", "EtherNetIP_Master_Rules.xml"}) {
+        // Read and written rather than copied: the copy takes no read-only mode from the checkout.
+        QFile source(from + QLatin1String(name));
+        if (!source.open(QIODevice::ReadOnly) ||
+            !writeAll(QDir(folder).filePath(QLatin1String(name)), source.readAll()))
             return false;
+    }
     return true;
+}
+
+bool addProject(const TestProgramFolder& folder, const ProjectFixture& project)
+{
+    const QString relative = QStringLiteral("PROJECTS/") + project.name;
+    if (!folder.mkpath(project.withBin ? relative + QStringLiteral("/bin") : relative))
+        return false;
+    if (!copyProjectFiles(project.fixture, folder.file(relative)))
+        return false;
+    if (!project.remembered)
+        return true;
+    const QString settings = QStringLiteral("<Conf_Settings><lastproj><projectname>") + project.name.toHtmlEscaped() +
+                             QStringLiteral("</projectname></lastproj></Conf_Settings>");
+    return writeAll(folder.file(QStringLiteral("Atelier.xml")), settings.toUtf8());
 }
 
 } // namespace qx::gui::test

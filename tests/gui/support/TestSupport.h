@@ -30,8 +30,22 @@ QByteArray readAll(const QString& path);
 bool writeAll(const QString& path, const QByteArray& bytes);
 
 // Copies the two files of the fixture project tests/fixtures/projects/<fixture> into the folder
-// (which exists): a project that passes the checks in front of every image, for "worked".
+// (which exists), in place of files of the same names: a project that passes the checks in front
+// of every image, for "worked".
 bool copyProjectFiles(const char* fixture, const QString& folder);
+
+// A configuration project in a test's program folder: PROJECTS/<name>/ with the files of the
+// fixture project, its bin folder unless withBin is false (a project folder copied without it),
+// and, when remembered, Atelier.xml naming it as the last project, so that the main window opens
+// it at its start.
+struct ProjectFixture
+{
+    const char* fixture = "worked";
+    QString name = QStringLiteral("Plant");
+    bool withBin = true;
+    bool remembered = false;
+};
+bool addProject(const TestProgramFolder& folder, const ProjectFixture& project = {});
 
 // Runs `action` once the next modal window is on screen (QTimer::singleShot polling for it).
 void whenModalShown(const std::function<void(QWidget*)>& action, int timeoutMs = 5000);
