@@ -6,6 +6,7 @@
 #include "eip/EdsAssembly.h"
 #include "eip/EdsImport.h"
 #include "eip/EdsReader.h"
+#include "text/TextTable.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -28,6 +29,7 @@ struct EdsOptions
 {
     std::string file;
     int connection = 0;
+    std::string language; // a language file for the messages
     bool json = false;
 };
 
@@ -159,8 +161,17 @@ void printConfig(std::ostream& out, const TTargetConfig& tc)
 
 int runEds(const EdsOptions& o, Context& ctx)
 {
+    TextTable texts;
+    texts.defaultTexts();
     EdsReader eds;
     try {
+        if (!o.language.empty()) {
+            if (!presentFile(utf8Path(o.language))) {
+                ctx.err << "qx40917: no language file \"" << o.language << "\"\n";
+                return kInputFailure;
+            }
+            texts.readLngFile(utf8Path(o.language));
+        }
         // Only a file that is not there is missing; the reader refuses what cannot be an EDS file.
         if (!presentFile(utf8Path(o.file))) {
             ctx.err << "qx40917: no EDS file \"" << o.file << "\"\n";
@@ -187,7 +198,7 @@ int runEds(const EdsOptions& o, Context& ctx)
         try {
             tc = importTargetConfig(*chosen, o.file, kSeparator, eds.Text.get());
         } catch (const EdsError& e) {
-            ctx.err << "qx40917: " << e.what() << "\n";
+            ctx.err << "qx40917: " << edsErrorMessage(e, texts) << "\n";
             return kInputFailure;
         }
         if (tc)
@@ -257,6 +268,7 @@ void addEdsCommand(CLI::App& app, Context& ctx)
                 return "N is a connection number from 1 on, not \"" + text + "\"";
             },
             "N"));
+    cmd->add_option("--language", opts->language, "a language file (.lng) for the error messages");
     cmd->add_flag("--json", opts->json, "print JSON with the data model's field names");
     cmd->callback([opts, &ctx] { ctx.status = runEds(*opts, ctx); });
 }

@@ -152,6 +152,12 @@ TEST(EdsCommand, Failures)
         EXPECT_EQ(r.err, "qx40917: Cannot read file \"" + dir.file(name) + "\": not a regular file\n");
     }
 
+    // A language file that is not there is refused before the EDS file is read.
+    const Result noLanguage = runTool({"eds", fixture(kOpener), "--language", fixture("nothing-here.lng")});
+    EXPECT_EQ(noLanguage.status, 1);
+    EXPECT_EQ(noLanguage.err, "qx40917: no language file \"" + fixture("nothing-here.lng") + "\"\n");
+    EXPECT_TRUE(noLanguage.out.empty());
+
     EXPECT_EQ(runTool({"eds"}).status, 2);
     // Anything but a connection number from 1 on is wrong usage, said in plain words.
     for (const char* bad : {"0", "-1", "x", "abc", "1.5", "99999999999999999999"}) {
@@ -161,4 +167,41 @@ TEST(EdsCommand, Failures)
         EXPECT_EQ(r.err.find("0000"), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+}
+
+// The error that stops an import is told in the language of --language: the entries the file
+// translates in its words and order, the others in English; without the option in English.
+TEST(EdsCommand, ErrorsInTheLanguageFile)
+{
+    const std::string cases = std::string(QX_TEST_FIXTURES) + "/eds-cases/";
+    const std::string language = std::string(QX_TEST_FIXTURES) + "/texts/EdsErrors.lng";
+    struct Case
+    {
+        const char* file;
+        bool translated;
+        const char* err;
+    } const table[] = {
+        {"self_nested.eds", false, "qx40917: Error! Assembly Assem100 contains itself\n"},
+        {"self_nested.eds", true, "qx40917: Fehler! Baugruppe Assem100 enth\xC3\xA4lt sich selbst\n"},
+        {"missing_parameter.eds", false, "qx40917: Error! Parameter Param7 of member 2 not found in the EDS file\n"},
+        {"missing_parameter.eds", true, "qx40917: Fehler! Glied 2: Parameter Param7 fehlt in der EDS-Datei\n"},
+    };
+    for (const Case& c : table) {
+        std::vector<std::string> args = {"eds", cases + c.file, "--connection", "1"};
+        if (c.translated)
+            args.insert(args.end(), {"--language", language});
+        for (const bool json : {false, true}) {
+            std::vector<std::string> a = args;
+            if (json)
+                a.push_back("--json");
+            const Result r = runTool(a);
+            EXPECT_EQ(r.status, 1) << c.file;
+            EXPECT_EQ(r.err, c.err) << c.file << (json ? " --json" : "");
+            EXPECT_TRUE(r.out.empty()) << c.file;
+        }
+    }
+    // Listing the connections meets no error, whatever the language.
+    const Result list = runTool({"eds", cases + "self_nested.eds", "--language", language});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find("Connections: 1\n"), std::string::npos) << list.out;
 }

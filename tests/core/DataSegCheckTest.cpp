@@ -118,7 +118,7 @@ TEST(DataSegCheck, CheckPass)
         TTargetConfig tc;
         tc.ListParamObject = c.members;
         const TTargetConfig before = tc;
-        const auto failure = Check_Value(tc, c.texts, '.', k2415, k2416);
+        const auto failure = Check_Value(tc, c.texts, '.', {k2415, k2416, {}});
         if (c.entry == 0) {
             EXPECT_FALSE(failure.has_value()) << c.texts[0] << ": " << (failure ? failure->message : "");
             continue;
@@ -141,7 +141,7 @@ TEST(DataSegCheck, StorePass)
 {
     TTargetConfig tc;
     tc.ListParamObject = {intMember(0, 1000, 1), realMember(0, 100, 2), enumMember(1), realMember(-10, 10, 3)};
-    const auto failure = Check_Value(tc, {"0x10", "1,5", "ignored", "-2.5E0"}, ',', k2415, k2416);
+    const auto failure = Check_Value(tc, {"0x10", "1,5", "ignored", "-2.5E0"}, ',', {k2415, k2416, {}});
     ASSERT_FALSE(failure.has_value());
     EXPECT_EQ(tc.ListParamObject[0].Value, 16);
     EXPECT_EQ(tc.ListParamObject[1].ValueReal, 1.5);
@@ -151,13 +151,13 @@ TEST(DataSegCheck, StorePass)
     // The message in the other number format.
     TTargetConfig real;
     real.ListParamObject = {realMember(0, 1234.5)};
-    const auto f = Check_Value(real, {"2000"}, ',', k2415, k2416);
+    const auto f = Check_Value(real, {"2000"}, ',', {k2415, k2416, {}});
     ASSERT_TRUE(f.has_value());
     EXPECT_EQ(f->message, "Param Number 1. The Value must be between 0,00 and 1.234,50");
 
     // No members: passes.
     TTargetConfig none;
-    EXPECT_FALSE(Check_Value(none, {}, '.', k2415, k2416).has_value());
+    EXPECT_FALSE(Check_Value(none, {}, '.', {k2415, k2416, {}}).has_value());
 }
 
 TEST(DataSegCheck, MembersOfFewerThan8BitsFitTheirBits)
@@ -195,12 +195,12 @@ TEST(DataSegCheck, MembersOfFewerThan8BitsFitTheirBits)
     for (const Case& c : cases) {
         TTargetConfig tc;
         tc.ListParamObject = {c.m};
-        const auto failure = Check_Value(tc, {c.text}, '.', k2415, k2416);
+        const auto failure = Check_Value(tc, {c.text}, '.', {k2415, k2416, {}});
         EXPECT_EQ(failure ? static_cast<int>(failure->entry) : 0, c.entry) << c.m.BitSize << " bits, " << c.text;
     }
     TTargetConfig tc;
     tc.ListParamObject = {member("8", 0xC6, 0, 255), member("3", 0xC6, 0, 255)};
-    const auto f = Check_Value(tc, {"1", "12"}, '.', k2415, k2416);
+    const auto f = Check_Value(tc, {"1", "12"}, '.', {k2415, k2416, {}});
     ASSERT_TRUE(f.has_value());
     EXPECT_EQ(f->member, 2);
     EXPECT_EQ(f->message, "Param Number 2. The Value must fit in its 3 bits: between 0 and 7");
@@ -228,12 +228,12 @@ TEST(DataSegCheck, OneMemberAsOkJudgesIt)
         {enumMember(7), "anything", ""},
     };
     for (const Case& c : cases) {
-        const auto failure = checkMemberValue(c.member, 3, c.text, '.', t2415, t2416);
+        const auto failure = checkMemberValue(c.member, 3, c.text, '.', {t2415, t2416, {}});
         EXPECT_EQ(failure ? failure->message : std::string(), c.message) << c.text;
         // Check_Value of a description holding the member says the same for its member 3.
         TTargetConfig tc;
         tc.ListParamObject = {intMember(0, 9), intMember(0, 9), c.member};
-        const auto all = Check_Value(tc, {"1", "2", c.text}, '.', t2415, t2416);
+        const auto all = Check_Value(tc, {"1", "2", c.text}, '.', {t2415, t2416, {}});
         EXPECT_EQ(all ? all->message : std::string(), c.message) << c.text;
     }
 }

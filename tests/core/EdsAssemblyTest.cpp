@@ -3,6 +3,7 @@
 #include "eip/EdsAssembly.h"
 #include "eip/EdsReader.h"
 #include "eip/RulesFile.h"
+#include "text/TextTable.h"
 
 #include <gtest/gtest.h>
 
@@ -256,19 +257,71 @@ TEST(EdsAssembly, IncompleteDescriptionsThrow)
         decode(assembly + param("Param1", "0xC6", "1", "One", "0", "1", "0"), "Assem1");
         FAIL() << "no error for a missing parameter";
     } catch (const EdsError& e) {
+        EXPECT_EQ(e.entry(), TextId::ErrorParameterNotFound);
         EXPECT_EQ(e.parameter(), "Param9");
-        EXPECT_NE(std::string(e.what()).find("Param9"), std::string::npos);
+        EXPECT_STREQ(e.what(), "Error! Parameter Param9 of member 2 not found in the EDS file");
     }
     try {
         decode(assembly + "Param1 = 0,,,0,0xC6,1,\"Short\",\"\",\"\",0,1;\n", "Assem1");
         FAIL() << "no error for a parameter with 11 fields";
     } catch (const EdsError& e) {
+        EXPECT_EQ(e.entry(), TextId::ErrorParameterTooFewFields);
         EXPECT_EQ(e.parameter(), "Param1");
+        EXPECT_STREQ(e.what(), "Error! Parameter Param1 of member 1 has 11 fields instead of at least 12");
     }
     // Six fields or fewer: nothing set, no members, no error.
     const TTargetConfig few = decode("[Assembly]\nAssem1 = \"A\",\"\",16,,,;\n", "Assem1");
     EXPECT_TRUE(few.ListParamObject.empty());
     EXPECT_EQ(few.AO_Name, "");
+}
+
+// An EDS error is told in the language of the text table: its entry's text there, with the names
+// and numbers in the places the language puts them; entries the language file leaves out keep
+// their English text. A name that itself holds "%1" or "%s" is shown as it stands.
+TEST(EdsAssembly, ErrorsFollowTheLanguageFile)
+{
+    TextTable english;
+    english.defaultTexts();
+    TextTable german;
+    german.defaultTexts();
+    german.applyLngText("STR1301 = \xC2\xB6"
+                        "Fehler! Baugruppe %s enth\xC3\xA4lt sich selbst\xC2\xB6\n"
+                        "STR1960 = Fehler! Glied %2: Parameter %1 fehlt in der EDS-Datei\n"
+                        "STR1961 = Fehler! Parameter %1 (Glied %2) hat nur %3 Felder\n");
+    const std::string params = "[Params]\n" + param("Param1", "0xC6", "1", "One", "0", "1", "0");
+    struct Case
+    {
+        std::string eds;
+        TextId entry;
+        std::string english;
+        std::string german;
+    } cases[] = {
+        {"[Assembly]\nAssem1 = \"A\",,1,,,,8,Assem1;\n" + params, TextId::ErrorAssemblyCycle,
+         "Error! Assembly Assem1 contains itself", "Fehler! Baugruppe Assem1 enth\xC3\xA4lt sich selbst"},
+        {"[Assembly]\nAssem1 = \"A\",,2,,,,8,Param1,8,Param9;\n" + params, TextId::ErrorParameterNotFound,
+         "Error! Parameter Param9 of member 2 not found in the EDS file",
+         "Fehler! Glied 2: Parameter Param9 fehlt in der EDS-Datei"},
+        {"[Assembly]\nAssem1 = \"A\",,2,,,,8,Param1,8,X%2%s;\n" + params, TextId::ErrorParameterNotFound,
+         "Error! Parameter X%2%s of member 2 not found in the EDS file",
+         "Fehler! Glied 2: Parameter X%2%s fehlt in der EDS-Datei"},
+        {"[Assembly]\nAssem1 = \"A\",,1,,,,8,Param1;\n[Params]\nParam1 = 0,,,0,0xC6,1,\"Short\",\"\",\"\",0,1;\n",
+         TextId::ErrorParameterTooFewFields, "Error! Parameter Param1 of member 1 has 11 fields instead of at least 12",
+         "Fehler! Parameter Param1 (Glied 1) hat nur 11 Felder"},
+        // Not in the language file: the English text.
+        {"[Assembly]\nAssem1 = \"A\",,1,,,,8,Param1,8,Assem7;\n" + params, TextId::ErrorAssemblyNotFound,
+         "Error! Assembly Assem7 not found in the EDS file", "Error! Assembly Assem7 not found in the EDS file"},
+    };
+    for (const Case& c : cases) {
+        try {
+            decode(c.eds, "Assem1");
+            ADD_FAILURE() << "no error for " << c.eds;
+        } catch (const EdsError& e) {
+            EXPECT_EQ(e.entry(), c.entry) << c.eds;
+            EXPECT_EQ(e.what(), c.english);
+            EXPECT_EQ(edsErrorMessage(e, english), c.english);
+            EXPECT_EQ(edsErrorMessage(e, german), c.german);
+        }
+    }
 }
 
 TEST(EdsAssembly, DecodeTargetConfFromFile)
@@ -515,15 +568,15 @@ TEST(EdsAssembly, NestingFaultsNameTheAssembly)
     struct Case
     {
         std::string assemblies;
-        int entry;
+        TextId entry;
         std::string name;
     } cases[] = {
-        {"Assem1 = \"A\",,1,,,,8,Assem1;\n", 1301, "Assem1"},
-        {"Assem1 = \"A\",,1,,,,8,Assem2;\nAssem2 = \"B\",,1,,,,8,Assem3;\nAssem3 = \"C\",,1,,,,8,Assem2;\n", 1301,
-         "Assem2"},
-        {"Assem1 = \"A\",,1,,,,8,Param1,8,Assem7;\n", 1303, "Assem7"},
+        {"Assem1 = \"A\",,1,,,,8,Assem1;\n", TextId::ErrorAssemblyCycle, "Assem1"},
+        {"Assem1 = \"A\",,1,,,,8,Assem2;\nAssem2 = \"B\",,1,,,,8,Assem3;\nAssem3 = \"C\",,1,,,,8,Assem2;\n",
+         TextId::ErrorAssemblyCycle, "Assem2"},
+        {"Assem1 = \"A\",,1,,,,8,Param1,8,Assem7;\n", TextId::ErrorAssemblyNotFound, "Assem7"},
     };
-    auto check = [](const std::string& eds, int entry, const std::string& name) {
+    auto check = [](const std::string& eds, TextId entry, const std::string& name) {
         try {
             decode(eds, "Assem1");
             ADD_FAILURE() << "no error for " << eds;
@@ -547,7 +600,7 @@ TEST(EdsAssembly, NestingFaultsNameTheAssembly)
     const TTargetConfig deep = decode(chain(8), "Assem1");
     ASSERT_EQ(deep.ListParamObject.size(), 1u);
     EXPECT_EQ(deep.ListParamObject[0].Group, "Leaf");
-    check(chain(9), 1302, "Assem10");
+    check(chain(9), TextId::ErrorAssemblyTooDeep, "Assem10");
 }
 
 TEST(EdsAssembly, DescriptionsPastTheLimitsAreRefused)
@@ -571,7 +624,7 @@ TEST(EdsAssembly, DescriptionsPastTheLimitsAreRefused)
             decode(eds, "Assem1");
             ADD_FAILURE() << "no error for too many members";
         } catch (const EdsError& e) {
-            EXPECT_EQ(e.entry(), 1305);
+            EXPECT_EQ(e.entry(), TextId::ErrorTooManyMembers);
         }
     }
     std::string enumeration = "Enum1 = ";
@@ -582,7 +635,7 @@ TEST(EdsAssembly, DescriptionsPastTheLimitsAreRefused)
         decode("[Assembly]\nAssem1 = \"A\",,1,,,,8,Param1;\n" + params + enumeration + "\n", "Assem1");
         ADD_FAILURE() << "no error for 4097 enumeration entries";
     } catch (const EdsError& e) {
-        EXPECT_EQ(e.entry(), 1306);
+        EXPECT_EQ(e.entry(), TextId::ErrorTooManyEnumValues);
         EXPECT_EQ(e.parameter(), "Enum1");
     }
 }
@@ -680,7 +733,7 @@ TEST(EdsAssembly, AssembliesUsedManyTimesCostTheirEntries)
             decode(eds(leaf), "Assem1");
             ADD_FAILURE() << "no error for " << leaf;
         } catch (const EdsError& e) {
-            EXPECT_EQ(e.entry(), 1305) << leaf;
+            EXPECT_EQ(e.entry(), TextId::ErrorTooManyMembers) << leaf;
         }
     }
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 20.0);

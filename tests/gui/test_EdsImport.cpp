@@ -339,6 +339,32 @@ private slots:
         QVERIFY(!f.rule(1).config.has_value());
     }
 
+    // The error that stops an import is shown in the user's language: the language file's text
+    // of its entry with the names in its places; after a switch back to the built-in texts, in
+    // English again. The row keeps what was written before, whatever the language.
+    void theImportErrorFollowsTheLanguage()
+    {
+        Fixture f;
+        const std::string cases = QX_TEST_FIXTURES "/eds-cases/";
+        f.state.texts.Text_Table.readLngFile(qx::utf8Path(QX_TEST_FIXTURES "/texts/EdsErrors.lng"));
+        f.form->Set_Lang();
+        f.importEds(qs(cases + "self_nested.eds"), 0);
+        f.importEds(qs(cases + "missing_parameter.eds"), 0);
+        QCOMPARE(f.prompt.errors(),
+                 (QStringList{QStringLiteral("Fehler! Baugruppe Assem100 enth\u00E4lt sich selbst"),
+                              QStringLiteral("Fehler! Glied 2: Parameter Param7 fehlt in der EDS-Datei")}));
+        QVERIFY(!f.rule(1).config.has_value());
+        QVERIFY(!f.rule(2).config.has_value());
+        QCOMPARE(f.text(2, Attr_ElectronicKey), std::string("0x01, 0x00, 0x0C, 0x00, 0x03, 0x00, 0x81, 0x01"));
+
+        f.prompt.clear();
+        f.state.texts.Text_Table.defaultTexts();
+        f.form->Set_Lang();
+        f.importEds(qs(cases + "missing_parameter.eds"), 0);
+        QCOMPARE(f.prompt.errors(),
+                 QStringList{QStringLiteral("Error! Parameter Param7 of member 2 not found in the EDS file")});
+    }
+
     void dataSegmentEditedAndRegenerated()
     {
         Fixture f;

@@ -152,8 +152,10 @@ private slots:
         QVERIFY(f.model()->flags(f.cell(1, 12)) & Qt::ItemIsEditable);
         // Titles, title hints (GridHint) and the column look.
         QCOMPARE(f.model()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("Conn. Point T > O"));
-        QCOMPARE(f.model()->headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString(), f.state.texts.text(825));
-        QCOMPARE(f.model()->headerData(19, Qt::Horizontal, Qt::ToolTipRole).toString(), f.state.texts.text(830));
+        QCOMPARE(f.model()->headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                 f.state.texts.text(TextId::RulesStartInputHint));
+        QCOMPARE(f.model()->headerData(19, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                 f.state.texts.text(TextId::RulesMnemonicHint));
         QVERIFY(!f.model()->headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
         QCOMPARE(f.form->grid()->columnWidth(2), 110);
         QCOMPARE(f.cell(1, 7).data(Qt::BackgroundRole).value<QColor>(), QColor(168, 255, 168));
@@ -766,7 +768,7 @@ private slots:
         f.button("Btn_DelRow")->setFocus();
         QTest::keyClick(f.button("Btn_DelRow"), Qt::Key_Return);
         QCOMPARE(f.prompt.texts(RecordingPrompt::Kind::Question),
-                 QStringList{f.state.texts.text(840) + QStringLiteral("1")});
+                 QStringList{f.state.texts.text(TextId::RulesAskDeleteRow) + QStringLiteral("1")});
         // Ctrl+Return is OK, with the text still in its editor.
         f.select(1, 2);
         QTest::keyClick(grid, Qt::Key_1);
@@ -826,7 +828,7 @@ private slots:
         QVERIFY(f.model()->setData(f.cell(1, 3), start));
         const QString tip = tipAt(f.cell(1, 3));
         QVERIFY(tip.contains(start));
-        QVERIFY(tip.contains(f.state.texts.text(833)));
+        QVERIFY(tip.contains(f.state.texts.text(TextId::ErrorRuleStartInput)));
     }
 
     // The hint of a long data segment (no blank in it) is broken into lines and stays on the
@@ -946,7 +948,7 @@ private slots:
         QCOMPARE(f.model()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(),
                  QStringLiteral("Indirizzo dello slave"));
         QCOMPARE(f.button("Btn_InsRow")->text(), QStringLiteral("Inserisci"));
-        QCOMPARE(f.button("Btn_Import_EDS")->toolTip(), f.state.texts.text(860));
+        QCOMPARE(f.button("Btn_Import_EDS")->toolTip(), f.state.texts.text(TextId::RulesImportEdsHint));
         QCOMPARE(f.totals(), QStringLiteral("Ingressi (dagli adattatori al master) 0 / 244 \u00B7 Uscite (dal master "
                                             "agli adattatori) 0 / 244"));
     }

@@ -75,7 +75,8 @@ private slots:
     void showsTheAreasOfAProjectWithThreeConnections()
     {
         Fixture f;
-        QCOMPARE(f.editor->findChild<QToolButton*>(QStringLiteral("Btn_IoMap"))->text(), f.state.texts.text(1400));
+        QCOMPARE(f.editor->findChild<QToolButton*>(QStringLiteral("Btn_IoMap"))->text(),
+                 f.state.texts.text(TextId::IoMapButton));
         TFIoMap* map = f.openMap();
         QVERIFY(map);
         QVERIFY(QTest::qWaitForWindowExposed(map));

@@ -20,9 +20,8 @@ std::vector<std::string> createLangList(const std::string& languageFolder);
 std::vector<std::string> createLangList(const std::vector<std::string>& languageFolders);
 
 // The language of the built-in texts: always offered, whether or not a file of that name exists;
-// its name on screen is text entry kBuiltInLanguageEntry.
+// its name on screen is the text of TextId::BuiltInLanguageName.
 inline constexpr const char* kBuiltInLanguage = "English";
-inline constexpr int kBuiltInLanguageEntry = 1240;
 
 // The list the language tab offers: the files of createLangList and the built-in language
 // ("English.lng" as if it were a file; a real English.lng is the same entry), in the same order.
@@ -58,7 +57,8 @@ std::string flagPicture(const std::string& languageFolder, const std::string& na
 std::string flagPicture(const std::vector<std::string>& languageFolders, const std::string& name);
 
 // Texts of the language tab built from the table: "Selected Language : English",
-// "Page 1 / 2" and the question asked before a switch (entries 316, 317, 318).
+// "Page 1 / 2" and the question asked before a switch (OptionsChangeLanguageFrom, OptionsChangeLanguageTo,
+// OptionsChangeLanguageEnd).
 std::string selectedLanguageText(const TextTable& table, const std::string& languageInUse);
 std::string pageLabelText(const TextTable& table, int page, int pageCount);
 std::string languageQuestionText(const TextTable& table, const std::string& from, const std::string& to);

@@ -44,7 +44,7 @@ Project openProject(const fs::path& folder, char decimalSeparator)
 }
 
 ProjectGoneError::ProjectGoneError(const fs::path& folder)
-    : FileError(defaultEnglishText(static_cast<int>(TextId::ErrorProjectGone)) + "\"" + pathToUtf8(folder) + "\"")
+    : FileError(defaultEnglishText(TextId::ErrorProjectGone) + "\"" + pathToUtf8(folder) + "\"")
 {
 }
 

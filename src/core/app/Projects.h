@@ -11,9 +11,9 @@ namespace qx
 // What creating a project came to; the new-configuration dialog shows the matching entry.
 enum class CreateProjectResult {
     Created,
-    EmptyName,     // entry 107
-    AlreadyExists, // entry 106
-    CannotCreate,  // entry 105
+    EmptyName,     // ErrorProjectNameMissing
+    AlreadyExists, // ErrorProjectFolderExists
+    CannotCreate,  // ErrorProjectNameNotValid
     Blanks,        // begins or ends with a blank
     Character,     // holds a character no folder name can hold (forbiddenNameCharacter)
     TooLong,       // longer than a folder name can be

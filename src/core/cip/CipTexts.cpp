@@ -106,7 +106,7 @@ constexpr std::pair<uint16_t, TextId> kExtendedStatusTexts[] = {
     {0x091B, TextId::CipExtNoMatchingEgressRule},
 };
 
-// The general statuses 0x00 to 0x2C are entries 1550 onwards, in code order.
+// The general statuses 0x00 to 0x2C are the entries from CipGeneralSuccess on, in code order.
 constexpr uint8_t kLastGeneralStatus = 0x2C;
 
 const std::string kNone;
@@ -124,7 +124,7 @@ const std::string& generalStatusText(uint8_t general, const TextTable& texts)
 {
     if (general > kLastGeneralStatus)
         return kNone;
-    return texts.text(static_cast<int>(TextId::CipGeneralSuccess) + general);
+    return texts.text(textIdAt(TextId::CipGeneralSuccess, general));
 }
 
 const std::string& extendedStatusText(uint16_t extended, const TextTable& texts)

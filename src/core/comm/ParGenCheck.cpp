@@ -47,8 +47,9 @@ bool isOctetText(std::string_view text)
 
 std::optional<ParGenFailure> checkCommSettings(const ParGenFields& fields)
 {
-    // Address and mask octets (entries 450..457), then the gateway octets (458..461), whose
-    // texts are kept but not judged while the gateway is off.
+    // Address and mask octets, then the gateway octets, whose texts are kept but not judged
+    // while the gateway is off. Each octet has an entry of its own in the two runs that begin at
+    // ErrorCommIpOctet1 (the range) and ErrorCommIpOctet1Form (the digits).
     const size_t checkedOctets = fields.gatewayEnabled ? 12 : 8;
     for (size_t i = 0; i < checkedOctets; ++i) {
         const auto field = static_cast<ParGenField>(i);

@@ -81,9 +81,14 @@ std::optional<BitRange> bitRange(const TTC_ParamObj& m)
     return BitRange{b, 0, (int64_t{1} << b) - 1};
 }
 
+DataSegMessages dataSegMessages(const TextTable& texts)
+{
+    return DataSegMessages{texts.text(TextId::ErrorDataSegInteger), texts.text(TextId::ErrorDataSegReal),
+                           texts.text(TextId::DataSegErrorBitRange)};
+}
+
 std::optional<DataSegFailure> checkMemberValue(const TTC_ParamObj& m, int number, const std::string& value,
-                                               char decimalSeparator, const std::string& text2415,
-                                               const std::string& text2416, const std::string& text1300)
+                                               char decimalSeparator, const DataSegMessages& messages)
 {
     const char s = systemDecimalSeparator(decimalSeparator);
     if (m.isReal()) {
@@ -92,7 +97,7 @@ std::optional<DataSegFailure> checkMemberValue(const TTC_ParamObj& m, int number
         const double v = readRealText(value, s, std::numeric_limits<double>::quiet_NaN());
         if (std::isnan(v) || v < m.MinReal || v > m.MaxReal) {
             FormatArg n{false, number, 0}, lo{true, 0, m.MinReal}, hi{true, 0, m.MaxReal};
-            return DataSegFailure{TextId::ErrorDataSegReal, number, formatMessage(text2416, {n, lo, hi}, s)};
+            return DataSegFailure{TextId::ErrorDataSegReal, number, formatMessage(messages.realRange, {n, lo, hi}, s)};
         }
     } else if (!m.Enum) {
         // A text that is not a number fails like a value below the minimum (also when the
@@ -100,12 +105,13 @@ std::optional<DataSegFailure> checkMemberValue(const TTC_ParamObj& m, int number
         const std::optional<int64_t> v = intText64(value);
         if (!v || *v < m.Min || *v > m.Max) {
             FormatArg n{false, number, 0}, lo{false, m.Min, 0}, hi{false, m.Max, 0};
-            return DataSegFailure{TextId::ErrorDataSegInteger, number, formatMessage(text2415, {n, lo, hi}, s)};
+            return DataSegFailure{TextId::ErrorDataSegInteger, number,
+                                  formatMessage(messages.integerRange, {n, lo, hi}, s)};
         }
         if (const std::optional<BitRange> r = bitRange(m); r && (*v < r->min || *v > r->max)) {
             FormatArg n{false, number, 0}, b{false, r->bits, 0}, lo{false, r->min, 0}, hi{false, r->max, 0};
             const std::string text =
-                text1300.empty() ? defaultEnglishText(static_cast<int>(TextId::DataSegErrorBitRange)) : text1300;
+                messages.bitRange.empty() ? defaultEnglishText(TextId::DataSegErrorBitRange) : messages.bitRange;
             return DataSegFailure{TextId::DataSegErrorBitRange, number, formatMessage(text, {n, b, lo, hi}, s)};
         }
     }
@@ -126,8 +132,7 @@ std::string dataTypeName(int32_t code)
 }
 
 std::optional<DataSegFailure> Check_Value(TTargetConfig& tc, const std::vector<std::string>& valueTexts,
-                                          char decimalSeparator, const std::string& text2415,
-                                          const std::string& text2416, const std::string& text1300)
+                                          char decimalSeparator, const DataSegMessages& messages)
 {
     const char s = systemDecimalSeparator(decimalSeparator);
     auto textOf = [&](size_t i) -> const std::string& {
@@ -135,8 +140,8 @@ std::optional<DataSegFailure> Check_Value(TTargetConfig& tc, const std::vector<s
         return i < valueTexts.size() ? valueTexts[i] : empty;
     };
     for (size_t i = 0; i < tc.ListParamObject.size(); ++i)
-        if (auto failure = checkMemberValue(tc.ListParamObject[i], static_cast<int>(i) + 1, textOf(i), decimalSeparator,
-                                            text2415, text2416, text1300))
+        if (auto failure =
+                checkMemberValue(tc.ListParamObject[i], static_cast<int>(i) + 1, textOf(i), decimalSeparator, messages))
             return failure;
     for (size_t i = 0; i < tc.ListParamObject.size(); ++i) {
         TTC_ParamObj& m = tc.ListParamObject[i];

@@ -11,6 +11,8 @@
 namespace qx
 {
 
+class TextTable;
+
 // The first value of the data segment editor that failed its check.
 struct DataSegFailure
 {
@@ -33,21 +35,27 @@ std::string formatMessage(std::string_view format, const std::vector<FormatArg>&
 // A real with thousands separators and two decimals: 1234.5 -> 1,234.50 (or 1.234,50).
 std::string formatThousands(double value, char decimalSeparator);
 
+// The forms of the check's messages, as a text table holds them.
+struct DataSegMessages
+{
+    std::string integerRange; // ErrorDataSegInteger
+    std::string realRange;    // ErrorDataSegReal
+    std::string bitRange;     // DataSegErrorBitRange; the built-in text when empty
+};
+DataSegMessages dataSegMessages(const TextTable& texts);
+
 // Check_Value over the texts of the value column (one per member, in order): the check pass of
 // every member, then, when all passed, the store pass into tc. Enumerated members are neither
 // checked nor stored (their value comes from the drop-down). decimalSeparator is the one the
-// system reports; text2415 and text2416 are the two entries of the text table. An integer member of
-// fewer than 8 bits must also fit its bits (text1300; the built-in text when empty): 0 to 2^bits - 1,
-// or -2^(bits - 1) to 2^(bits - 1) - 1 for the signed types.
+// system reports. An integer member of fewer than 8 bits must also fit its bits (bitRange): 0 to
+// 2^bits - 1, or -2^(bits - 1) to 2^(bits - 1) - 1 for the signed types.
 std::optional<DataSegFailure> Check_Value(TTargetConfig& tc, const std::vector<std::string>& valueTexts,
-                                          char decimalSeparator, const std::string& text2415,
-                                          const std::string& text2416, const std::string& text1300 = {});
+                                          char decimalSeparator, const DataSegMessages& messages);
 
 // The check of one member's value text, as Check_Value makes it (member number from 1): the
 // editor tints a value that would fail while it is typed. Enumerated members always pass.
 std::optional<DataSegFailure> checkMemberValue(const TTC_ParamObj& m, int number, const std::string& value,
-                                               char decimalSeparator, const std::string& text2415,
-                                               const std::string& text2416, const std::string& text1300 = {});
+                                               char decimalSeparator, const DataSegMessages& messages);
 
 // The name of a CIP elementary data type code (0xC7 "UINT", 0xCA "REAL", ...); the code in
 // decimal for any other.

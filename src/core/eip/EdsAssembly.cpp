@@ -411,21 +411,61 @@ bool isAssemblyRef(std::string_view ref)
 namespace
 {
 
-// The built-in text of entry with its "%s" replaced by name.
-std::string entryMessage(int entry, std::string_view name)
+// The form with its places filled: "%1" to "%9" take the argument of that number, and the first
+// "%s" the first argument (the form of the older entries). A form without text is the first
+// argument alone. One pass: an argument's own "%" signs stay as they are.
+std::string fillEdsMessage(std::string_view form, const std::vector<std::string>& args)
 {
-    std::string s = defaultEnglishText(entry);
-    if (s.empty())
-        return std::string(name);
-    const size_t at = s.find("%s");
-    if (at != std::string::npos)
-        s.replace(at, 2, name);
-    return s;
+    if (form.empty())
+        return args.empty() ? std::string() : args.front();
+    std::string out;
+    bool firstS = true;
+    for (size_t i = 0; i < form.size(); ++i) {
+        if (form[i] == '%' && i + 1 < form.size()) {
+            const char c = form[i + 1];
+            if (c >= '1' && c <= '9' && static_cast<size_t>(c - '1') < args.size()) {
+                out += args[static_cast<size_t>(c - '1')];
+                ++i;
+                continue;
+            }
+            if (c == 's' && firstS && !args.empty()) {
+                out += args.front();
+                firstS = false;
+                ++i;
+                continue;
+            }
+        }
+        out += form[i];
+    }
+    return out;
 }
 
-[[noreturn]] void refuse(int entry, const std::string& name)
+std::vector<std::string> withName(std::vector<std::string> arguments)
 {
-    throw EdsError(entryMessage(entry, name), name, entry);
+    if (arguments.empty())
+        arguments.emplace_back();
+    return arguments;
+}
+
+} // namespace
+
+EdsError::EdsError(TextId entry, std::vector<std::string> arguments)
+    : std::runtime_error(fillEdsMessage(defaultEnglishText(entry), arguments)), m_entry(entry),
+      m_arguments(withName(std::move(arguments)))
+{
+}
+
+std::string edsErrorMessage(const EdsError& error, const TextTable& texts)
+{
+    return fillEdsMessage(texts.text(error.entry()), error.arguments());
+}
+
+namespace
+{
+
+[[noreturn]] void refuse(TextId entry, const std::string& name)
+{
+    throw EdsError(entry, {name});
 }
 
 // The fields of an assembly entry, refused before they are built when they hold more members
@@ -434,7 +474,7 @@ std::vector<std::string> assemblyFields(const std::string& entry, const std::str
 {
     const size_t count = countDelimitedFields(entry);
     if (count > 6 && (count - 6) / 2 > kMaxDescriptionMembers)
-        refuse(1305, name);
+        refuse(TextId::ErrorTooManyMembers, name);
     return Split_Delimited_List(entry);
 }
 
@@ -458,7 +498,7 @@ public:
         std::vector<std::string> chain{m_top};
         const Info top = measure(m_topEntry, chain, 0);
         if (top.members > kMaxDescriptionMembers)
-            refuse(1305, m_top);
+            refuse(TextId::ErrorTooManyMembers, m_top);
         emit(m_topEntry, {}, out);
     }
 
@@ -487,7 +527,7 @@ private:
         e.found = true;
         e.group = f.empty() || trim(f[0]).empty() ? ref : trim(f[0]);
         if (f.size() > 6 && (f.size() - 6) / 2 > kMaxDescriptionMembers)
-            refuse(1305, ref);
+            refuse(TextId::ErrorTooManyMembers, ref);
         for (size_t k = 0; 7 + 2 * k < f.size(); ++k) {
             Pair p{trim(f[6 + 2 * k]), trim(f[7 + 2 * k])};
             p.nested = isAssemblyRef(p.ref);
@@ -539,9 +579,9 @@ private:
             }
             for (const std::string& c : chain)
                 if (c == p.ref)
-                    refuse(1301, p.ref);
+                    refuse(TextId::ErrorAssemblyCycle, p.ref);
             if (depth + 1 > kMaxAssemblyDepth)
-                refuse(1302, p.ref);
+                refuse(TextId::ErrorAssemblyTooDeep, p.ref);
             Info child;
             const auto known = m_info.find(p.ref);
             if (known != m_info.end() && depth + 1 + known->second.height <= kMaxAssemblyDepth) {
@@ -550,7 +590,7 @@ private:
                 // First visit, or one deeper than before: walk it (and meet its fault, if any).
                 const Entry& ce = entryOf(p.ref);
                 if (!ce.found)
-                    refuse(1303, p.ref);
+                    refuse(TextId::ErrorAssemblyNotFound, p.ref);
                 chain.push_back(p.ref);
                 child = measure(ce, chain, depth + 1);
                 chain.pop_back();
@@ -643,14 +683,11 @@ void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const 
         const std::string p = withoutSemicolon(texts.param);
         const std::string n = withoutSemicolon(texts.enumeration);
         if (p.empty())
-            throw EdsError("Error! Parameter " + m.ParamName + " of member " + std::to_string(i + 1) +
-                               " not found in the EDS file",
-                           m.ParamName);
+            throw EdsError(TextId::ErrorParameterNotFound, {m.ParamName, std::to_string(i + 1)});
         const std::vector<std::string> pf = Split_Delimited_List(p);
         if (pf.size() < 12)
-            throw EdsError("Error! Parameter " + m.ParamName + " of member " + std::to_string(i + 1) + " has " +
-                               std::to_string(pf.size()) + " fields instead of at least 12",
-                           m.ParamName);
+            throw EdsError(TextId::ErrorParameterTooFewFields,
+                           {m.ParamName, std::to_string(i + 1), std::to_string(pf.size())});
         m.Name = pf[6];
         m.Units = trim(pf[7]);
         if (!trim(pf[5]).empty())
@@ -677,7 +714,7 @@ void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const 
         if (!n.empty()) {
             m.Enum = true;
             if (countDelimitedFields(n) / 2 > kMaxEnumEntries)
-                refuse(1306, enumNameOf(m.ParamName));
+                refuse(TextId::ErrorTooManyEnumValues, enumNameOf(m.ParamName));
             const std::vector<std::string> ef = Split_Delimited_List(n);
             for (size_t j = 0; 2 * j + 1 < ef.size(); ++j) {
                 TTC_EnumObj e;

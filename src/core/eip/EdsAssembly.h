@@ -2,6 +2,7 @@
 
 #include "eip/ConnectionRule.h"
 #include "eip/EdsText.h"
+#include "text/TextId.h"
 
 #include <stdexcept>
 #include <string>
@@ -12,24 +13,29 @@
 namespace qx
 {
 
+class TextTable;
+
 // A configuration description that cannot be completed from its EDS file (a member whose
 // parameter is missing or incomplete, an assembly that is missing, contains itself or is nested
-// too deep, a description past the limits). The message names the parameter or assembly; entry
-// is the text table entry of the message (0 for the messages that have none).
+// too deep, a description past the limits). entry is the message's text-table entry and
+// arguments fill its places, the parameter or assembly named first; what() is the built-in
+// English message, edsErrorMessage the message in the language of a table.
 class EdsError : public std::runtime_error
 {
 public:
-    EdsError(const std::string& message, std::string parameter, int entry = 0)
-        : std::runtime_error(message), m_parameter(std::move(parameter)), m_entry(entry)
-    {
-    }
-    const std::string& parameter() const { return m_parameter; }
-    int entry() const { return m_entry; }
+    EdsError(TextId entry, std::vector<std::string> arguments);
+    TextId entry() const { return m_entry; }
+    const std::vector<std::string>& arguments() const { return m_arguments; }
+    // The parameter or assembly the message names.
+    const std::string& parameter() const { return m_arguments.front(); }
 
 private:
-    std::string m_parameter;
-    int m_entry;
+    TextId m_entry;
+    std::vector<std::string> m_arguments;
 };
+
+// The message of an EDS error with the text of its entry in texts.
+std::string edsErrorMessage(const EdsError& error, const TextTable& texts);
 
 // Assemblies may hold other assemblies as members; deeper nesting than this is refused.
 inline constexpr int kMaxAssemblyDepth = 8;

@@ -34,7 +34,7 @@ int CheckBytesElectronicKey(std::string_view text);
 int CheckBytesDataSegment(std::string_view text);
 
 // The first failure of Controllo_dati: the entry of the check, the row (1..10) for a row check,
-// and for the totals (838, 839) the size that was exceeded.
+// and for the totals (ErrorTotalInputBytes, ErrorTotalOutputBytes) the size that was exceeded.
 struct RulesFailure
 {
     TextId entry{};

@@ -14,8 +14,7 @@ namespace qx
 {
 
 CompileError::CompileError(TextId entry, long number)
-    : std::runtime_error(defaultEnglishText(static_cast<int>(entry)) + std::to_string(number)), m_entry(entry),
-      m_number(number)
+    : std::runtime_error(defaultEnglishText(entry) + std::to_string(number)), m_entry(entry), m_number(number)
 {
 }
 

@@ -625,6 +625,8 @@ const std::vector<std::pair<int, const char*>>& defaultEnglishTexts()
         {1953, "Error!! The project is gone: its folder no longer exists: "},
         {1954, "The settings file could not be read. It is kept as:"},
         {1955, "The settings file could not be read, nor kept aside:"},
+        {1960, "Error! Parameter %1 of member %2 not found in the EDS file"},
+        {1961, "Error! Parameter %1 of member %2 has %3 fields instead of at least 12"},
         {2300, "EtherNet/IP EDS Decode - Select the Connection to use"},
         {2301, "Select the Connection To use"},
         {2302, "&OK"},

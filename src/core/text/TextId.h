@@ -234,7 +234,12 @@ enum class TextId : int {
     ErrorUpdaterNotStarted = 1242, // The updater program could not be started:
     GsdSaveCaption = 1243,         // Save the GSD File for PROFIBUS
     DataSegErrorBitRange = 1300,   // Param Number %d. The Value must fit in its %d bits: between %d and %d
+    ErrorAssemblyCycle = 1301,     // Error! Assembly %s contains itself
+    ErrorAssemblyTooDeep = 1302,   // Error! Assembly %s is nested deeper than 8 levels
+    ErrorAssemblyNotFound = 1303,  // Error! Assembly %s not found in the EDS file
     DataSegColumnAssembly = 1304,  // Assembly
+    ErrorTooManyMembers = 1305,    // Error! Assembly %s has more than 4080 members
+    ErrorTooManyEnumValues = 1306, // Error! Enumeration %s has more than 4096 entries
     EdsReadingFile = 1307,         // Reading the EDS file...
     IoMapButton = 1400,            // I/O &Map
     IoMapButtonHint = 1401,        // Show which PROFIBUS byte carries which adapter byte
@@ -590,6 +595,8 @@ enum class TextId : int {
     ErrorProjectGone = 1953,               // Error!! The project is gone: its folder no longer exists:
     SettingsKeptAside = 1954,              // The settings file could not be read. It is kept as:
     SettingsNotKeptAside = 1955,           // The settings file could not be read, nor kept aside:
+    ErrorParameterNotFound = 1960,         // Error! Parameter %1 of member %2 not found in the EDS file
+    ErrorParameterTooFewFields = 1961,     // Error! Parameter %1 of member %2 has %3 fields instead of at least 12
     EdsConnectionCaption = 2300,           // EtherNet/IP EDS Decode - Select the Connection to use
     EdsConnectionDescription = 2301,       // Select the Connection To use
     EdsConnectionOk = 2302,                // OK

@@ -49,6 +49,10 @@ private:
 const std::vector<std::pair<int, const char*>>& defaultEnglishTexts();
 // The built-in English text of one entry (empty for an entry that has none).
 std::string defaultEnglishText(int entry);
+inline std::string defaultEnglishText(TextId entry)
+{
+    return defaultEnglishText(static_cast<int>(entry));
+}
 
 // Load_Language: Default_Texts, then the file of currentLanguage in languageFolder; when that
 // file is missing, currentLanguage becomes "English" and English.lng is applied if it exists.

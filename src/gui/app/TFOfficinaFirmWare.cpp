@@ -198,10 +198,9 @@ void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
         QString message = QString::fromUtf8(e.what()) + QLatin1Char('\n');
         try {
             const std::filesystem::path kept = keepSettingsAside(utf8Path(paths.settingsFile()));
-            message +=
-                qs(defaultEnglishText(static_cast<int>(TextId::SettingsKeptAside)) + "\n\"" + pathToUtf8(kept) + "\"");
+            message += qs(defaultEnglishText(TextId::SettingsKeptAside) + "\n\"" + pathToUtf8(kept) + "\"");
         } catch (const std::exception& notKept) {
-            message += qs(defaultEnglishText(static_cast<int>(TextId::SettingsNotKeptAside)) + "\n" + notKept.what());
+            message += qs(defaultEnglishText(TextId::SettingsNotKeptAside) + "\n" + notKept.what());
         }
         m_prompt.error(nullptr, message);
         settings = Settings{};

@@ -215,7 +215,7 @@ void TFSoftOptions::layOutForTexts()
 QString TFSoftOptions::shownName(const std::string& language) const
 {
     // The built-in texts are named by the text table, so a translation can call them as it likes.
-    return language == kBuiltInLanguage ? m_texts.text(kBuiltInLanguageEntry) : qs(language);
+    return language == kBuiltInLanguage ? m_texts.text(TextId::BuiltInLanguageName) : qs(language);
 }
 
 void TFSoftOptions::refreshLanguageLabels()

@@ -84,7 +84,6 @@ struct Texts
     // The decimal separator of the user's number format, "," or ".".
     char decimalSeparator = '.';
 
-    QString text(int entry) const { return QString::fromStdString(Text_Table.text(entry)); }
     QString text(TextId entry) const { return QString::fromStdString(Text_Table.text(entry)); }
 };
 

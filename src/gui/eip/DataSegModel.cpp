@@ -34,11 +34,9 @@ void DataSegModel::setTitles(const QStringList& titles)
     emit headerDataChanged(Qt::Horizontal, 0, kUnitsColumn);
 }
 
-void DataSegModel::setCheckTexts(std::string text2415, std::string text2416, std::string text1300)
+void DataSegModel::setCheckMessages(qx::DataSegMessages messages)
 {
-    m_text2415 = std::move(text2415);
-    m_text2416 = std::move(text2416);
-    m_text1300 = std::move(text1300);
+    m_messages = std::move(messages);
     if (rowCount() > 0)
         emit dataChanged(index(0, kValueColumn), index(rowCount() - 1, kValueColumn));
 }
@@ -48,8 +46,7 @@ QString DataSegModel::valueFault(int row) const
     const qx::TTC_ParamObj* m = member(row);
     if (!m || m->Empty)
         return {};
-    const auto failure = qx::checkMemberValue(*m, row + 1, m_values.value(row).toStdString(), m_separator, m_text2415,
-                                              m_text2416, m_text1300);
+    const auto failure = qx::checkMemberValue(*m, row + 1, m_values.value(row).toStdString(), m_separator, m_messages);
     return failure ? QString::fromStdString(failure->message) : QString();
 }
 

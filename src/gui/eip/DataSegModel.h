@@ -1,6 +1,7 @@
 #pragma once
 
 #include "eip/ConnectionRule.h"
+#include "eip/DataSegCheck.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -39,9 +40,8 @@ public:
     // with decimalSeparator.
     void reset(qx::TTargetConfig* tc, char decimalSeparator);
     void setTitles(const QStringList& titles);
-    // The check's messages (entries 2415, 2416 and 1300): a value that fails is tinted, with the
-    // message as its hint.
-    void setCheckTexts(std::string text2415, std::string text2416, std::string text1300);
+    // The check's messages: a value that fails is tinted, with the message as its hint.
+    void setCheckMessages(qx::DataSegMessages messages);
     // The message of the value of row (member index), empty when it passes.
     QString valueFault(int row) const;
 
@@ -68,7 +68,7 @@ private:
     char m_separator = '.';
     QStringList m_values; // column 4 as typed or picked
     QStringList m_titles;
-    std::string m_text2415, m_text2416, m_text1300;
+    qx::DataSegMessages m_messages;
 };
 
 } // namespace qx::gui

@@ -99,9 +99,7 @@ void TFEtherNetIP_Data_Seg::Set_Lang()
         titles << m_state.text(e);
     titles << m_state.text(TextId::DataSegColumnAssembly) << m_state.text(TextId::DataSegColumnUnits);
     m_model->setTitles(titles);
-    m_model->setCheckTexts(m_state.Text_Table.text(TextId::ErrorDataSegInteger),
-                           m_state.Text_Table.text(TextId::ErrorDataSegReal),
-                           m_state.Text_Table.text(TextId::DataSegErrorBitRange));
+    m_model->setCheckMessages(qx::dataSegMessages(m_state.Text_Table));
     fitColumns();
 }
 
@@ -179,9 +177,8 @@ void TFEtherNetIP_Data_Seg::FormShow()
 
 bool TFEtherNetIP_Data_Seg::Check_Value()
 {
-    const auto failure = qx::Check_Value(
-        m_tc, m_model->valueTexts(), m_state.decimalSeparator, m_state.Text_Table.text(TextId::ErrorDataSegInteger),
-        m_state.Text_Table.text(TextId::ErrorDataSegReal), m_state.Text_Table.text(TextId::DataSegErrorBitRange));
+    const auto failure =
+        qx::Check_Value(m_tc, m_model->valueTexts(), m_state.decimalSeparator, qx::dataSegMessages(m_state.Text_Table));
     if (failure) {
         m_prompt.error(this, QString::fromStdString(failure->message));
         return false;

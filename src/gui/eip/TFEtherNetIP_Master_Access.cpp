@@ -72,7 +72,7 @@ constexpr std::array<TextId, RuleAttrCount> kHintEntries = {
     TextId::RulesEnableSegmentHint, TextId::RulesDataSegmentHint, TextId::RulesResetDataHint,
     TextId::RulesMnemonicHint};
 
-// One total, "In 21 / 20": the label and the form (entry 1200) come from the text table.
+// One total, "In 21 / 20": the label and the form (RulesTotalsForm) come from the text table.
 QString totalPart(const QString& label, const QString& form, int64_t sum, int32_t size)
 {
     QString part = (label + form.arg(QString::number(sum), QString::number(size))).toHtmlEscaped();
@@ -95,6 +95,20 @@ QIcon testIcon()
         p.drawEllipse(QRectF(3 + i * 9.5, 11, 8, 8));
     }
     return QIcon(pm);
+}
+
+// Imports the connection into rule. A description that cannot be completed is reported in the
+// user's language, other errors as they come; the rule keeps what was written before.
+void importReported(Prompt& prompt, QWidget* parent, const Texts& texts, ConnectionRule& rule, const EdsReader& eds,
+                    const TConnData& conn, const std::string& edsFile)
+{
+    guarded(prompt, parent, [&] {
+        try {
+            importConnection(rule, eds, conn, edsFile, texts.decimalSeparator);
+        } catch (const EdsError& e) {
+            prompt.error(parent, qs(edsErrorMessage(e, texts.Text_Table)));
+        }
+    });
 }
 
 } // namespace
@@ -468,11 +482,8 @@ void TFEtherNetIP_Master_Access::Btn_Import_EDSClick()
     if (r < 0 || s < 0)
         return;
     const EdsReader& eds = choice->eds;
-    // A description that cannot be completed is reported; the row keeps what was written before.
-    guarded(m_prompt, this, [&] {
-        importConnection(m_rules[static_cast<size_t>(r)], eds, eds.List_Conn[static_cast<size_t>(s)], edsFile,
-                         m_texts.decimalSeparator);
-    });
+    importReported(m_prompt, this, m_texts, m_rules[static_cast<size_t>(r)], eds, eds.List_Conn[static_cast<size_t>(s)],
+                   edsFile);
     m_model->refreshRow(r + 1);
 }
 
@@ -620,10 +631,7 @@ void TFEtherNetIP_Master_Access::useDevice(const qx::cip::ScannedDevice& device)
     if (!choice || choice->connection < 0)
         return;
     const EdsReader& eds = choice->eds;
-    guarded(m_prompt, this, [&] {
-        importConnection(rule, eds, eds.List_Conn[static_cast<size_t>(choice->connection)], edsFile,
-                         m_texts.decimalSeparator);
-    });
+    importReported(m_prompt, this, m_texts, rule, eds, eds.List_Conn[static_cast<size_t>(choice->connection)], edsFile);
     m_model->refreshRow(r + 1);
 }
 
