@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 
 using namespace qx;
 
@@ -643,16 +642,12 @@ TEST(EdsAssembly, DescriptionsPastTheLimitsAreRefused)
 namespace
 {
 
-// The fastest of a few runs, in seconds.
-template <typename F> double fastest(F&& f)
+// The work f makes the EDS reading do on this thread.
+template <typename F> EdsWork workOf(F&& f)
 {
-    double best = 1e9;
-    for (int k = 0; k < 5; ++k) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
+    const EdsWork before = edsWork;
+    f();
+    return {edsWork.bytesLookedAt - before.bytesLookedAt, edsWork.membersWalked - before.membersWalked};
 }
 
 // A [Params] section with a line of equals signs and a configuration assembly of 200 members
@@ -672,25 +667,14 @@ std::string hostileEds(size_t equals)
 
 } // namespace
 
+// The bytes looked at, not the seconds taken: the count is the same on an idle and on a loaded
+// machine. (benchmarks/eds_hostile_benchmark.cpp times the same import.)
 TEST(EdsAssembly, HostileParameterSectionsInLinearTime)
 {
-    struct Run
-    {
-        double read = 0;   // reading the input once: decoding and looking at every byte
-        double import = 0; // the whole import from that reading
-    };
-    auto measure = [](const std::string& eds) {
-        Run r;
-        r.read = fastest([&] {
-            // Reading once, as wc -l does: every byte looked at.
-            const EdsText text = EdsText::fromBytes(eds);
-            size_t lines = 0;
-            for (char c : text.text())
-                lines += c == '\n';
-            EXPECT_GT(lines, 0u);
-        });
-        r.import = fastest([&] {
-            const EdsText text = EdsText::fromBytes(eds);
+    // The bytes the whole import looks at, per byte of the file.
+    auto perByte = [](const std::string& eds) {
+        const EdsText text = EdsText::fromBytes(eds);
+        const EdsWork work = workOf([&] {
             EdsReader reader;
             reader.readConnections(text);
             TTargetConfig tc;
@@ -700,15 +684,19 @@ TEST(EdsAssembly, HostileParameterSectionsInLinearTime)
             EXPECT_EQ(tc.ListParamObject[199].Value, 200);
             EXPECT_EQ(GetConfigStrData(tc).size(), 200u * 5 - 1);
         });
-        return r;
+        return static_cast<double>(work.bytesLookedAt) / static_cast<double>(eds.size());
     };
-    // About 221 KB, and ten times the line: both linear, the growth about tenfold. The bounds are
-    // wide for loaded machines; a search that costs lines times name lengths takes seconds.
-    const Run small = measure(hostileEds(200000));
-    const Run large = measure(hostileEds(2000000));
-    EXPECT_LT(small.import, 60 * small.read + 0.02) << small.import << " s against " << small.read << " s";
-    EXPECT_LT(large.import, 60 * large.read + 0.02) << large.import << " s against " << large.read << " s";
-    EXPECT_LT(large.import, 30 * small.import + 0.05) << large.import << " s against " << small.import << " s";
+    // About 221 KB, and ten times the line. A linear import looks at each byte a few times (about
+    // ten: the connections, the assembly and the parameters each walk the text) whatever the size;
+    // a search that costs lines times name lengths looks at the long line once per name, hundreds
+    // of times.
+    const double small = perByte(hostileEds(200000));
+    const double large = perByte(hostileEds(2000000));
+    EXPECT_GT(small, 1.0); // every byte is looked at: the count counts
+    EXPECT_LT(small, 20.0) << small << " bytes looked at per byte";
+    EXPECT_LT(large, 20.0) << large << " bytes looked at per byte";
+    // Ten times the size, about the same work per byte.
+    EXPECT_LT(large, 1.5 * small) << large << " bytes looked at per byte against " << small;
 }
 
 TEST(EdsAssembly, AssembliesUsedManyTimesCostTheirEntries)
@@ -726,15 +714,22 @@ TEST(EdsAssembly, AssembliesUsedManyTimesCostTheirEntries)
         return s + "Assem9 = \"Leaf\",,,,," + leafMembers + ";\n[Params]\n" +
                param("Param1", "0xC6", "1", "One", "0", "1", "0");
     };
-    const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_TRUE(decode(eds(""), "Assem1").ListParamObject.empty());
+    // Each assembly's members are walked a few times (measured, then emitted), not once per use:
+    // the count is about the entries' members, never their product.
+    EdsWork work = workOf([&] { EXPECT_TRUE(decode(eds(""), "Assem1").ListParamObject.empty()); });
+    EXPECT_GE(work.membersWalked, 8000u);
+    EXPECT_LE(work.membersWalked, 3u * 8001u);
     for (const char* leaf : {",8,Param1", ",8,"}) {
-        try {
-            decode(eds(leaf), "Assem1");
-            ADD_FAILURE() << "no error for " << leaf;
-        } catch (const EdsError& e) {
-            EXPECT_EQ(e.entry(), TextId::ErrorTooManyMembers) << leaf;
-        }
+        work = workOf([&] {
+            try {
+                decode(eds(leaf), "Assem1");
+                ADD_FAILURE() << "no error for " << leaf;
+            } catch (const EdsError& e) {
+                EXPECT_EQ(e.entry(), TextId::ErrorTooManyMembers) << leaf;
+            }
+        });
+        EXPECT_LE(work.membersWalked, 3u * 8001u) << leaf;
+        // The assembly section is walked once per level of nesting, nine times here.
+        EXPECT_LT(work.bytesLookedAt, 100 * eds(leaf).size()) << leaf;
     }
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 20.0);
 }

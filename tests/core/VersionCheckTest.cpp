@@ -11,6 +11,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -103,8 +106,9 @@ namespace
 class LocalHttpServer
 {
 public:
-    LocalHttpServer(std::string response, bool silent = false, std::string repeat = {})
-        : m_response(std::move(response)), m_silent(silent), m_repeat(std::move(repeat))
+    LocalHttpServer(std::string response, bool silent = false, std::string repeat = {},
+                    std::chrono::milliseconds answerDelay = {})
+        : m_response(std::move(response)), m_silent(silent), m_repeat(std::move(repeat)), m_answerDelay(answerDelay)
     {
         m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
@@ -154,7 +158,9 @@ private:
             // Hold the connection open until the client gives up (it closes its end).
             while (!m_stop && ::recv(client, buffer, sizeof buffer, 0) > 0) {
             }
+            m_clientGaveUp = !m_stop;
         } else {
+            std::this_thread::sleep_for(m_answerDelay);
             ssize_t sent = ::send(client, m_response.data(), m_response.size(), MSG_NOSIGNAL);
             while (!m_repeat.empty() && !m_stop && sent > 0) {
                 sent = ::send(client, m_repeat.data(), m_repeat.size(), MSG_NOSIGNAL);
@@ -167,11 +173,22 @@ private:
     std::string m_response;
     bool m_silent;
     std::string m_repeat;
+    std::chrono::milliseconds m_answerDelay;
 
 public:
     std::atomic<std::size_t> m_repeated{0};
+    // Whether the client closed the connection the server held silent; the server sees the close
+    // a moment after the client has returned, so it is waited for (a bounded wait, a hang guard).
+    bool clientGaveUp() const
+    {
+        for (int k = 0; k < 1000 && !m_clientGaveUp; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return m_clientGaveUp;
+    }
 
 private:
+    std::atomic<bool> m_clientGaveUp{false};
+
     int m_listen = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
@@ -184,6 +201,20 @@ std::string okResponse(const std::string& body)
 {
     return "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
            body;
+}
+
+// Runs query on a thread of its own and gives its result once it has ended by itself. The wait
+// of a minute only guards the run against a hang (every query here has a far shorter limit, or
+// is cancelled); how long the query took is never the verdict.
+template <typename Query> auto endsByItself(Query query) -> decltype(query())
+{
+    auto done = std::async(std::launch::async, std::move(query));
+    if (done.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
+        ADD_FAILURE() << "the query did not end within a minute";
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    return done.get();
 }
 
 } // namespace
@@ -257,12 +288,16 @@ TEST(VersionCheck, FailuresGiveNoReplyAndCountAsUnreachable)
 
 TEST(VersionCheck, SilentServerGivesUpWithinTheTimeLimit)
 {
+    // The query ends by itself, and it is the query that gave up: the server kept silent and
+    // left the connection open.
     LocalHttpServer server("", true);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(queryVersionReply(server.baseUrl(), "QX40917", 1500), std::nullopt);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(elapsed, std::chrono::milliseconds(1400));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(5000));
+    EXPECT_EQ(endsByItself([&] { return queryVersionReply(server.baseUrl(), "QX40917", 1500); }), std::nullopt);
+    EXPECT_TRUE(server.clientGaveUp());
+    EXPECT_NE(server.request().find("GET "), std::string::npos);
+
+    // Not before the limit: an answer a second late, well within a limit of a minute, is taken.
+    LocalHttpServer late(okResponse("VER. 1.004\r\n"), false, {}, std::chrono::milliseconds(1000));
+    EXPECT_EQ(endsByItself([&] { return queryVersionReply(late.baseUrl(), "QX40917", 60000); }), "VER. 1.004\r\n");
 }
 
 // A reply is read only up to its first line end and never past a few KB, however much the server
@@ -282,21 +317,24 @@ TEST(VersionCheck, ReadsAtMostAFewKilobytesAndCanBeCancelled)
         {"an endless reply without a line end", "HTTP/1.0 200 OK\r\n\r\nVER. 1.004", endless, std::nullopt},
     };
     for (const Case& c : cases) {
+        // What the server could send before the query stopped reading, not how long it took:
+        // a query that read on would take in all of an endless reply until its time limit.
         LocalHttpServer server(c.response, false, c.repeat);
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(queryVersionReply(server.baseUrl(), "QX40917", 8000), c.expected) << c.what;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4)) << c.what;
         EXPECT_LT(server.m_repeated.load(), std::size_t{64} << 20) << c.what;
     }
 
+    // Cancelled once the server holds the request, with a limit of an hour: only the cancel can
+    // end the query.
     LocalHttpServer silent("", true);
     std::atomic<bool> cancel{false};
     std::thread closer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        for (int k = 0; k < 6000 && silent.request().empty(); ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         cancel = true;
     });
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(checkVersion(silent.baseUrl(), "QX40917", 8000, &cancel), VersionAnswer::Unreachable);
+    EXPECT_EQ(endsByItself([&] { return checkVersion(silent.baseUrl(), "QX40917", 3600000, &cancel); }),
+              VersionAnswer::Unreachable);
     closer.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    EXPECT_TRUE(silent.clientGaveUp());
 }

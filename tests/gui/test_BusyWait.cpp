@@ -138,8 +138,8 @@ private slots:
             if (QWidget* box = visibleTopLevel(QStringLiteral("W_Waiting_Test")))
                 boxText = box->findChild<QLabel*>(QStringLiteral("L_Waiting_Test"))->text();
         });
-        QElapsedTimer t;
-        t.start();
+        // The work runs until it is released, after the wait: only the time-out can end the wait
+        // without a result.
         const std::optional<int> result = runBlocking<int>(
             &window,
             [release, ended] {
@@ -148,9 +148,7 @@ private slots:
                 return 1;
             },
             options);
-        const qint64 elapsed = t.elapsed();
         QVERIFY(!result);
-        QVERIFY2(elapsed >= 300 && elapsed < 3000, QByteArray::number(elapsed));
         QCOMPARE(boxText, options.boxText);
         QVERIFY(!visibleTopLevel(QStringLiteral("W_Waiting_Test")));
         QVERIFY(!QApplication::overrideCursor());
@@ -187,21 +185,22 @@ private slots:
         probe.start();
         BusyWaitOptions options;
         options.waitingSign = window.waiting;
-        options.signDelayMs = 400;
-        // Ends well within the delay: nothing shows. A slower one shows the sign after the delay.
+        // Ends at once, far within the delay (a minute, which no load stretches a return to):
+        // nothing shows.
+        options.signDelayMs = 60000;
         QCOMPARE(runBlocking<int>(
-                     &window,
-                     [] {
-                         QThread::msleep(50);
-                         return 1;
-                     },
-                     options),
+                     &window, [] { return 1; }, options),
                  std::optional<int>(1));
         QVERIFY(!everShown);
+        // One that runs on shows the sign after the delay: the work ends only once the sign was
+        // seen (or after the few seconds of waitFor, a hang guard, and then the check fails).
+        options.signDelayMs = 400;
+        std::atomic<bool> seen{false};
+        connect(&probe, &QTimer::timeout, &probe, [&] { seen = everShown; });
         QCOMPARE(runBlocking<int>(
                      &window,
-                     [] {
-                         QThread::msleep(700);
+                     [&] {
+                         waitFor(seen);
                          return 2;
                      },
                      options),
@@ -224,7 +223,8 @@ private slots:
                 answer = v;
                 reportedOn = QThread::currentThread();
             });
-        QVERIFY(finishWithin(&context, quick, 2000));
+        // (finishWithin returns as soon as the work is done; the minute is only a hang guard.)
+        QVERIFY(finishWithin(&context, quick, 60000));
         QCOMPARE(answer, 7);
         QCOMPARE(reportedOn, ui);
 

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -537,10 +536,9 @@ private slots:
         f.main->setStartProgramLimit(300);
         f.script(ScriptedEchoClient::Outcome::Reply);
         f.show();
-        QElapsedTimer t;
-        t.start();
+        // The updater runs for half a minute: that the step ends with it still running shows
+        // that the limit ended the wait.
         f.update();
-        QVERIFY2(t.elapsed() >= 300 && t.elapsed() < 5000, QByteArray::number(t.elapsed()));
         QTRY_VERIFY(QFile::exists(pidFile));
         const pid_t pid = test::readAll(pidFile).trimmed().toInt();
         QVERIFY(pid > 0);

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -267,12 +268,19 @@ private slots:
     {
         // A reading that takes long (a slow network folder): the window is on the screen and
         // painting with the busy indication, OK waits, then the connections show.
+        // The reading goes on until the test lets it (or half a minute has passed, a hang guard),
+        // so that the look at the busy window comes while it reads, on a machine under any load.
         RecordingPrompt prompt;
         TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
-        dlg.setReadFunction([](qx::EdsReader& eds, const std::string& file) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(900));
+        auto release = std::make_shared<std::atomic<bool>>(false);
+        auto readEnded = std::make_shared<std::atomic<bool>>(false);
+        const auto slowRead = [release, readEnded](qx::EdsReader& eds, const std::string& file) {
+            for (int k = 0; k < 3000 && !*release; ++k)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             eds.Read_EDS_Connections(file);
-        });
+            *readEnded = true;
+        };
+        dlg.setReadFunction(slowRead);
         bool busyShown = false, okDisabled = false, painted = false, busyGone = false;
         int rows = 0;
         test::whenModalShown([&](QWidget* w) {
@@ -282,6 +290,7 @@ private slots:
             okDisabled = !button(w, "Btn_OK")->isEnabled();
             painted = !w->grab().isNull();
             test::screenshot(w, QStringLiteral("TFEtherNEtIP_EDS-busy"));
+            *release = true;
             QTRY_VERIFY_WITH_TIMEOUT(!dlg.isReading(), 5000);
             busyGone = !busy->isVisible();
             rows = w->findChild<QTableView*>(QStringLiteral("ACG"))->model()->rowCount();
@@ -299,13 +308,15 @@ private slots:
         QVERIFY(prompt.messages.isEmpty());
 
         // Cancel during a slow reading forgets it: no message comes after the window closed.
-        dlg.setReadFunction([](qx::EdsReader& eds, const std::string& file) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
-            eds.Read_EDS_Connections(file);
-        });
+        *release = false;
+        *readEnded = false;
+        dlg.setReadFunction(slowRead);
         test::whenModalShown([&](QWidget* w) { QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton); });
         QVERIFY(!dlg.run(fixture("missing.eds")));
-        QTest::qWait(900);
+        QVERIFY(!*readEnded);
+        *release = true;
+        QTRY_VERIFY(*readEnded);
+        QTest::qWait(50); // the forgotten reading's way back through the event loop
         QVERIFY(prompt.messages.isEmpty());
         QVERIFY(!dlg.isReading());
     }

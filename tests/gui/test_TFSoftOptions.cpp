@@ -5,7 +5,6 @@
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QTabWidget>
@@ -432,24 +431,29 @@ private slots:
         writeSettings(folder, true, true);
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        std::atomic<bool> asked{false};
+        // The query answers only once the test lets it, after the dialog has closed (or after
+        // half a minute, a hang guard: then the dialog waited for it and the check below fails).
+        std::atomic<bool> asked{false}, release{false}, answered{false};
         w.setVersionQuery([&] {
             asked = true;
-            QThread::msleep(1500);
+            for (int k = 0; k < 3000 && !release; ++k)
+                QThread::msleep(10);
+            answered = true;
             return qx::VersionAnswer::Newer;
         });
-        QElapsedTimer closing;
         runOptions(
             w,
             [&](QWidget* modal) {
                 child<QTabWidget>(modal, "PC_Options")->setCurrentIndex(1);
                 click(modal, "Btn_Check_Update");
                 QTRY_VERIFY(asked);
-                closing.start();
             },
             false);
-        QVERIFY2(closing.elapsed() < 1000, QByteArray::number(closing.elapsed()));
+        QVERIFY(!answered);
+        release = true;
         QTRY_VERIFY_WITH_TIMEOUT(!w.findChild<TFSoftOptions*>(), 5000);
+        QTRY_VERIFY(answered);
+        QTest::qWait(50); // the late answer's way back through the event loop
         QVERIFY(prompt.messages.isEmpty());
     }
 

@@ -1,8 +1,9 @@
 // Every reader of outside input under hostile input: each case runs in a child process of its
 // own, so that its peak memory can be measured (and a blow-up or a hang ends the child, not the
-// run). The bounds: peak memory within four times the input plus 64 MB, and time linear in the
-// input (the full size may take at most eight times a quarter of it, plus some slack). ctest runs
-// this program under an address-space limit.
+// run). The bounds: peak memory within four times the input plus 64 MB, and work linear in the
+// input: the instructions a reading executes (counted by valgrind's cachegrind, the same on an
+// idle and on a loaded machine) may grow at most six times from an input to four times its size.
+// ctest runs this program under an address-space limit.
 
 #include "app/Settings.h"
 #include "comm/ParGen.h"
@@ -18,10 +19,15 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -34,31 +40,26 @@ namespace
 {
 
 constexpr size_t kMB = 1 << 20;
-constexpr int kChildTimeoutSeconds = 120;
+
+// A child that runs longer than this is killed: a guard against a hang, never the verdict.
+constexpr int kChildTimeoutSeconds = 600;
 
 struct Outcome
 {
     bool ok = false;     // the child finished and its reader behaved as expected
-    bool killed = false; // it ran past the time-out
-    double seconds = 0;
+    bool killed = false; // it ran past the hang guard
     double peakMb = 0;
 };
 
-// Runs work in a child process; its exit status says whether work returned true.
-Outcome bounded(const std::function<bool()>& work)
+// Runs child (which ends the process with its status) in a child process and waits for it.
+Outcome inChild(const std::function<void()>& child)
 {
     std::fflush(nullptr);
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        bool ok = false;
-        try {
-            ok = work();
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "unexpected: %s\n", e.what());
-        }
-        std::fflush(nullptr);
-        ::_exit(ok ? 0 : 1);
+        child();
+        ::_exit(127);
     }
     Outcome o;
     int status = 0;
@@ -75,10 +76,24 @@ Outcome bounded(const std::function<bool()>& work)
         }
         ::usleep(2000);
     }
-    o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     o.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
     o.ok = !o.killed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return o;
+}
+
+// Runs work in a child process; its exit status says whether work returned true.
+Outcome bounded(const std::function<bool()>& work)
+{
+    return inChild([&] {
+        bool ok = false;
+        try {
+            ok = work();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "unexpected: %s\n", e.what());
+        }
+        std::fflush(nullptr);
+        ::_exit(ok ? 0 : 1);
+    });
 }
 
 // Writes head, then unit until the file holds about size bytes, then tail; in pieces, so that the
@@ -247,34 +262,101 @@ std::vector<Case> cases()
     };
 }
 
+// The instructions the reading of case index executes on the input at path: this program run
+// again under cachegrind, reading that one input (see main). Nothing when the reading failed.
+std::optional<std::uint64_t> instructionsOf(size_t index, const std::string& path)
+{
+    test::TempDir out;
+    const std::string counts = out.path() + "/cachegrind.out";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string outFile = "--cachegrind-out-file=" + counts;
+    const std::string which = std::to_string(index);
+    const std::string messages = out.path() + "/valgrind.err";
+    const Outcome o = inChild([&] {
+        // Valgrind's notes about the machine's caches go to a file, shown if the run fails.
+        if (std::FILE* err = std::fopen(messages.c_str(), "w"))
+            ::dup2(::fileno(err), 2);
+        const char* argv[] = {QX_VALGRIND,  "-q",          "--tool=cachegrind", "--cache-sim=no", outFile.c_str(),
+                              self.c_str(), "--read-case", which.c_str(),       path.c_str(),     nullptr};
+        ::execv(QX_VALGRIND, const_cast<char* const*>(argv));
+        std::perror(QX_VALGRIND);
+        ::_exit(127);
+    });
+    if (!o.ok) {
+        std::ifstream err(messages);
+        std::fprintf(stderr, "%s", std::string(std::istreambuf_iterator<char>(err), {}).c_str());
+        return std::nullopt;
+    }
+    // The counts' summary line: "summary: <instructions>".
+    std::ifstream in(counts);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("summary:", 0) == 0)
+            return std::stoull(line.substr(8));
+    return std::nullopt;
+}
+
 } // namespace
 
 TEST(HostileInput, EveryReaderStaysWithinItsBounds)
 {
-    std::printf("| reader | input | size | time (x reading it once) | peak memory | bound |\n");
+    std::printf("| reader | input | size | peak memory | bound |\n");
     for (const Case& c : cases()) {
         test::TempDir dir;
         const std::string path = c.make(dir.path(), c.size);
         const double mb = static_cast<double>(c.size) / kMB;
         const double bound = 4 * mb + 64;
-
-        // Reading the input once, for the scale of the time.
-        const std::string readPath = std::filesystem::is_directory(path) ? path + "/EtherNetIP_Master_Rules.xml" : path;
-        const Outcome once = c.size ? bounded([&] { return readFileBytes(readPath).size() > 0; }) : Outcome{true};
         const Outcome full = bounded([&] { return c.read(path); });
-
-        std::printf("| %s | %s | %.0f MB | %.2f s (x%.0f) | %.0f MB | %.0f MB |\n", c.reader, c.input, mb, full.seconds,
-                    once.seconds > 0 ? full.seconds / once.seconds : 0.0, full.peakMb, bound);
-        EXPECT_TRUE(full.ok) << c.reader << ", " << c.input << (full.killed ? ": timed out" : ": failed");
+        std::printf("| %s | %s | %.0f MB | %.0f MB | %.0f MB |\n", c.reader, c.input, mb, full.peakMb, bound);
+        EXPECT_TRUE(full.ok) << c.reader << ", " << c.input << (full.killed ? ": hung" : ": failed");
         EXPECT_LE(full.peakMb, bound) << c.reader << ", " << c.input;
+    }
+}
 
-        if (c.size) {
-            // A quarter of the input: the full size takes about four times as long in linear time.
-            test::TempDir small;
-            const std::string smallPath = c.make(small.path(), c.size / 4);
-            const Outcome quarter = bounded([&] { return c.read(smallPath); });
-            EXPECT_LE(full.seconds, 8 * quarter.seconds + 0.5)
-                << c.reader << ", " << c.input << ": " << quarter.seconds << " s for a quarter";
+// Counted, not timed (benchmarks/ has the timings): a reading that costs its input's size
+// squared executes sixteen times the instructions on four times the input, a linear one four
+// times (and a little less, for what every run costs).
+TEST(HostileInput, EveryReaderWorksInLinearTime)
+{
+    std::printf("| reader | input | size | instructions | at a quarter | growth |\n");
+    const std::vector<Case> all = cases();
+    for (size_t k = 0; k < all.size(); ++k) {
+        const Case& c = all[k];
+        if (!c.size)
+            continue;
+        // A quarter and a sixteenth of the memory test's size: under cachegrind every
+        // instruction costs some fifty, and the growth shows at any size.
+        test::TempDir large, small;
+        const std::string largePath = c.make(large.path(), c.size / 4);
+        const std::string smallPath = c.make(small.path(), c.size / 16);
+        const std::optional<std::uint64_t> atLarge = instructionsOf(k, largePath);
+        const std::optional<std::uint64_t> atSmall = instructionsOf(k, smallPath);
+        ASSERT_TRUE(atLarge && atSmall) << c.reader << ", " << c.input << ": the counted reading failed";
+        const double growth = static_cast<double>(*atLarge) / static_cast<double>(*atSmall);
+        std::printf("| %s | %s | %.1f MB | %llu | %llu | x%.2f |\n", c.reader, c.input,
+                    static_cast<double>(c.size / 4) / kMB, static_cast<unsigned long long>(*atLarge),
+                    static_cast<unsigned long long>(*atSmall), growth);
+        EXPECT_LE(growth, 6.0) << c.reader << ", " << c.input << ": " << *atSmall << " instructions at " << c.size / 16
+                               << " bytes, " << *atLarge << " at " << c.size / 4;
+    }
+}
+
+// `--read-case INDEX PATH` reads one input as its case does and ends with status 0 when the
+// reader behaved (the counted run above); anything else runs the tests.
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--read-case") == 0) {
+        const std::vector<Case> all = cases();
+        const size_t index = std::stoul(argv[2]);
+        if (index >= all.size())
+            return 2;
+        try {
+            return all[index].read(argv[3]) ? 0 : 1;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "unexpected: %s\n", e.what());
+            return 1;
         }
     }
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }

@@ -17,6 +17,7 @@ namespace qx
 
 std::vector<std::string> Split_Delimited_List(std::string_view text)
 {
+    edsWork.bytesLookedAt += text.size();
     std::vector<std::string> fields;
     const size_t n = text.size();
     size_t i = 0;
@@ -59,6 +60,7 @@ namespace
 // The number of fields Split_Delimited_List finds in text, without building them.
 size_t countDelimitedFields(std::string_view text)
 {
+    edsWork.bytesLookedAt += text.size();
     const size_t n = text.size();
     size_t i = 0, count = 0;
     while (i < n) {
@@ -166,9 +168,10 @@ public:
     {
         ++m_stamp;
         int state = 0;
+        uint64_t steps = line.size(); // a byte looked at, and each step back along a failure link
         for (size_t i = 0; i < line.size(); ++i) {
             const auto c = static_cast<unsigned char>(line[i]);
-            while (state != 0 && childOf(state, c) == 0)
+            for (; state != 0 && childOf(state, c) == 0; ++steps)
                 state = m_nodes[static_cast<size_t>(state)].fail;
             state = childOf(state, c);
             const Node& n = m_nodes[static_cast<size_t>(state)];
@@ -183,6 +186,7 @@ public:
                     found(id);
             }
         }
+        edsWork.bytesLookedAt += steps;
     }
 
 private:
@@ -237,6 +241,7 @@ std::vector<std::string> findAssemblyObjects(const EdsText& text, const std::vec
     size_t open = names.size(); // names whose search has not ended
     forSectionLines(text, "[Assembly]", [&](std::string_view line) {
         const bool semicolon = line.find(';') != std::string_view::npos;
+        edsWork.bytesLookedAt += 2 * line.size() + collecting.size() * line.size(); // ";", "=", the copies
         still.clear();
         for (size_t k : collecting) {
             result[k] += line;
@@ -371,6 +376,7 @@ std::vector<ParamEnumTexts> findParamEnumObjects(const std::vector<std::string>&
             ++lineNo;
             const size_t semicolon = line.find(';');
             const bool hasEquals = line.find('=') != std::string_view::npos;
+            edsWork.bytesLookedAt += 2 * line.size() + (paramCollecting.size() + enumCollecting.size()) * line.size();
             // A parameter entry ends on a line whose first ";" is its last character, an
             // enumeration on a line that holds a ";".
             offerLine(line, lineNo, semicolon != std::string_view::npos && semicolon + 1 == line.size(), hasEquals,
@@ -573,6 +579,7 @@ private:
     {
         Info info;
         for (const Pair& p : e.pairs) {
+            ++edsWork.membersWalked;
             if (!p.nested) {
                 info.members = std::min(info.members + 1, kMaxDescriptionMembers + 1);
                 continue;
@@ -605,6 +612,7 @@ private:
     void emit(const Entry& e, const std::string& group, std::vector<TTC_ParamObj>& out) const
     {
         for (const Pair& p : e.pairs) {
+            ++edsWork.membersWalked;
             if (p.nested) {
                 const auto info = m_info.find(p.ref);
                 if (info != m_info.end() && info->second.members > 0)

@@ -44,6 +44,7 @@ char* allocateBuffer(size_t size)
 
 std::string_view prepareEdsLineView(std::string_view line)
 {
+    edsWork.bytesLookedAt += line.size();
     std::string_view s = trimView(line);
     const size_t dollar = s.find('$');
     if (dollar != std::string_view::npos)
@@ -110,7 +111,9 @@ size_t EdsText::find(char c, size_t pos) const
     if (pos >= t.size())
         return t.size();
     const void* hit = std::memchr(t.data() + pos, c, t.size() - pos);
-    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - t.data()) : t.size();
+    const size_t at = hit ? static_cast<size_t>(static_cast<const char*>(hit) - t.data()) : t.size();
+    edsWork.bytesLookedAt += at - pos;
+    return at;
 }
 
 size_t EdsText::lineStart(size_t at, size_t notBefore) const
@@ -118,8 +121,10 @@ size_t EdsText::lineStart(size_t at, size_t notBefore) const
     const std::string_view t = text();
     if (at >= t.size())
         return t.size();
+    const size_t from = at;
     while (at > notBefore && t[at - 1] != '\n' && t[at - 1] != '\r')
         --at;
+    edsWork.bytesLookedAt += from - at;
     return at;
 }
 
@@ -137,14 +142,18 @@ size_t EdsText::nextLineContaining(std::string_view title, size_t pos) const
     while (from + title.size() <= t.size()) {
         // The title's first character by memchr, then the rest (titles are short).
         const void* hit = std::memchr(t.data() + from, title.front(), t.size() - title.size() + 1 - from);
-        if (!hit)
+        if (!hit) {
+            edsWork.bytesLookedAt += t.size() - from;
             break;
+        }
         const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - t.data());
+        edsWork.bytesLookedAt += at - from + title.size();
         if (t.compare(at, title.size(), title) != 0) {
             from = at + 1;
             continue;
         }
         const size_t start = lineStart(at, pos);
+        edsWork.bytesLookedAt += at - start;
         // Trimming keeps the title (it holds no blank at its ends); only a comment removes it.
         if (std::memchr(t.data() + start, '$', at - start) == nullptr)
             return start;
@@ -179,9 +188,11 @@ bool EdsLines::next(std::string_view& line)
         const void* lf = std::memchr(m_text.data() + m_pos, '\n', n - m_pos);
         m_lf = lf ? static_cast<size_t>(static_cast<const char*>(lf) - m_text.data()) : n;
         m_lfValid = true;
+        edsWork.bytesLookedAt += m_lf - m_pos;
     }
     size_t end = m_lf;
     size_t next = m_lf < n ? m_lf + 1 : n;
+    edsWork.bytesLookedAt += m_lf - m_pos; // the search for a CR
     if (const void* cr = std::memchr(m_text.data() + m_pos, '\r', m_lf - m_pos)) {
         end = static_cast<size_t>(static_cast<const char*>(cr) - m_text.data());
         next = end + 1 < n && m_text[end + 1] == '\n' ? end + 2 : end + 1;

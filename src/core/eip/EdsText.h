@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -11,6 +12,18 @@
 
 namespace qx
 {
+
+// The work the reading of EDS text has done on this thread: the bytes its scans looked at (each
+// search, line walk, name match and field split over the text) and the assembly members it walked.
+// The tests read it to show that an import stays linear in its file on any machine under any
+// load, where a stopwatch would only show how busy the machine was. It costs an addition per
+// scan, not per byte.
+struct EdsWork
+{
+    std::uint64_t bytesLookedAt = 0;
+    std::uint64_t membersWalked = 0;
+};
+inline thread_local EdsWork edsWork;
 
 // One EDS file, read and decoded once into one buffer. Every reading of the file (device
 // identity, connections, assemblies, parameters) walks its prepared lines as views into that

@@ -1,0 +1,62 @@
+// The import of a hostile [Params] section, timed: a line of equals signs of 2 MB and a
+// configuration assembly of 200 members whose names have 200 different lengths, side by side
+// with reading the same text once (decoding it and looking at every byte, as wc -l does). The
+// test EdsAssembly.HostileParameterSectionsInLinearTime counts the bytes the import looks at;
+// this shows what that costs in time on the machine at hand.
+#include "eip/EdsAssembly.h"
+#include "eip/EdsReader.h"
+#include "eip/EdsText.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace
+{
+
+std::string hostileEds(size_t equals)
+{
+    std::string eds = "[Assembly]\nAssem1 = \"Config\",,200,,,";
+    std::string params = "[Params]\n" + std::string(equals, '=') + "\n";
+    for (int k = 1; k <= 200; ++k) {
+        const std::string name = "Param" + std::string(static_cast<size_t>(k), '7');
+        eds += ",8," + name;
+        params += name + " = 0,,,0x0000,0xC6,1,\"N" + std::to_string(k) + "\",\"\",\"\",0,255," + std::to_string(k) +
+                  ",,,,,,,,,0;\n";
+    }
+    return eds + ";\n" + params;
+}
+
+void BM_ReadOnce(benchmark::State& state)
+{
+    const std::string eds = hostileEds(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        const qx::EdsText text = qx::EdsText::fromBytes(eds);
+        size_t lines = 0;
+        for (char c : text.text())
+            lines += c == '\n';
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(eds.size()));
+}
+BENCHMARK(BM_ReadOnce)->Arg(200000)->Arg(2000000)->Unit(benchmark::kMillisecond);
+
+void BM_HostileImport(benchmark::State& state)
+{
+    const std::string eds = hostileEds(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        const qx::EdsText text = qx::EdsText::fromBytes(eds);
+        qx::EdsReader reader;
+        reader.readConnections(text);
+        qx::TTargetConfig tc;
+        tc.Format = "Assem1";
+        qx::DecodeTargetConf(tc, text, '.');
+        if (tc.ListParamObject.size() != 200)
+            state.SkipWithError("wrong member count");
+        benchmark::DoNotOptimize(qx::GetConfigStrData(tc));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(eds.size()));
+}
+BENCHMARK(BM_HostileImport)->Arg(200000)->Arg(2000000)->Unit(benchmark::kMillisecond);
+
+} // namespace
