@@ -1,5 +1,5 @@
-// The communication settings dialog: loading, checking and writing ParGen.xml, the "." chain,
-// the panels and the layout.
+// The communication settings dialog over a project: loading, checking and writing ParGen.xml,
+// the "." chain, the panels and the layout.
 #include "gui/comm/TFParGen.h"
 
 #include "app/Projects.h"
@@ -7,6 +7,7 @@
 #include "common/AtomicSave.h"
 #include "common/Errors.h"
 #include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/comm/CommSettingsStep.h"
 #include "gui/common/CategoryPanel.h"
 #include "gui/common/CategoryPanelGroup.h"
 #include "gui/common/ProgramState.h"
@@ -14,6 +15,7 @@
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,6 +47,8 @@ const QByteArray kDefaultsFile =
     "<PROFIBUS_ID_Device>10</PROFIBUS_ID_Device><PROFINET_NB_IN>244</PROFINET_NB_IN>"
     "<PROFINET_NB_OUT>244</PROFINET_NB_OUT></Par_Gen><!--SW_VERSION = 1.003-->";
 
+const char* const kRowNames[3] = {"IP", "SM", "GAT"};
+
 const char* const kOctets[12] = {"E_EtherNetIP_Master_IP1",  "E_EtherNetIP_Master_IP2",  "E_EtherNetIP_Master_IP3",
                                  "E_EtherNetIP_Master_IP4",  "E_EtherNetIP_Master_SM1",  "E_EtherNetIP_Master_SM2",
                                  "E_EtherNetIP_Master_SM3",  "E_EtherNetIP_Master_SM4",  "E_EtherNetIP_Master_GAT1",
@@ -65,6 +69,8 @@ struct Fixture
         qx::createProject(state.folders.Projects_Folder(), "Plant");
         state.project.open(state.folders.Projects_Folder(), "Plant");
     }
+    // The dialog as the step opens it: over the project's settings, saving them on OK.
+    void attach(TFParGen& dialog) { editProjectCommSettings(dialog, state.project, prompt); }
     QString parGen() const { return qs(state.project.ParGen_File()); }
     QByteArray file() const { return test::readAll(parGen()); }
 };
@@ -95,6 +101,20 @@ void clickOk(QWidget& w)
     QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("Btn_OK")), Qt::LeftButton);
 }
 
+// The fields as they stand.
+qx::ParGenFields shownFields(QWidget& w)
+{
+    qx::ParGenFields f;
+    for (size_t i = 0; i < f.octets.size(); ++i)
+        f.octets[i] = edit(w, kOctets[i])->text().toStdString();
+    f.gatewayEnabled = w.findChild<QCheckBox*>(QStringLiteral("CB_EtherNetIP_Master_GAT"))->isChecked();
+    f.port = edit(w, "E_EtherNetIP_Master_Port")->text().toStdString();
+    f.stationAddress = edit(w, "E_PROFIBUS_IDDevice")->text().toStdString();
+    f.inputSize = edit(w, "E_PROFIBUS_NByte_In")->text().toStdString();
+    f.outputSize = edit(w, "E_PROFIBUS_NByte_Out")->text().toStdString();
+    return f;
+}
+
 QStringList octetTexts(QWidget& w)
 {
     QStringList r;
@@ -113,7 +133,8 @@ private slots:
     void okAtOnceOnANewProjectWritesTheDefaults()
     {
         Fixture f;
-        TFParGen dlg(f.state.texts, f.state.project, f.prompt);
+        TFParGen dlg(f.state.texts, f.prompt);
+        f.attach(dlg);
         dlg.show();
         QCOMPARE(octetTexts(dlg), L({"192", "168", "0", "5", "255", "255", "255", "0", "192", "168", "0", "1"}));
         QVERIFY(!dlg.findChild<QCheckBox*>(QStringLiteral("CB_EtherNetIP_Master_GAT"))->isChecked());
@@ -139,7 +160,8 @@ private slots:
                                   "<EtherNetIP_Master_Port>80</EtherNetIP_Master_Port>"
                                   "<PROFIBUS_ID_Device>125</PROFIBUS_ID_Device><PROFINET_NB_IN>0</PROFINET_NB_IN>"
                                   "<Foreign>kept?</Foreign></Other>"));
-        TFParGen dlg(f.state.texts, f.state.project, f.prompt);
+        TFParGen dlg(f.state.texts, f.prompt);
+        f.attach(dlg);
         dlg.show();
         QVERIFY(f.prompt.messages.isEmpty());
         QCOMPARE(octetTexts(dlg), L({"007", "168", "0", "0x7", "255", "255", "255", "0", "abc", "168", "0", "1"}));
@@ -210,7 +232,8 @@ private slots:
         };
         for (const auto& c : cases) {
             Fixture f;
-            TFParGen dlg(f.state.texts, f.state.project, f.prompt);
+            TFParGen dlg(f.state.texts, f.prompt);
+            f.attach(dlg);
             dlg.show();
             for (const auto& [name, text] : c.texts)
                 edit(dlg, name)->setText(S(text));
@@ -220,7 +243,7 @@ private slots:
             if (*c.message == 0) {
                 QVERIFY2(f.prompt.messages.isEmpty(), qPrintable(what));
                 QVERIFY2(!dlg.isVisible(), qPrintable(what));
-                QCOMPARE(f.file(), QByteArray::fromStdString(qx::parGenXml(qx::parGenValues(dlg.fields()))));
+                QCOMPARE(f.file(), QByteArray::fromStdString(qx::parGenXml(qx::parGenValues(shownFields(dlg)))));
             } else {
                 QCOMPARE(f.prompt.errors(), QStringList{S(c.message)});
                 QVERIFY2(dlg.isVisible(), qPrintable(what));
@@ -273,7 +296,8 @@ private slots:
         };
         for (const auto& c : cases) {
             Fixture f;
-            TFParGen dlg(f.state.texts, f.state.project, f.prompt);
+            TFParGen dlg(f.state.texts, f.prompt);
+            f.attach(dlg);
             dlg.show();
             QVERIFY(QTest::qWaitForWindowActive(&dlg));
             for (const auto& [name, text] : c.typed) {
@@ -303,7 +327,8 @@ private slots:
     void theFieldsTakeWhatAnAddressAndAStationCanHold()
     {
         Fixture f;
-        TFParGen dlg(f.state.texts, f.state.project, f.prompt);
+        TFParGen dlg(f.state.texts, f.prompt);
+        f.attach(dlg);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         // An octet takes three digits at most and no blank; a "." still moves on.
@@ -334,7 +359,8 @@ private slots:
         Fixture f;
         test::writeAll(f.parGen(), QByteArray("<Par_Gen><EtherNetIP_Master_SM3>0255</EtherNetIP_Master_SM3>"
                                               "<EtherNetIP_Master_IP2> 168</EtherNetIP_Master_IP2></Par_Gen>"));
-        TFParGen dlg(f.state.texts, f.state.project, f.prompt);
+        TFParGen dlg(f.state.texts, f.prompt);
+        f.attach(dlg);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         clickOk(dlg);
@@ -351,17 +377,19 @@ private slots:
         QVERIFY(edit(dlg, "E_EtherNetIP_Master_SM3")->hasFocus());
     }
 
-    void cancelWritesNothingAndTheNextShowingReloads()
+    void cancelWritesNothingAndTheNextStepStartsFromTheFile()
     {
         Fixture f;
         test::writeAll(f.parGen(), kDefaultsFile);
-        TFParGen dlg(f.state.texts, f.state.project, f.prompt);
+        TFParGen dlg(f.state.texts, f.prompt);
+        f.attach(dlg);
         dlg.show();
         edit(dlg, "E_PROFIBUS_IDDevice")->setText(QStringLiteral("99"));
         QTest::mouseClick(dlg.findChild<QToolButton*>(QStringLiteral("Btn_Cancel")), Qt::LeftButton);
         QVERIFY(!dlg.isVisible());
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
         QCOMPARE(f.file(), kDefaultsFile);
+        f.attach(dlg);
         dlg.show();
         QCOMPARE(edit(dlg, "E_PROFIBUS_IDDevice")->text(), QStringLiteral("10"));
     }
@@ -371,7 +399,8 @@ private slots:
         Fixture f;
         const QByteArray broken = "<Par_Gen><PROFINET_NB_IN>12</Par_Gen>";
         test::writeAll(f.parGen(), broken);
-        TFParGen dlg(f.state.texts, f.state.project, f.prompt);
+        TFParGen dlg(f.state.texts, f.prompt);
+        f.attach(dlg);
         dlg.show();
         QCOMPARE(f.prompt.errors().size(), 1);
         const QString parseError = f.prompt.errors().front();
@@ -406,14 +435,16 @@ private slots:
         QVERIFY(!dlg.isVisible());
         QCOMPARE(f.file(), broken);
 
-        // A later showing over a malformed file keeps what the previous showing loaded.
+        // Put over a malformed file again, the dialog keeps what its fields held.
         test::writeAll(f.parGen(), kDefaultsFile);
         f.prompt.clear();
+        f.attach(dlg);
         dlg.show();
         QVERIFY(f.prompt.messages.isEmpty());
         edit(dlg, "E_EtherNetIP_Master_IP4")->setText(QStringLiteral("77"));
         dlg.hide();
         test::writeAll(f.parGen(), QByteArray("<Par_Gen>"));
+        f.attach(dlg);
         dlg.show();
         QCOMPARE(f.prompt.errors().size(), 1);
         QCOMPARE(edit(dlg, "E_EtherNetIP_Master_IP4")->text(), QStringLiteral("77"));
@@ -424,7 +455,8 @@ private slots:
     {
         Fixture f;
         test::writeAll(f.parGen(), kDefaultsFile);
-        TFParGen dlg(f.state.texts, f.state.project, f.prompt);
+        TFParGen dlg(f.state.texts, f.prompt);
+        f.attach(dlg);
         dlg.show();
         edit(dlg, "E_PROFIBUS_IDDevice")->setText(QStringLiteral("11"));
         {
@@ -448,7 +480,8 @@ private slots:
     void dotMovesAlongTheOctetChain()
     {
         Fixture f;
-        TFParGen dlg(f.state.texts, f.state.project, f.prompt);
+        TFParGen dlg(f.state.texts, f.prompt);
+        f.attach(dlg);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         for (int i = 0; i < 12; ++i) {
@@ -491,7 +524,8 @@ private slots:
         // Over octets that already hold text, a typed address replaces every one of them: the
         // "." selects the next octet's text just as Tab does.
         Fixture f;
-        TFParGen dlg(f.state.texts, f.state.project, f.prompt);
+        TFParGen dlg(f.state.texts, f.prompt);
+        f.attach(dlg);
         dlg.show();
         dlg.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
@@ -518,7 +552,8 @@ private slots:
         // Whatever had the focus or the scroll position when the dialog closed, it opens again
         // scrolled to the top with the focus in the station address, its first field.
         Fixture f;
-        TFParGen dlg(f.state.texts, f.state.project, f.prompt);
+        TFParGen dlg(f.state.texts, f.prompt);
+        f.attach(dlg);
         dlg.resize(460, 260); // small enough to scroll
         auto* group = dlg.findChild<QScrollArea*>(QStringLiteral("CPG"));
         QLineEdit* first = edit(dlg, "E_PROFIBUS_IDDevice");
@@ -540,7 +575,8 @@ private slots:
     void layoutAndTexts()
     {
         Fixture f;
-        TFParGen dlg(f.state.texts, f.state.project, f.prompt);
+        TFParGen dlg(f.state.texts, f.prompt);
+        f.attach(dlg);
         QCOMPARE(dlg.size(), QSize(460, 700));
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Set Communication"));
         QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("L_SW_Code"))->text(), QStringLiteral("QX40917"));
@@ -548,11 +584,8 @@ private slots:
                  QStringLiteral("Set Communication Setting"));
         auto* ok = dlg.findChild<QToolButton*>(QStringLiteral("Btn_OK"));
         auto* cancel = dlg.findChild<QToolButton*>(QStringLiteral("Btn_Cancel"));
-        QCOMPARE(ok->geometry(), QRect(217, 6, 110, 28));
-        QCOMPARE(cancel->geometry(), QRect(335, 6, 110, 28));
         QCOMPARE(ok->text(), QStringLiteral("&OK"));
         QCOMPARE(cancel->toolTip(), QStringLiteral("Exit and Discard the current configuration"));
-        QCOMPARE(ok->parentWidget()->geometry(), QRect(0, 660, 460, 40));
 
         auto* pb = dlg.findChild<CategoryPanel*>(QStringLiteral("CP_PROFIBUS"));
         auto* eip = dlg.findChild<CategoryPanel*>(QStringLiteral("CP_EtherNetIP_Master"));
@@ -560,32 +593,64 @@ private slots:
         QCOMPARE(pb->caption(), QStringLiteral("1. PROFIBUS"));
         QCOMPARE(eip->caption(), QStringLiteral("2. EtherNet/IP Master"));
         dlg.show();
-        QCOMPARE(pb->height(), 150);
-        QCOMPARE(eip->height(), 150);
-        QCOMPARE(pb->y(), 0);
-        QCOMPARE(eip->y(), 150);
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        // The title band on top, the button band at the foot, the group of panels between them.
+        QCOMPARE(ok->parentWidget()->geometry(), QRect(0, 660, 460, 40));
         QCOMPARE(dlg.findChild<QScrollArea*>(QStringLiteral("CPG"))->geometry(), QRect(0, 69, 460, 591));
-
-        const std::vector<std::tuple<const char*, QRect, const char*>> fields = {
-            {"E_PROFIBUS_IDDevice", {191, 9, 238, 21}, "Insert the ID Device for the PROFIBUS, between 1 and 125"},
-            {"CB_PROFIBUS_Baudrate", {191, 37, 238, 22}, "Select the Baudrate of PROFIBUS, fixed to AutoBaudrate"},
-            {"E_PROFIBUS_NByte_Out",
-             {191, 93, 238, 21},
-             "Insert the Number Bytes in Output from the Converter, "
-             "between 0 and 244"},
-            {"E_EtherNetIP_Master_IP1", {191, 9, 55, 21}, "Insert First byte of IP Address"},
-            {"E_EtherNetIP_Master_SM4", {374, 37, 55, 21}, "Insert Fourth byte of SubNet Mask"},
-            {"E_EtherNetIP_Master_GAT2", {252, 66, 55, 21}, "Insert Second byte of Default Gateway"},
-            {"CB_EtherNetIP_Master_GAT", {14, 68, 175, 17}, "Enable/disable the Default Gateway"},
-            {"E_EtherNetIP_Master_Port", {191, 93, 238, 21}, "Insert the Port of EtherNet/IP (fixed to 44818)"},
-        };
-        for (const auto& [name, rect, hint] : fields) {
-            auto* w = dlg.findChild<QWidget*>(QLatin1String(name));
-            QVERIFY2(w, name);
-            QCOMPARE(w->geometry(), rect);
-            QCOMPARE(w->toolTip(), S(hint));
+        // OK, then Cancel, at the right of the band, at least as wide as the design made them.
+        for (QToolButton* b : {ok, cancel}) {
+            QVERIFY(b->width() >= 110);
+            QCOMPARE(b->height(), 28);
+            QCOMPARE(b->y(), 6);
         }
-        QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("L_PROFIBUS_NByte_In"))->pos(), QPoint(14, 68));
+        QVERIFY(ok->geometry().right() < cancel->x());
+        QVERIFY(cancel->geometry().right() >= 460 - 20);
+        // The panels stacked without a gap, each as high as its fields need.
+        QCOMPARE(pb->y(), 0);
+        QCOMPARE(eip->y(), pb->height());
+        auto inPanel = [](QWidget* w, CategoryPanel* panel) { return QRect(w->mapTo(panel, QPoint(0, 0)), w->size()); };
+        for (const auto& [panel, last] :
+             {std::pair{pb, "E_PROFIBUS_NByte_Out"}, std::pair{eip, "E_EtherNetIP_Master_Port"}}) {
+            const QRect r = inPanel(edit(dlg, last), panel);
+            QVERIFY2(r.top() > panel->header()->height() && r.bottom() < panel->height(), last);
+        }
+
+        const std::vector<std::tuple<const char*, const char*, const char*>> fields = {
+            {"E_PROFIBUS_IDDevice", "L_PROFIBUS_IDDevice", "Insert the ID Device for the PROFIBUS, between 1 and 125"},
+            {"CB_PROFIBUS_Baudrate", "L_PROFIBUS_Baudrate", "Select the Baudrate of PROFIBUS, fixed to AutoBaudrate"},
+            {"E_PROFIBUS_NByte_Out", "L_PROFIBUS_NByte_Out",
+             "Insert the Number Bytes in Output from the Converter, between 0 and 244"},
+            {"E_EtherNetIP_Master_IP1", "L_EtherNetIP_Master_IP", "Insert First byte of IP Address"},
+            {"E_EtherNetIP_Master_SM4", "L_EtherNetIP_Master_SM", "Insert Fourth byte of SubNet Mask"},
+            {"E_EtherNetIP_Master_GAT2", "CB_EtherNetIP_Master_GAT", "Insert Second byte of Default Gateway"},
+            {"E_EtherNetIP_Master_Port", "L_EtherNetIP_Master_TunnelPort",
+             "Insert the Port of EtherNet/IP (fixed to 44818)"},
+        };
+        // Each field in the row of its label, to the right of it.
+        for (const auto& [name, labelName, hint] : fields) {
+            auto* w = dlg.findChild<QWidget*>(QLatin1String(name));
+            auto* l = dlg.findChild<QWidget*>(QLatin1String(labelName));
+            QVERIFY2(w && l, name);
+            QCOMPARE(w->toolTip(), S(hint));
+            QVERIFY2(l->geometry().right() < w->x(), name);
+            QVERIFY2(qAbs(l->geometry().center().y() - w->geometry().center().y()) <= 2, name);
+        }
+        QCOMPARE(dlg.findChild<QCheckBox*>(QStringLiteral("CB_EtherNetIP_Master_GAT"))->toolTip(),
+                 QStringLiteral("Enable/disable the Default Gateway"));
+        // The fields of a panel start at one edge; the four octets of the three addresses stand in
+        // columns that the port field spans.
+        QCOMPARE(edit(dlg, "E_PROFIBUS_NByte_In")->x(), edit(dlg, "E_PROFIBUS_IDDevice")->x());
+        QCOMPARE(dlg.findChild<QWidget*>(QStringLiteral("CB_PROFIBUS_Baudrate"))->geometry().right(),
+                 edit(dlg, "E_PROFIBUS_IDDevice")->geometry().right());
+        for (int col = 0; col < 4; ++col)
+            for (int row = 1; row < 3; ++row)
+                QCOMPARE(edit(dlg, kOctets[4 * row + col])->geometry(),
+                         edit(dlg, kOctets[col])
+                             ->geometry()
+                             .translated(0, edit(dlg, kOctets[4 * row + col])->y() - edit(dlg, kOctets[col])->y()));
+        QCOMPARE(edit(dlg, "E_EtherNetIP_Master_Port")->x(), edit(dlg, "E_EtherNetIP_Master_IP1")->x());
+        QCOMPARE(edit(dlg, "E_EtherNetIP_Master_Port")->geometry().right(),
+                 edit(dlg, "E_EtherNetIP_Master_IP4")->geometry().right());
         QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("L_EtherNetIP_Master_TunnelPort"))->text(),
                  QStringLiteral("Port"));
         QCOMPARE(dlg.findChild<QCheckBox*>(QStringLiteral("CB_EtherNetIP_Master_GAT"))->text(),
@@ -597,31 +662,80 @@ private slots:
         QVERIFY(!edit(dlg, "E_EtherNetIP_Master_Port")->isEnabled());
         // The gateway box does not lock its edits.
         QVERIFY(edit(dlg, "E_EtherNetIP_Master_GAT1")->isEnabled());
+        // A "." between each two octets of a row.
         int dots = 0;
         for (QLabel* l : eip->findChildren<QLabel*>()) {
-            if (l->text() == QLatin1String(".")) {
-                ++dots;
-                QVERIFY(l->x() == 247 || l->x() == 308 || l->x() == 369);
-            }
+            if (l->text() != QLatin1String("."))
+                continue;
+            ++dots;
+            const int at = (dots - 1) / 3 * 4 + (dots - 1) % 3; // the octet left of it
+            QCOMPARE(l->objectName(), QStringLiteral("L_EtherNetIP_Master_%1_Dot%2")
+                                          .arg(QLatin1String(kRowNames[(dots - 1) / 3]))
+                                          .arg((dots - 1) % 3 + 1));
+            QVERIFY2(edit(dlg, kOctets[at])->geometry().right() < l->x(), qPrintable(l->objectName()));
+            QVERIFY2(l->geometry().right() < edit(dlg, kOctets[at + 1])->x(), qPrintable(l->objectName()));
         }
         QCOMPARE(dots, 9);
         test::screenshot(&dlg, QStringLiteral("TFParGen"));
 
         // The width is held, the height is free.
+        const QRect okAt = ok->geometry();
         dlg.resize(600, 400);
         QCOMPARE(dlg.size(), QSize(460, 400));
-        QCOMPARE(ok->geometry(), QRect(217, 6, 110, 28));
+        QCOMPARE(ok->geometry(), okAt);
         QCOMPARE(ok->parentWidget()->geometry(), QRect(0, 360, 460, 40));
+    }
+
+    // At a font half as large again, and with every text 40 % longer, the dialog grows as wide as
+    // its texts need: no label, box or button is cut.
+    void largerFontsAndLongerTextsAreNotCut()
+    {
+        for (const bool longer : {false, true}) {
+            Fixture f;
+            if (longer) {
+                for (int n = 0; n < f.state.texts.Text_Table.size(); ++n) {
+                    const std::string t = f.state.texts.Text_Table.text(n);
+                    f.state.texts.Text_Table.setText(n, t + std::string((t.size() * 4 + 9) / 10, 'w'));
+                }
+            }
+            TFParGen dlg(f.state.texts, f.prompt);
+            f.attach(dlg);
+            // The window's own font (the one its controls inherit), half as large again.
+            QFont larger = dlg.font();
+            larger.setPointSizeF(larger.pointSizeF() * 1.5);
+            dlg.setFont(larger);
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            QApplication::processEvents();
+            test::screenshot(&dlg, longer ? QStringLiteral("TFParGen-LargerFontLongerTexts")
+                                          : QStringLiteral("TFParGen-LargerFont"));
+            QStringList cut;
+            for (QWidget* w : dlg.findChildren<QWidget*>()) {
+                auto* l = qobject_cast<QLabel*>(w);
+                auto* b = qobject_cast<QAbstractButton*>(w);
+                if (!w->isVisibleTo(&dlg) || (!l && !b) || qobject_cast<CategoryPanelHeader*>(w))
+                    continue;
+                if (w->sizeHint().width() > w->width() || w->mapTo(&dlg, QPoint(w->width(), 0)).x() > dlg.width())
+                    cut << w->objectName();
+            }
+            for (CategoryPanel* p : dlg.findChildren<CategoryPanel*>())
+                if (p->header()->sizeHint().width() > p->header()->width())
+                    cut << p->objectName();
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char(' '))));
+        }
     }
 
     void panelsCollapseAndExpandByTheirHeader()
     {
         Fixture f;
-        TFParGen dlg(f.state.texts, f.state.project, f.prompt);
+        TFParGen dlg(f.state.texts, f.prompt);
+        f.attach(dlg);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         auto* pb = dlg.findChild<CategoryPanel*>(QStringLiteral("CP_PROFIBUS"));
         auto* eip = dlg.findChild<CategoryPanel*>(QStringLiteral("CP_EtherNetIP_Master"));
+        const int expanded = pb->height();
+        QCOMPARE(eip->y(), expanded);
         QTest::mouseClick(pb->header(), Qt::LeftButton);
         QTest::qWait(0);
         QVERIFY(pb->isCollapsed());
@@ -636,15 +750,16 @@ private slots:
         QTest::mouseClick(pb->header(), Qt::LeftButton);
         QTest::qWait(0);
         QVERIFY(!pb->isCollapsed());
-        QCOMPARE(pb->height(), 150);
-        QCOMPARE(eip->y(), 150);
+        QCOMPARE(pb->height(), expanded);
+        QCOMPARE(eip->y(), expanded);
         QVERIFY(edit(dlg, "E_PROFIBUS_IDDevice")->isVisible());
     }
 
     void theWheelScrollsTheGroupByLines()
     {
         Fixture f;
-        TFParGen dlg(f.state.texts, f.state.project, f.prompt);
+        TFParGen dlg(f.state.texts, f.prompt);
+        f.attach(dlg);
         dlg.resize(460, 69 + 40 + 120);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -657,9 +772,10 @@ private slots:
                           Qt::NoScrollPhase, false);
             QApplication::sendEvent(dlg.windowHandle(), &e);
         };
-        const QPoint overStation(300, 69 + 24 + 9 + 5); // E_PROFIBUS_IDDevice before scrolling
+        auto middleOf = [&dlg](QWidget* w) { return w->mapTo(&dlg, w->rect().center()); };
+        const QPoint overStation = middleOf(edit(dlg, "E_PROFIBUS_IDDevice")); // before scrolling
         QCOMPARE(dlg.childAt(overStation), edit(dlg, "E_PROFIBUS_IDDevice"));
-        const QPoint overBaudrate(300, 69 + 24 + 37 + 5); // the disabled list
+        const QPoint overBaudrate = middleOf(dlg.findChild<QComboBox*>(QStringLiteral("CB_PROFIBUS_Baudrate")));
         QCOMPARE(dlg.childAt(overBaudrate)->objectName(), QStringLiteral("CB_PROFIBUS_Baudrate"));
         const QPoint overTitle(300, 30);
         const int step = bar->singleStep();

@@ -13,6 +13,7 @@
 #include "gui/app/TFNew_Project.h"
 #include "gui/app/TFOpenConf.h"
 #include "gui/app/TFSoftOptions.h"
+#include "gui/comm/CommSettingsStep.h"
 #include "gui/comm/CreateGsdFile.h"
 #include "gui/comm/TFParGen.h"
 #include "gui/common/BusyWait.h"
@@ -465,9 +466,10 @@ void TFOfficinaFirmWare::Open_Project()
 
 void TFOfficinaFirmWare::stepSetCommunication()
 {
-    TFParGen dialog(m_state.texts, m_state.project, m_prompt, this);
+    TFParGen dialog(m_state.texts, m_prompt, this);
     keepArrangement(dialog, m_state.session);
-    dialog.exec();
+    editProjectCommSettings(dialog, m_state.project, m_prompt);
+    dialog.run();
 }
 
 void TFOfficinaFirmWare::stepEtherNetIPAccess()

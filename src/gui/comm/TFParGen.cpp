@@ -1,11 +1,9 @@
 #include "gui/comm/TFParGen.h"
 
 #include "comm/ParGen.h"
-#include "common/Path.h"
 #include "gui/common/ButtonBand.h"
 #include "gui/common/CategoryPanel.h"
 #include "gui/common/CategoryPanelGroup.h"
-#include "gui/common/ErrorHandler.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/Prompt.h"
@@ -15,6 +13,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +22,7 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -32,16 +33,12 @@ namespace qx::gui
 namespace
 {
 
-// The columns of the four octet edits of an address row, and the "." between them.
-constexpr int kOctetLeft[4] = {191, 252, 313, 374};
-constexpr int kOctetWidth = 55;
-constexpr int kDotLeft[3] = {247, 308, 369};
-constexpr int kDotWidth = 5;
-constexpr int kRowTop[3] = {9, 37, 66}; // address, mask, gateway
-constexpr int kFieldLeft = 191;
-constexpr int kFieldWidth = 238;
-constexpr int kEditHeight = 21;
-constexpr int kLabelLeft = 14;
+// The label column of both panels at least; the longest label of either widens both, so that
+// their fields start alike.
+constexpr int kLabelColumnWidth = 170;
+constexpr int kOctetMinimumWidth = 40;
+constexpr int kButtonWidth = 110;
+constexpr int kButtonHeight = 28;
 
 // Text entries of the octet edits' hints, IP1..GAT4.
 constexpr TextId kOctetHints[12] = {
@@ -56,48 +53,49 @@ const char* const kOctetNames[12] = {
     "E_EtherNetIP_Master_GAT1", "E_EtherNetIP_Master_GAT2", "E_EtherNetIP_Master_GAT3", "E_EtherNetIP_Master_GAT4"};
 const char* const kRowNames[3] = {"IP", "SM", "GAT"};
 
-// What the fields hold before the dialog was ever filled from a file or the defaults: the form's
-// own texts, which a first showing over a malformed file leaves in place.
+// What the fields hold before the caller gives values: the form's own texts, which stay when the
+// caller could not read any.
 constexpr const char* kDesignOctet[4] = {"192", "168", "0", "5"};
 
-QLabel* addLabel(QWidget* body, const char* name, int left, int top)
+QLabel* addLabel(QWidget* body, const char* name)
 {
     auto* l = new QLabel(body);
     l->setObjectName(QString::fromLatin1(name));
-    l->move(left, top);
     return l;
 }
 
-QLineEdit* addEdit(QWidget* body, const char* name, int left, int top, int width)
+QLineEdit* addEdit(QWidget* body, const char* name)
 {
     auto* e = new QLineEdit(body);
     e->setObjectName(QString::fromLatin1(name));
-    e->setGeometry(left, top, width, kEditHeight);
     return e;
 }
 
-int bottomOf(const QWidget* w)
+// The grid of a panel's body: labels in the first column, the fields beside them.
+QGridLayout* panelGrid(QWidget* body)
 {
-    return w->y() + w->height();
+    auto* grid = new QGridLayout(body);
+    grid->setContentsMargins(14, 9, 31, 12);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(7);
+    return grid;
 }
 
 } // namespace
 
-TFParGen::TFParGen(const Texts& texts, const OpenProject& project, Prompt& prompt, QWidget* parent)
-    : Retranslating<QDialog>(parent), m_texts(texts), m_project(project), m_prompt(prompt)
+TFParGen::TFParGen(const Texts& texts, Prompt& prompt, QWidget* parent)
+    : Retranslating<QDialog>(parent), m_texts(texts), m_prompt(prompt)
 {
-    FormCreate();
+    createControls();
 }
 
-void TFParGen::FormCreate()
+void TFParGen::createControls()
 {
     setObjectName(QStringLiteral("TFParGen"));
     applyWindowStyle(this);
     // Sizeable, with only the system menu; the width is held, the height is free.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setMinimumWidth(kClientWidth);
-    setMaximumWidth(kClientWidth);
     setMinimumHeight(TitleBand::kHeight + ButtonBand::kHeight + CategoryPanel::kHeaderHeight);
 
     m_title = new TitleBand(this);
@@ -108,114 +106,140 @@ void TFParGen::FormCreate()
     // The PROFIBUS panel
     m_profibus = new CategoryPanel(QStringLiteral("CP_PROFIBUS"));
     QWidget* pb = m_profibus->body();
-    m_idDeviceLabel = addLabel(pb, "L_PROFIBUS_IDDevice", kLabelLeft, 12);
-    m_idDevice = addEdit(pb, "E_PROFIBUS_IDDevice", kFieldLeft, 9, kFieldWidth);
-    m_idDevice->installEventFilter(this);
-    m_idDevice->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(kStationFieldPattern)), m_idDevice));
-    m_baudrateLabel = addLabel(pb, "L_PROFIBUS_Baudrate", kLabelLeft, 40);
+    m_profibusGrid = panelGrid(pb);
+    m_stationLabel = addLabel(pb, "L_PROFIBUS_IDDevice");
+    m_station = addEdit(pb, "E_PROFIBUS_IDDevice");
+    m_station->installEventFilter(this);
+    m_station->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(kStationFieldPattern)), m_station));
+    m_baudrateLabel = addLabel(pb, "L_PROFIBUS_Baudrate");
     m_baudrate = new QComboBox(pb);
     m_baudrate->setObjectName(QStringLiteral("CB_PROFIBUS_Baudrate"));
-    m_baudrate->setGeometry(kFieldLeft, 37, kFieldWidth, 22);
     m_baudrate->addItem(QStringLiteral("Auto Baudrate"));
     m_baudrate->setCurrentIndex(0);
     m_baudrate->setEnabled(false); // the converter follows the bus's baud rate by itself
-    m_nByteInLabel = addLabel(pb, "L_PROFIBUS_NByte_In", kLabelLeft, 68);
-    m_nByteIn = addEdit(pb, "E_PROFIBUS_NByte_In", kFieldLeft, 65, kFieldWidth);
-    m_nByteOutLabel = addLabel(pb, "L_PROFIBUS_NByte_Out", kLabelLeft, 96);
-    m_nByteOut = addEdit(pb, "E_PROFIBUS_NByte_Out", kFieldLeft, 93, kFieldWidth);
+    m_inputSizeLabel = addLabel(pb, "L_PROFIBUS_NByte_In");
+    m_inputSize = addEdit(pb, "E_PROFIBUS_NByte_In");
+    m_outputSizeLabel = addLabel(pb, "L_PROFIBUS_NByte_Out");
+    m_outputSize = addEdit(pb, "E_PROFIBUS_NByte_Out");
+    const std::pair<QWidget*, QWidget*> pbRows[] = {{m_stationLabel, m_station},
+                                                    {m_baudrateLabel, m_baudrate},
+                                                    {m_inputSizeLabel, m_inputSize},
+                                                    {m_outputSizeLabel, m_outputSize}};
+    for (int row = 0; row < 4; ++row) {
+        m_profibusGrid->addWidget(pbRows[row].first, row, 0);
+        m_profibusGrid->addWidget(pbRows[row].second, row, 1);
+    }
 
-    // The EtherNet/IP Master panel
+    // The EtherNet/IP Master panel: three rows of four octets with a "." between two, then the
+    // port. The octets share the field column alike.
     m_ethernet = new CategoryPanel(QStringLiteral("CP_EtherNetIP_Master"));
     QWidget* eb = m_ethernet->body();
-    m_ipLabel = addLabel(eb, "L_EtherNetIP_Master_IP", kLabelLeft, 12);
-    m_smLabel = addLabel(eb, "L_EtherNetIP_Master_SM", kLabelLeft, 40);
+    m_ethernetGrid = panelGrid(eb);
+    m_ipLabel = addLabel(eb, "L_EtherNetIP_Master_IP");
+    m_maskLabel = addLabel(eb, "L_EtherNetIP_Master_SM");
     m_gateway = new QCheckBox(eb);
     m_gateway->setObjectName(QStringLiteral("CB_EtherNetIP_Master_GAT"));
-    m_gateway->setGeometry(kLabelLeft, 68, 175, 17);
+    m_ethernetGrid->addWidget(m_ipLabel, 0, 0);
+    m_ethernetGrid->addWidget(m_maskLabel, 1, 0);
+    m_ethernetGrid->addWidget(m_gateway, 2, 0);
     // Typing cannot make an octet of four digits or with a blank; a file may still hold one,
     // which the check then refuses.
     auto* octetValidator =
         new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(kOctetFieldPattern)), this);
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 4; ++col) {
-            QLineEdit* e = addEdit(eb, kOctetNames[row * 4 + col], kOctetLeft[col], kRowTop[row], kOctetWidth);
+            QLineEdit* e = addEdit(eb, kOctetNames[row * 4 + col]);
             e->installEventFilter(this);
             e->setValidator(octetValidator);
+            e->setMinimumWidth(kOctetMinimumWidth);
             m_octets[row * 4 + col] = e;
+            m_ethernetGrid->addWidget(e, row, 1 + 2 * col);
         }
         for (int d = 0; d < 3; ++d) {
             const QByteArray name =
                 QByteArray("L_EtherNetIP_Master_") + kRowNames[row] + "_Dot" + QByteArray::number(d + 1);
             auto* dot = new QLabel(QStringLiteral("."), eb);
             dot->setObjectName(QString::fromLatin1(name));
-            dot->setGeometry(kDotLeft[d], kRowTop[row], kDotWidth, kEditHeight);
             dot->setAlignment(Qt::AlignCenter);
+            m_ethernetGrid->addWidget(dot, row, 2 + 2 * d);
         }
     }
-    m_portLabel = addLabel(eb, "L_EtherNetIP_Master_TunnelPort", kLabelLeft, 96);
-    m_port = addEdit(eb, "E_EtherNetIP_Master_Port", kFieldLeft, 93, kFieldWidth);
+    for (int col = 0; col < 4; ++col)
+        m_ethernetGrid->setColumnStretch(1 + 2 * col, 1);
+    m_portLabel = addLabel(eb, "L_EtherNetIP_Master_TunnelPort");
+    m_port = addEdit(eb, "E_EtherNetIP_Master_Port");
     m_port->setText(QString::fromLatin1(kFixedEtherNetIPPort));
     m_port->setEnabled(false); // the converter's EtherNet/IP port is fixed
+    m_ethernetGrid->addWidget(m_portLabel, 3, 0);
+    m_ethernetGrid->addWidget(m_port, 3, 1, 1, 7);
 
-    // The form's own texts until the first showing fills the fields.
+    // The form's own texts until the caller gives values.
     for (int i = 0; i < 12; ++i)
         m_octets[i]->setText(QString::fromLatin1(kDesignOctet[i % 4]));
-    m_idDevice->setText(QStringLiteral("0"));
-    m_nByteIn->setText(QStringLiteral("244"));
-    m_nByteOut->setText(QStringLiteral("244"));
+    m_station->setText(QStringLiteral("0"));
+    m_inputSize->setText(QStringLiteral("244"));
+    m_outputSize->setText(QStringLiteral("244"));
 
+    // OK and Cancel at the right of the button band.
     m_buttons = new ButtonBand(this);
     m_ok = new FlatButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"), m_buttons);
     m_cancel = new FlatButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), m_buttons);
-    connect(m_ok, &QToolButton::clicked, this, &TFParGen::Btn_OKClick);
+    auto* buttonRow = new QHBoxLayout(m_buttons);
+    buttonRow->setContentsMargins(16, 6, 15, 6);
+    buttonRow->setSpacing(8);
+    buttonRow->addStretch(1);
+    for (FlatButton* b : {m_ok, m_cancel}) {
+        b->setMinimumSize(kButtonWidth, kButtonHeight);
+        b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+        buttonRow->addWidget(b);
+    }
+    connect(m_ok, &QToolButton::clicked, this, &TFParGen::acceptIfValid);
     connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
 
-    // The client size, the panels and their heights, then the texts.
-    resize(kClientWidth, kClientHeight);
-    Order_TAB_Panels();
-    Move_GroupBoxs();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_title);
+    column->addWidget(m_group, 1);
+    column->addWidget(m_buttons);
+
+    setTabOrderOfPanels();
     Set_Lang();
-    layoutBands();
+    resize(kClientWidth, kClientHeight);
 }
 
-void TFParGen::Order_TAB_Panels()
+void TFParGen::setTabOrderOfPanels()
 {
     // The PROFIBUS panel comes first, the EtherNet/IP panel directly below it.
     m_group->addPanel(m_profibus);
     m_group->addPanel(m_ethernet);
-    m_profibus->setVisible(true);
-    m_ethernet->setVisible(true);
     // Composed once: a later language switch leaves the panel captions as they are.
     m_profibus->setCaption(QStringLiteral("1. ") + m_texts.text(TextId::CommProfibus));
     m_ethernet->setCaption(QStringLiteral("2. ") + m_texts.text(TextId::CommEtherNetIPMaster));
     // Tab order: every field of the PROFIBUS panel, then those of the EtherNet/IP panel.
-    QWidget* chain[] = {m_idDevice,  m_baudrate,   m_nByteIn,    m_nByteOut,  m_octets[0], m_octets[1], m_octets[2],
-                        m_octets[3], m_octets[4],  m_octets[5],  m_octets[6], m_octets[7], m_gateway,   m_octets[8],
-                        m_octets[9], m_octets[10], m_octets[11], m_port,      m_ok,        m_cancel};
+    QWidget* chain[] = {m_station,   m_baudrate,   m_inputSize,  m_outputSize, m_octets[0], m_octets[1], m_octets[2],
+                        m_octets[3], m_octets[4],  m_octets[5],  m_octets[6],  m_octets[7], m_gateway,   m_octets[8],
+                        m_octets[9], m_octets[10], m_octets[11], m_port,       m_ok,        m_cancel};
     for (size_t i = 0; i + 1 < std::size(chain); ++i)
         setTabOrder(chain[i], chain[i + 1]);
 }
 
-void TFParGen::Move_GroupBoxs()
+void TFParGen::fitLabelColumnAndWidth()
 {
-    RePosition_Objects_40917();
-}
-
-void TFParGen::RePosition_Objects_40917()
-{
-    RePosition_Object_PROFIBUS();
-    RePosition_Object_EtherNetIP_Master();
-}
-
-void TFParGen::RePosition_Object_PROFIBUS()
-{
-    m_profibus->setPanelHeight(bottomOf(m_nByteOut) + m_profibus->headerHeight() + 12);
-}
-
-void TFParGen::RePosition_Object_EtherNetIP_Master()
-{
-    m_ethernet->setPanelHeight(bottomOf(m_port) + m_ethernet->headerHeight() + 12);
+    int labels = kLabelColumnWidth;
+    for (QWidget* l :
+         std::initializer_list<QWidget*>{m_stationLabel, m_baudrateLabel, m_inputSizeLabel, m_outputSizeLabel,
+                                         m_ipLabel, m_maskLabel, m_gateway, m_portLabel})
+        labels = std::max(labels, l->sizeHint().width());
+    m_profibusGrid->setColumnMinimumWidth(0, labels);
+    m_ethernetGrid->setColumnMinimumWidth(0, labels);
+    // The width is held, never narrower than the texts of the current language need.
+    m_group->updateGeometry();
+    layout()->invalidate();
+    const int width = std::max(kClientWidth, layout()->minimumSize().width());
+    setMinimumWidth(width);
+    setMaximumWidth(width);
 }
 
 void TFParGen::Set_Lang()
@@ -230,48 +254,59 @@ void TFParGen::Set_Lang()
     m_ipLabel->setText(m_texts.text(TextId::CommIpAddress));
     for (int i = 0; i < 12; ++i)
         m_octets[i]->setToolTip(m_texts.text(kOctetHints[i]));
-    m_smLabel->setText(m_texts.text(TextId::CommSubnetMask));
+    m_maskLabel->setText(m_texts.text(TextId::CommSubnetMask));
     m_gateway->setText(m_texts.text(TextId::CommGateway));
     m_gateway->setToolTip(m_texts.text(TextId::CommGatewayEnableHint));
     m_portLabel->setText(m_texts.text(TextId::CommPort));
     m_port->setToolTip(m_texts.text(TextId::CommPortHint));
 
-    m_idDeviceLabel->setText(m_texts.text(TextId::CommIdDevice));
-    m_idDevice->setToolTip(m_texts.text(TextId::CommIdDeviceHint));
+    m_stationLabel->setText(m_texts.text(TextId::CommIdDevice));
+    m_station->setToolTip(m_texts.text(TextId::CommIdDeviceHint));
     m_baudrateLabel->setText(m_texts.text(TextId::CommBaudrate));
     m_baudrate->setToolTip(m_texts.text(TextId::CommBaudrateHint));
-    m_nByteInLabel->setText(m_texts.text(TextId::CommBytesIn));
-    m_nByteIn->setToolTip(m_texts.text(TextId::CommBytesInHint));
-    m_nByteOutLabel->setText(m_texts.text(TextId::CommBytesOut));
-    m_nByteOut->setToolTip(m_texts.text(TextId::CommBytesOutHint));
+    m_inputSizeLabel->setText(m_texts.text(TextId::CommBytesIn));
+    m_inputSize->setToolTip(m_texts.text(TextId::CommBytesInHint));
+    m_outputSizeLabel->setText(m_texts.text(TextId::CommBytesOut));
+    m_outputSize->setToolTip(m_texts.text(TextId::CommBytesOutHint));
 
-    for (QLabel* l :
-         {m_ipLabel, m_smLabel, m_portLabel, m_idDeviceLabel, m_baudrateLabel, m_nByteInLabel, m_nByteOutLabel})
-        l->adjustSize();
+    fitLabelColumnAndWidth();
 }
 
-ParGenFields TFParGen::fields() const
+ParGenFields TFParGen::typedValues() const
 {
     ParGenFields f;
     for (size_t i = 0; i < m_octets.size(); ++i)
         f.octets[i] = m_octets[i]->text().toStdString();
     f.gatewayEnabled = m_gateway->isChecked();
     f.port = m_port->text().toStdString();
-    f.stationAddress = m_idDevice->text().toStdString();
-    f.inputSize = m_nByteIn->text().toStdString();
-    f.outputSize = m_nByteOut->text().toStdString();
+    f.stationAddress = m_station->text().toStdString();
+    f.inputSize = m_inputSize->text().toStdString();
+    f.outputSize = m_outputSize->text().toStdString();
     return f;
 }
 
-void TFParGen::setFields(const ParGenFields& f)
+void TFParGen::setValues(const ParGenFields& f)
 {
     for (size_t i = 0; i < m_octets.size(); ++i)
         m_octets[i]->setText(qs(f.octets[i]));
     m_gateway->setChecked(f.gatewayEnabled);
     m_port->setText(qs(f.port));
-    m_idDevice->setText(qs(f.stationAddress));
-    m_nByteIn->setText(qs(f.inputSize));
-    m_nByteOut->setText(qs(f.outputSize));
+    m_station->setText(qs(f.stationAddress));
+    m_inputSize->setText(qs(f.inputSize));
+    m_outputSize->setText(qs(f.outputSize));
+}
+
+void TFParGen::setCommit(Commit commit)
+{
+    m_commit = std::move(commit);
+}
+
+std::optional<TFParGen::Result> TFParGen::run()
+{
+    m_committed.reset();
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return m_committed;
 }
 
 void TFParGen::showEvent(QShowEvent* event)
@@ -282,8 +317,8 @@ void TFParGen::showEvent(QShowEvent* event)
             frame.moveCenter(s->availableGeometry().center());
             move(frame.topLeft());
         }
-        FormShow();
-        // The wheel is the window's before it is any control's: see FormMouseWheel.
+        prepareShowing();
+        // The wheel is the window's before it is any control's: see scrollGroupByWheel.
         qApp->installEventFilter(this);
     }
     QDialog::showEvent(event);
@@ -298,24 +333,27 @@ void TFParGen::hideEvent(QHideEvent* event)
     QDialog::hideEvent(event);
 }
 
-void TFParGen::FormShow()
+void TFParGen::changeEvent(QEvent* event)
 {
-    // A file that is not well-formed is reported; the fields then keep what they last held.
-    std::optional<ParGenDoc> doc;
-    if (guarded(m_prompt, this, [&] { doc = loadParGen(m_project.ParGen_File()); }))
-        setFields(parGenFields(doc));
-    Move_GroupBoxs();
+    Retranslating<QDialog>::changeEvent(event);
+    // Another font needs another width for the same texts (once the controls are there).
+    if (event->type() == QEvent::FontChange && layout())
+        fitLabelColumnAndWidth();
+}
+
+void TFParGen::prepareShowing()
+{
     // Every showing starts at the top with the first field ready to be typed over, not on the
     // button (or the scroll position) the previous showing ended with.
     m_group->verticalScrollBar()->setValue(0);
-    m_idDevice->setFocus(Qt::TabFocusReason);
-    m_idDevice->selectAll();
+    m_station->setFocus(Qt::TabFocusReason);
+    m_station->selectAll();
     m_selectFirstField = true; // again once the window is active and the field really has the focus
 }
 
-bool TFParGen::Controllo_Dati()
+bool TFParGen::valuesAreValid()
 {
-    if (const auto failure = checkCommSettings(fields())) {
+    if (const auto failure = checkCommSettings(typedValues())) {
         m_prompt.error(this, m_texts.text(failure->entry));
         // The user goes on at the field to put right, its text ready to be typed over.
         QLineEdit* at = fieldEdit(failure->field);
@@ -334,32 +372,29 @@ QLineEdit* TFParGen::fieldEdit(ParGenField field) const
 {
     switch (field) {
     case Field_StationAddress:
-        return m_idDevice;
+        return m_station;
     case Field_InputSize:
-        return m_nByteIn;
+        return m_inputSize;
     case Field_OutputSize:
-        return m_nByteOut;
+        return m_outputSize;
     default:
         return m_octets[static_cast<size_t>(field)];
     }
 }
 
-void TFParGen::Btn_OKClick()
+void TFParGen::acceptIfValid()
 {
-    if (!Controllo_Dati())
+    if (!valuesAreValid())
         return;
-    const ParGenValues values = parGenValues(fields());
-    const bool written = guarded(m_prompt, this, [&] {
-        // A ParGen.xml that does not parse is the user's to mend: it is never replaced from
-        // here, and OK reports its parse error again instead.
-        loadParGen(m_project.ParGen_File());
-        saveParGen(m_project.ParGen_File(), values);
-    });
-    if (written)
-        accept();
+    const Result values = parGenValues(typedValues());
+    // A commit that fails has told the user why; the input stays for another try or Cancel.
+    if (m_commit && !m_commit(values))
+        return;
+    m_committed = values;
+    accept();
 }
 
-bool TFParGen::KeyPress(QLineEdit* edit, const QString& typed)
+bool TFParGen::moveOnAtDot(QLineEdit* edit, const QString& typed)
 {
     if (typed != QLatin1String("."))
         return false;
@@ -377,7 +412,7 @@ bool TFParGen::KeyPress(QLineEdit* edit, const QString& typed)
     return true;
 }
 
-bool TFParGen::FormMouseWheel(QWheelEvent* event)
+bool TFParGen::scrollGroupByWheel(QWheelEvent* event)
 {
     // Anywhere over the group, over a field or a disabled control too, the wheel scrolls the
     // group; elsewhere it is left to the control under the pointer.
@@ -392,45 +427,24 @@ bool TFParGen::eventFilter(QObject* watched, QEvent* event)
 {
     // The window system hands the focus over only once the window is active; the first field's
     // text is selected then, so that the first key typed replaces it.
-    if (watched == m_idDevice && event->type() == QEvent::FocusIn && m_selectFirstField &&
+    if (watched == m_station && event->type() == QEvent::FocusIn && m_selectFirstField &&
         static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason) {
         m_selectFirstField = false;
-        m_idDevice->selectAll();
+        m_station->selectAll();
     }
 
     if (event->type() == QEvent::Wheel) {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w->window() == this && FormMouseWheel(static_cast<QWheelEvent*>(event)))
+        if (w && w->window() == this && scrollGroupByWheel(static_cast<QWheelEvent*>(event)))
             return true;
     }
     if (event->type() == QEvent::KeyPress) {
         auto* edit = qobject_cast<QLineEdit*>(watched);
         if (edit && std::find(m_octets.begin(), m_octets.end(), edit) != m_octets.end() &&
-            KeyPress(edit, static_cast<QKeyEvent*>(event)->text()))
+            moveOnAtDot(edit, static_cast<QKeyEvent*>(event)->text()))
             return true;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TFParGen::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    // The minimum and maximum hold the width; this puts back any width a platform forced on us.
-    if (width() != kClientWidth)
-        resize(kClientWidth, height());
-    layoutBands();
-}
-
-void TFParGen::layoutBands()
-{
-    const int w = width();
-    const int h = height();
-    m_title->setGeometry(0, 0, w, TitleBand::kHeight);
-    m_buttons->setGeometry(0, h - ButtonBand::kHeight, w, ButtonBand::kHeight);
-    m_group->setGeometry(0, TitleBand::kHeight, w, h - TitleBand::kHeight - ButtonBand::kHeight);
-    // Both buttons keep their distance from the right edge.
-    m_ok->setGeometry(w - (kClientWidth - 217), 6, 110, 28);
-    m_cancel->setGeometry(w - (kClientWidth - 335), 6, 110, 28);
 }
 
 } // namespace qx::gui

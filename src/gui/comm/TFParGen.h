@@ -6,9 +6,12 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QWheelEvent;
@@ -23,49 +26,56 @@ class FlatButton;
 class CategoryPanel;
 class CategoryPanelGroup;
 struct Texts;
-struct OpenProject;
 
-// The communication settings of the project's ParGen.xml: the PROFIBUS station address and data
-// sizes, and the address, mask and gateway of the EtherNet/IP side. Every showing starts from the
-// file (or the defaults); only OK with values that pass the check writes it back.
+// The communication settings: the PROFIBUS station address and data sizes, and the address, mask
+// and gateway of the EtherNet/IP side. The caller gives the values to edit and a commit function;
+// OK with values that pass the check hands them to it, and the dialog closes only when it succeeded.
 class TFParGen : public Retranslating<QDialog>
 {
     Q_OBJECT
 public:
+    // What OK hands back: the values of the settings file, as typed.
+    using Result = ParGenValues;
+    // Saves the values and tells the user why when it cannot (false: the dialog stays open with
+    // the user's input).
+    using Commit = std::function<bool(const Result&)>;
+
     static constexpr int kClientWidth = 460;
     static constexpr int kClientHeight = 700;
 
-    TFParGen(const Texts& texts, const OpenProject& project, Prompt& prompt, QWidget* parent = nullptr);
+    TFParGen(const Texts& texts, Prompt& prompt, QWidget* parent = nullptr);
     void Set_Lang() override;
 
-    // The fields' texts as they stand, and setting them all.
-    ParGenFields fields() const;
-    void setFields(const ParGenFields& fields);
+    // The values to edit: the fields take them at once.
+    void setValues(const ParGenFields& values);
+    void setCommit(Commit commit);
+    // Shows the dialog until it is closed: the values committed by OK, nothing after Cancel.
+    std::optional<Result> run();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private slots:
+    void acceptIfValid();
+
 private:
-    void FormCreate();
-    void FormShow();
-    void Btn_OKClick();
-    bool Controllo_Dati();
+    void createControls();
+    void prepareShowing();
+    ParGenFields typedValues() const;
+    bool valuesAreValid();
     QLineEdit* fieldEdit(ParGenField field) const;
-    bool KeyPress(QLineEdit* edit, const QString& typed);
-    bool FormMouseWheel(QWheelEvent* event);
-    void Order_TAB_Panels();
-    void Move_GroupBoxs();
-    void RePosition_Objects_40917();
-    void RePosition_Object_PROFIBUS();
-    void RePosition_Object_EtherNetIP_Master();
-    void layoutBands();
+    bool moveOnAtDot(QLineEdit* edit, const QString& typed);
+    bool scrollGroupByWheel(QWheelEvent* event);
+    void setTabOrderOfPanels();
+    void fitLabelColumnAndWidth();
 
     const Texts& m_texts;
-    const OpenProject& m_project;
     Prompt& m_prompt;
+    Commit m_commit;
+    std::optional<Result> m_committed;
 
     TitleBand* m_title = nullptr;
     ButtonBand* m_buttons = nullptr;
@@ -74,18 +84,20 @@ private:
     CategoryPanelGroup* m_group = nullptr;
     CategoryPanel* m_profibus = nullptr;
     CategoryPanel* m_ethernet = nullptr;
+    QGridLayout* m_profibusGrid = nullptr;
+    QGridLayout* m_ethernetGrid = nullptr;
 
-    QLabel* m_idDeviceLabel = nullptr;
-    QLineEdit* m_idDevice = nullptr;
+    QLabel* m_stationLabel = nullptr;
+    QLineEdit* m_station = nullptr;
     QLabel* m_baudrateLabel = nullptr;
     QComboBox* m_baudrate = nullptr;
-    QLabel* m_nByteInLabel = nullptr;
-    QLineEdit* m_nByteIn = nullptr;
-    QLabel* m_nByteOutLabel = nullptr;
-    QLineEdit* m_nByteOut = nullptr;
+    QLabel* m_inputSizeLabel = nullptr;
+    QLineEdit* m_inputSize = nullptr;
+    QLabel* m_outputSizeLabel = nullptr;
+    QLineEdit* m_outputSize = nullptr;
 
     QLabel* m_ipLabel = nullptr;
-    QLabel* m_smLabel = nullptr;
+    QLabel* m_maskLabel = nullptr;
     QCheckBox* m_gateway = nullptr;
     QLabel* m_portLabel = nullptr;
     QLineEdit* m_port = nullptr;

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 namespace qx::gui
 {
@@ -22,6 +23,8 @@ CategoryPanelHeader::CategoryPanelHeader(QWidget* parent) : QAbstractButton(pare
     setCursor(Qt::PointingHandCursor);
     // The fields are the tab chain; the header is worked with the mouse.
     setFocusPolicy(Qt::NoFocus);
+    // Never narrower than its caption, always one header high.
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
 
 void CategoryPanelHeader::setExpanded(bool expanded)
@@ -34,8 +37,8 @@ void CategoryPanelHeader::setExpanded(bool expanded)
 
 QSize CategoryPanelHeader::sizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(text()) + 2 * kCaptionIndent + kGlyphSize + 16,
-            CategoryPanel::kHeaderHeight};
+    return {fontMetrics().horizontalAdvance(text()) + 3 * kCaptionIndent + kGlyphSize + 16,
+            std::max(CategoryPanel::kHeaderHeight, fontMetrics().height() + 6)};
 }
 
 void CategoryPanelHeader::paintEvent(QPaintEvent*)
@@ -76,8 +79,14 @@ CategoryPanel::CategoryPanel(const QString& objectName, QWidget* parent) : QWidg
     m_header->setObjectName(objectName + QStringLiteral("_Header"));
     m_body = new QWidget(this);
     m_body->setObjectName(objectName + QStringLiteral("_Body"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_header);
+    column->addWidget(m_body);
+    // As high as its contents: the group's spare height stays below the last panel.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     connect(m_header, &QAbstractButton::clicked, this, [this] { setCollapsed(!m_collapsed); });
-    applyHeight();
 }
 
 void CategoryPanel::setCaption(const QString& caption)
@@ -91,12 +100,6 @@ QString CategoryPanel::caption() const
     return m_header->text();
 }
 
-void CategoryPanel::setPanelHeight(int height)
-{
-    m_panelHeight = std::max(height, kHeaderHeight);
-    applyHeight();
-}
-
 void CategoryPanel::setCollapsed(bool collapsed)
 {
     if (m_collapsed == collapsed)
@@ -104,21 +107,7 @@ void CategoryPanel::setCollapsed(bool collapsed)
     m_collapsed = collapsed;
     m_header->setExpanded(!collapsed);
     m_body->setVisible(!collapsed);
-    applyHeight();
     emit collapsedChanged(collapsed);
-}
-
-void CategoryPanel::applyHeight()
-{
-    setFixedHeight(m_collapsed ? kHeaderHeight : m_panelHeight);
-    m_header->setGeometry(0, 0, width(), kHeaderHeight);
-    m_body->setGeometry(0, kHeaderHeight, width(), m_panelHeight - kHeaderHeight);
-}
-
-void CategoryPanel::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    applyHeight();
 }
 
 } // namespace qx::gui

@@ -24,9 +24,8 @@ private:
     bool m_expanded = true;
 };
 
-// A collapsible category panel: a header over a body whose children stand at fixed positions.
-// Expanded, the panel is as high as set with setPanelHeight (header included); collapsed, only
-// its header shows.
+// A collapsible category panel: a header over a body. The body's own layout (set by the user of
+// the panel) decides its height; collapsed, only the header shows.
 class CategoryPanel : public QWidget
 {
     Q_OBJECT
@@ -40,26 +39,15 @@ public:
     void setCaption(const QString& caption);
     QString caption() const;
 
-    // The expanded height, header included.
-    void setPanelHeight(int height);
-    int panelHeight() const { return m_panelHeight; }
-    int headerHeight() const { return kHeaderHeight; }
-
     bool isCollapsed() const { return m_collapsed; }
     void setCollapsed(bool collapsed);
 
 signals:
     void collapsedChanged(bool collapsed);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    void applyHeight();
-
     CategoryPanelHeader* m_header;
     QWidget* m_body;
-    int m_panelHeight = 200;
     bool m_collapsed = false;
 };
 

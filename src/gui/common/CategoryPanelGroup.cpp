@@ -41,6 +41,19 @@ void CategoryPanelGroup::addPanel(CategoryPanel* panel)
     m_layout->insertWidget(m_layout->count() - 1, panel);
 }
 
+QSize CategoryPanelGroup::minimumSizeHint() const
+{
+    const int bar = verticalScrollBar()->sizeHint().width();
+    return {m_content->minimumSizeHint().width() + bar, CategoryPanel::kHeaderHeight};
+}
+
+QSize CategoryPanelGroup::sizeHint() const
+{
+    const int bar = verticalScrollBar()->sizeHint().width();
+    const QSize content = m_content->sizeHint();
+    return {content.width() + bar, content.height()};
+}
+
 void CategoryPanelGroup::wheelEvent(QWheelEvent* event)
 {
     wheelScroll(event);

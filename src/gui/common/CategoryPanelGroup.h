@@ -27,6 +27,11 @@ public:
     // setting is below 1), negative upwards; remainder keeps the part of a notch not yet used.
     static int wheelLineSteps(int& remainder, int angleDelta, int scrollLines);
 
+    // As wide as the widest panel needs (it scrolls only vertically), with room for the scroll
+    // bar; as high as the panels' headers.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 protected:
     void wheelEvent(QWheelEvent* event) override;
 

@@ -5,6 +5,7 @@
 #include "gui/app/TFOfficinaFirmWare.h"
 #include "gui/app/TFOpenConf.h"
 #include "gui/app/TFSoftOptions.h"
+#include "gui/comm/CommSettingsStep.h"
 #include "gui/comm/TFParGen.h"
 #include "gui/eip/TFBrowseNetwork.h"
 #include "gui/eip/TFEtherNEtIP_EDS.h"
@@ -40,8 +41,11 @@ std::unique_ptr<QDialog> createDialog(TFOfficinaFirmWare& main, Prompt& prompt, 
         return std::make_unique<TFAbout>(prompt, &main);
     if (name == QStringLiteral("TFSoftOptions"))
         return std::make_unique<TFSoftOptions>(s.texts, s.preferences, s.folders, prompt, &main);
-    if (name == QStringLiteral("TFParGen"))
-        return std::make_unique<TFParGen>(s.texts, s.project, prompt, &main);
+    if (name == QStringLiteral("TFParGen")) {
+        auto dialog = std::make_unique<TFParGen>(s.texts, prompt, &main);
+        editProjectCommSettings(*dialog, s.project, prompt);
+        return dialog;
+    }
     if (name == QStringLiteral("TFEtherNetIP_Master_Access")) {
         auto editor =
             std::make_unique<TFEtherNetIP_Master_Access>(s.texts, s.project, s.preferences, s.session, prompt, &main);

@@ -1,0 +1,26 @@
+#include "gui/comm/CommSettingsStep.h"
+
+#include "app/Project.h"
+#include "comm/ParGen.h"
+#include "gui/comm/TFParGen.h"
+#include "gui/common/ErrorHandler.h"
+#include "gui/common/ProgramState.h"
+
+namespace qx::gui
+{
+
+void editProjectCommSettings(TFParGen& dialog, const OpenProject& project, Prompt& prompt)
+{
+    const ProjectPaths paths = project.paths;
+    std::optional<ParGenDoc> doc;
+    if (guarded(prompt, &dialog, [&] { doc = loadParGen(paths.parGenFile()); }))
+        dialog.setValues(parGenFields(doc));
+    dialog.setCommit([paths, &prompt, &dialog](const ParGenValues& values) {
+        return guarded(prompt, &dialog, [&] {
+            loadParGen(paths.parGenFile());
+            saveCommSettings(paths, values);
+        });
+    });
+}
+
+} // namespace qx::gui
