@@ -60,7 +60,7 @@ struct Fixture
         r.sort();
         return r;
     }
-    void run() { Create_GSD_File(state.texts, state.project, prompt, nullptr); }
+    void run() { createGsdFile(state.texts, state.project, prompt, nullptr); }
 };
 
 QByteArray referenceFile()

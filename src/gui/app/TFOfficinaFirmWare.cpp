@@ -483,7 +483,7 @@ void TFOfficinaFirmWare::stepEtherNetIPAccess()
 
 void TFOfficinaFirmWare::stepProfibusGsd()
 {
-    Create_GSD_File(m_state.texts, m_state.project, m_prompt, this);
+    createGsdFile(m_state.texts, m_state.project, m_prompt, this);
 }
 
 // Update_Device: compiles the active project into bin/bank.bin, then the update dialog hands it

@@ -13,9 +13,9 @@
 namespace qx::gui
 {
 
-void Create_GSD_File(const Texts& texts, const OpenProject& project, Prompt& prompt, QWidget* parent)
+void createGsdFile(const Texts& texts, const OpenProject& project, Prompt& prompt, QWidget* parent)
 {
-    const std::string parGenFile = project.ParGen_File();
+    const std::filesystem::path parGenFile = project.paths.parGenFile();
     // A settings file that cannot be looked at is reported as such, not as a missing one.
     bool present = false;
     if (!guarded(prompt, parent, [&] { present = presentFile(parGenFile); }))
@@ -30,7 +30,7 @@ void Create_GSD_File(const Texts& texts, const OpenProject& project, Prompt& pro
     if (!guarded(prompt, parent, [&] {
             const auto doc = loadParGen(parGenFile);
             if (!doc)
-                throw FileError("\"" + parGenFile + "\" no longer exists");
+                throw FileError("\"" + pathToUtf8(parGenFile) + "\" no longer exists");
             sizes = gsdSizes(*doc);
             gsdModules(sizes.input, sizes.output);
         }))
