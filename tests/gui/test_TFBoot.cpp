@@ -10,6 +10,7 @@
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -105,9 +106,9 @@ class TestBoot : public QObject
             // The update dialog as the main window opens it: over it, with its parts of the state
             // and its Start_Program.
             ProgramState& s = main->state();
-            boot = new TFBoot(s.texts, s.folders, s.project, s.session, prompt, main.get());
-            boot->setProgramStarter([this](const QString& program, const QStringList& parameter, bool tipo) {
-                return main->Start_Program(program, parameter, tipo, boot->updaterBoxArea());
+            boot = new TFBoot(s.texts, updateFolders(s.folders, s.project), s.session, prompt, main.get());
+            boot->setProgramStarter([this](const QString& program, const QStringList& arguments, bool hidden) {
+                return main->Start_Program(program, arguments, hidden, boot->updaterBoxArea());
             });
             // The updater ends a moment after it was started; the marker shows it ran to its end.
             marker = folder.file(QStringLiteral("updater-ran"));
@@ -150,26 +151,47 @@ private slots:
     {
         Fixture f;
         f.show();
-        QCOMPARE(f.boot->size(), QSize(449, 230));
+        QCOMPARE(f.boot->width(), 449);
         QCOMPARE(f.boot->windowTitle(), QStringLiteral("Update Device by Ethernet (UDP)"));
         QCOMPARE(f.get<QLabel>("L_SW_Code")->text(), QStringLiteral("QX40917"));
         QCOMPARE(f.get<QLabel>("L_SW_Desc")->text(), QStringLiteral("Update Device Using the Ethernet Port"));
         QCOMPARE(f.get<QLabel>("L_IP_Address")->text(), QStringLiteral("Insert the IP Address of Device"));
-        const struct
-        {
-            const char* name;
-            QRect geometry; // in the dialog
-        } places[] = {
-            {"P_IP_Address", {0, 69, 449, 49}}, {"P_Options", {0, 118, 449, 72}},
-            {"P_Button", {0, 190, 449, 40}},    {"E_IP1", {35, 69 + 23, 41, 21}},
-            {"E_IP4", {203, 69 + 23, 41, 21}},  {"CB_Update_Options", {35, 118 + 23, 382, 22}},
-            {"Btn_Cancel", {16, 196, 110, 28}}, {"Btn_Update", {132, 196, 228, 28}},
+        auto at = [&f](const char* name) {
+            auto* w = f.get<QWidget>(name);
+            if (!w)
+                qFatal("no control %s", name);
+            return QRect(w->mapTo(f.boot, QPoint(0, 0)), w->size());
         };
-        for (const auto& p : places) {
-            auto* w = f.get<QWidget>(p.name);
-            QVERIFY2(w, p.name);
-            QCOMPARE(QRect(w->mapTo(f.boot, QPoint(0, 0)), w->size()), p.geometry);
+        // Title, address, options and buttons stacked over the whole width, the buttons at the foot.
+        int top = 69;
+        for (const char* band : {"P_IP_Address", "P_Options", "P_Button"}) {
+            QCOMPARE(at(band).top(), top);
+            QCOMPARE(at(band).width(), 449);
+            top = at(band).bottom() + 1;
         }
+        QCOMPARE(at("P_Button").height(), 40);
+        QCOMPARE(top, f.boot->height());
+        // The four address fields in a row below their label and a little right of it; the
+        // options list below its label, in line with the first field.
+        for (int i = 1; i <= 4; ++i) {
+            const QByteArray field = "E_IP" + QByteArray::number(i);
+            QVERIFY2(at(field.constData()).top() > at("L_IP_Address").bottom(), field.constData());
+            QCOMPARE(at(field.constData()).top(), at("E_IP1").top());
+            QVERIFY(at(field.constData()).width() >= 41);
+            if (i > 1)
+                QVERIFY(at(field.constData()).left() > at(("E_IP" + QByteArray::number(i - 1)).constData()).right());
+        }
+        QVERIFY(at("E_IP1").left() > at("L_IP_Address").left());
+        QCOMPARE(at("CB_Update_Options").left(), at("E_IP1").left());
+        QVERIFY(at("CB_Update_Options").top() > at("L_Update_Option").bottom());
+        QVERIFY(at("CB_Update_Options").width() >= 382);
+        QVERIFY(at("CB_Update_Option_Read_Back").top() > at("CB_Update_Options").bottom());
+        // Cancel, then the update, at the left of the button band.
+        QCOMPARE(at("Btn_Cancel").topLeft(), QPoint(16, at("P_Button").top() + 6));
+        QCOMPARE(at("Btn_Cancel").size(), QSize(110, 28));
+        QCOMPARE(at("Btn_Update").top(), at("Btn_Cancel").top());
+        QVERIFY(at("Btn_Update").left() > at("Btn_Cancel").right());
+        QVERIFY(at("Btn_Update").width() >= 228);
         auto* options = f.get<QComboBox>("CB_Update_Options");
         QCOMPARE(options->count(), 3);
         QCOMPARE(options->itemText(0), QStringLiteral("Firmware + Configuration"));
@@ -192,6 +214,75 @@ private slots:
         f.main->state().texts.Text_Table.setText(1020, "Esegui");
         f.main->Change_Language();
         QCOMPARE(f.get<QToolButton>("Btn_Update")->text(), QStringLiteral("Esegui"));
+    }
+
+    // At a font half as large again, and with every text 40 % longer, the dialog grows with its
+    // texts: no label, box or button is cut.
+    void largerFontsAndLongerTextsAreNotCut()
+    {
+        for (const bool longer : {false, true}) {
+            Fixture f;
+            qx::TextTable& table = f.main->state().texts.Text_Table;
+            if (longer) {
+                for (int n = 0; n < table.size(); ++n) {
+                    const std::string t = table.text(n);
+                    table.setText(n, t + std::string((t.size() * 4 + 9) / 10, 'w'));
+                }
+            }
+            // The window's own font (the one its controls inherit), half as large again.
+            QFont larger = f.boot->font();
+            larger.setPointSizeF(larger.pointSizeF() * 1.5);
+            f.boot->setFont(larger);
+            f.show();
+            QApplication::processEvents();
+            test::screenshot(f.boot, longer ? QStringLiteral("TFBoot-LargerFontLongerTexts")
+                                            : QStringLiteral("TFBoot-LargerFont"));
+            QStringList cut;
+            for (QWidget* w : f.boot->findChildren<QWidget*>()) {
+                if (!w->isVisibleTo(f.boot) || (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w)))
+                    continue;
+                const QRect r(w->mapTo(f.boot, QPoint(0, 0)), w->size());
+                if (w->sizeHint().width() > w->width() || r.right() >= f.boot->width() ||
+                    r.bottom() >= f.boot->height())
+                    cut << w->objectName();
+            }
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char(' '))));
+            QVERIFY(f.boot->width() >= 449);
+        }
+    }
+
+    // run() shows the dialog until it is left, and says whether an updater was started in it.
+    void runSaysWhetherAnUpdaterWasStarted()
+    {
+        const struct
+        {
+            const char* what;
+            bool update;
+            bool updaterThere;
+            bool started;
+        } cases[] = {
+            {"left at once", false, true, false},
+            {"updated", true, true, true},
+            {"the updater missing", true, false, false},
+        };
+        for (const auto& c : cases) {
+            Fixture f;
+            if (!c.updaterThere)
+                QVERIFY(QFile::remove(f.folder.file(QStringLiteral("Ethernet_Update.exe"))));
+            f.script(ScriptedEchoClient::Outcome::Reply);
+            test::whenModalShown([&](QWidget* dialog) {
+                QCOMPARE(dialog, f.boot);
+                if (c.update) {
+                    f.setAddress(L("127", "0", "0", "1"));
+                    f.update();
+                }
+                QTest::mouseClick(f.get<QToolButton>("Btn_Cancel"), Qt::LeftButton);
+            });
+            const std::optional<TFBoot::Result> result = f.boot->run();
+            QVERIFY2(result.has_value() == c.started, c.what);
+            QCOMPARE(QFile::exists(f.marker), c.started);
+            QVERIFY2(!f.boot->isVisible(), c.what);
+        }
     }
 
     void showingFillsTheFieldsFromTheLastAddress()
@@ -273,7 +364,6 @@ private slots:
         // The handler returned only after the updater had ended; it got no arguments.
         QCOMPARE(test::readAll(f.marker), QByteArray("0\n"));
         QVERIFY(f.prompt.messages.isEmpty());
-        QCOMPARE(f.boot->pingResult(), 1);
         QVERIFY(f.boot->isVisible()); // the dialog stays open
         const ProgramState& s = f.main->state();
         QCOMPARE(s.session.Last_IP_Address, std::string("127.0.0.1"));
@@ -306,10 +396,11 @@ private slots:
             O outcome;
             RecordingPrompt::Kind kind;
             QString text;
-            int ping_res;
         } cases[] = {
-            {O::Silent, RecordingPrompt::Kind::Warning, QStringLiteral("Device Not Found!"), 2},
-            {O::Error, RecordingPrompt::Kind::Error, QStringLiteral("Error!!! Check the Ip Address"), 0},
+            // No reply that brings the data back.
+            {O::Silent, RecordingPrompt::Kind::Warning, QStringLiteral("Device Not Found!")},
+            // The address cannot be sent to.
+            {O::Error, RecordingPrompt::Kind::Error, QStringLiteral("Error!!! Check the Ip Address")},
         };
         for (const auto& c : cases) {
             Fixture f;
@@ -322,7 +413,6 @@ private slots:
             QCOMPARE(f.prompt.messages.size(), 1);
             QCOMPARE(f.prompt.messages[0].kind, c.kind);
             QCOMPARE(f.prompt.messages[0].text, c.text);
-            QCOMPARE(f.boot->pingResult(), c.ping_res);
             QCOMPARE(f.targets->front(), std::string("10.9.8.x")); // the address as typed
             QVERIFY(!QFile::exists(f.paramsFile()));
             QVERIFY(!QFile::exists(f.marker));
@@ -469,18 +559,22 @@ private slots:
     {
         Fixture f;
         QStringList shown;
+        bool uncut = true;
         f.script(ScriptedEchoClient::Outcome::Silent, [&] {
             auto* waiting = f.get<QLabel>("L_Waiting_Echo");
             if (waiting && waiting->isVisible()) {
                 if (shown.isEmpty())
                     test::screenshot(f.boot, QStringLiteral("TFBoot-waiting-echo"));
                 shown << waiting->text();
+                // Its whole text in the room beside the address.
+                uncut = uncut && waiting->heightForWidth(waiting->width()) <= waiting->height();
             }
         });
         f.show();
         f.update();
         QVERIFY(!shown.isEmpty());
         QCOMPARE(shown.first(), QStringLiteral("Waiting for the answer of the device..."));
+        QVERIFY(uncut);
         QVERIFY(!f.get<QLabel>("L_Waiting_Echo")->isVisible());
     }
 

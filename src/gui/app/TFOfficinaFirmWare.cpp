@@ -508,11 +508,11 @@ void TFOfficinaFirmWare::stepUpdateDevice()
     const bool saved = guarded(m_prompt, this, [this] { saveImage(m_state.project.paths, m_image.bytes()); });
     if (!saved)
         return;
-    TFBoot dialog(m_state.texts, m_state.folders, m_state.project, m_state.session, m_prompt, this);
-    dialog.setProgramStarter([this, &dialog](const QString& program, const QStringList& parameter, bool tipo) {
-        return Start_Program(program, parameter, tipo, dialog.updaterBoxArea());
+    TFBoot dialog(m_state.texts, updateFolders(m_state.folders, m_state.project), m_state.session, m_prompt, this);
+    dialog.setProgramStarter([this, &dialog](const QString& program, const QStringList& arguments, bool hidden) {
+        return Start_Program(program, arguments, hidden, dialog.updaterBoxArea());
     });
-    dialog.exec();
+    dialog.run();
 }
 
 bool TFOfficinaFirmWare::Start_Program(const QString& NomeSW, const QStringList& Parameter, bool tipo, QWidget* over)

@@ -4,7 +4,6 @@
 #include "gui/app/StartProgram.h"
 #include "gui/common/BusyWait.h"
 #include "gui/common/ErrorHandler.h"
-#include "gui/common/FitText.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/Prompt.h"
@@ -18,10 +17,13 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -31,8 +33,13 @@ namespace qx::gui
 namespace
 {
 constexpr int kClientWidth = 449;
-constexpr int kIpPanelHeight = 49;
-constexpr int kOptionsPanelHeight = 72;
+constexpr int kOptionsWidth = 382;
+constexpr int kOctetMinimumWidth = 41;
+constexpr int kWaitingEchoWidth = 170; // enough for its text in three lines
+constexpr int kFieldIndent = 19;       // the fields stand a little right of their labels
+constexpr int kCancelWidth = 110;
+constexpr int kUpdateWidth = 228;
+constexpr int kButtonHeight = 28;
 
 QWidget* panel(const char* name, QWidget* parent)
 {
@@ -41,70 +48,123 @@ QWidget* panel(const char* name, QWidget* parent)
     return p;
 }
 
-QLabel* label(const char* name, const QString& text, int left, int top, QWidget* parent)
+QLabel* label(const char* name, const QString& text, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
-    l->move(left, top);
     return l;
 }
 } // namespace
 
-TFBoot::TFBoot(const Texts& texts, const ProgramPaths& folders, const OpenProject& project, Session& session,
-               Prompt& prompt, QWidget* parent, std::unique_ptr<EchoClient> echoClient)
-    : Retranslating<QDialog>(parent), m_texts(texts), m_folders(folders), m_project(project), m_session(session),
+UpdateFolders updateFolders(const ProgramPaths& folders, const OpenProject& project)
+{
+    return {utf8Path(folders.Program_Folder), utf8Path(folders.Master_Folder()), project.paths.folder};
+}
+
+TFBoot::TFBoot(const Texts& texts, UpdateFolders folders, Session& session, Prompt& prompt, QWidget* parent,
+               std::unique_ptr<EchoClient> echoClient)
+    : Retranslating<QDialog>(parent), m_texts(texts), m_folders(std::move(folders)), m_session(session),
       m_prompt(prompt), m_echo(echoClient ? std::move(echoClient) : std::make_unique<SocketEchoClient>()),
       m_clock(steadyTickClock())
 {
     setObjectName(QStringLiteral("TFBoot"));
     applyWindowStyle(this);
-    makeFixedDialog(this, kClientWidth,
-                    TitleBand::kHeight + kIpPanelHeight + kOptionsPanelHeight + ButtonBand::kHeight);
-    m_startProgram = [this](const QString& program, const QStringList& parameter, bool tipo) {
-        return Start_Program(program, parameter, tipo, m_texts.text(TextId::UpdateWaitingForUpdater), m_buttonPanel);
+    makeFixedDialog(this, kClientWidth, TitleBand::kHeight + ButtonBand::kHeight);
+    m_startProgram = [this](const QString& program, const QStringList& arguments, bool hidden) {
+        return Start_Program(program, arguments, hidden, m_texts.text(TextId::UpdateWaitingForUpdater), m_buttonPanel);
     };
 
     m_title = new TitleBand(this);
 
+    // The device's address: four fields with a "." between two; beside them, while the echo test
+    // runs, what the dialog is waiting for.
     m_ipPanel = panel("P_IP_Address", this);
-    m_ipLabel = label("L_IP_Address", QString(), 16, 4, m_ipPanel);
-    const int lefts[4] = {35, 91, 147, 203};
+    auto* ipGrid = new QGridLayout(m_ipPanel);
+    ipGrid->setContentsMargins(16, 4, 12, 5);
+    ipGrid->setHorizontalSpacing(10);
+    ipGrid->setVerticalSpacing(3);
+    m_ipLabel = label("L_IP_Address", QString(), m_ipPanel);
+    ipGrid->addWidget(m_ipLabel, 0, 0);
+    auto* fieldRow = new QHBoxLayout;
+    fieldRow->setSpacing(4);
+    fieldRow->addSpacing(kFieldIndent);
     for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            const QByteArray name = "Label" + QByteArray::number(i + 1);
+            QLabel* dot = label(name.constData(), QStringLiteral("."), m_ipPanel);
+            dot->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+            fieldRow->addWidget(dot);
+        }
         m_ip[i] = new QLineEdit(QStringLiteral("0"), m_ipPanel);
         m_ip[i]->setObjectName(QStringLiteral("E_IP%1").arg(i + 1));
-        m_ip[i]->setGeometry(lefts[i], 23, 41, 21);
         m_ip[i]->installEventFilter(this);
+        // Room for three digits and a little more, in any font.
+        m_ip[i]->setFixedWidth(
+            std::max(kOctetMinimumWidth, m_ip[i]->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12));
+        fieldRow->addWidget(m_ip[i]);
     }
-    // Beside the address while the echo test runs: what the dialog is waiting for.
-    m_waitingEcho = label("L_Waiting_Echo", QString(), 256, 4, m_ipPanel);
-    m_waitingEcho->setGeometry(256, 4, kClientWidth - 256 - 12, kIpPanelHeight - 6);
+    fieldRow->addStretch(1);
+    ipGrid->addLayout(fieldRow, 1, 0);
+    m_waitingEcho = label("L_Waiting_Echo", QString(), m_ipPanel);
     m_waitingEcho->setWordWrap(true);
     m_waitingEcho->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_waitingEcho->setFont(verdanaPt(8, true));
+    // It takes the room beside the address, kept for it while it is hidden, so that the dialog
+    // does not change its size when it shows.
+    QSizePolicy waitingPolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    waitingPolicy.setRetainSizeWhenHidden(true);
+    m_waitingEcho->setSizePolicy(waitingPolicy);
     m_waitingEcho->hide();
-    const int dots[3] = {83, 139, 193};
-    for (int i = 0; i < 3; ++i) {
-        const QByteArray name = "Label" + QByteArray::number(i + 2);
-        label(name.constData(), QStringLiteral("."), dots[i], 31, m_ipPanel)->adjustSize();
-    }
+    ipGrid->addWidget(m_waitingEcho, 0, 1, 2, 1);
+    ipGrid->setColumnStretch(1, 1);
+    ipGrid->setColumnMinimumWidth(1, kWaitingEchoWidth);
 
+    // What to update.
     m_optionsPanel = panel("P_Options", this);
-    m_optionLabel = label("L_Update_Option", QString(), 16, 4, m_optionsPanel);
+    auto* optionsGrid = new QGridLayout(m_optionsPanel);
+    optionsGrid->setContentsMargins(16, 4, 32, 5);
+    optionsGrid->setHorizontalSpacing(0);
+    optionsGrid->setVerticalSpacing(3);
+    optionsGrid->setColumnMinimumWidth(0, kFieldIndent);
+    m_optionLabel = label("L_Update_Option", QString(), m_optionsPanel);
     m_options = new QComboBox(m_optionsPanel);
     m_options->setObjectName(QStringLiteral("CB_Update_Options"));
     m_options->setEditable(false);
-    m_options->setGeometry(35, 23, 382, 22);
+    m_options->setMinimumWidth(kOptionsWidth);
     m_readBack = new QCheckBox(m_optionsPanel);
     m_readBack->setObjectName(QStringLiteral("CB_Update_Option_Read_Back"));
-    m_readBack->setGeometry(16, 50, 401, 17);
     m_readBack->setChecked(true);
+    optionsGrid->addWidget(m_optionLabel, 0, 0, 1, 2);
+    optionsGrid->addWidget(m_options, 1, 1);
+    optionsGrid->addWidget(m_readBack, 2, 0, 1, 2);
 
     auto* buttonBand = new ButtonBand(this);
     m_buttonPanel = buttonBand;
-    m_cancel = buttonBand->addButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), 16);
-    m_update = buttonBand->addButton(QStringLiteral("Btn_Update"), QStringLiteral("update"), 132, 228);
+    m_cancel = new FlatButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), buttonBand);
+    m_update = new FlatButton(QStringLiteral("Btn_Update"), QStringLiteral("update"), buttonBand);
+    auto* buttonRow = new QHBoxLayout(buttonBand);
+    buttonRow->setContentsMargins(16, 6, 16, 6);
+    buttonRow->setSpacing(6);
+    m_cancel->setMinimumSize(kCancelWidth, kButtonHeight);
+    m_update->setMinimumSize(kUpdateWidth, kButtonHeight);
+    for (FlatButton* b : {m_cancel, m_update}) {
+        b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+        buttonRow->addWidget(b);
+    }
+    buttonRow->addStretch(1);
     connect(m_cancel, &QToolButton::clicked, this, &TFBoot::reject);
-    connect(m_update, &QToolButton::clicked, this, &TFBoot::Btn_UpdateClick);
+    connect(m_update, &QToolButton::clicked, this, &TFBoot::updateDevice);
+
+    // Title, address, options, buttons, each as high as it needs; the dialog takes the size of
+    // the whole and keeps it.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+    column->addWidget(m_title);
+    column->addWidget(m_ipPanel);
+    column->addWidget(m_optionsPanel);
+    column->addWidget(m_buttonPanel);
 
     // Tab order of the panels: title, address, options, buttons.
     QWidget::setTabOrder(m_ip[0], m_ip[1]);
@@ -140,8 +200,6 @@ void TFBoot::Set_Lang()
     m_waitingEcho->setText(m_texts.text(TextId::UpdateWaitingForEcho));
     m_cancel->setText(m_texts.text(TextId::UpdateCancel));
     m_update->setText(m_texts.text(TextId::UpdateExecute));
-    // The buttons take the width their captions need; the window grows with them (FormShow).
-    fitRow({m_cancel, m_update}, 16, 6);
     for (int i = 0; i < 4; ++i)
         m_ip[i]->setToolTip(m_texts.text(textIdAt(TextId::UpdateIpOctet1Hint, i)));
     m_options->setToolTip(m_texts.text(TextId::UpdateOptionsHint));
@@ -150,34 +208,26 @@ void TFBoot::Set_Lang()
     m_update->setToolTip(m_texts.text(TextId::UpdateExecuteHint));
 }
 
+std::optional<TFBoot::Result> TFBoot::run()
+{
+    m_updaterStarted = false;
+    exec();
+    if (!m_updaterStarted)
+        return std::nullopt;
+    return Result::UpdaterStarted;
+}
+
 void TFBoot::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        prepareShowing();
 }
 
-void TFBoot::FormShow()
+void TFBoot::prepareShowing()
 {
     Set_Lang();
     m_title->setCode(qs(Product::SW_Code));
-
-    // Over Ethernet the device's address and the options lie between the title and the buttons;
-    // the dialog has no serial or search panel.
-    const int width = std::max(kClientWidth, m_update->x() + m_update->width() + 16);
-    int height = TitleBand::kHeight;
-    m_title->setGeometry(0, 0, width, TitleBand::kHeight);
-    m_ipPanel->setVisible(Form_Type == 1);
-    m_optionsPanel->setVisible(Form_Type == 1);
-    if (Form_Type == 1) {
-        m_ipPanel->setGeometry(0, height, width, kIpPanelHeight);
-        height += kIpPanelHeight;
-        m_optionsPanel->setGeometry(0, height, width, kOptionsPanelHeight);
-        height += kOptionsPanelHeight;
-    }
-    m_buttonPanel->setGeometry(0, height, width, ButtonBand::kHeight);
-    height += ButtonBand::kHeight;
-    setFixedSize(width, height);
 
     const SplitIpResult split = Split_IP_Address(m_session.Last_IP_Address);
     if (!m_session.Last_IP_Address.empty() && split.valid)
@@ -203,11 +253,11 @@ bool TFBoot::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress)
         for (QLineEdit* field : m_ip)
             if (watched == field)
-                return KeyPress(field, static_cast<QKeyEvent*>(event));
+                return moveOnAtDot(field, static_cast<QKeyEvent*>(event));
     return QDialog::eventFilter(watched, event);
 }
 
-bool TFBoot::KeyPress(QLineEdit* field, QKeyEvent* event)
+bool TFBoot::moveOnAtDot(QLineEdit* field, QKeyEvent* event)
 {
     // "." moves on to the next address field instead of being typed; in the last one it is dropped.
     if (event->text() != QStringLiteral("."))
@@ -234,14 +284,13 @@ void TFBoot::setControlsEnabled(bool enabled)
         w->setEnabled(enabled);
 }
 
-bool TFBoot::Send_Ping()
+TFBoot::EchoOutcome TFBoot::runEchoTest()
 {
     // The echo test runs off this thread; the window keeps painting and takes no input while it
     // waits but for Cancel (or Escape), which ends the test and leaves the dialog. The other
     // controls are disabled so that they show it. The test ends by itself after its time limit;
     // what it uses is its own, so it is safe even if the window goes first.
     m_pinging = true;
-    m_echoCancelled = false;
     // Disabling the focused control takes the focus away; it comes back when the test is over,
     // so that the keyboard goes on where it was (Space on the update button starts it again).
     // Meanwhile it rests on Cancel, the one control that works.
@@ -262,28 +311,33 @@ bool TFBoot::Send_Ping()
     if (focused && focused->window() == this)
         focused->setFocus(Qt::OtherFocusReason);
     m_pinging = false;
-    m_echoCancelled = !r || r->cancelled;
-    if (m_echoCancelled)
-        return false;
-    ping_res = r->ping_res;
-    return r->answered;
+    if (!r || r->cancelled)
+        return EchoOutcome::Cancelled;
+    if (r->answered)
+        return EchoOutcome::Answered;
+    // The latest attempt ended without the data coming back (a silent device among them); an
+    // address that could not be sent to ends the test before any attempt did.
+    constexpr int kReplyWithoutData = 2;
+    return r->ping_res == kReplyWithoutData ? EchoOutcome::DeviceNotFound : EchoOutcome::AddressUnusable;
 }
 
-void TFBoot::Btn_UpdateClick()
+void TFBoot::updateDevice()
 {
     if (m_pinging)
         return;
-    if (!Send_Ping()) {
-        // Cancelled: the user leaves the dialog without an update (or the program is ending).
-        if (m_echoCancelled) {
-            reject();
-            return;
-        }
-        if (ping_res == 2)
-            m_prompt.warning(this, m_texts.text(TextId::UpdateDeviceNotFound));
-        else
-            m_prompt.error(this, m_texts.text(TextId::ErrorCheckIpAddress));
+    switch (runEchoTest()) {
+    case EchoOutcome::Cancelled:
+        // The user leaves the dialog without an update (or the program is ending).
+        reject();
         return;
+    case EchoOutcome::DeviceNotFound:
+        m_prompt.warning(this, m_texts.text(TextId::UpdateDeviceNotFound));
+        return;
+    case EchoOutcome::AddressUnusable:
+        m_prompt.error(this, m_texts.text(TextId::ErrorCheckIpAddress));
+        return;
+    case EchoOutcome::Answered:
+        break;
     }
     m_session.Last_IP_Address = typedAddress().toStdString();
     m_session.Last_Update_Option = m_options->currentIndex();
@@ -293,14 +347,17 @@ void TFBoot::Btn_UpdateClick()
     params.IP_Address_Dev = m_session.Last_IP_Address;
     params.Update_Option = m_session.Last_Update_Option;
     params.Read_Back = m_session.Last_Read_Back;
-    params.Master_Folder = m_folders.Master_Folder();
-    params.Project_Path = m_project.Project_Path();
-    if (!guarded(m_prompt, this, [&] { Compile_XML_Parameter(m_folders.Program_Folder, params); }))
+    params.Master_Folder = pathToUtf8(m_folders.masterFolder);
+    params.Project_Path = pathToUtf8(m_folders.projectFolder);
+    const std::string programFolder = pathToUtf8(m_folders.programFolder);
+    if (!guarded(m_prompt, this, [&] { Compile_XML_Parameter(programFolder, params); }))
         return;
     // A missing updater, or one the system cannot start, is said so; the parameter file stays for
     // a run by hand.
-    const QString updater = qs(joinPath(m_folders.Program_Folder, kUpdaterProgram));
-    if (!m_startProgram(updater, QStringList(), false))
+    const QString updater = qs(pathToUtf8(m_folders.programFolder / kUpdaterProgram));
+    if (m_startProgram(updater, QStringList(), false))
+        m_updaterStarted = true;
+    else
         m_prompt.error(this, m_texts.text(TextId::ErrorUpdaterNotStarted) + updater);
 }
 

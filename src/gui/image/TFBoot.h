@@ -7,8 +7,10 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -27,31 +29,41 @@ struct ProgramPaths;
 struct OpenProject;
 struct Session;
 
+// Where the update dialog finds what it hands to the updater.
+struct UpdateFolders
+{
+    std::filesystem::path programFolder; // the updater and its parameter file
+    std::filesystem::path masterFolder;  // the firmware
+    std::filesystem::path projectFolder; // the project whose image is handed over
+};
+UpdateFolders updateFolders(const ProgramPaths& folders, const OpenProject& project);
+
 // The update dialog of the last step: the device's address, what to update, the echo test,
-// the updater's parameter file and the start of the updater.
+// the updater's parameter file and the start of the updater. It stays open after an update, for
+// another one, until Cancel; the address and options of an update the device answered for are
+// remembered in the session.
 class TFBoot : public Retranslating<QDialog>
 {
     Q_OBJECT
 public:
-    // How the updater is started and waited for (the main window's Start_Program); false when it
+    // What run() hands back: the updater was started at least once.
+    enum class Result { UpdaterStarted };
+    // How the updater is started and waited for, with its window shown or hidden; false when it
     // could not be started.
-    using ProgramStarter = std::function<bool(const QString& NomeSW, const QStringList& Parameter, bool tipo)>;
+    using ProgramStarter = std::function<bool(const QString& program, const QStringList& arguments, bool hidden)>;
 
-    TFBoot(const Texts& texts, const ProgramPaths& folders, const OpenProject& project, Session& session,
-           Prompt& prompt, QWidget* parent = nullptr, std::unique_ptr<EchoClient> echoClient = nullptr);
+    TFBoot(const Texts& texts, UpdateFolders folders, Session& session, Prompt& prompt, QWidget* parent = nullptr,
+           std::unique_ptr<EchoClient> echoClient = nullptr);
     ~TFBoot() override;
 
     void Set_Lang() override;
-    void Btn_UpdateClick();
-    bool Send_Ping();
-    // The outcome of the latest echo reply (0 none yet, 1 reply with data, 2 no data).
-    int pingResult() const { return ping_res; }
+    // Shows the dialog until it is left; nothing when no updater was started in it.
+    std::optional<Result> run();
 
-    // The echo client and the clock of the echo test; tests give scripted ones.
+    // The echo client and the clock of the echo test (a socket client and the steady clock unless
+    // given).
     void setEchoClient(std::unique_ptr<EchoClient> client, TickClock clock = steadyTickClock());
     void setProgramStarter(ProgramStarter starter) { m_startProgram = std::move(starter); }
-    // True while the echo test runs (the controls but Cancel are disabled then).
-    bool pinging() const { return m_pinging; }
     // Where the box "waiting for the updater" stands: over the buttons, leaving the address and
     // the options in sight.
     QWidget* updaterBoxArea() const { return m_buttonPanel; }
@@ -63,26 +75,33 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private slots:
+    void updateDevice();
+
 private:
-    void FormShow();
-    bool KeyPress(QLineEdit* field, QKeyEvent* event);
+    // How an echo test ended.
+    enum class EchoOutcome {
+        Answered,        // the device answered: the update goes on
+        DeviceNotFound,  // the attempts ended without a reply that brought the data back
+        AddressUnusable, // the address could not be sent to
+        Cancelled,       // ended by Cancel, Escape or the program ending
+    };
+
+    void prepareShowing();
+    bool moveOnAtDot(QLineEdit* field, QKeyEvent* event);
     QString typedAddress() const;
     void setControlsEnabled(bool enabled);
-
-    // 1: update over Ethernet, the only way this converter is updated.
-    static constexpr int Form_Type = 1;
-    int ping_res = 0;
+    EchoOutcome runEchoTest();
 
     const Texts& m_texts;
-    const ProgramPaths& m_folders;
-    const OpenProject& m_project;
+    const UpdateFolders m_folders;
     Session& m_session;
     Prompt& m_prompt;
     std::shared_ptr<EchoClient> m_echo; // shared with the echo test's thread
     TickClock m_clock;
     ProgramStarter m_startProgram;
     bool m_pinging = false;
-    bool m_echoCancelled = false;    // the last echo test was ended by Cancel or by the program ending
+    bool m_updaterStarted = false;
     bool m_selectFirstField = false; // a showing has begun: E_IP1's text is to be selected
 
     TitleBand* m_title;

@@ -53,7 +53,7 @@ std::unique_ptr<QDialog> createDialog(TFOfficinaFirmWare& main, Prompt& prompt, 
         return editor;
     }
     if (name == QStringLiteral("TFBoot"))
-        return std::make_unique<TFBoot>(s.texts, s.folders, s.project, s.session, prompt, &main);
+        return std::make_unique<TFBoot>(s.texts, updateFolders(s.folders, s.project), s.session, prompt, &main);
     if (name == QStringLiteral("TFEtherNEtIP_EDS"))
         return std::make_unique<TFEtherNEtIP_EDS>(s.texts, prompt, &main);
     if (name == QStringLiteral("TFEtherNetIP_Data_Seg"))
