@@ -725,6 +725,39 @@ private slots:
         }
     }
 
+    // Tab reaches every control that takes input, panel by panel, and each has a name for
+    // assistive tools.
+    void everyControlHasANameAndTheKeyboardReachesIt()
+    {
+        Fixture f;
+        TFParGen dlg(f.state.texts, f.prompt);
+        f.attach(dlg);
+        dlg.show();
+        dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QStringList reached;
+        for (QWidget* w = QApplication::focusWidget(); w && !reached.contains(w->objectName());
+             w = QApplication::focusWidget()) {
+            reached << w->objectName();
+            QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+            QTest::keyClick(w, Qt::Key_Tab);
+        }
+        QStringList chain = {QStringLiteral("E_PROFIBUS_IDDevice"), QStringLiteral("E_PROFIBUS_NByte_In"),
+                             QStringLiteral("E_PROFIBUS_NByte_Out")};
+        for (int i = 0; i < 12; ++i) {
+            if (i == 8)
+                chain << QStringLiteral("CB_EtherNetIP_Master_GAT");
+            chain << S(kOctets[i]);
+        }
+        // Then the group itself, which the arrow keys scroll.
+        chain << QStringLiteral("Btn_OK") << QStringLiteral("Btn_Cancel") << QStringLiteral("CPG");
+        QCOMPARE(reached, chain); // the disabled list and port are passed over
+        QCOMPARE(edit(dlg, "E_PROFIBUS_NByte_In")->accessibleName(), QStringLiteral("Number Byte In"));
+        QCOMPARE(edit(dlg, "E_EtherNetIP_Master_SM2")->accessibleName(),
+                 QStringLiteral("Insert Second byte of SubNet Mask"));
+        QCOMPARE(dlg.findChild<QWidget*>(QStringLiteral("Btn_OK"))->accessibleName(), QStringLiteral("OK"));
+    }
+
     void panelsCollapseAndExpandByTheirHeader()
     {
         Fixture f;

@@ -7,6 +7,7 @@
 #include "gui/common/FlatButton.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/Prompt.h"
+#include "gui/common/QtLanguage.h"
 #include "gui/common/Style.h"
 
 #include <QApplication>
@@ -174,6 +175,15 @@ void TFParGen::createControls()
     m_ethernetGrid->addWidget(m_portLabel, 3, 0);
     m_ethernetGrid->addWidget(m_port, 3, 1, 1, 7);
 
+    for (const auto& [label, field] : {std::pair<QLabel*, QWidget*>{m_stationLabel, m_station},
+                                       {m_baudrateLabel, m_baudrate},
+                                       {m_inputSizeLabel, m_inputSize},
+                                       {m_outputSizeLabel, m_outputSize},
+                                       {m_ipLabel, m_octets[0]},
+                                       {m_maskLabel, m_octets[4]},
+                                       {m_portLabel, m_port}})
+        label->setBuddy(field);
+
     // The form's own texts until the caller gives values.
     for (int i = 0; i < 12; ++i)
         m_octets[i]->setText(QString::fromLatin1(kDesignOctet[i % 4]));
@@ -268,6 +278,23 @@ void TFParGen::Set_Lang()
     m_inputSize->setToolTip(m_texts.text(TextId::CommBytesInHint));
     m_outputSizeLabel->setText(m_texts.text(TextId::CommBytesOut));
     m_outputSize->setToolTip(m_texts.text(TextId::CommBytesOutHint));
+
+    // Names for assistive tools: a field is called by its label, an octet by its hint (which says
+    // which byte of which address it is), a button by its caption.
+    const std::pair<QWidget*, QLabel*> labelled[] = {{m_station, m_stationLabel},
+                                                     {m_baudrate, m_baudrateLabel},
+                                                     {m_inputSize, m_inputSizeLabel},
+                                                     {m_outputSize, m_outputSizeLabel},
+                                                     {m_port, m_portLabel}};
+    m_group->setAccessibleName(m_texts.text(TextId::CommDescription)); // the group holds the settings
+    for (const auto& [field, label] : labelled)
+        field->setAccessibleName(label->text());
+    for (QLineEdit* octet : m_octets)
+        octet->setAccessibleName(octet->toolTip());
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{m_ok, m_cancel, m_gateway}) {
+        b->setAccessibleName(withoutMnemonic(b->text()));
+        b->setAccessibleDescription(b->toolTip());
+    }
 
     fitLabelColumnAndWidth();
 }

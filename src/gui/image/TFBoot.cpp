@@ -7,6 +7,7 @@
 #include "gui/common/FlatButton.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/Prompt.h"
+#include "gui/common/QtLanguage.h"
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
 #include "image/UpdaterParams.h"
@@ -138,6 +139,9 @@ TFBoot::TFBoot(const Texts& texts, UpdateFolders folders, Session& session, Prom
     optionsGrid->addWidget(m_options, 1, 1);
     optionsGrid->addWidget(m_readBack, 2, 0, 1, 2);
 
+    m_ipLabel->setBuddy(m_ip[0]);
+    m_optionLabel->setBuddy(m_options);
+
     auto* buttonBand = new ButtonBand(this);
     m_buttonPanel = buttonBand;
     m_cancel = new FlatButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), buttonBand);
@@ -189,9 +193,7 @@ void TFBoot::Set_Lang()
     setWindowTitle(m_texts.text(TextId::UpdateCaption));
     m_title->setDescription(m_texts.text(TextId::UpdateDescription));
     m_ipLabel->setText(m_texts.text(TextId::UpdateIpAddressLabel));
-    m_ipLabel->adjustSize();
     m_optionLabel->setText(m_texts.text(TextId::UpdateOptionsLabel));
-    m_optionLabel->adjustSize();
     m_options->clear();
     m_options->addItems({m_texts.text(TextId::UpdateFirmwareAndConfiguration), m_texts.text(TextId::UpdateFirmware),
                          m_texts.text(TextId::UpdateConfiguration)});
@@ -206,6 +208,16 @@ void TFBoot::Set_Lang()
     m_readBack->setToolTip(m_texts.text(TextId::UpdateReadBackHint));
     m_cancel->setToolTip(m_texts.text(TextId::UpdateCancelHint));
     m_update->setToolTip(m_texts.text(TextId::UpdateExecuteHint));
+
+    // Names for assistive tools: an address field by its hint (which says which byte it is), the
+    // options by their label, a button by its caption.
+    for (QLineEdit* field : m_ip)
+        field->setAccessibleName(field->toolTip());
+    m_options->setAccessibleName(m_optionLabel->text());
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{m_cancel, m_update, m_readBack}) {
+        b->setAccessibleName(withoutMnemonic(b->text()));
+        b->setAccessibleDescription(b->toolTip());
+    }
 }
 
 std::optional<TFBoot::Result> TFBoot::run()
