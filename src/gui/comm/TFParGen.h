@@ -40,9 +40,6 @@ public:
     // the user's input).
     using Commit = std::function<bool(const Result&)>;
 
-    static constexpr int kClientWidth = 460;
-    static constexpr int kClientHeight = 700;
-
     TFParGen(const Texts& texts, Prompt& prompt, QWidget* parent = nullptr);
     void Set_Lang() override;
 
@@ -62,6 +59,10 @@ private slots:
     void acceptIfValid();
 
 private:
+    // The size it opens with; the width grows when the texts need more.
+    static constexpr int kClientWidth = 460;
+    static constexpr int kClientHeight = 700;
+
     void createControls();
     void prepareShowing();
     ParGenFields typedValues() const;
