@@ -377,8 +377,14 @@ private slots:
         f.ip(1)->clear();
         for (QChar c : QStringLiteral("127.0.0.1"))
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-        f.get<QComboBox>("CB_Update_Options")->setCurrentIndex(1);
-        f.get<QCheckBox>("CB_Update_Option_Read_Back")->setChecked(false);
+        // On to the options by keyboard: the second option, Read Back off.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.get<QWidget>("CB_Update_Options"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(f.get<QComboBox>("CB_Update_Options")->currentIndex(), 1);
+        QVERIFY(!f.get<QCheckBox>("CB_Update_Option_Read_Back")->isChecked());
         f.update();
 
         // The handler returned only after the updater had ended; it got no arguments.
@@ -427,8 +433,10 @@ private slots:
             f.script(c.outcome);
             f.show();
             f.setAddress(L("10", "9", "8", "x"));
-            f.get<QComboBox>("CB_Update_Options")->setCurrentIndex(2);
-            f.get<QCheckBox>("CB_Update_Option_Read_Back")->setChecked(false);
+            QTest::keyClick(f.get<QComboBox>("CB_Update_Options"), Qt::Key_End); // the last option
+            QTest::mouseClick(f.get<QCheckBox>("CB_Update_Option_Read_Back"), Qt::LeftButton, {}, QPoint(6, 8));
+            QCOMPARE(f.get<QComboBox>("CB_Update_Options")->currentIndex(), 2);
+            QVERIFY(!f.get<QCheckBox>("CB_Update_Option_Read_Back")->isChecked());
             f.update();
             QCOMPARE(f.prompt.messages.size(), 1);
             QCOMPARE(f.prompt.messages[0].kind, c.kind);

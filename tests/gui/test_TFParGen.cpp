@@ -237,7 +237,9 @@ private slots:
             dlg.show();
             for (const auto& [name, text] : c.texts)
                 edit(dlg, name)->setText(S(text));
-            dlg.findChild<QCheckBox*>(QStringLiteral("CB_EtherNetIP_Master_GAT"))->setChecked(c.gateway);
+            if (c.gateway)
+                QTest::mouseClick(dlg.findChild<QCheckBox*>(QStringLiteral("CB_EtherNetIP_Master_GAT")), Qt::LeftButton,
+                                  {}, QPoint(6, 8));
             clickOk(dlg);
             const QString what = S(c.texts.front().first) + QLatin1Char('=') + S(c.texts.front().second);
             if (*c.message == 0) {
@@ -475,6 +477,60 @@ private slots:
         clickOk(dlg);
         QCOMPARE(f.prompt.errors().size(), 1);
         QVERIFY(dlg.isVisible());
+    }
+
+    // run() hands back what the commit function took: a commit that fails keeps the dialog open
+    // with the input, for another OK or for Cancel; Cancel hands back nothing.
+    void runHandsBackWhatTheCommitTook()
+    {
+        struct Case
+        {
+            const char* what;
+            std::vector<bool> commits; // the commit function's answers, one per OK
+            bool cancelAtTheEnd;
+            bool handedBack;
+        };
+        const std::vector<Case> cases = {
+            {"committed", {true}, false, true},
+            {"failed, then committed", {false, true}, false, true},
+            {"failed, then cancelled", {false}, true, false},
+            {"cancelled", {}, true, false},
+        };
+        for (const auto& c : cases) {
+            Fixture f;
+            TFParGen dlg(f.state.texts, f.prompt);
+            dlg.setValues(qx::parGenFields(std::nullopt));
+            std::vector<qx::ParGenValues> offered;
+            dlg.setCommit([&](const qx::ParGenValues& values) {
+                offered.push_back(values);
+                return c.commits[offered.size() - 1];
+            });
+            QStringList stationAfterEachOk;
+            test::whenModalShown([&](QWidget* modal) {
+                QLineEdit* station = edit(*modal, "E_PROFIBUS_IDDevice");
+                station->setFocus();
+                station->selectAll();
+                QTest::keyClicks(station, QStringLiteral("12"));
+                for (size_t i = 0; i < c.commits.size(); ++i) {
+                    clickOk(*modal);
+                    stationAfterEachOk << (modal->isVisible() ? station->text() : QString());
+                }
+                if (c.cancelAtTheEnd)
+                    QTest::mouseClick(modal->findChild<QToolButton*>(QStringLiteral("Btn_Cancel")), Qt::LeftButton);
+            });
+            const std::optional<TFParGen::Result> result = dlg.run();
+            QVERIFY2(result.has_value() == c.handedBack, c.what);
+            QCOMPARE(offered.size(), c.commits.size());
+            for (size_t i = 0; i < offered.size(); ++i) {
+                QCOMPARE(offered[i][14], std::string("12")); // PROFIBUS_ID_Device, as typed
+                // Refused, the input stays; taken, the dialog is gone.
+                QCOMPARE(stationAfterEachOk[int(i)], c.commits[i] ? QString() : QStringLiteral("12"));
+            }
+            if (result)
+                QCOMPARE(*result, offered.back());
+            QVERIFY(!QFile::exists(f.parGen())); // the commit function alone saves
+            QVERIFY(f.prompt.messages.isEmpty());
+        }
     }
 
     void dotMovesAlongTheOctetChain()
