@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QThread>
@@ -67,6 +69,37 @@ QString text(QWidget* w, const char* name)
 void click(QWidget* w, const char* name)
 {
     QTest::mouseClick(child<QWidget>(w, name), Qt::LeftButton);
+}
+
+// Clicks a check box on its box: a click on the free room right of its text would not toggle it.
+void clickBox(QWidget* w, const char* name)
+{
+    auto* box = child<QCheckBox>(w, name);
+    QTest::mouseClick(box, Qt::LeftButton, {},
+                      QPoint(box->style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2 + 1, box->height() / 2));
+}
+
+// Clicks a check box when it is not as wanted.
+void setBox(QWidget* w, const char* name, bool checked)
+{
+    if (child<QCheckBox>(w, name)->isChecked() != checked)
+        clickBox(w, name);
+    QCOMPARE(child<QCheckBox>(w, name)->isChecked(), checked);
+}
+
+// Clicks the title of a tab of the options.
+void showTab(QWidget* w, int index)
+{
+    QTabBar* bar = child<QTabWidget>(w, "PC_Options")->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    QCOMPARE(child<QTabWidget>(w, "PC_Options")->currentIndex(), index);
+}
+
+// Clicks the text of a label that is one link.
+void clickLink(QLabel* label)
+{
+    QTest::mouseClick(label, Qt::LeftButton, {},
+                      QPoint(3 * label->fontMetrics().averageCharWidth(), label->height() / 2));
 }
 
 // The names in the visible language slots, in slot order.
@@ -139,14 +172,13 @@ private slots:
         QCOMPARE(text(d, "L_Sel_Lang"), QStringLiteral("Selected Language : English"));
 
         click(d, "Btn_Next");
-        QCOMPARE(d->Show_Page, 2);
         QCOMPARE(text(d, "L_Page_Lang"), QStringLiteral("Page 2 / 2"));
         QCOMPARE(visibleSlots(d), QStringList{QStringLiteral("svenska")});
         QVERIFY(child<QWidget>(d, "Btn_Prev")->isVisible());
         QVERIFY(!child<QWidget>(d, "Btn_Next")->isVisible());
 
         click(d, "Btn_Prev");
-        QCOMPARE(d->Show_Page, 1);
+        QCOMPARE(text(d, "L_Page_Lang"), QStringLiteral("Page 1 / 2"));
         QCOMPARE(visibleSlots(d).size(), 6);
 
         // With a default flag every slot has a picture; the tab is rebuilt at every showing.
@@ -173,7 +205,7 @@ private slots:
         QVERIFY(!child<QWidget>(d, "Btn_Prev")->isVisible());
         QVERIFY(!child<QWidget>(d, "Btn_Next")->isVisible());
         click(d, "Btn_Next");
-        QCOMPARE(d->Show_Page, 1);
+        QCOMPARE(text(d, "L_Page_Lang"), QStringLiteral("Page 1 / 1"));
     }
 
     void shippedLanguagesAreOfferedBesideTheUsersOwn()
@@ -325,6 +357,40 @@ private slots:
             false);
     }
 
+    void cancelAfterTheRememberedFileWentLeavesTheBuiltInTexts()
+    {
+        // Italiano is remembered; while the dialog shows English its file is removed. Cancel
+        // cannot go back to it: the built-in texts stay, as at the next start, and are the
+        // language in use from then on.
+        TestProgramFolder folder;
+        addLanguage(folder, QStringLiteral("English.lng"), "; the built-in texts\n");
+        addLanguage(folder, QStringLiteral("Italiano.lng"), "STR0 = Inizio\n");
+        QVERIFY(test::writeAll(folder.file(QStringLiteral("Atelier.xml")),
+                               "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>"));
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Inizio"));
+        runOptions(
+            w,
+            [&](QWidget* modal) {
+                prompt.answers.enqueue(true);
+                click(modal, "L_L1");
+                QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Begin"));
+                QVERIFY(QFile::remove(folder.file(QStringLiteral("LANGUAGE/Italiano.lng"))));
+            },
+            false);
+        QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Begin"));
+        QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
+        runOptions(
+            w,
+            [&](QWidget* modal) {
+                QCOMPARE(text(modal, "L_Sel_Lang"), QStringLiteral("Selected Language : English"));
+                QCOMPARE(visibleSlots(modal), QStringList{QStringLiteral("English")});
+            },
+            false);
+        QVERIFY(prompt.errors().isEmpty());
+    }
+
     void choosingTheLanguageInUseStillAsksAndReloads()
     {
         TestProgramFolder folder;
@@ -357,10 +423,10 @@ private slots:
             w,
             [&](QWidget* modal) {
                 click(modal, "L_L2");
-                child<QCheckBox>(modal, "CB_En_Con")->setChecked(true);
-                child<QCheckBox>(modal, "CB_Update")->setChecked(true);
-                child<QCheckBox>(modal, "CB_Soft_Set_Jump_Table")->setChecked(true);
-                child<QCheckBox>(modal, "CB_DoubleClick_Auto_Size")->setChecked(true);
+                setBox(modal, "CB_En_Con", true);
+                setBox(modal, "CB_Update", true);
+                setBox(modal, "CB_Soft_Set_Jump_Table", true);
+                setBox(modal, "CB_DoubleClick_Auto_Size", true);
             },
             true);
 
@@ -379,7 +445,7 @@ private slots:
 
         // The check boxes start from the preferences again: a cancelled change does not carry over.
         runOptions(
-            w, [&](QWidget* modal) { child<QCheckBox>(modal, "CB_Soft_Set_Jump_Table")->setChecked(false); }, false);
+            w, [&](QWidget* modal) { setBox(modal, "CB_Soft_Set_Jump_Table", false); }, false);
         runOptions(
             w,
             [&](QWidget* modal) {
@@ -403,16 +469,16 @@ private slots:
                 auto* check = child<QWidget>(modal, "Btn_Check_Update");
                 QVERIFY(update->isEnabled() && check->isEnabled());
                 // Asking by hand needs the internet connection, not the check at every start.
-                update->setChecked(false);
+                setBox(modal, "CB_Update", false);
                 QVERIFY(update->isEnabled() && check->isEnabled());
-                update->setChecked(true);
-                enCon->click();
+                setBox(modal, "CB_Update", true);
+                clickBox(modal, "CB_En_Con");
                 QVERIFY(!enCon->isChecked());
                 // A disabled CB_Update keeps its checked state.
                 QVERIFY(!update->isEnabled() && update->isChecked() && !check->isEnabled());
-                child<QTabWidget>(modal, "PC_Options")->setCurrentIndex(1);
+                showTab(modal, 1);
                 test::screenshot(modal, QStringLiteral("TFSoftOptions-Connection"));
-                child<QTabWidget>(modal, "PC_Options")->setCurrentIndex(2);
+                showTab(modal, 2);
                 test::screenshot(modal, QStringLiteral("TFSoftOptions-Settings"));
             },
             true);
@@ -444,7 +510,7 @@ private slots:
         runOptions(
             w,
             [&](QWidget* modal) {
-                child<QTabWidget>(modal, "PC_Options")->setCurrentIndex(1);
+                showTab(modal, 1);
                 click(modal, "Btn_Check_Update");
                 QTRY_VERIFY(asked);
             },
@@ -478,7 +544,7 @@ private slots:
             return answer.load();
         });
         d->show();
-        child<QTabWidget>(d, "PC_Options")->setCurrentIndex(1);
+        showTab(d, 1);
         auto* result = child<QLabel>(d, "LL_Check_Update");
         auto* check = child<QWidget>(d, "Btn_Check_Update");
         QVERIFY(result->isHidden());
@@ -496,7 +562,7 @@ private slots:
         QVERIFY(result->isVisible());
         QVERIFY(result->text().contains(QStringLiteral("New Version Available. Click Here for more Details")));
         QVERIFY(result->text().contains(kDownloadPage));
-        d->LL_Check_UpdateLinkClick(kDownloadPage);
+        clickLink(result);
         QCOMPARE(opened, QList<QUrl>{QUrl(kDownloadPage)});
 
         answer = qx::VersionAnswer::NoNewer;
@@ -566,8 +632,8 @@ private slots:
         runOptions(
             w,
             [&](QWidget* modal) {
-                child<QCheckBox>(modal, "CB_En_Con")->setChecked(true);
-                child<QCheckBox>(modal, "CB_Update")->setChecked(true);
+                setBox(modal, "CB_En_Con", true);
+                setBox(modal, "CB_Update", true);
             },
             true);
         QVERIFY(timer->isActive());
@@ -591,10 +657,10 @@ private slots:
 
         // Turning the checks off stops the timer; on again, it keeps its two-hour interval.
         runOptions(
-            w, [&](QWidget* modal) { child<QCheckBox>(modal, "CB_Update")->setChecked(false); }, true);
+            w, [&](QWidget* modal) { setBox(modal, "CB_Update", false); }, true);
         QVERIFY(!timer->isActive());
         runOptions(
-            w, [&](QWidget* modal) { child<QCheckBox>(modal, "CB_Update")->setChecked(true); }, true);
+            w, [&](QWidget* modal) { setBox(modal, "CB_Update", true); }, true);
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 7200000);
 
@@ -618,7 +684,7 @@ private slots:
         w.Timer_UpdateTimer();
         QVERIFY(!w.updateTimer()->isActive());
         runOptions(
-            w, [&](QWidget* modal) { child<QCheckBox>(modal, "CB_En_Con")->setChecked(false); }, true);
+            w, [&](QWidget* modal) { setBox(modal, "CB_En_Con", false); }, true);
         release = true;
         QTest::qWait(100);
         QCOMPARE(w.updateTimer()->interval(), 7200000);
