@@ -168,6 +168,7 @@ private slots:
         // Only English has a flag of its own, and there is no default flag.
         QVERIFY(child<QLabel>(d, "I_L3")->isVisible());
         QCOMPARE(child<QLabel>(d, "I_L3")->pixmap().size(), QSize(32, 22));
+        QCOMPARE(child<QLabel>(d, "I_L3")->accessibleName(), QStringLiteral("English"));
         QVERIFY(!child<QLabel>(d, "I_L1")->isVisible());
         QCOMPARE(text(d, "L_Sel_Lang"), QStringLiteral("Selected Language : English"));
 

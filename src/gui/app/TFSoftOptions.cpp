@@ -101,8 +101,8 @@ TFSoftOptions::TFSoftOptions(Texts& texts, const Preferences& preferences, const
     // Tab 1: the language, with six slots of a flag and a name, three per column.
     m_tabLanguage = new QWidget;
     m_tabLanguage->setObjectName(QStringLiteral("TS_Language"));
-    m_selLang = new QLabel(m_tabLanguage);
-    m_selLang->setObjectName(QStringLiteral("L_Sel_Lang"));
+    m_selectedLanguage = new QLabel(m_tabLanguage);
+    m_selectedLanguage->setObjectName(QStringLiteral("L_Sel_Lang"));
     auto* slotGrid = new QGridLayout;
     slotGrid->setHorizontalSpacing(8);
     slotGrid->setVerticalSpacing(6);
@@ -135,9 +135,9 @@ TFSoftOptions::TFSoftOptions(Texts& texts, const Preferences& preferences, const
     }
     slotGrid->setColumnStretch(1, 1);
     slotGrid->setColumnStretch(3, 1);
-    m_pageLang = new QLabel(m_tabLanguage);
-    m_pageLang->setObjectName(QStringLiteral("L_Page_Lang"));
-    m_pageLang->setAlignment(Qt::AlignCenter);
+    m_pageNumber = new QLabel(m_tabLanguage);
+    m_pageNumber->setObjectName(QStringLiteral("L_Page_Lang"));
+    m_pageNumber->setAlignment(Qt::AlignCenter);
     m_prev = addTextButton(m_tabLanguage, "Btn_Prev", kTextButtonWidth);
     m_next = addTextButton(m_tabLanguage, "Btn_Next", kTextButtonWidth);
     // Previous and Next keep their places while hidden: the page number stays in the middle.
@@ -150,10 +150,10 @@ TFSoftOptions::TFSoftOptions(Texts& texts, const Preferences& preferences, const
     connect(m_next, &QToolButton::clicked, this, [this] { turnPage(true); });
     auto* pages = new QHBoxLayout;
     pages->addWidget(m_prev);
-    pages->addWidget(m_pageLang, 1);
+    pages->addWidget(m_pageNumber, 1);
     pages->addWidget(m_next);
     QVBoxLayout* language = pageLayout(m_tabLanguage);
-    language->addWidget(m_selLang);
+    language->addWidget(m_selectedLanguage);
     language->addLayout(slotGrid);
     language->addStretch(1);
     language->addLayout(pages);
@@ -161,10 +161,10 @@ TFSoftOptions::TFSoftOptions(Texts& texts, const Preferences& preferences, const
     // Tab 2: the connection options; what depends on the connection stands indented below it.
     m_tabConnection = new QWidget;
     m_tabConnection->setObjectName(QStringLiteral("TS_Con_Options"));
-    m_enCon = addCheckBox(m_tabConnection, "CB_En_Con");
-    m_update = addCheckBox(m_tabConnection, "CB_Update");
-    m_checkUpdate = addTextButton(m_tabConnection, "Btn_Check_Update", kCheckButtonWidth);
-    connect(m_checkUpdate, &QToolButton::clicked, this, &TFSoftOptions::checkForUpdateNow);
+    m_internet = addCheckBox(m_tabConnection, "CB_En_Con");
+    m_checkAtStart = addCheckBox(m_tabConnection, "CB_Update");
+    m_checkNow = addTextButton(m_tabConnection, "Btn_Check_Update", kCheckButtonWidth);
+    connect(m_checkNow, &QToolButton::clicked, this, &TFSoftOptions::checkForUpdateNow);
     m_checkResult = new QLabel(m_tabConnection);
     m_checkResult->setObjectName(QStringLiteral("LL_Check_Update"));
     m_checkResult->setOpenExternalLinks(false);
@@ -175,25 +175,25 @@ TFSoftOptions::TFSoftOptions(Texts& texts, const Preferences& preferences, const
     auto* dependent = new QVBoxLayout;
     dependent->setContentsMargins(24, 0, 0, 0);
     dependent->setSpacing(8);
-    dependent->addWidget(m_update);
-    dependent->addWidget(m_checkUpdate, 0, Qt::AlignLeft);
+    dependent->addWidget(m_checkAtStart);
+    dependent->addWidget(m_checkNow, 0, Qt::AlignLeft);
     dependent->addWidget(m_checkResult);
     QVBoxLayout* connection = pageLayout(m_tabConnection);
-    connection->addWidget(m_enCon);
+    connection->addWidget(m_internet);
     connection->addLayout(dependent);
     connection->addStretch(1);
 
     // Tab 3: the table editing settings.
     m_tabSettings = new QWidget;
     m_tabSettings->setObjectName(QStringLiteral("TS_Soft_Settings"));
-    m_jumpTable = addCheckBox(m_tabSettings, "CB_Soft_Set_Jump_Table");
-    m_autoSize = addCheckBox(m_tabSettings, "CB_DoubleClick_Auto_Size");
+    m_enterJumps = addCheckBox(m_tabSettings, "CB_Soft_Set_Jump_Table");
+    m_autoSizeColumns = addCheckBox(m_tabSettings, "CB_DoubleClick_Auto_Size");
     QVBoxLayout* settings = pageLayout(m_tabSettings);
-    settings->addWidget(m_jumpTable);
-    settings->addWidget(m_autoSize);
+    settings->addWidget(m_enterJumps);
+    settings->addWidget(m_autoSizeColumns);
     settings->addStretch(1);
 
-    for (QCheckBox* box : {m_enCon, m_update, m_jumpTable, m_autoSize})
+    for (QCheckBox* box : {m_internet, m_checkAtStart, m_enterJumps, m_autoSizeColumns})
         connect(box, &QCheckBox::toggled, this, &TFSoftOptions::updateEnabledStates);
 
     m_tabs->addTab(m_tabLanguage, QString());
@@ -251,13 +251,13 @@ void TFSoftOptions::Set_Lang()
     m_tabs->setTabText(m_tabs->indexOf(m_tabSettings), m_texts.text(TextId::OptionsSettingsTab));
     m_prev->setText(m_texts.text(TextId::OptionsPrevious));
     m_next->setText(m_texts.text(TextId::OptionsNext));
-    m_enCon->setText(m_texts.text(TextId::OptionsEnableInternet));
-    m_update->setText(m_texts.text(TextId::OptionsCheckUpdateAtStart));
-    m_checkUpdate->setText(m_texts.text(TextId::OptionsCheckUpdateNow));
+    m_internet->setText(m_texts.text(TextId::OptionsEnableInternet));
+    m_checkAtStart->setText(m_texts.text(TextId::OptionsCheckUpdateAtStart));
+    m_checkNow->setText(m_texts.text(TextId::OptionsCheckUpdateNow));
     m_ok->setText(m_texts.text(TextId::OptionsOk));
     m_cancel->setText(m_texts.text(TextId::OptionsCancel));
-    m_jumpTable->setText(m_texts.text(TextId::OptionsEnterJumpsToNextField));
-    m_autoSize->setText(m_texts.text(TextId::OptionsAutoSizeColumns));
+    m_enterJumps->setText(m_texts.text(TextId::OptionsEnterJumpsToNextField));
+    m_autoSizeColumns->setText(m_texts.text(TextId::OptionsAutoSizeColumns));
     // The slots too: the built-in language's name is a text of the table.
     showLanguagePage();
     if (m_checkShown)
@@ -276,8 +276,8 @@ QString TFSoftOptions::shownName(const std::string& language) const
 
 void TFSoftOptions::refreshLanguageLabels()
 {
-    m_selLang->setText(m_texts.text(TextId::OptionsSelectedLanguage) + shownName(m_languageInUse));
-    m_pageLang->setText(
+    m_selectedLanguage->setText(m_texts.text(TextId::OptionsSelectedLanguage) + shownName(m_languageInUse));
+    m_pageNumber->setText(
         qs(pageLabelText(m_texts.Text_Table, m_page, langPageCount(static_cast<int>(m_languages.size())))));
 }
 
@@ -297,10 +297,10 @@ void TFSoftOptions::startShowing()
     m_checkResult->hide();
     m_tabs->setCurrentWidget(m_tabLanguage);
     // The check boxes start from the preferences every time: a cancelled showing leaves nothing.
-    m_enCon->setChecked(m_remembered.Enable_Internet);
-    m_update->setChecked(m_remembered.Enable_Update);
-    m_jumpTable->setChecked(m_remembered.Enable_Jump_Field_Tables);
-    m_autoSize->setChecked(m_remembered.Double_Click_Auto_Size);
+    m_internet->setChecked(m_remembered.Enable_Internet);
+    m_checkAtStart->setChecked(m_remembered.Enable_Update);
+    m_enterJumps->setChecked(m_remembered.Enable_Jump_Field_Tables);
+    m_autoSizeColumns->setChecked(m_remembered.Double_Click_Auto_Size);
     updateEnabledStates();
     // The tabs are the first field: every showing starts there, not on the last button used.
     m_tabs->setFocus(Qt::OtherFocusReason);
@@ -410,9 +410,9 @@ void TFSoftOptions::reject()
 
 void TFSoftOptions::updateEnabledStates()
 {
-    m_update->setEnabled(m_enCon->isChecked());
+    m_checkAtStart->setEnabled(m_internet->isChecked());
     // Asking by hand needs the internet connection only, not the check at every start.
-    m_checkUpdate->setEnabled(m_enCon->isChecked() && !m_checkRunning);
+    m_checkNow->setEnabled(m_internet->isChecked() && !m_checkRunning);
 }
 
 void TFSoftOptions::checkForUpdateNow()
@@ -462,11 +462,11 @@ void TFSoftOptions::acceptChoices()
     // What the dialog does not edit is handed back as it came.
     Preferences chosen = m_remembered;
     chosen.Current_Language = m_languageInUse;
-    chosen.Enable_Internet = m_enCon->isChecked();
+    chosen.Enable_Internet = m_internet->isChecked();
     // Stored as checked even while the box is disabled.
-    chosen.Enable_Update = m_update->isChecked();
-    chosen.Enable_Jump_Field_Tables = m_jumpTable->isChecked();
-    chosen.Double_Click_Auto_Size = m_autoSize->isChecked();
+    chosen.Enable_Update = m_checkAtStart->isChecked();
+    chosen.Enable_Jump_Field_Tables = m_enterJumps->isChecked();
+    chosen.Double_Click_Auto_Size = m_autoSizeColumns->isChecked();
     m_chosen = chosen;
     accept();
 }

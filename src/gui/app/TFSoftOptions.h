@@ -121,18 +121,18 @@ private:
     QWidget* m_tabLanguage;
     QWidget* m_tabConnection;
     QWidget* m_tabSettings;
-    QLabel* m_selLang;
-    QLabel* m_pageLang;
+    QLabel* m_selectedLanguage;
+    QLabel* m_pageNumber;
     std::array<QLabel*, kSlots> m_flags{};
     std::array<QLabel*, kSlots> m_names{};
     FlatButton* m_prev;
     FlatButton* m_next;
-    QCheckBox* m_enCon;
-    QCheckBox* m_update;
-    FlatButton* m_checkUpdate;
+    QCheckBox* m_internet;
+    QCheckBox* m_checkAtStart;
+    FlatButton* m_checkNow;
     QLabel* m_checkResult;
-    QCheckBox* m_jumpTable;
-    QCheckBox* m_autoSize;
+    QCheckBox* m_enterJumps;
+    QCheckBox* m_autoSizeColumns;
     FlatButton* m_ok;
     FlatButton* m_cancel;
 
