@@ -109,6 +109,9 @@ QStringList cutTexts(QWidget* window)
             continue;
         if (b->sizeHint().width() > b->width())
             report(b, b->text(), b->sizeHint().width(), b->width());
+        // A larger font needs taller lines as well.
+        if (b->fontMetrics().height() > b->height())
+            report(b, b->text(), b->fontMetrics().height(), b->height());
         insideParent(b, b->text());
     }
     for (QComboBox* c : window->findChildren<QComboBox*>()) {
