@@ -95,6 +95,12 @@ void showTab(QWidget* w, int index)
     QCOMPARE(child<QTabWidget>(w, "PC_Options")->currentIndex(), index);
 }
 
+// Lets the main window's version-check timer run out now, as it does once its interval is over.
+void runOutNow(QTimer* timer)
+{
+    timer->start(0);
+}
+
 // Clicks the text of a label that is one link.
 void clickLink(QLabel* label)
 {
@@ -540,7 +546,8 @@ private slots:
         QThread* ui = QThread::currentThread();
         d->setVersionQuery([&] {
             onOtherThread = QThread::currentThread() != ui;
-            while (!release)
+            // Half a minute at most: a hang guard.
+            for (int k = 0; k < 6000 && !release; ++k)
                 QThread::msleep(5);
             return answer.load();
         });
@@ -640,18 +647,18 @@ private slots:
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 60000);
 
-        w.Timer_UpdateTimer();
+        runOutNow(w.updateTimer());
         QTRY_VERIFY(link->isVisible());
         QVERIFY(link->text().contains(QStringLiteral("New Version Available. Click Here for more Details")));
         QVERIFY(link->text().contains(kDownloadPage));
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 7200000);
         test::screenshot(&w, QStringLiteral("TFOfficinaFirmWare-Update"));
-        w.LL_UpdateLinkClick(kDownloadPage);
+        clickLink(link);
         QCOMPARE(opened, QList<QUrl>{QUrl(kDownloadPage)});
 
         answer = false;
-        w.Timer_UpdateTimer();
+        runOutNow(w.updateTimer());
         QTRY_VERIFY(!link->isVisible());
         QTRY_VERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 7200000);
@@ -678,17 +685,18 @@ private slots:
         TFOfficinaFirmWare w(folder.path(), prompt);
         std::atomic<bool> release{false};
         w.setVersionQuery([&] {
-            while (!release)
+            // Half a minute at most: a hang guard.
+            for (int k = 0; k < 6000 && !release; ++k)
                 QThread::msleep(5);
             return qx::VersionAnswer::NoNewer;
         });
-        w.Timer_UpdateTimer();
-        QVERIFY(!w.updateTimer()->isActive());
+        runOutNow(w.updateTimer());
+        // The timer has run out and the check waits for its answer.
+        QTRY_VERIFY(!w.updateTimer()->isActive());
         runOptions(
             w, [&](QWidget* modal) { setBox(modal, "CB_En_Con", false); }, true);
         release = true;
-        QTest::qWait(100);
-        QCOMPARE(w.updateTimer()->interval(), 7200000);
+        QTRY_COMPARE(w.updateTimer()->interval(), 7200000);
         QVERIFY(!w.updateTimer()->isActive());
     }
 };
