@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 using namespace qx::gui;
 using qx::gui::test::RecordingPrompt;
@@ -460,6 +462,69 @@ private slots:
                 QCOMPARE(text(modal, "L_Sel_Lang"), QStringLiteral("Selected Language : Italiano"));
             },
             false);
+    }
+
+    // The whole dialog by keyboard: the arrows go from tab to tab, Tab reaches the check boxes,
+    // Space sets them, Ctrl+Return is OK and Escape is Cancel. OK hands back what was chosen, the
+    // rest as it came in; Cancel hands back nothing.
+    void runByKeyboardHandsBackTheChoice()
+    {
+        TestProgramFolder folder;
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        ProgramState& s = w.state();
+        Preferences given;
+        given.Current_Language = "English";
+        given.Enable_Internet = true;
+        given.Double_Click_Auto_Size = true;
+        const auto typeInto = [&](bool ok) {
+            test::whenModalShown([&, ok](QWidget* modal) {
+                // A check that fails does not leave the dialog open for ever.
+                const auto closeAnyway = qScopeGuard([modal] {
+                    if (modal->isVisible())
+                        static_cast<QDialog*>(modal)->reject();
+                });
+                // The window's keys (Ctrl+Return) reach the window that is active.
+                modal->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(modal));
+                auto* tabs = child<QTabWidget>(modal, "PC_Options");
+                QVERIFY(tabs->isAncestorOf(modal->focusWidget()) || modal->focusWidget() == tabs);
+                QTest::keyClick(modal->focusWidget(), Qt::Key_Right);
+                QTest::keyClick(modal->focusWidget(), Qt::Key_Right);
+                QCOMPARE(tabs->currentIndex(), 2);
+                // Every showing starts from the preferences given.
+                QVERIFY(!child<QCheckBox>(modal, "CB_Soft_Set_Jump_Table")->isChecked());
+                QVERIFY(child<QCheckBox>(modal, "CB_DoubleClick_Auto_Size")->isChecked());
+                QTest::keyClick(modal->focusWidget(), Qt::Key_Tab);
+                QCOMPARE(modal->focusWidget(), child<QWidget>(modal, "CB_Soft_Set_Jump_Table"));
+                QTest::keyClick(modal->focusWidget(), Qt::Key_Space);
+                QTest::keyClick(modal->focusWidget(), Qt::Key_Tab);
+                QCOMPARE(modal->focusWidget(), child<QWidget>(modal, "CB_DoubleClick_Auto_Size"));
+                QTest::keyClick(modal->focusWidget(), Qt::Key_Space);
+                QTest::keyClick(modal->focusWidget(), Qt::Key_Tab);
+                QCOMPARE(modal->focusWidget(), child<QWidget>(modal, "Btn_OK"));
+                QTest::keyClick(modal->focusWidget(), Qt::Key_Tab);
+                QCOMPARE(modal->focusWidget(), child<QWidget>(modal, "Btn_Cancel"));
+                if (ok)
+                    QTest::keyClick(modal->focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+                else
+                    QTest::keyClick(modal->focusWidget(), Qt::Key_Escape);
+                QVERIFY(!modal->isVisible());
+            });
+        };
+
+        TFSoftOptions dialog(s.texts, given, s.folders, prompt, &w);
+        typeInto(true);
+        const std::optional<Preferences> chosen = dialog.run();
+        QVERIFY(chosen);
+        QCOMPARE(chosen->Current_Language, std::string("English"));
+        QVERIFY(chosen->Enable_Internet && !chosen->Enable_Update);
+        QVERIFY(chosen->Enable_Jump_Field_Tables && !chosen->Double_Click_Auto_Size);
+
+        // The same dialog shown again starts from what it was given, and Cancel hands back nothing.
+        typeInto(false);
+        QVERIFY(!dialog.run());
+        QVERIFY(prompt.messages.isEmpty());
     }
 
     void enabledStates()
