@@ -63,10 +63,6 @@ public:
     // back, so that the windows, this dialog and the next start agree on the remembered one.
     void reject() override;
 
-    // Ends every version query of this window that is still running (about a second at most). A
-    // query handed in with setVersionQuery brings its own end: the main window's ends with it.
-    void cancelVersionQuery() { *m_cancelQuery = true; }
-
     // True while a manual check is running.
     bool checkRunning() const { return m_checkRunning; }
 
@@ -87,6 +83,10 @@ private slots:
     void openCheckResultLink(const QString& link);
 
 private:
+    // Ends every version query of this window that is still running (about a second at most). A
+    // query handed in with setVersionQuery brings its own end: the main window's ends with it.
+    void cancelVersionQuery() { *m_cancelQuery = true; }
+
     void startShowing();
     void listLanguages();
     void showLanguagePage();
