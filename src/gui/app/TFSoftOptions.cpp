@@ -262,10 +262,10 @@ void TFSoftOptions::Set_Lang()
     showLanguagePage();
     if (m_checkShown)
         showCheckResult(m_checkAnswer);
-    // The title band places its texts itself: the window is wide enough for its description,
-    // and for the caption in the frame's title bar.
-    const QLabel* description = m_title->descriptionLabel();
-    m_title->setMinimumWidth(std::max(description->x() + description->sizeHint().width() + 16, captionWidth(this)));
+    // The window is wide enough for the title band's description with the band's margins of 16
+    // pixels on either side, and for the caption in the frame's title bar.
+    const int descriptionWidth = 16 + m_title->descriptionLabel()->sizeHint().width() + 16;
+    m_title->setMinimumWidth(std::max(descriptionWidth, captionWidth(this)));
 }
 
 QString TFSoftOptions::shownName(const std::string& language) const
