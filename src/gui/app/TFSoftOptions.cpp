@@ -98,7 +98,7 @@ TFSoftOptions::TFSoftOptions(Texts& texts, const Preferences& preferences, const
     m_tabs->setObjectName(QStringLiteral("PC_Options"));
     m_tabs->setMinimumSize(kWidth, kHeight - TitleBand::kHeight - ButtonBand::kHeight);
 
-    // Tab 1: the language, with six slots of a flag and a name, three per column.
+    // The language tab: six slots of a flag and a name, three per column.
     m_tabLanguage = new QWidget;
     m_tabLanguage->setObjectName(QStringLiteral("TS_Language"));
     m_selectedLanguage = new QLabel(m_tabLanguage);
@@ -158,7 +158,7 @@ TFSoftOptions::TFSoftOptions(Texts& texts, const Preferences& preferences, const
     language->addStretch(1);
     language->addLayout(pages);
 
-    // Tab 2: the connection options; what depends on the connection stands indented below it.
+    // The connection tab; what depends on the connection stands indented below it.
     m_tabConnection = new QWidget;
     m_tabConnection->setObjectName(QStringLiteral("TS_Con_Options"));
     m_internet = addCheckBox(m_tabConnection, "CB_En_Con");
@@ -183,7 +183,7 @@ TFSoftOptions::TFSoftOptions(Texts& texts, const Preferences& preferences, const
     connection->addLayout(dependent);
     connection->addStretch(1);
 
-    // Tab 3: the table editing settings.
+    // The settings tab: how the tables are edited.
     m_tabSettings = new QWidget;
     m_tabSettings->setObjectName(QStringLiteral("TS_Soft_Settings"));
     m_enterJumps = addCheckBox(m_tabSettings, "CB_Soft_Set_Jump_Table");
