@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -307,7 +308,8 @@ private slots:
         TFOfficinaFirmWare w(folder.path(), prompt);
         w.setVersionQuery([] { return qx::VersionAnswer::Newer; });
         auto* link = child<QLabel>(&w, "LL_Update");
-        w.Timer_UpdateTimer();
+        // The version-check timer runs out now, as it does once its interval is over.
+        w.updateTimer()->start(0);
         QTRY_VERIFY(!link->isHidden());
         QVERIFY(link->text().contains(QStringLiteral(">New Version Available. Click Here for more Details<")));
 

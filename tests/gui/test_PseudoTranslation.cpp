@@ -1,5 +1,6 @@
 // Translated layouts: with a language file that makes every text 40 % longer, every visible
-// label, button, check box, tab and column title of every window shows its whole text.
+// label, button, check box, tab and column title of every window shows its whole text, at the
+// normal font size and at 150 %.
 #include "common/Path.h"
 #include "eip/EdsImport.h"
 #include "gui/app/TFOfficinaFirmWare.h"
@@ -108,6 +109,9 @@ QStringList cutTexts(QWidget* window)
             continue;
         if (b->sizeHint().width() > b->width())
             report(b, b->text(), b->sizeHint().width(), b->width());
+        // A larger font needs taller lines as well.
+        if (b->fontMetrics().height() > b->height())
+            report(b, b->text(), b->fontMetrics().height(), b->height());
         insideParent(b, b->text());
     }
     for (QComboBox* c : window->findChildren<QComboBox*>()) {
@@ -193,6 +197,19 @@ QStringList outOfTheProjectFrame(QWidget* main)
     return out;
 }
 
+const char kLongProject[] = "A project with a rather long name for its frame";
+
+// The windows that still place their controls by hand and cut texts at 150 %, by the name of
+// their picture: their cases there are expected to fail (and say what is cut) until they are
+// built with layouts. A window that passes while it stands here fails the run, so that it is
+// taken off the list.
+const QStringList kCutAtLargerFont = {
+    QStringLiteral("TFOfficinaFirmWare-NoProject"),
+    QStringLiteral("TFOfficinaFirmWare"),
+    QStringLiteral("TFOpenConf"),
+    QStringLiteral("TFBoot"),
+};
+
 } // namespace
 
 class TestPseudoTranslation : public QObject
@@ -201,7 +218,27 @@ class TestPseudoTranslation : public QObject
 
     TestProgramFolder m_folder;
     RecordingPrompt m_prompt;
+    QFont m_normalFont;
+    double m_fontScale = 1.0;
     std::unique_ptr<TFOfficinaFirmWare> m_main;
+
+    // The pictures of the larger font have names of their own.
+    QString shotName(const QString& shot) const
+    {
+        return (m_fontScale == 1.0 ? QStringLiteral("Pseudo-") : QStringLiteral("Pseudo150-")) + shot;
+    }
+
+    // Fails with every cut text of the window named shot.
+    void verifyNothingCut(const QString& shot, const QStringList& cut)
+    {
+        const QString found = shot + QStringLiteral(":\n  ") + cut.join(QStringLiteral("\n  "));
+        if (m_fontScale != 1.0 && kCutAtLargerFont.contains(shot)) {
+            if (!cut.isEmpty())
+                qInfo("cut at %d %% font size: %s", qRound(m_fontScale * 100), qPrintable(found));
+            QEXPECT_FAIL("", "the window is still placed by hand", Continue);
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(found));
+    }
 
     // Shows the window, looks at it, keeps a picture of it.
     void check(QWidget* window, const QString& shot)
@@ -209,34 +246,66 @@ class TestPseudoTranslation : public QObject
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QApplication::processEvents();
-        test::screenshot(window, QStringLiteral("Pseudo-") + shot);
-        const QStringList cut = cutTexts(window);
-        QVERIFY2(cut.isEmpty(), qPrintable(shot + QStringLiteral(":\n  ") + cut.join(QStringLiteral("\n  "))));
+        test::screenshot(window, shotName(shot));
+        verifyNothingCut(shot, cutTexts(window));
+    }
+
+    void openLongProject()
+    {
+        ProgramState& s = m_main->state();
+        s.project.open(s.folders.Projects_Folder(), kLongProject);
+        QVERIFY(s.project.projectOpen());
     }
 
 private slots:
+    // Every case runs at the normal font size and at 150 %.
+    void initTestCase_data()
+    {
+        QTest::addColumn<double>("fontScale");
+        QTest::newRow("100 %") << 1.0;
+        QTest::newRow("150 %") << 1.5;
+    }
+
     void initTestCase()
     {
+        m_normalFont = QApplication::font();
         m_folder.mkpath(QStringLiteral("LANGUAGE"));
         QVERIFY(test::writeAll(m_folder.file(QStringLiteral("LANGUAGE/Pseudo.lng")), pseudoTranslation()));
         QVERIFY(test::writeAll(m_folder.file(QStringLiteral("Atelier.xml")),
                                "<Conf_Settings><lastlang><language>Pseudo</language></lastlang></Conf_Settings>"));
-        m_folder.mkpath(QStringLiteral("PROJECTS/A project with a rather long name for its frame/bin"));
+        m_folder.mkpath(QStringLiteral("PROJECTS/") + QLatin1String(kLongProject) + QStringLiteral("/bin"));
+    }
+
+    // Each case starts from a main window made at its font size, without a project.
+    void init()
+    {
+        QFETCH_GLOBAL(double, fontScale);
+        m_fontScale = fontScale;
+        QFont font = m_normalFont;
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * fontScale);
+        else
+            font.setPixelSize(qRound(font.pixelSize() * fontScale));
+        QApplication::setFont(font);
+        m_prompt.clear();
         m_main = std::make_unique<TFOfficinaFirmWare>(m_folder.path(), m_prompt);
         QVERIFY(m_main->state().texts.Text_Table.text(15) == "&New Configurationwxyzowxy");
     }
 
+    void cleanup() { m_main.reset(); }
+
+    void cleanupTestCase() { QApplication::setFont(m_normalFont); }
+
     void mainWindowWithoutAndWithAProject()
     {
         check(m_main.get(), QStringLiteral("TFOfficinaFirmWare-NoProject"));
-        QCOMPARE(outOfTheProjectFrame(m_main.get()), QStringList());
-        ProgramState& s = m_main->state();
-        s.project.open(s.folders.Projects_Folder(), "A project with a rather long name for its frame");
+        verifyNothingCut(QStringLiteral("TFOfficinaFirmWare-NoProject frame"), outOfTheProjectFrame(m_main.get()));
+        openLongProject();
         // The link to a newer version, as the version check shows it.
         m_main->findChild<QLabel*>(QStringLiteral("LL_Update"))->show();
         m_main->Set_Lang();
         check(m_main.get(), QStringLiteral("TFOfficinaFirmWare"));
-        QCOMPARE(outOfTheProjectFrame(m_main.get()), QStringList());
+        verifyNothingCut(QStringLiteral("TFOfficinaFirmWare frame"), outOfTheProjectFrame(m_main.get()));
     }
 
     void everyDialog_data()
@@ -250,6 +319,8 @@ private slots:
     void everyDialog()
     {
         QFETCH(QString, name);
+        // The project of the main window's picture is open.
+        openLongProject();
         const std::unique_ptr<QDialog> d = test::createDialog(*m_main, m_prompt, name);
         check(d.get(), name);
     }
@@ -258,10 +329,9 @@ private slots:
     // past the end of its area, so that every heading, finding and band shows its text.
     void ioMapOfTheRulesEditor()
     {
-        ProgramState& s = m_main->state();
-        const QString project = QStringLiteral("PROJECTS/A project with a rather long name for its frame/");
+        const QString project = QStringLiteral("PROJECTS/") + QLatin1String(kLongProject) + QLatin1Char('/');
         QVERIFY(test::copyProjectFiles("iomap", m_folder.file(project)));
-        s.project.open(s.folders.Projects_Folder(), "A project with a rather long name for its frame");
+        openLongProject();
         const std::unique_ptr<QDialog> d =
             test::createDialog(*m_main, m_prompt, QStringLiteral("TFEtherNetIP_Master_Access"));
         auto* editor = static_cast<TFEtherNetIP_Master_Access*>(d.get());
@@ -280,7 +350,7 @@ private slots:
     void importedRowsAndRowsLeftOut()
     {
         ProgramState& s = m_main->state();
-        const QString project = QStringLiteral("PROJECTS/A project with a rather long name for its frame/");
+        const QString project = QStringLiteral("PROJECTS/") + QLatin1String(kLongProject) + QLatin1Char('/');
         const QString eds = QStringLiteral(
             QX_TEST_FIXTURES "/eds/ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds");
         QVERIFY(test::writeAll(m_folder.file(project + QStringLiteral("EtherNetIP_Master_Rules.xml")),
@@ -288,7 +358,7 @@ private slots:
                                "Num_Input=\"4\" Start_Output=\"0\" Num_Output=\"2\" Time_Poll=\"10\"/>"
                                "<row Enable=\"Y\" IP_Address=\"\"/><row Enable=\"Y\" IP_Address=\"10.0.0.3\" "
                                "Num_Input=\"8\"/></EtherNetIP_Master_Access>"));
-        s.project.open(s.folders.Projects_Folder(), "A project with a rather long name for its frame");
+        openLongProject();
         const std::unique_ptr<QDialog> d =
             test::createDialog(*m_main, m_prompt, QStringLiteral("TFEtherNetIP_Master_Access"));
         auto* editor = static_cast<TFEtherNetIP_Master_Access*>(d.get());
@@ -300,13 +370,13 @@ private slots:
         TFEtherNEtIP_EDS chooser(s.texts, m_prompt, editor);
         test::whenModalShown([&](QWidget* w) {
             QApplication::processEvents();
-            test::screenshot(w, QStringLiteral("Pseudo-TFEtherNEtIP_EDS-Sizes"));
+            test::screenshot(w, shotName(QStringLiteral("TFEtherNEtIP_EDS-Sizes")));
             cut = cutTexts(w);
             static_cast<QDialog*>(w)->accept();
         });
         const auto choice = chooser.run(eds.toStdString());
         QVERIFY(choice);
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        verifyNothingCut(QStringLiteral("TFEtherNEtIP_EDS-Sizes"), cut);
 
         editor->rules()[3].texts[qx::Attr_IP_Address] = "10.0.0.4";
         qx::importConnection(editor->rules()[1], choice->eds, choice->eds.List_Conn[0], eds.toStdString(), '.');
@@ -314,12 +384,12 @@ private slots:
         TFEtherNetIP_Data_Seg segment(s.texts, m_prompt, editor);
         test::whenModalShown([&](QWidget* w) {
             QApplication::processEvents();
-            test::screenshot(w, QStringLiteral("Pseudo-TFEtherNetIP_Data_Seg-Units"));
+            test::screenshot(w, shotName(QStringLiteral("TFEtherNetIP_Data_Seg-Units")));
             cut = cutTexts(w);
             static_cast<QDialog*>(w)->reject();
         });
         segment.run(*editor->rules()[1].config);
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        verifyNothingCut(QStringLiteral("TFEtherNetIP_Data_Seg-Units"), cut);
     }
 
     // The windows of the live network with what they show once they have worked, against an
@@ -331,12 +401,12 @@ private slots:
         config.address = "127.0.0.151";
         qx::cip::sim::AdapterSimulator device(config);
         ProgramState& s = m_main->state();
-        const QString project = QStringLiteral("PROJECTS/A project with a rather long name for its frame");
+        const QString project = QStringLiteral("PROJECTS/") + QLatin1String(kLongProject);
         QVERIFY(test::writeProject(m_folder.file(project), {test::simulatorRow(QStringLiteral("127.0.0.151")),
                                                             test::simulatorRow(QStringLiteral("127.0.0.151"),
                                                                                {{QStringLiteral("Connection_Point_O_T"),
                                                                                  QStringLiteral("150")}})}));
-        s.project.open(s.folders.Projects_Folder(), "A project with a rather long name for its frame");
+        openLongProject();
 
         NetworkAccess network;
         network.port = device.port();

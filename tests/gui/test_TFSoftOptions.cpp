@@ -7,6 +7,9 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QThread>
@@ -15,6 +18,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 using namespace qx::gui;
 using qx::gui::test::RecordingPrompt;
@@ -67,6 +71,43 @@ QString text(QWidget* w, const char* name)
 void click(QWidget* w, const char* name)
 {
     QTest::mouseClick(child<QWidget>(w, name), Qt::LeftButton);
+}
+
+// Clicks a check box on its box: a click on the free room right of its text would not toggle it.
+void clickBox(QWidget* w, const char* name)
+{
+    auto* box = child<QCheckBox>(w, name);
+    QTest::mouseClick(box, Qt::LeftButton, {},
+                      QPoint(box->style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2 + 1, box->height() / 2));
+}
+
+// Clicks a check box when it is not as wanted.
+void setBox(QWidget* w, const char* name, bool checked)
+{
+    if (child<QCheckBox>(w, name)->isChecked() != checked)
+        clickBox(w, name);
+    QCOMPARE(child<QCheckBox>(w, name)->isChecked(), checked);
+}
+
+// Clicks the title of a tab of the options.
+void showTab(QWidget* w, int index)
+{
+    QTabBar* bar = child<QTabWidget>(w, "PC_Options")->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    QCOMPARE(child<QTabWidget>(w, "PC_Options")->currentIndex(), index);
+}
+
+// Lets the main window's version-check timer run out now, as it does once its interval is over.
+void runOutNow(QTimer* timer)
+{
+    timer->start(0);
+}
+
+// Clicks the text of a label that is one link.
+void clickLink(QLabel* label)
+{
+    QTest::mouseClick(label, Qt::LeftButton, {},
+                      QPoint(3 * label->fontMetrics().averageCharWidth(), label->height() / 2));
 }
 
 // The names in the visible language slots, in slot order.
@@ -135,18 +176,18 @@ private slots:
         // Only English has a flag of its own, and there is no default flag.
         QVERIFY(child<QLabel>(d, "I_L3")->isVisible());
         QCOMPARE(child<QLabel>(d, "I_L3")->pixmap().size(), QSize(32, 22));
+        QCOMPARE(child<QLabel>(d, "I_L3")->accessibleName(), QStringLiteral("English"));
         QVERIFY(!child<QLabel>(d, "I_L1")->isVisible());
         QCOMPARE(text(d, "L_Sel_Lang"), QStringLiteral("Selected Language : English"));
 
         click(d, "Btn_Next");
-        QCOMPARE(d->Show_Page, 2);
         QCOMPARE(text(d, "L_Page_Lang"), QStringLiteral("Page 2 / 2"));
         QCOMPARE(visibleSlots(d), QStringList{QStringLiteral("svenska")});
         QVERIFY(child<QWidget>(d, "Btn_Prev")->isVisible());
         QVERIFY(!child<QWidget>(d, "Btn_Next")->isVisible());
 
         click(d, "Btn_Prev");
-        QCOMPARE(d->Show_Page, 1);
+        QCOMPARE(text(d, "L_Page_Lang"), QStringLiteral("Page 1 / 2"));
         QCOMPARE(visibleSlots(d).size(), 6);
 
         // With a default flag every slot has a picture; the tab is rebuilt at every showing.
@@ -173,7 +214,7 @@ private slots:
         QVERIFY(!child<QWidget>(d, "Btn_Prev")->isVisible());
         QVERIFY(!child<QWidget>(d, "Btn_Next")->isVisible());
         click(d, "Btn_Next");
-        QCOMPARE(d->Show_Page, 1);
+        QCOMPARE(text(d, "L_Page_Lang"), QStringLiteral("Page 1 / 1"));
     }
 
     void shippedLanguagesAreOfferedBesideTheUsersOwn()
@@ -325,6 +366,40 @@ private slots:
             false);
     }
 
+    void cancelAfterTheRememberedFileWentLeavesTheBuiltInTexts()
+    {
+        // Italiano is remembered; while the dialog shows English its file is removed. Cancel
+        // cannot go back to it: the built-in texts stay, as at the next start, and are the
+        // language in use from then on.
+        TestProgramFolder folder;
+        addLanguage(folder, QStringLiteral("English.lng"), "; the built-in texts\n");
+        addLanguage(folder, QStringLiteral("Italiano.lng"), "STR0 = Inizio\n");
+        QVERIFY(test::writeAll(folder.file(QStringLiteral("Atelier.xml")),
+                               "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>"));
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Inizio"));
+        runOptions(
+            w,
+            [&](QWidget* modal) {
+                prompt.answers.enqueue(true);
+                click(modal, "L_L1");
+                QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Begin"));
+                QVERIFY(QFile::remove(folder.file(QStringLiteral("LANGUAGE/Italiano.lng"))));
+            },
+            false);
+        QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Begin"));
+        QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
+        runOptions(
+            w,
+            [&](QWidget* modal) {
+                QCOMPARE(text(modal, "L_Sel_Lang"), QStringLiteral("Selected Language : English"));
+                QCOMPARE(visibleSlots(modal), QStringList{QStringLiteral("English")});
+            },
+            false);
+        QVERIFY(prompt.errors().isEmpty());
+    }
+
     void choosingTheLanguageInUseStillAsksAndReloads()
     {
         TestProgramFolder folder;
@@ -357,10 +432,10 @@ private slots:
             w,
             [&](QWidget* modal) {
                 click(modal, "L_L2");
-                child<QCheckBox>(modal, "CB_En_Con")->setChecked(true);
-                child<QCheckBox>(modal, "CB_Update")->setChecked(true);
-                child<QCheckBox>(modal, "CB_Soft_Set_Jump_Table")->setChecked(true);
-                child<QCheckBox>(modal, "CB_DoubleClick_Auto_Size")->setChecked(true);
+                setBox(modal, "CB_En_Con", true);
+                setBox(modal, "CB_Update", true);
+                setBox(modal, "CB_Soft_Set_Jump_Table", true);
+                setBox(modal, "CB_DoubleClick_Auto_Size", true);
             },
             true);
 
@@ -379,7 +454,7 @@ private slots:
 
         // The check boxes start from the preferences again: a cancelled change does not carry over.
         runOptions(
-            w, [&](QWidget* modal) { child<QCheckBox>(modal, "CB_Soft_Set_Jump_Table")->setChecked(false); }, false);
+            w, [&](QWidget* modal) { setBox(modal, "CB_Soft_Set_Jump_Table", false); }, false);
         runOptions(
             w,
             [&](QWidget* modal) {
@@ -387,6 +462,69 @@ private slots:
                 QCOMPARE(text(modal, "L_Sel_Lang"), QStringLiteral("Selected Language : Italiano"));
             },
             false);
+    }
+
+    // The whole dialog by keyboard: the arrows go from tab to tab, Tab reaches the check boxes,
+    // Space sets them, Ctrl+Return is OK and Escape is Cancel. OK hands back what was chosen, the
+    // rest as it came in; Cancel hands back nothing.
+    void runByKeyboardHandsBackTheChoice()
+    {
+        TestProgramFolder folder;
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        ProgramState& s = w.state();
+        Preferences given;
+        given.Current_Language = "English";
+        given.Enable_Internet = true;
+        given.Double_Click_Auto_Size = true;
+        const auto typeInto = [&](bool ok) {
+            test::whenModalShown([&, ok](QWidget* modal) {
+                // A check that fails does not leave the dialog open for ever.
+                const auto closeAnyway = qScopeGuard([modal] {
+                    if (modal->isVisible())
+                        static_cast<QDialog*>(modal)->reject();
+                });
+                // The window's keys (Ctrl+Return) reach the window that is active.
+                modal->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(modal));
+                auto* tabs = child<QTabWidget>(modal, "PC_Options");
+                QVERIFY(tabs->isAncestorOf(modal->focusWidget()) || modal->focusWidget() == tabs);
+                QTest::keyClick(modal->focusWidget(), Qt::Key_Right);
+                QTest::keyClick(modal->focusWidget(), Qt::Key_Right);
+                QCOMPARE(tabs->currentIndex(), 2);
+                // Every showing starts from the preferences given.
+                QVERIFY(!child<QCheckBox>(modal, "CB_Soft_Set_Jump_Table")->isChecked());
+                QVERIFY(child<QCheckBox>(modal, "CB_DoubleClick_Auto_Size")->isChecked());
+                QTest::keyClick(modal->focusWidget(), Qt::Key_Tab);
+                QCOMPARE(modal->focusWidget(), child<QWidget>(modal, "CB_Soft_Set_Jump_Table"));
+                QTest::keyClick(modal->focusWidget(), Qt::Key_Space);
+                QTest::keyClick(modal->focusWidget(), Qt::Key_Tab);
+                QCOMPARE(modal->focusWidget(), child<QWidget>(modal, "CB_DoubleClick_Auto_Size"));
+                QTest::keyClick(modal->focusWidget(), Qt::Key_Space);
+                QTest::keyClick(modal->focusWidget(), Qt::Key_Tab);
+                QCOMPARE(modal->focusWidget(), child<QWidget>(modal, "Btn_OK"));
+                QTest::keyClick(modal->focusWidget(), Qt::Key_Tab);
+                QCOMPARE(modal->focusWidget(), child<QWidget>(modal, "Btn_Cancel"));
+                if (ok)
+                    QTest::keyClick(modal->focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+                else
+                    QTest::keyClick(modal->focusWidget(), Qt::Key_Escape);
+                QVERIFY(!modal->isVisible());
+            });
+        };
+
+        TFSoftOptions dialog(s.texts, given, s.folders, prompt, &w);
+        typeInto(true);
+        const std::optional<Preferences> chosen = dialog.run();
+        QVERIFY(chosen);
+        QCOMPARE(chosen->Current_Language, std::string("English"));
+        QVERIFY(chosen->Enable_Internet && !chosen->Enable_Update);
+        QVERIFY(chosen->Enable_Jump_Field_Tables && !chosen->Double_Click_Auto_Size);
+
+        // The same dialog shown again starts from what it was given, and Cancel hands back nothing.
+        typeInto(false);
+        QVERIFY(!dialog.run());
+        QVERIFY(prompt.messages.isEmpty());
     }
 
     void enabledStates()
@@ -403,16 +541,16 @@ private slots:
                 auto* check = child<QWidget>(modal, "Btn_Check_Update");
                 QVERIFY(update->isEnabled() && check->isEnabled());
                 // Asking by hand needs the internet connection, not the check at every start.
-                update->setChecked(false);
+                setBox(modal, "CB_Update", false);
                 QVERIFY(update->isEnabled() && check->isEnabled());
-                update->setChecked(true);
-                enCon->click();
+                setBox(modal, "CB_Update", true);
+                clickBox(modal, "CB_En_Con");
                 QVERIFY(!enCon->isChecked());
                 // A disabled CB_Update keeps its checked state.
                 QVERIFY(!update->isEnabled() && update->isChecked() && !check->isEnabled());
-                child<QTabWidget>(modal, "PC_Options")->setCurrentIndex(1);
+                showTab(modal, 1);
                 test::screenshot(modal, QStringLiteral("TFSoftOptions-Connection"));
-                child<QTabWidget>(modal, "PC_Options")->setCurrentIndex(2);
+                showTab(modal, 2);
                 test::screenshot(modal, QStringLiteral("TFSoftOptions-Settings"));
             },
             true);
@@ -444,7 +582,7 @@ private slots:
         runOptions(
             w,
             [&](QWidget* modal) {
-                child<QTabWidget>(modal, "PC_Options")->setCurrentIndex(1);
+                showTab(modal, 1);
                 click(modal, "Btn_Check_Update");
                 QTRY_VERIFY(asked);
             },
@@ -473,12 +611,13 @@ private slots:
         QThread* ui = QThread::currentThread();
         d->setVersionQuery([&] {
             onOtherThread = QThread::currentThread() != ui;
-            while (!release)
+            // Half a minute at most: a hang guard.
+            for (int k = 0; k < 6000 && !release; ++k)
                 QThread::msleep(5);
             return answer.load();
         });
         d->show();
-        child<QTabWidget>(d, "PC_Options")->setCurrentIndex(1);
+        showTab(d, 1);
         auto* result = child<QLabel>(d, "LL_Check_Update");
         auto* check = child<QWidget>(d, "Btn_Check_Update");
         QVERIFY(result->isHidden());
@@ -496,7 +635,7 @@ private slots:
         QVERIFY(result->isVisible());
         QVERIFY(result->text().contains(QStringLiteral("New Version Available. Click Here for more Details")));
         QVERIFY(result->text().contains(kDownloadPage));
-        d->LL_Check_UpdateLinkClick(kDownloadPage);
+        clickLink(result);
         QCOMPARE(opened, QList<QUrl>{QUrl(kDownloadPage)});
 
         answer = qx::VersionAnswer::NoNewer;
@@ -566,35 +705,35 @@ private slots:
         runOptions(
             w,
             [&](QWidget* modal) {
-                child<QCheckBox>(modal, "CB_En_Con")->setChecked(true);
-                child<QCheckBox>(modal, "CB_Update")->setChecked(true);
+                setBox(modal, "CB_En_Con", true);
+                setBox(modal, "CB_Update", true);
             },
             true);
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 60000);
 
-        w.Timer_UpdateTimer();
+        runOutNow(w.updateTimer());
         QTRY_VERIFY(link->isVisible());
         QVERIFY(link->text().contains(QStringLiteral("New Version Available. Click Here for more Details")));
         QVERIFY(link->text().contains(kDownloadPage));
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 7200000);
         test::screenshot(&w, QStringLiteral("TFOfficinaFirmWare-Update"));
-        w.LL_UpdateLinkClick(kDownloadPage);
+        clickLink(link);
         QCOMPARE(opened, QList<QUrl>{QUrl(kDownloadPage)});
 
         answer = false;
-        w.Timer_UpdateTimer();
+        runOutNow(w.updateTimer());
         QTRY_VERIFY(!link->isVisible());
         QTRY_VERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 7200000);
 
         // Turning the checks off stops the timer; on again, it keeps its two-hour interval.
         runOptions(
-            w, [&](QWidget* modal) { child<QCheckBox>(modal, "CB_Update")->setChecked(false); }, true);
+            w, [&](QWidget* modal) { setBox(modal, "CB_Update", false); }, true);
         QVERIFY(!timer->isActive());
         runOptions(
-            w, [&](QWidget* modal) { child<QCheckBox>(modal, "CB_Update")->setChecked(true); }, true);
+            w, [&](QWidget* modal) { setBox(modal, "CB_Update", true); }, true);
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 7200000);
 
@@ -611,17 +750,18 @@ private slots:
         TFOfficinaFirmWare w(folder.path(), prompt);
         std::atomic<bool> release{false};
         w.setVersionQuery([&] {
-            while (!release)
+            // Half a minute at most: a hang guard.
+            for (int k = 0; k < 6000 && !release; ++k)
                 QThread::msleep(5);
             return qx::VersionAnswer::NoNewer;
         });
-        w.Timer_UpdateTimer();
-        QVERIFY(!w.updateTimer()->isActive());
+        runOutNow(w.updateTimer());
+        // The timer has run out and the check waits for its answer.
+        QTRY_VERIFY(!w.updateTimer()->isActive());
         runOptions(
-            w, [&](QWidget* modal) { child<QCheckBox>(modal, "CB_En_Con")->setChecked(false); }, true);
+            w, [&](QWidget* modal) { setBox(modal, "CB_En_Con", false); }, true);
         release = true;
-        QTest::qWait(100);
-        QCOMPARE(w.updateTimer()->interval(), 7200000);
+        QTRY_COMPARE(w.updateTimer()->interval(), 7200000);
         QVERIFY(!w.updateTimer()->isActive());
     }
 };

@@ -525,18 +525,23 @@ void TFOfficinaFirmWare::showOptions()
 {
     auto* dialog = new TFSoftOptions(m_state.texts, m_state.preferences, m_state.folders, m_prompt, this);
     dialog->setChangeLanguage([this] { Change_Language(); });
-    dialog->setTimerSwitch([this](bool on) { on ? m_timerUpdate->start() : m_timerUpdate->stop(); });
     dialog->setUrlOpener(m_openUrl);
     dialog->setVersionQuery(m_versionQuery);
-    const bool accepted = dialog->exec() == QDialog::Accepted;
+    const std::optional<Preferences> chosen = dialog->run();
+    // Cancel leaves the remembered language on the screen, or the built-in texts when its file
+    // has gone meanwhile: then those are the language in use, as at the next start.
+    const std::string shown = dialog->languageShown();
     // A manual check still waiting for its answer keeps the closed dialog until the answer is in:
     // its end must not hold up the windows.
     if (dialog->checkRunning())
         connect(dialog, &TFSoftOptions::checkFinished, dialog, &QObject::deleteLater);
     else
         delete dialog;
-    if (!accepted)
+    if (!chosen) {
+        m_state.preferences.Current_Language = shown;
         return;
+    }
+    m_state.preferences = *chosen;
     Save_Setting();
     // The interval is left as it is: 60000 ms until the first check, two hours afterwards.
     if (m_state.preferences.versionCheck())

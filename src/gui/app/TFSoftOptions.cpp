@@ -5,14 +5,15 @@
 #include "gui/common/BusyWait.h"
 #include "gui/common/FitText.h"
 #include "gui/common/FlatButton.h"
-#include "gui/common/ProgramState.h"
 #include "gui/common/Prompt.h"
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QGridLayout>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,15 +29,17 @@ namespace qx::gui
 
 namespace
 {
+// The size the dialog has at least; longer texts and larger fonts make it grow.
 constexpr int kWidth = 509;
 constexpr int kHeight = 373;
 constexpr int kFlagSize = 48;
-
-// Places of the six language slots: pictures and their labels, three per column.
-constexpr int kFlagLeft[TFSoftOptions::kSlots] = {24, 26, 24, 254, 254, 254};
-constexpr int kNameLeft[TFSoftOptions::kSlots] = {80, 80, 80, 310, 310, 310};
-constexpr int kFlagTop[3] = {40, 94, 148};
-constexpr int kNameTop[3] = {56, 110, 164};
+// Rows of language slots in each of the two columns.
+constexpr int kSlotRows = 3;
+// The narrowest a language's name, a text button and a button of the band are.
+constexpr int kNameWidth = 160;
+constexpr int kTextButtonWidth = 110;
+constexpr int kCheckButtonWidth = 204;
+constexpr int kBandButtonWidth = 110;
 
 // A flag picture as the language tab shows it: the colour of its bottom-left pixel is
 // transparent, and a picture larger than its slot is scaled down to fit.
@@ -52,26 +55,34 @@ QPixmap flagPixmap(const std::string& path)
     return pixmap;
 }
 
-QCheckBox* addCheckBox(QWidget* page, const char* name, int left, int top)
+QCheckBox* addCheckBox(QWidget* page, const char* name)
 {
     auto* box = new QCheckBox(page);
     box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(left, top, kWidth - left - 16, 19);
     return box;
 }
 
-FlatButton* addTextButton(QWidget* parent, const char* name, int left, int top, int width)
+FlatButton* addTextButton(QWidget* parent, const char* name, int minimumWidth)
 {
     auto* button = new FlatButton(QString::fromLatin1(name), QString(), parent);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setGeometry(left, top, width, 25);
+    button->setMinimumWidth(minimumWidth);
     return button;
+}
+
+// A page of the tabs with its margins, its controls one below the other.
+QVBoxLayout* pageLayout(QWidget* page)
+{
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(12, 12, 16, 12);
+    layout->setSpacing(8);
+    return layout;
 }
 } // namespace
 
-TFSoftOptions::TFSoftOptions(Texts& texts, Preferences& preferences, const ProgramPaths& folders, Prompt& prompt,
+TFSoftOptions::TFSoftOptions(Texts& texts, const Preferences& preferences, const ProgramPaths& folders, Prompt& prompt,
                              QWidget* parent)
-    : Retranslating<QDialog>(parent), m_texts(texts), m_preferences(preferences), m_folders(folders), m_prompt(prompt),
+    : Retranslating<QDialog>(parent), m_texts(texts), m_remembered(preferences), m_folders(folders), m_prompt(prompt),
       m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }),
       m_versionQuery(makerVersionQuery(Product::SW_Code, m_cancelQuery))
 {
@@ -79,29 +90,35 @@ TFSoftOptions::TFSoftOptions(Texts& texts, Preferences& preferences, const Progr
     applyWindowStyle(this);
     makeFixedDialog(this, kWidth, kHeight);
 
+    // The controls are made in the order of the keyboard's way through them.
     m_title = new TitleBand(this);
-    m_title->setGeometry(0, 0, kWidth, TitleBand::kHeight);
     m_title->setCode(qs(Product::SW_Code));
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("PC_Options"));
-    m_tabs->setGeometry(0, TitleBand::kHeight, kWidth, kHeight - TitleBand::kHeight - ButtonBand::kHeight);
+    m_tabs->setMinimumSize(kWidth, kHeight - TitleBand::kHeight - ButtonBand::kHeight);
 
-    // Tab 1: the language.
+    // The language tab: six slots of a flag and a name, three per column.
     m_tabLanguage = new QWidget;
     m_tabLanguage->setObjectName(QStringLiteral("TS_Language"));
-    m_selLang = new QLabel(m_tabLanguage);
-    m_selLang->setObjectName(QStringLiteral("L_Sel_Lang"));
-    m_selLang->move(12, 11);
+    m_selectedLanguage = new QLabel(m_tabLanguage);
+    m_selectedLanguage->setObjectName(QStringLiteral("L_Sel_Lang"));
+    auto* slotGrid = new QGridLayout;
+    slotGrid->setHorizontalSpacing(8);
+    slotGrid->setVerticalSpacing(6);
     for (int k = 0; k < kSlots; ++k) {
         const QString n = QString::number(k + 1);
         auto* flag = new QLabel(m_tabLanguage);
         flag->setObjectName(QStringLiteral("I_L") + n);
-        flag->setGeometry(kFlagLeft[k], kFlagTop[k % 3], kFlagSize, kFlagSize);
+        flag->setFixedSize(kFlagSize, kFlagSize);
         flag->setAlignment(Qt::AlignCenter);
+        // The slot keeps its place when the picture is missing, so the names stay in line.
+        QSizePolicy keepPlace = flag->sizePolicy();
+        keepPlace.setRetainSizeWhenHidden(true);
+        flag->setSizePolicy(keepPlace);
         auto* name = new QLabel(m_tabLanguage);
         name->setObjectName(QStringLiteral("L_L") + n);
-        name->setGeometry(kNameLeft[k], kNameTop[k % 3], 160, 17);
+        name->setMinimumWidth(kNameWidth);
         for (QLabel* l : {flag, name}) {
             l->setCursor(Qt::PointingHandCursor);
             l->installEventFilter(this);
@@ -109,51 +126,104 @@ TFSoftOptions::TFSoftOptions(Texts& texts, Preferences& preferences, const Progr
         // The names take the focus too: Tab reaches a language, Space or Enter chooses it.
         name->setFocusPolicy(Qt::StrongFocus);
         name->setStyleSheet(QStringLiteral("QLabel:focus { border: 1px dotted #7090b0; }"));
+        const int row = k % kSlotRows;
+        const int column = 2 * (k / kSlotRows);
+        slotGrid->addWidget(flag, row, column);
+        slotGrid->addWidget(name, row, column + 1);
         m_flags[static_cast<size_t>(k)] = flag;
         m_names[static_cast<size_t>(k)] = name;
     }
-    m_pageLang = new QLabel(m_tabLanguage);
-    m_pageLang->setObjectName(QStringLiteral("L_Page_Lang"));
-    m_pageLang->move(220, 212);
-    m_prev = addTextButton(m_tabLanguage, "Btn_Prev", 12, 204, 110);
-    m_next = addTextButton(m_tabLanguage, "Btn_Next", 379, 205, 110);
-    connect(m_prev, &QToolButton::clicked, this, [this] { Btn_NextClick(false); });
-    connect(m_next, &QToolButton::clicked, this, [this] { Btn_NextClick(true); });
+    slotGrid->setColumnStretch(1, 1);
+    slotGrid->setColumnStretch(3, 1);
+    m_pageNumber = new QLabel(m_tabLanguage);
+    m_pageNumber->setObjectName(QStringLiteral("L_Page_Lang"));
+    m_pageNumber->setAlignment(Qt::AlignCenter);
+    m_prev = addTextButton(m_tabLanguage, "Btn_Prev", kTextButtonWidth);
+    m_next = addTextButton(m_tabLanguage, "Btn_Next", kTextButtonWidth);
+    // Previous and Next keep their places while hidden: the page number stays in the middle.
+    for (FlatButton* b : {m_prev, m_next}) {
+        QSizePolicy keepPlace = b->sizePolicy();
+        keepPlace.setRetainSizeWhenHidden(true);
+        b->setSizePolicy(keepPlace);
+    }
+    connect(m_prev, &QToolButton::clicked, this, [this] { turnPage(false); });
+    connect(m_next, &QToolButton::clicked, this, [this] { turnPage(true); });
+    auto* pages = new QHBoxLayout;
+    pages->addWidget(m_prev);
+    pages->addWidget(m_pageNumber, 1);
+    pages->addWidget(m_next);
+    QVBoxLayout* language = pageLayout(m_tabLanguage);
+    language->addWidget(m_selectedLanguage);
+    language->addLayout(slotGrid);
+    language->addStretch(1);
+    language->addLayout(pages);
 
-    // Tab 2: the connection options.
+    // The connection tab; what depends on the connection stands indented below it.
     m_tabConnection = new QWidget;
     m_tabConnection->setObjectName(QStringLiteral("TS_Con_Options"));
-    m_enCon = addCheckBox(m_tabConnection, "CB_En_Con", 12, 16);
-    m_update = addCheckBox(m_tabConnection, "CB_Update", 36, 47);
-    m_checkUpdate = addTextButton(m_tabConnection, "Btn_Check_Update", 36, 78, 204);
-    connect(m_checkUpdate, &QToolButton::clicked, this, &TFSoftOptions::Btn_Check_UpdateClick);
+    m_internet = addCheckBox(m_tabConnection, "CB_En_Con");
+    m_checkAtStart = addCheckBox(m_tabConnection, "CB_Update");
+    m_checkNow = addTextButton(m_tabConnection, "Btn_Check_Update", kCheckButtonWidth);
+    connect(m_checkNow, &QToolButton::clicked, this, &TFSoftOptions::checkForUpdateNow);
     m_checkResult = new QLabel(m_tabConnection);
     m_checkResult->setObjectName(QStringLiteral("LL_Check_Update"));
-    m_checkResult->move(40, 120);
     m_checkResult->setOpenExternalLinks(false);
+    // The answer takes the lines it needs below the button, within the window's width.
+    m_checkResult->setWordWrap(true);
     m_checkResult->hide();
-    connect(m_checkResult, &QLabel::linkActivated, this, &TFSoftOptions::LL_Check_UpdateLinkClick);
+    connect(m_checkResult, &QLabel::linkActivated, this, &TFSoftOptions::openCheckResultLink);
+    auto* dependent = new QVBoxLayout;
+    dependent->setContentsMargins(24, 0, 0, 0);
+    dependent->setSpacing(8);
+    dependent->addWidget(m_checkAtStart);
+    dependent->addWidget(m_checkNow, 0, Qt::AlignLeft);
+    dependent->addWidget(m_checkResult);
+    QVBoxLayout* connection = pageLayout(m_tabConnection);
+    connection->addWidget(m_internet);
+    connection->addLayout(dependent);
+    connection->addStretch(1);
 
-    // Tab 3: the table editing settings.
+    // The settings tab: how the tables are edited.
     m_tabSettings = new QWidget;
     m_tabSettings->setObjectName(QStringLiteral("TS_Soft_Settings"));
-    m_jumpTable = addCheckBox(m_tabSettings, "CB_Soft_Set_Jump_Table", 12, 16);
-    m_autoSize = addCheckBox(m_tabSettings, "CB_DoubleClick_Auto_Size", 12, 39);
+    m_enterJumps = addCheckBox(m_tabSettings, "CB_Soft_Set_Jump_Table");
+    m_autoSizeColumns = addCheckBox(m_tabSettings, "CB_DoubleClick_Auto_Size");
+    QVBoxLayout* settings = pageLayout(m_tabSettings);
+    settings->addWidget(m_enterJumps);
+    settings->addWidget(m_autoSizeColumns);
+    settings->addStretch(1);
 
-    for (QCheckBox* box : {m_enCon, m_update, m_jumpTable, m_autoSize})
-        connect(box, &QCheckBox::toggled, this, [this] { Update_CheckBox(); });
+    for (QCheckBox* box : {m_internet, m_checkAtStart, m_enterJumps, m_autoSizeColumns})
+        connect(box, &QCheckBox::toggled, this, &TFSoftOptions::updateEnabledStates);
 
     m_tabs->addTab(m_tabLanguage, QString());
     m_tabs->addTab(m_tabConnection, QString());
     m_tabs->addTab(m_tabSettings, QString());
 
+    // OK and Cancel on the right of the band at the bottom.
     auto* band = new ButtonBand(this);
-    m_band = band;
-    band->setGeometry(0, kHeight - ButtonBand::kHeight, kWidth, ButtonBand::kHeight);
-    m_ok = band->addButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"), kWidth - 16 - 110 - 8 - 110);
-    m_cancel = band->addButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), kWidth - 16 - 110);
-    connect(m_ok, &QToolButton::clicked, this, &TFSoftOptions::Btn_OKClick);
+    m_ok = new FlatButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"), band);
+    m_cancel = new FlatButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), band);
+    auto* buttons = new QHBoxLayout(band);
+    buttons->setContentsMargins(16, 6, 16, 6);
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    for (FlatButton* b : {m_ok, m_cancel}) {
+        b->setMinimumWidth(kBandButtonWidth);
+        buttons->addWidget(b);
+    }
+    connect(m_ok, &QToolButton::clicked, this, &TFSoftOptions::acceptChoices);
     connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
+
+    // The window takes the size its texts need, never less than the design's, and follows them
+    // when the language changes.
+    auto* window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->setSpacing(0);
+    window->setSizeConstraint(QLayout::SetFixedSize);
+    window->addWidget(m_title);
+    window->addWidget(m_tabs, 1);
+    window->addWidget(band);
 
     Set_Lang();
 }
@@ -162,6 +232,14 @@ TFSoftOptions::~TFSoftOptions()
 {
     cancelVersionQuery();
     waitForBackground(m_checkThread);
+}
+
+std::optional<Preferences> TFSoftOptions::run()
+{
+    m_chosen.reset();
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return m_chosen;
 }
 
 void TFSoftOptions::Set_Lang()
@@ -173,43 +251,21 @@ void TFSoftOptions::Set_Lang()
     m_tabs->setTabText(m_tabs->indexOf(m_tabSettings), m_texts.text(TextId::OptionsSettingsTab));
     m_prev->setText(m_texts.text(TextId::OptionsPrevious));
     m_next->setText(m_texts.text(TextId::OptionsNext));
-    m_enCon->setText(m_texts.text(TextId::OptionsEnableInternet));
-    m_update->setText(m_texts.text(TextId::OptionsCheckUpdateAtStart));
-    m_checkUpdate->setText(m_texts.text(TextId::OptionsCheckUpdateNow));
+    m_internet->setText(m_texts.text(TextId::OptionsEnableInternet));
+    m_checkAtStart->setText(m_texts.text(TextId::OptionsCheckUpdateAtStart));
+    m_checkNow->setText(m_texts.text(TextId::OptionsCheckUpdateNow));
     m_ok->setText(m_texts.text(TextId::OptionsOk));
     m_cancel->setText(m_texts.text(TextId::OptionsCancel));
-    m_jumpTable->setText(m_texts.text(TextId::OptionsEnterJumpsToNextField));
-    m_autoSize->setText(m_texts.text(TextId::OptionsAutoSizeColumns));
+    m_enterJumps->setText(m_texts.text(TextId::OptionsEnterJumpsToNextField));
+    m_autoSizeColumns->setText(m_texts.text(TextId::OptionsAutoSizeColumns));
     // The slots too: the built-in language's name is a text of the table.
-    Update_Lang_Page(Show_Page);
-    layOutForTexts();
+    showLanguagePage();
     if (m_checkShown)
         showCheckResult(m_checkAnswer);
-}
-
-void TFSoftOptions::layOutForTexts()
-{
-    // Buttons take the width their captions need and check boxes their whole line; the window
-    // grows when the design's width is not enough, and the buttons on the right keep their margin.
-    m_checkUpdate->resize(fittedWidth(m_checkUpdate), m_checkUpdate->height());
-    m_prev->resize(fittedWidth(m_prev), m_prev->height());
-    m_next->resize(fittedWidth(m_next), m_next->height());
-    int width = kWidth;
-    for (QCheckBox* box : {m_enCon, m_update, m_jumpTable, m_autoSize})
-        width = std::max(width, box->x() + box->sizeHint().width() + 16);
-    width = std::max(width, m_checkUpdate->x() + m_checkUpdate->width() + 16);
-    const int okWidth = fittedWidth(m_ok);
-    const int cancelWidth = fittedWidth(m_cancel);
-    width = std::max(width, 16 + okWidth + 8 + cancelWidth + 16);
-    setFixedSize(width, kHeight);
-    m_title->setGeometry(0, 0, width, TitleBand::kHeight);
-    m_tabs->setGeometry(0, TitleBand::kHeight, width, kHeight - TitleBand::kHeight - ButtonBand::kHeight);
-    m_band->setGeometry(0, kHeight - ButtonBand::kHeight, width, ButtonBand::kHeight);
-    m_cancel->setGeometry(width - 16 - cancelWidth, 6, cancelWidth, m_cancel->height());
-    m_ok->setGeometry(m_cancel->x() - 8 - okWidth, 6, okWidth, m_ok->height());
-    m_next->move(width - 20 - m_next->width(), m_next->y());
-    for (QCheckBox* box : {m_enCon, m_update, m_jumpTable, m_autoSize})
-        box->resize(width - box->x() - 16, box->height());
+    // The window is wide enough for the title band's description with the band's margins of 16
+    // pixels on either side, and for the caption in the frame's title bar.
+    const int descriptionWidth = 16 + m_title->descriptionLabel()->sizeHint().width() + 16;
+    m_title->setMinimumWidth(std::max(descriptionWidth, captionWidth(this)));
 }
 
 QString TFSoftOptions::shownName(const std::string& language) const
@@ -220,50 +276,47 @@ QString TFSoftOptions::shownName(const std::string& language) const
 
 void TFSoftOptions::refreshLanguageLabels()
 {
-    m_selLang->setText(m_texts.text(TextId::OptionsSelectedLanguage) + shownName(Language_In_Use));
-    m_selLang->adjustSize();
-    m_pageLang->setText(
-        qs(pageLabelText(m_texts.Text_Table, Show_Page, langPageCount(static_cast<int>(SL_Languages.size())))));
-    m_pageLang->adjustSize();
+    m_selectedLanguage->setText(m_texts.text(TextId::OptionsSelectedLanguage) + shownName(m_languageInUse));
+    m_pageNumber->setText(
+        qs(pageLabelText(m_texts.Text_Table, m_page, langPageCount(static_cast<int>(m_languages.size())))));
 }
 
 void TFSoftOptions::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        startShowing();
 }
 
-void TFSoftOptions::FormShow()
+void TFSoftOptions::startShowing()
 {
     ++m_showing;
-    Language_In_Use = m_preferences.Current_Language;
-    Create_Lang_List();
-    Update_CheckBox();
+    m_languageInUse = m_remembered.Current_Language;
+    listLanguages();
     m_checkShown = false;
     m_checkResult->hide();
     m_tabs->setCurrentWidget(m_tabLanguage);
     // The check boxes start from the preferences every time: a cancelled showing leaves nothing.
-    m_enCon->setChecked(m_preferences.Enable_Internet);
-    m_update->setChecked(m_preferences.Enable_Update);
-    m_jumpTable->setChecked(m_preferences.Enable_Jump_Field_Tables);
-    m_autoSize->setChecked(m_preferences.Double_Click_Auto_Size);
-    Update_CheckBox();
+    m_internet->setChecked(m_remembered.Enable_Internet);
+    m_checkAtStart->setChecked(m_remembered.Enable_Update);
+    m_enterJumps->setChecked(m_remembered.Enable_Jump_Field_Tables);
+    m_autoSizeColumns->setChecked(m_remembered.Double_Click_Auto_Size);
+    updateEnabledStates();
     // The tabs are the first field: every showing starts there, not on the last button used.
     m_tabs->setFocus(Qt::OtherFocusReason);
 }
 
-void TFSoftOptions::Create_Lang_List()
+void TFSoftOptions::listLanguages()
 {
     // The built-in texts are always there to go back to, with or without a file of their own.
-    SL_Languages = withBuiltInLanguage(createLangList(m_folders.languageFolders()));
-    Show_Page = 1;
-    Update_Lang_Page(Show_Page);
+    m_languages = withBuiltInLanguage(createLangList(m_folders.languageFolders()));
+    m_page = 1;
+    showLanguagePage();
 }
 
-void TFSoftOptions::Update_Lang_Page(int page)
+void TFSoftOptions::showLanguagePage()
 {
-    const LangPage shown = langPage(SL_Languages, page);
+    const LangPage shown = langPage(m_languages, m_page);
     refreshLanguageLabels();
     m_prev->setVisible(shown.prevVisible);
     m_next->setVisible(shown.nextVisible);
@@ -281,52 +334,56 @@ void TFSoftOptions::Update_Lang_Page(int page)
         const std::string picture = flagPicture(m_folders.languageFolders(), language);
         const QPixmap pixmap = picture.empty() ? QPixmap() : flagPixmap(picture);
         flag->setPixmap(pixmap);
+        flag->setAccessibleName(name->text());
         flag->setVisible(!pixmap.isNull());
     }
 }
 
-void TFSoftOptions::Btn_NextClick(bool forward)
+void TFSoftOptions::turnPage(bool forward)
 {
-    Show_Page = turnLangPage(Show_Page, langPageCount(static_cast<int>(SL_Languages.size())), forward);
-    Update_Lang_Page(Show_Page);
+    m_page = turnLangPage(m_page, langPageCount(static_cast<int>(m_languages.size())), forward);
+    showLanguagePage();
+}
+
+int TFSoftOptions::slotOf(const QObject* object) const
+{
+    for (int k = 0; k < kSlots; ++k)
+        if (object == m_flags[static_cast<size_t>(k)] || object == m_names[static_cast<size_t>(k)])
+            return k + 1;
+    return 0;
 }
 
 bool TFSoftOptions::eventFilter(QObject* watched, QEvent* event)
 {
+    // A name with the focus is chosen with Space or Enter, a flag or a name with a click.
+    bool choose = false;
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)
-            for (int k = 0; k < kSlots; ++k)
-                if (watched == m_names[static_cast<size_t>(k)]) {
-                    LangClick(k + 1);
-                    return true;
-                }
+        choose = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        choose = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
     }
-    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        for (int k = 0; k < kSlots; ++k) {
-            if (watched == m_flags[static_cast<size_t>(k)] || watched == m_names[static_cast<size_t>(k)]) {
-                LangClick(k + 1);
-                return true;
-            }
-        }
+    if (const int slot = choose ? slotOf(watched) : 0) {
+        chooseLanguageInSlot(slot);
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void TFSoftOptions::LangClick(int slot)
+void TFSoftOptions::chooseLanguageInSlot(int slot)
 {
-    const int index = langSlotIndex(static_cast<int>(SL_Languages.size()), Show_Page, slot);
+    const int index = langSlotIndex(static_cast<int>(m_languages.size()), m_page, slot);
     if (index < 0)
         return;
-    const std::string chosen = languageName(SL_Languages[static_cast<size_t>(index)]);
-    if (!m_prompt.question(this, m_texts.text(TextId::OptionsChangeLanguageFrom) + shownName(Language_In_Use) +
+    const std::string chosen = languageName(m_languages[static_cast<size_t>(index)]);
+    if (!m_prompt.question(this, m_texts.text(TextId::OptionsChangeLanguageFrom) + shownName(m_languageInUse) +
                                      m_texts.text(TextId::OptionsChangeLanguageTo) + shownName(chosen) +
                                      m_texts.text(TextId::OptionsChangeLanguageEnd)))
         return;
     // The new texts show at once; only OK makes the language the remembered one. A file gone
     // since the listing leaves the built-in texts, and then those are the language in use.
-    Language_In_Use = chosen;
-    showLanguage(Language_In_Use);
+    m_languageInUse = chosen;
+    showLanguage(m_languageInUse);
 }
 
 void TFSoftOptions::showLanguage(std::string& language)
@@ -342,35 +399,34 @@ void TFSoftOptions::showLanguage(std::string& language)
 void TFSoftOptions::reject()
 {
     // The texts on the screen go back to the remembered language; the preferences stay as they
-    // were.
-    if (Language_In_Use != m_preferences.Current_Language) {
-        Language_In_Use = m_preferences.Current_Language;
-        showLanguage(Language_In_Use);
-        // A remembered file that is gone meanwhile leaves the built-in texts, as the next start would.
-        m_preferences.Current_Language = Language_In_Use;
+    // were. A remembered file that is gone meanwhile leaves the built-in texts, as the next start
+    // would: languageShown names them then.
+    if (m_languageInUse != m_remembered.Current_Language) {
+        m_languageInUse = m_remembered.Current_Language;
+        showLanguage(m_languageInUse);
     }
     QDialog::reject();
 }
 
-void TFSoftOptions::Update_CheckBox()
+void TFSoftOptions::updateEnabledStates()
 {
-    m_update->setEnabled(m_enCon->isChecked());
+    m_checkAtStart->setEnabled(m_internet->isChecked());
     // Asking by hand needs the internet connection only, not the check at every start.
-    m_checkUpdate->setEnabled(m_enCon->isChecked() && !m_checkRunning);
+    m_checkNow->setEnabled(m_internet->isChecked() && !m_checkRunning);
 }
 
-void TFSoftOptions::Btn_Check_UpdateClick()
+void TFSoftOptions::checkForUpdateNow()
 {
     if (m_checkRunning)
         return;
     m_checkRunning = true;
-    Update_CheckBox();
+    updateEnabledStates();
     setCursor(Qt::BusyCursor);
     const int showing = m_showing;
     m_checkThread = runInBackground<VersionAnswer>(this, m_versionQuery, [this, showing](VersionAnswer answer) {
         m_checkRunning = false;
         unsetCursor();
-        Update_CheckBox();
+        updateEnabledStates();
         // The answer belongs to a showing that has been closed meanwhile: nothing to show.
         if (showing == m_showing && isVisible())
             showCheckResult(answer);
@@ -393,33 +449,25 @@ void TFSoftOptions::showCheckResult(VersionAnswer answer)
                                                                                  : TextId::OptionsNoUpdateAvailable));
         m_checkResult->unsetCursor();
     }
-    // The answer takes the lines it needs below the button, within the window's width.
-    m_checkResult->setWordWrap(true);
-    const int room = width() - m_checkResult->x() - 16;
-    m_checkResult->resize(room, m_checkResult->heightForWidth(room));
     m_checkResult->show();
 }
 
-void TFSoftOptions::LL_Check_UpdateLinkClick(const QString& link)
+void TFSoftOptions::openCheckResultLink(const QString& link)
 {
     m_openUrl(QUrl(link));
 }
 
-VersionAnswer TFSoftOptions::Check_Version() const
+void TFSoftOptions::acceptChoices()
 {
-    return m_versionQuery();
-}
-
-void TFSoftOptions::Btn_OKClick()
-{
-    m_preferences.Current_Language = Language_In_Use;
-    m_preferences.Enable_Internet = m_enCon->isChecked();
+    // What the dialog does not edit is handed back as it came.
+    Preferences chosen = m_remembered;
+    chosen.Current_Language = m_languageInUse;
+    chosen.Enable_Internet = m_internet->isChecked();
     // Stored as checked even while the box is disabled.
-    m_preferences.Enable_Update = m_update->isChecked();
-    if (m_timerSwitch)
-        m_timerSwitch(m_preferences.Enable_Internet && m_preferences.Enable_Update);
-    m_preferences.Enable_Jump_Field_Tables = m_jumpTable->isChecked();
-    m_preferences.Double_Click_Auto_Size = m_autoSize->isChecked();
+    chosen.Enable_Update = m_checkAtStart->isChecked();
+    chosen.Enable_Jump_Field_Tables = m_enterJumps->isChecked();
+    chosen.Double_Click_Auto_Size = m_autoSizeColumns->isChecked();
+    m_chosen = chosen;
     accept();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/VersionCheck.h"
+#include "gui/common/ProgramState.h"
 #include "gui/common/Retranslating.h"
 
 #include <QDialog>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,9 +28,6 @@ namespace qx::gui
 class Prompt;
 class TitleBand;
 class FlatButton;
-struct Texts;
-struct ProgramPaths;
-struct Preferences;
 
 // The software options: the language (from the language files present) and the four
 // preferences of the settings file, with a manual check for a newer version.
@@ -38,38 +37,31 @@ class TFSoftOptions : public Retranslating<QDialog>
 public:
     static constexpr int kSlots = 6;
 
-    TFSoftOptions(Texts& texts, Preferences& preferences, const ProgramPaths& folders, Prompt& prompt,
+    // preferences: the remembered ones, which the dialog starts from at every showing.
+    TFSoftOptions(Texts& texts, const Preferences& preferences, const ProgramPaths& folders, Prompt& prompt,
                   QWidget* parent = nullptr);
     ~TFSoftOptions() override;
 
     // Hooks into the main window and the outside world, set by the main window; tests replace the
     // opener and the version query so that nothing leaves the machine.
     void setChangeLanguage(std::function<void()> changeLanguage) { m_changeLanguage = std::move(changeLanguage); }
-    void setTimerSwitch(std::function<void(bool)> timerSwitch) { m_timerSwitch = std::move(timerSwitch); }
     void setUrlOpener(std::function<void(const QUrl&)> opener) { m_openUrl = std::move(opener); }
     void setVersionQuery(std::function<qx::VersionAnswer()> query) { m_versionQuery = std::move(query); }
 
+    // Shows the dialog until the user closes it. OK hands back the chosen preferences, for the
+    // caller to apply and save; Cancel hands back nothing and shows the remembered language's
+    // texts again.
+    std::optional<Preferences> run();
+
+    // The language whose texts the windows show now: after Cancel the remembered one, or the
+    // built-in texts' name when its file has gone meanwhile (as at the next start).
+    const std::string& languageShown() const { return m_languageInUse; }
+
     void Set_Lang() override;
-    void FormShow();
-    void Create_Lang_List();
-    void Update_Lang_Page(int page);
-    void Btn_NextClick(bool forward);
-    void LangClick(int slot); // slot 1..6
-    void Update_CheckBox();
-    void Btn_Check_UpdateClick();
-    void LL_Check_UpdateLinkClick(const QString& link);
-    void Btn_OKClick();
+
     // Cancel, Escape and the window's close button: a language chosen in this showing is taken
     // back, so that the windows, this dialog and the next start agree on the remembered one.
     void reject() override;
-
-    // Check_Version: asks the maker's web service, blocking until it answers or gives up. Safe to
-    // call from any thread; the windows call it off the user-interface thread.
-    qx::VersionAnswer Check_Version() const;
-
-    // Ends every version query of this window that is still running (about a second at most). A
-    // query handed in with setVersionQuery brings its own end: the main window's ends with it.
-    void cancelVersionQuery() { *m_cancelQuery = true; }
 
     // True while a manual check is running.
     bool checkRunning() const { return m_checkRunning; }
@@ -78,53 +70,69 @@ signals:
     // A manual check has its answer.
     void checkFinished();
 
-public:
-    std::vector<std::string> SL_Languages;
-    int Show_Page = 1;
-    std::string Language_In_Use;
-
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private slots:
+    void acceptChoices();
+    void turnPage(bool forward);
+    void chooseLanguageInSlot(int slot); // slot 1..6
+    void updateEnabledStates();
+    void checkForUpdateNow();
+    void openCheckResultLink(const QString& link);
+
 private:
+    // Ends every version query of this window that is still running (about a second at most). A
+    // query handed in with setVersionQuery brings its own end: the main window's ends with it.
+    void cancelVersionQuery() { *m_cancelQuery = true; }
+
+    void startShowing();
+    void listLanguages();
+    void showLanguagePage();
     void showCheckResult(qx::VersionAnswer answer);
     // Loads the texts of language (the built-in ones, and then "English", when its file is gone)
     // and shows them in every window.
     void showLanguage(std::string& language);
     void refreshLanguageLabels();
     QString shownName(const std::string& language) const;
-    void layOutForTexts();
+    // The slot (1..6) of a language's flag or name, 0 for any other object.
+    int slotOf(const QObject* object) const;
 
     Texts& m_texts;
-    Preferences& m_preferences;
+    const Preferences m_remembered;
     const ProgramPaths& m_folders;
     Prompt& m_prompt;
     std::function<void()> m_changeLanguage;
-    std::function<void(bool)> m_timerSwitch;
     std::function<void(const QUrl&)> m_openUrl;
     // Set when the window goes: a query still running gives up instead of holding the close.
     std::shared_ptr<std::atomic<bool>> m_cancelQuery = std::make_shared<std::atomic<bool>>(false);
     std::function<qx::VersionAnswer()> m_versionQuery;
+
+    // The languages offered (file names, the built-in texts among them), the page of them shown
+    // (from 1) and the language whose texts are on the screen.
+    std::vector<std::string> m_languages;
+    int m_page = 1;
+    std::string m_languageInUse;
+    std::optional<Preferences> m_chosen;
 
     TitleBand* m_title;
     QTabWidget* m_tabs;
     QWidget* m_tabLanguage;
     QWidget* m_tabConnection;
     QWidget* m_tabSettings;
-    QLabel* m_selLang;
-    QLabel* m_pageLang;
+    QLabel* m_selectedLanguage;
+    QLabel* m_pageNumber;
     std::array<QLabel*, kSlots> m_flags{};
     std::array<QLabel*, kSlots> m_names{};
     FlatButton* m_prev;
     FlatButton* m_next;
-    QCheckBox* m_enCon;
-    QCheckBox* m_update;
-    FlatButton* m_checkUpdate;
+    QCheckBox* m_internet;
+    QCheckBox* m_checkAtStart;
+    FlatButton* m_checkNow;
     QLabel* m_checkResult;
-    QCheckBox* m_jumpTable;
-    QCheckBox* m_autoSize;
-    QWidget* m_band;
+    QCheckBox* m_enterJumps;
+    QCheckBox* m_autoSizeColumns;
     FlatButton* m_ok;
     FlatButton* m_cancel;
 
