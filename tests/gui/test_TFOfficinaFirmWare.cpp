@@ -113,8 +113,10 @@ private slots:
             QCOMPARE(QToolTip::text(),
                      QStringLiteral("Create the GSD File for PROFIBUS\nOpen or create a configuration first (Step 1)"));
             QToolTip::hideText();
-            // Called all the same (no window does), a step still refuses to run without a project.
-            w.Btn_Click(w.findChild<QToolButton*>(QStringLiteral("Btn_Prm_Gen")));
+            // Clicked all the same (its button enabled by hand), a step still refuses to run
+            // without a project.
+            w.findChild<QToolButton*>(QStringLiteral("Btn_Prm_Gen"))->setEnabled(true);
+            click(w, "Btn_Prm_Gen");
             QCOMPARE(prompt.errors(), QStringList{QStringLiteral("Error! Project not Valid")});
             // New and Open stay usable.
             for (const char* b : {"Btn_New", "Btn_Open"})

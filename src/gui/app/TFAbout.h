@@ -23,15 +23,16 @@ public:
     // How the home page is opened (the web browser); tests replace it.
     void setUrlOpener(std::function<void(const QUrl&)> opener) { m_openUrl = std::move(opener); }
 
-    void FormShow();
-    void openHomePage();
+    // Shows the box until OK or its close box ends it; it has nothing to hand back.
+    void run();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    // A click on the logo or on the maker's address opens the maker's home page.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLabel* addLabel(const char* name, int left, int top);
+    QLabel* addLabel(const char* name, const QString& text);
+    void openHomePage();
 
     std::function<void(const QUrl&)> m_openUrl;
     QLabel* m_logo;

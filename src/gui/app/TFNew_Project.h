@@ -9,6 +9,7 @@
 
 class QLabel;
 class QLineEdit;
+class QSpacerItem;
 
 namespace qx::gui
 {
@@ -28,10 +29,14 @@ public:
     // Shows the dialog; the name of the project created, nothing when the user cancelled.
     std::optional<std::string> run();
     void Set_Lang() override;
-    void Btn_OKClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private slots:
+    // OK and Enter in the name field: creates the project, or says why the name is refused and
+    // keeps the dialog open.
+    void createProjectNamed();
 
 private:
     const Texts& m_texts;
@@ -41,7 +46,7 @@ private:
     TitleBand* m_title;
     QLabel* m_label;
     QLineEdit* m_name;
-    QWidget* m_band;
+    QSpacerItem* m_leastSize;
     FlatButton* m_ok;
     FlatButton* m_cancel;
 };

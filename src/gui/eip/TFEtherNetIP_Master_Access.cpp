@@ -143,7 +143,7 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const
 
     // The commands on the live network stand at the top right of the title band, above the
     // totals (and the line about rows left out): the button band is as wide as the window already.
-    auto* bandRight = new QVBoxLayout(m_title);
+    auto* bandRight = new QVBoxLayout;
     bandRight->setContentsMargins(0, 6, 16, 2);
     bandRight->setSpacing(2);
     auto* networkButtons = new QHBoxLayout;
@@ -160,6 +160,7 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const
     bandRight->addLayout(networkButtons);
     bandRight->addWidget(m_totals, 0, Qt::AlignRight | Qt::AlignTop);
     bandRight->addStretch(1);
+    m_title->addLayout(bandRight, 1);
 
     m_model = new RulesTableModel(m_rules, m_texts.Text_Table, this);
     m_delegate = new RulesItemDelegate(this);
