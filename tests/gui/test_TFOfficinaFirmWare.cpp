@@ -3,6 +3,7 @@
 #include "gui/app/TFOfficinaFirmWare.h"
 #include "gui/common/CategoryPanel.h"
 
+#include "support/MainWindowDialogs.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
 
@@ -374,6 +375,51 @@ private slots:
         });
         click(w, "Btn_Prm_Gen");
         QVERIFY(collapsed);
+        QVERIFY(prompt.messages.isEmpty());
+    }
+
+    // With texts 40 % longer at a font half as large again, the main window and its project
+    // dialogs and about box grow for their texts and show each of them whole.
+    void longerTextsAtALargerFontAreShownWhole_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char* window : {"TFOfficinaFirmWare", "TFNew_Project", "TFOpenConf", "TFAbout"})
+            QTest::newRow(window) << QString::fromLatin1(window);
+    }
+
+    void longerTextsAtALargerFontAreShownWhole()
+    {
+        QFETCH(QString, window);
+        const test::ScaledFont larger(1.5);
+        TestProgramFolder folder;
+        QVERIFY(folder.mkpath(QStringLiteral("LANGUAGE")));
+        QVERIFY(test::writeAll(folder.file(QStringLiteral("LANGUAGE/Longer.lng")), test::longerTranslation(1.4)));
+        QVERIFY(test::addProject(
+            folder, {.name = QStringLiteral("A project with a rather long name for its frame"), .remembered = true}));
+        QByteArray settings = test::readAll(folder.file(QStringLiteral("Atelier.xml")));
+        settings.replace("</Conf_Settings>", "<lastlang><language>Longer</language></lastlang></Conf_Settings>");
+        QVERIFY(test::writeAll(folder.file(QStringLiteral("Atelier.xml")), settings));
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        QCOMPARE(label(w, "L_Begin"), QStringLiteral("Beginwx"));
+        std::unique_ptr<QDialog> dialog;
+        QWidget* shown = &w;
+        if (window != QLatin1String("TFOfficinaFirmWare")) {
+            dialog = test::createDialog(w, prompt, window);
+            shown = dialog.get();
+        }
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        if (shown == &w) {
+            // The link of a newer version too, as the version check shows it.
+            w.findChild<QLabel*>(QStringLiteral("LL_Update"))->show();
+            w.Set_Lang();
+        }
+        QApplication::processEvents();
+        QVERIFY2(shown->font().pointSizeF() >= 8 * 1.5 - 0.01, qPrintable(QString::number(shown->font().pointSizeF())));
+        test::screenshot(shown, QStringLiteral("Larger-") + window);
+        const QStringList cut = test::textsCutIn(shown);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
         QVERIFY(prompt.messages.isEmpty());
     }
 

@@ -17,6 +17,13 @@
 namespace qx::gui
 {
 
+namespace
+{
+// The size the window opens at, and the least the user may give it, at the system's font size.
+constexpr QSize kDesignSize(377, 351);
+constexpr QSize kLeastSize(300, 220);
+} // namespace
+
 TFOpenConf::TFOpenConf(const Texts& texts, const ProgramPaths& folders, const OpenProject& project, Prompt&,
                        QWidget* parent)
     : Retranslating<QDialog>(parent), m_texts(texts), m_folders(folders), m_project(project)
@@ -25,7 +32,6 @@ TFOpenConf::TFOpenConf(const Texts& texts, const ProgramPaths& folders, const Op
     applyWindowStyle(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setMinimumSize(300, 220);
     m_title = new TitleBand(this);
     m_title->setCode(qs(Product::SW_Code));
     m_label = new QLabel(this);
@@ -58,8 +64,8 @@ TFOpenConf::TFOpenConf(const Texts& texts, const ProgramPaths& folders, const Op
     connect(m_list, &QListWidget::currentItemChanged, this, &TFOpenConf::choose);
     // Enter and a double click on an entry open it, as OK does.
     connect(m_list, &QListWidget::itemActivated, this, &TFOpenConf::chooseAndOpen);
-    resize(377, 351);
     Set_Lang();
+    resize(kDesignSize.expandedTo(minimumSize()));
 }
 
 void TFOpenConf::Set_Lang()
@@ -73,6 +79,9 @@ void TFOpenConf::Set_Lang()
     m_list->setAccessibleName(withoutMnemonic(m_label->text()));
     m_ok->setToolTip(m_texts.text(TextId::OpenConfigurationOkHint));
     m_cancel->setToolTip(m_texts.text(TextId::OpenConfigurationCancelHint));
+    // The user may make the window smaller than it opens, never so small that a text is cut.
+    layout()->activate();
+    setMinimumSize(kLeastSize.expandedTo(layout()->minimumSize()));
 }
 
 void TFOpenConf::showEvent(QShowEvent* event)
