@@ -126,23 +126,23 @@ void TFOfficinaFirmWare::buildControls()
     // round buttons.
     auto* title = new TitleBand(this);
     m_title = title;
-    m_llUpdate = new QLabel(title);
-    m_llUpdate->setObjectName(QStringLiteral("LL_Update"));
-    m_llUpdate->setTextFormat(Qt::RichText);
-    m_llUpdate->setWordWrap(true); // a long translation takes more lines, never more width
-    m_llUpdate->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_llUpdate->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_llUpdate->setMinimumWidth(294);
-    m_llUpdate->setOpenExternalLinks(false);
-    m_llUpdate->hide();
-    title->addWidget(m_llUpdate, 1);
+    m_newVersionLink = new QLabel(title);
+    m_newVersionLink->setObjectName(QStringLiteral("LL_Update"));
+    m_newVersionLink->setTextFormat(Qt::RichText);
+    m_newVersionLink->setWordWrap(true); // a long translation takes more lines, never more width
+    m_newVersionLink->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_newVersionLink->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_newVersionLink->setMinimumWidth(294);
+    m_newVersionLink->setOpenExternalLinks(false);
+    m_newVersionLink->hide();
+    title->addWidget(m_newVersionLink, 1);
     m_info = new FlatButton(QStringLiteral("Btn_Info"), QStringLiteral("info"), title);
-    m_opz = new FlatButton(QStringLiteral("Btn_Opz"), QStringLiteral("options"), title);
+    m_options = new FlatButton(QStringLiteral("Btn_Opz"), QStringLiteral("options"), title);
     m_close = new FlatButton(QStringLiteral("Btn_Close"), QStringLiteral("close"), title);
     auto* roundButtons = new QHBoxLayout;
     roundButtons->setContentsMargins(14, 8, 12, 8);
     roundButtons->setSpacing(8);
-    for (FlatButton* b : {m_info, m_opz, m_close}) {
+    for (FlatButton* b : {m_info, m_options, m_close}) {
         b->setFixedSize(50, 50);
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         b->setIconSize(QSize(34, 34));
@@ -155,14 +155,14 @@ void TFOfficinaFirmWare::buildControls()
     projectFrame->setObjectName(QStringLiteral("Shape2"));
     projectFrame->setStyleSheet(QStringLiteral("QFrame#Shape2 { border: 1px solid silver; background: transparent; }"));
     projectFrame->setMinimumSize(kProjectFrameSize);
-    m_nameConf = addLabel("L_Name_Conf", true, false);
-    m_nameConfL2 = addLabel("L_Name_Conf_L2", true, false);
+    m_projectHeading = addLabel("L_Name_Conf", true, false);
+    m_projectName = addLabel("L_Name_Conf_L2", true, false);
     // The names lie over the frame, in the same cell of the layout.
     auto* projectNames = new QVBoxLayout;
     projectNames->setContentsMargins(7, 3, 7, 3);
     projectNames->setSpacing(0);
-    projectNames->addWidget(m_nameConf);
-    projectNames->addWidget(m_nameConfL2);
+    projectNames->addWidget(m_projectHeading);
+    projectNames->addWidget(m_projectName);
 
     // The steps: each label left of its buttons, one row each.
     m_begin = addLabel("L_Begin", true, true);
@@ -170,16 +170,16 @@ void TFOfficinaFirmWare::buildControls()
         const QByteArray name = "L_Step_" + QByteArray::number(i + 1);
         m_steps[i] = addLabel(name.constData(), i == 0, i == 0);
     }
-    m_new = addStepButton("Btn_New", "new");
-    m_open = addStepButton("Btn_Open", "open");
-    m_prmGen = addStepButton("Btn_Prm_Gen", "communication");
-    m_eipAccess = addStepButton("Btn_EtherNetIP_Access", "network");
-    m_gsd = addStepButton("Btn_PROFIBUS_GSD", "gsd");
-    m_createBin = addStepButton("Btn_CreateBin", "update");
-    m_trelmo = addLabel("L_Trelmo", true, true);
-    m_trelmo->setText(QString::fromStdString(webAddressText(QX_MAKER_URL)));
-    m_trelmo->setCursor(Qt::PointingHandCursor);
-    m_trelmo->installEventFilter(this);
+    m_newProject = addStepButton("Btn_New", "new");
+    m_openProject = addStepButton("Btn_Open", "open");
+    m_setCommunication = addStepButton("Btn_Prm_Gen", "communication");
+    m_etherNetIPAccess = addStepButton("Btn_EtherNetIP_Access", "network");
+    m_profibusGsd = addStepButton("Btn_PROFIBUS_GSD", "gsd");
+    m_updateDevice = addStepButton("Btn_CreateBin", "update");
+    m_makerAddress = addLabel("L_Trelmo", true, true);
+    m_makerAddress->setText(QString::fromStdString(webAddressText(QX_MAKER_URL)));
+    m_makerAddress->setCursor(Qt::PointingHandCursor);
+    m_makerAddress->installEventFilter(this);
 
     auto* steps = new QGridLayout;
     steps->setContentsMargins(16, 1, 10, 0);
@@ -193,10 +193,10 @@ void TFOfficinaFirmWare::buildControls()
     steps->addLayout(projectNames, 0, 1);
     auto* projectButtons = new QHBoxLayout;
     projectButtons->setSpacing(8);
-    projectButtons->addWidget(m_new);
-    projectButtons->addWidget(m_open);
+    projectButtons->addWidget(m_newProject);
+    projectButtons->addWidget(m_openProject);
     projectButtons->addStretch();
-    FlatButton* const projectSteps[] = {m_prmGen, m_eipAccess, m_gsd, m_createBin};
+    FlatButton* const projectSteps[] = {m_setCommunication, m_etherNetIPAccess, m_profibusGsd, m_updateDevice};
     for (int i = 0; i < 5; ++i) {
         steps->addWidget(m_steps[i], i + 1, 0, Qt::AlignVCenter);
         if (i == 0)
@@ -205,7 +205,7 @@ void TFOfficinaFirmWare::buildControls()
             steps->addWidget(projectSteps[i - 1], i + 1, 1, Qt::AlignLeft);
     }
     // The maker's address at the right, on the row of the last step.
-    steps->addWidget(m_trelmo, 5, 2, Qt::AlignRight | Qt::AlignVCenter);
+    steps->addWidget(m_makerAddress, 5, 2, Qt::AlignRight | Qt::AlignVCenter);
 
     auto* line = new QFrame(this);
     line->setObjectName(QStringLiteral("Shape1"));
@@ -227,23 +227,25 @@ void TFOfficinaFirmWare::buildControls()
     layout()->activate();
 
     // Tab goes through the round buttons, then the steps in their order.
-    QWidget* const tabOrder[] = {m_info, m_opz, m_close, m_new, m_open, m_prmGen, m_eipAccess, m_gsd, m_createBin};
+    QWidget* const tabOrder[] = {
+        m_info,        m_options,     m_close, m_newProject, m_openProject, m_setCommunication, m_etherNetIPAccess,
+        m_profibusGsd, m_updateDevice};
     for (size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     connect(m_info, &QToolButton::clicked, this, &TFOfficinaFirmWare::showAbout);
-    connect(m_opz, &QToolButton::clicked, this, &TFOfficinaFirmWare::showOptions);
+    connect(m_options, &QToolButton::clicked, this, &TFOfficinaFirmWare::showOptions);
     connect(m_close, &QToolButton::clicked, this, &QWidget::close);
-    connect(m_new, &QToolButton::clicked, this, &TFOfficinaFirmWare::stepNewProject);
-    connect(m_open, &QToolButton::clicked, this, &TFOfficinaFirmWare::stepOpenProject);
+    connect(m_newProject, &QToolButton::clicked, this, &TFOfficinaFirmWare::stepNewProject);
+    connect(m_openProject, &QToolButton::clicked, this, &TFOfficinaFirmWare::stepOpenProject);
     const std::pair<FlatButton*, void (TFOfficinaFirmWare::*)()> onProject[] = {
-        {m_prmGen, &TFOfficinaFirmWare::stepSetCommunication},
-        {m_eipAccess, &TFOfficinaFirmWare::stepEtherNetIPAccess},
-        {m_gsd, &TFOfficinaFirmWare::stepProfibusGsd},
-        {m_createBin, &TFOfficinaFirmWare::stepUpdateDevice}};
+        {m_setCommunication, &TFOfficinaFirmWare::stepSetCommunication},
+        {m_etherNetIPAccess, &TFOfficinaFirmWare::stepEtherNetIPAccess},
+        {m_profibusGsd, &TFOfficinaFirmWare::stepProfibusGsd},
+        {m_updateDevice, &TFOfficinaFirmWare::stepUpdateDevice}};
     for (const auto& [button, step] : onProject)
         connect(button, &QToolButton::clicked, this, [this, step = step] { runOnProject(step); });
-    connect(m_llUpdate, &QLabel::linkActivated, this, &TFOfficinaFirmWare::LL_UpdateLinkClick);
+    connect(m_newVersionLink, &QLabel::linkActivated, this, &TFOfficinaFirmWare::LL_UpdateLinkClick);
     m_timerUpdate = new QTimer(this);
     m_timerUpdate->setObjectName(QStringLiteral("Timer_Update"));
     m_timerUpdate->setInterval(kFirstCheckMs);
@@ -318,11 +320,11 @@ void TFOfficinaFirmWare::startUp(const qx::ProgramFolders& folders)
 void TFOfficinaFirmWare::refreshProjectLabels()
 {
     if (m_state.project.projectOpen()) {
-        m_nameConf->setText(m_state.texts.text(TextId::MainOpenedConfiguration));
-        m_nameConfL2->setText(qs(m_state.project.Project_Name));
+        m_projectHeading->setText(m_state.texts.text(TextId::MainOpenedConfiguration));
+        m_projectName->setText(qs(m_state.project.Project_Name));
     } else {
-        m_nameConf->setText(m_state.texts.text(TextId::MainNoConfigurationOpened));
-        m_nameConfL2->setText(m_state.texts.text(TextId::MainUseStep1ToOpenOrCreate));
+        m_projectHeading->setText(m_state.texts.text(TextId::MainNoConfigurationOpened));
+        m_projectName->setText(m_state.texts.text(TextId::MainUseStep1ToOpenOrCreate));
     }
     refreshSteps();
 }
@@ -331,10 +333,10 @@ void TFOfficinaFirmWare::refreshSteps()
 {
     // The steps that work on a project wait for one, and their hints say how to get one.
     const bool open = m_state.project.projectOpen();
-    const std::pair<FlatButton*, TextId> steps[] = {{m_prmGen, TextId::StepSetCommunicationHint},
-                                                    {m_eipAccess, TextId::StepEtherNetIPAccessHint},
-                                                    {m_gsd, TextId::StepProfibusGsdHint},
-                                                    {m_createBin, TextId::StepUpdateDeviceHint}};
+    const std::pair<FlatButton*, TextId> steps[] = {{m_setCommunication, TextId::StepSetCommunicationHint},
+                                                    {m_etherNetIPAccess, TextId::StepEtherNetIPAccessHint},
+                                                    {m_profibusGsd, TextId::StepProfibusGsdHint},
+                                                    {m_updateDevice, TextId::StepUpdateDeviceHint}};
     for (const auto& [step, hint] : steps) {
         step->setEnabled(open);
         step->setToolTip(open ? m_state.texts.text(hint)
@@ -349,29 +351,29 @@ void TFOfficinaFirmWare::Set_Lang()
     for (int i = 0; i < 5; ++i)
         m_steps[i]->setText(m_state.texts.text(textIdAt(TextId::MainStep1, i)));
     m_info->setToolTip(m_state.texts.text(TextId::MainInformationHint));
-    m_opz->setToolTip(m_state.texts.text(TextId::MainOptionsHint));
+    m_options->setToolTip(m_state.texts.text(TextId::MainOptionsHint));
     m_close->setToolTip(m_state.texts.text(TextId::MainCloseConfiguratorHint));
     // The round buttons show no caption: assistive tools read their names and descriptions.
     const std::tuple<FlatButton*, TextId, TextId> iconButtons[] = {
         {m_info, TextId::MainInformationHint, TextId::MainInfoDescription},
-        {m_opz, TextId::MainOptionsHint, TextId::MainOptionsDescription},
+        {m_options, TextId::MainOptionsHint, TextId::MainOptionsDescription},
         {m_close, TextId::MainCloseConfiguratorHint, TextId::MainCloseDescription}};
     for (const auto& [button, name, description] : iconButtons) {
         button->setAccessibleName(m_state.texts.text(name));
         button->setAccessibleDescription(m_state.texts.text(description));
     }
-    m_new->setText(m_state.texts.text(TextId::StepNewConfiguration));
-    m_open->setText(m_state.texts.text(TextId::StepOpenConfiguration));
-    m_createBin->setText(m_state.texts.text(TextId::StepUpdateDeviceUdp));
-    m_prmGen->setText(m_state.texts.text(TextId::StepSetCommunication));
-    m_eipAccess->setText(m_state.texts.text(TextId::StepEtherNetIPAccess));
-    m_new->setToolTip(m_state.texts.text(TextId::StepNewConfigurationHint));
-    m_open->setToolTip(m_state.texts.text(TextId::StepOpenConfigurationHint));
-    m_prmGen->setToolTip(m_state.texts.text(TextId::StepSetCommunicationHint));
-    m_eipAccess->setToolTip(m_state.texts.text(TextId::StepEtherNetIPAccessHint));
-    m_createBin->setToolTip(m_state.texts.text(TextId::StepUpdateDeviceHint));
-    m_gsd->setText(m_state.texts.text(TextId::StepProfibusGsd));
-    m_gsd->setToolTip(m_state.texts.text(TextId::StepProfibusGsdHint));
+    m_newProject->setText(m_state.texts.text(TextId::StepNewConfiguration));
+    m_openProject->setText(m_state.texts.text(TextId::StepOpenConfiguration));
+    m_updateDevice->setText(m_state.texts.text(TextId::StepUpdateDeviceUdp));
+    m_setCommunication->setText(m_state.texts.text(TextId::StepSetCommunication));
+    m_etherNetIPAccess->setText(m_state.texts.text(TextId::StepEtherNetIPAccess));
+    m_newProject->setToolTip(m_state.texts.text(TextId::StepNewConfigurationHint));
+    m_openProject->setToolTip(m_state.texts.text(TextId::StepOpenConfigurationHint));
+    m_setCommunication->setToolTip(m_state.texts.text(TextId::StepSetCommunicationHint));
+    m_etherNetIPAccess->setToolTip(m_state.texts.text(TextId::StepEtherNetIPAccessHint));
+    m_updateDevice->setToolTip(m_state.texts.text(TextId::StepUpdateDeviceHint));
+    m_profibusGsd->setText(m_state.texts.text(TextId::StepProfibusGsd));
+    m_profibusGsd->setToolTip(m_state.texts.text(TextId::StepProfibusGsdHint));
     refreshProjectLabels();
     refreshUpdateLink();
 }
@@ -379,9 +381,9 @@ void TFOfficinaFirmWare::Set_Lang()
 void TFOfficinaFirmWare::refreshUpdateLink()
 {
     // The link of a newer version speaks the current language, also after a switch.
-    if (m_llUpdate->isHidden())
+    if (m_newVersionLink->isHidden())
         return;
-    m_llUpdate->setText(downloadLink(m_state.texts.text(TextId::MainNewVersionAvailable)));
+    m_newVersionLink->setText(downloadLink(m_state.texts.text(TextId::MainNewVersionAvailable)));
 }
 
 void TFOfficinaFirmWare::Change_Language()
@@ -420,7 +422,8 @@ void TFOfficinaFirmWare::showEvent(QShowEvent* event)
     }
     // Every showing starts on the first step that can be used, never on the information button.
     if (!event->spontaneous())
-        for (FlatButton* step : {m_new, m_open, m_prmGen, m_eipAccess, m_gsd, m_createBin})
+        for (FlatButton* step :
+             {m_newProject, m_openProject, m_setCommunication, m_etherNetIPAccess, m_profibusGsd, m_updateDevice})
             if (step->isEnabled()) {
                 step->setFocus(Qt::OtherFocusReason);
                 break;
@@ -430,7 +433,7 @@ void TFOfficinaFirmWare::showEvent(QShowEvent* event)
 
 bool TFOfficinaFirmWare::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_trelmo && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == m_makerAddress && event->type() == QEvent::MouseButtonRelease) {
         openMakerHomePage();
         return true;
     }
@@ -499,7 +502,7 @@ void TFOfficinaFirmWare::stepProfibusGsd()
     Create_GSD_File(m_state.texts, m_state.project, m_prompt, this);
 }
 
-// Update_Device: compiles the active project into bin/bank.bin, then the update dialog hands it
+// The update step: compiles the active project into bin/bank.bin, then the update dialog hands it
 // to the updater. Only a project that passes the checks of `qx40917 check` gets an image: one whose
 // folder is gone, whose files are missing or whose values the editors refuse is refused here with
 // the check's message, and nothing is written.
@@ -572,7 +575,7 @@ void TFOfficinaFirmWare::Timer_UpdateTimer()
         return; // the previous check has not answered yet; its answer starts the timer again
     m_updateCheck = runInBackground<VersionAnswer>(this, m_versionQuery, [this](VersionAnswer answer) {
         // The periodic check shows only what is news; a service out of reach is asked again later.
-        m_llUpdate->setVisible(answer == VersionAnswer::Newer);
+        m_newVersionLink->setVisible(answer == VersionAnswer::Newer);
         refreshUpdateLink();
         m_timerUpdate->setInterval(kLaterChecksMs);
         // The check ran while the windows stayed usable: the options dialog may have turned the

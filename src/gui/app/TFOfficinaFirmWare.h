@@ -105,22 +105,22 @@ private:
     std::shared_ptr<std::atomic<bool>> m_cancelQuery = std::make_shared<std::atomic<bool>>(false);
     std::function<qx::VersionAnswer()> m_versionQuery;
 
-    QLabel* m_nameConf = nullptr;
-    QLabel* m_nameConfL2 = nullptr;
+    QLabel* m_projectHeading = nullptr;
+    QLabel* m_projectName = nullptr;
     QLabel* m_begin = nullptr;
     QLabel* m_steps[5] = {};
-    QLabel* m_trelmo = nullptr;
+    QLabel* m_makerAddress = nullptr;
     FlatButton* m_info = nullptr;
-    FlatButton* m_opz = nullptr;
+    FlatButton* m_options = nullptr;
     FlatButton* m_close = nullptr;
-    FlatButton* m_new = nullptr;
-    FlatButton* m_open = nullptr;
-    FlatButton* m_prmGen = nullptr;
-    FlatButton* m_eipAccess = nullptr;
-    FlatButton* m_gsd = nullptr;
-    FlatButton* m_createBin = nullptr;
+    FlatButton* m_newProject = nullptr;
+    FlatButton* m_openProject = nullptr;
+    FlatButton* m_setCommunication = nullptr;
+    FlatButton* m_etherNetIPAccess = nullptr;
+    FlatButton* m_profibusGsd = nullptr;
+    FlatButton* m_updateDevice = nullptr;
 
-    QLabel* m_llUpdate = nullptr;
+    QLabel* m_newVersionLink = nullptr;
     TitleBand* m_title = nullptr;
     QTimer* m_timerUpdate = nullptr;
     QPointer<QThread> m_updateCheck;
