@@ -225,7 +225,8 @@ private slots:
         TFOfficinaFirmWare w(folder.path(), prompt);
         const auto openProject = [&](int row) {
             test::whenModalShown([&](QWidget* dialog) {
-                dialog->findChild<QListWidget*>(QStringLiteral("ListBox1"))->setCurrentRow(row);
+                auto* list = dialog->findChild<QListWidget*>(QStringLiteral("ListBox1"));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
                 QTest::mouseClick(dialog->findChild<QToolButton*>(QStringLiteral("Btn_OK")), Qt::LeftButton);
             });
             click(w, "Btn_Open");
@@ -421,6 +422,44 @@ private slots:
         const QStringList cut = test::textsCutIn(shown);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
         QVERIFY(prompt.messages.isEmpty());
+    }
+
+    // Tab goes through the round buttons, then the steps in their order, and round again; every
+    // control that takes the focus, in the main window and its project dialogs, is named for
+    // assistive tools.
+    void tabOrderAndNamesOfEveryControl()
+    {
+        TestProgramFolder folder;
+        QVERIFY(test::addProject(folder, {.remembered = true}));
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.findChild<QToolButton*>(QStringLiteral("Btn_Info"))->setFocus(Qt::OtherFocusReason);
+        QStringList order;
+        for (int i = 0; i < 9; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(order, QStringLiteral("Btn_Opz Btn_Close Btn_New Btn_Open Btn_Prm_Gen Btn_EtherNetIP_Access "
+                                       "Btn_PROFIBUS_GSD Btn_CreateBin Btn_Info")
+                            .split(QLatin1Char(' ')));
+
+        std::vector<std::unique_ptr<QDialog>> dialogs;
+        std::vector<QWidget*> windows{&w};
+        for (const char* name : {"TFNew_Project", "TFOpenConf", "TFAbout"}) {
+            dialogs.push_back(test::createDialog(w, prompt, QLatin1String(name)));
+            windows.push_back(dialogs.back().get());
+        }
+        for (QWidget* window : windows)
+            for (QWidget* control : window->findChildren<QWidget*>()) {
+                if (!(control->focusPolicy() & Qt::TabFocus) || control->objectName().startsWith(QLatin1String("qt_")))
+                    continue;
+                QAccessibleInterface* a = QAccessible::queryAccessibleInterface(control);
+                QVERIFY2(a && !a->text(QAccessible::Name).isEmpty(),
+                         qPrintable(window->objectName() + QLatin1Char(' ') + control->objectName()));
+            }
     }
 
     // The steps answer Alt and their underlined letter; the round buttons, which show no caption,

@@ -40,7 +40,6 @@ public:
     ~TFOfficinaFirmWare() override;
 
     ProgramState& state() { return m_state; }
-    Prompt& prompt() { return m_prompt; }
 
     void Set_Lang() override;
     // A language switch: every window, this one first, takes the texts of the table.
