@@ -307,7 +307,7 @@ private slots:
         TFOfficinaFirmWare w(folder.path(), prompt);
         w.setVersionQuery([] { return qx::VersionAnswer::Newer; });
         auto* link = child<QLabel>(&w, "LL_Update");
-        w.Timer_UpdateTimer();
+        w.checkForNewVersion();
         QTRY_VERIFY(!link->isHidden());
         QVERIFY(link->text().contains(QStringLiteral(">New Version Available. Click Here for more Details<")));
 

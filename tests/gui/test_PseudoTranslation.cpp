@@ -234,7 +234,7 @@ private slots:
         s.project.open(s.folders.Projects_Folder(), "A project with a rather long name for its frame");
         // The link to a newer version, as the version check shows it.
         m_main->findChild<QLabel*>(QStringLiteral("LL_Update"))->show();
-        m_main->Set_Lang();
+        m_main->retranslate();
         check(m_main.get(), QStringLiteral("TFOfficinaFirmWare"));
         QCOMPARE(outOfTheProjectFrame(m_main.get()), QStringList());
     }

@@ -361,7 +361,7 @@ private slots:
         });
         click(w, "Btn_EtherNetIP_Access");
         QCOMPARE(columnWidth(), fitted + 40);
-        w.Change_Language();
+        w.changeLanguage();
         QCOMPARE(columnWidth(), fitted);
 
         bool collapsed = false;
@@ -414,7 +414,7 @@ private slots:
         if (shown == &w) {
             // The link of a newer version too, as the version check shows it.
             w.findChild<QLabel*>(QStringLiteral("LL_Update"))->show();
-            w.Set_Lang();
+            w.retranslate();
         }
         QApplication::processEvents();
         QVERIFY2(shown->font().pointSizeF() >= 8 * 1.5 - 0.01, qPrintable(QString::number(shown->font().pointSizeF())));

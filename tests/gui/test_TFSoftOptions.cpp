@@ -573,18 +573,18 @@ private slots:
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 60000);
 
-        w.Timer_UpdateTimer();
+        w.checkForNewVersion();
         QTRY_VERIFY(link->isVisible());
         QVERIFY(link->text().contains(QStringLiteral("New Version Available. Click Here for more Details")));
         QVERIFY(link->text().contains(kDownloadPage));
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 7200000);
         test::screenshot(&w, QStringLiteral("TFOfficinaFirmWare-Update"));
-        w.LL_UpdateLinkClick(kDownloadPage);
+        emit link->linkActivated(kDownloadPage);
         QCOMPARE(opened, QList<QUrl>{QUrl(kDownloadPage)});
 
         answer = false;
-        w.Timer_UpdateTimer();
+        w.checkForNewVersion();
         QTRY_VERIFY(!link->isVisible());
         QTRY_VERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 7200000);
@@ -615,7 +615,7 @@ private slots:
                 QThread::msleep(5);
             return qx::VersionAnswer::NoNewer;
         });
-        w.Timer_UpdateTimer();
+        w.checkForNewVersion();
         QVERIFY(!w.updateTimer()->isActive());
         runOptions(
             w, [&](QWidget* modal) { child<QCheckBox>(modal, "CB_En_Con")->setChecked(false); }, true);

@@ -13,8 +13,8 @@
 namespace qx::gui
 {
 
-bool Start_Program(const QString& program, const QStringList& arguments, bool hidden, const QString& waitingText,
-                   QWidget* over, int limitMs)
+bool startProgram(const QString& program, const QStringList& arguments, bool hidden, const QString& waitingText,
+                  QWidget* over, int limitMs)
 {
     // The program is started and waited for on a thread of its own: the process object lives
     // there, and when the wait gives up it stays there until the program ends by itself (never

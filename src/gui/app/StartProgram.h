@@ -19,7 +19,7 @@ inline constexpr int kStartProgramSignDelayMs = 50;
 // swallowed) but keeps painting, shows a busy cursor and, over `over`, a small status window with
 // `waitingText` (runBlocking; both come after kStartProgramSignDelayMs, so a failed start shows
 // nothing).
-bool Start_Program(const QString& program, const QStringList& arguments, bool hidden, const QString& waitingText,
-                   QWidget* over = nullptr, int limitMs = kStartProgramLimitMs);
+bool startProgram(const QString& program, const QStringList& arguments, bool hidden, const QString& waitingText,
+                  QWidget* over = nullptr, int limitMs = kStartProgramLimitMs);
 
 } // namespace qx::gui

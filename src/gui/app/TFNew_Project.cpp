@@ -61,10 +61,10 @@ TFNew_Project::TFNew_Project(const Texts& texts, const ProgramPaths& folders, Pr
     connect(m_ok, &QToolButton::clicked, this, &TFNew_Project::createProjectNamed);
     connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
     connect(m_name, &QLineEdit::returnPressed, this, &TFNew_Project::createProjectNamed);
-    Set_Lang();
+    retranslate();
 }
 
-void TFNew_Project::Set_Lang()
+void TFNew_Project::retranslate()
 {
     setWindowTitle(m_texts.text(TextId::NewConfigurationCaption));
     m_title->setDescription(m_texts.text(TextId::NewConfigurationDescription));

@@ -28,7 +28,7 @@ public:
     TFNew_Project(const Texts& texts, const ProgramPaths& folders, Prompt& prompt, QWidget* parent = nullptr);
     // Shows the dialog; the name of the project created, nothing when the user cancelled.
     std::optional<std::string> run();
-    void Set_Lang() override;
+    void retranslate() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -245,11 +245,11 @@ void TFOfficinaFirmWare::buildControls()
         {m_updateDevice, &TFOfficinaFirmWare::stepUpdateDevice}};
     for (const auto& [button, step] : onProject)
         connect(button, &QToolButton::clicked, this, [this, step = step] { runOnProject(step); });
-    connect(m_newVersionLink, &QLabel::linkActivated, this, &TFOfficinaFirmWare::LL_UpdateLinkClick);
-    m_timerUpdate = new QTimer(this);
-    m_timerUpdate->setObjectName(QStringLiteral("Timer_Update"));
-    m_timerUpdate->setInterval(kFirstCheckMs);
-    connect(m_timerUpdate, &QTimer::timeout, this, &TFOfficinaFirmWare::Timer_UpdateTimer);
+    connect(m_newVersionLink, &QLabel::linkActivated, this, &TFOfficinaFirmWare::openDownloadLink);
+    m_versionTimer = new QTimer(this);
+    m_versionTimer->setObjectName(QStringLiteral("Timer_Update"));
+    m_versionTimer->setInterval(kFirstCheckMs);
+    connect(m_versionTimer, &QTimer::timeout, this, &TFOfficinaFirmWare::checkForNewVersion);
 }
 
 void TFOfficinaFirmWare::startUp(const qx::ProgramFolders& folders)
@@ -287,9 +287,9 @@ void TFOfficinaFirmWare::startUp(const qx::ProgramFolders& folders)
 
     // The version check runs only when both preferences allow it; the interval stays 60000 ms.
     if (m_state.preferences.versionCheck())
-        m_timerUpdate->start();
+        m_versionTimer->start();
     else
-        m_timerUpdate->stop();
+        m_versionTimer->stop();
 
     // The product identity.
     setWindowTitle(QString::fromLatin1(kCaption));
@@ -311,7 +311,7 @@ void TFOfficinaFirmWare::startUp(const qx::ProgramFolders& folders)
         m_state.project.close();
 
     // The controls take their texts; the clipboard of rule rows starts empty.
-    Set_Lang();
+    retranslate();
     m_state.session.Copied_Row.clear();
     // The labels and the steps follow the project however it is opened.
     m_state.project.changed = [this] { refreshProjectLabels(); };
@@ -345,7 +345,7 @@ void TFOfficinaFirmWare::refreshSteps()
     }
 }
 
-void TFOfficinaFirmWare::Set_Lang()
+void TFOfficinaFirmWare::retranslate()
 {
     m_begin->setText(m_state.texts.text(TextId::MainBegin));
     for (int i = 0; i < 5; ++i)
@@ -386,7 +386,7 @@ void TFOfficinaFirmWare::refreshUpdateLink()
     m_newVersionLink->setText(downloadLink(m_state.texts.text(TextId::MainNewVersionAvailable)));
 }
 
-void TFOfficinaFirmWare::Change_Language()
+void TFOfficinaFirmWare::changeLanguage()
 {
     // Qt hands the event on to every child, the open dialogs among them, each of which takes its
     // own texts; the main window's come first. Dialogs opened later fit their columns to the new
@@ -526,22 +526,22 @@ void TFOfficinaFirmWare::stepUpdateDevice()
         return;
     TFBoot dialog(m_state.texts, m_state.folders, m_state.project, m_state.session, m_prompt, this);
     dialog.setProgramStarter([this, &dialog](const QString& program, const QStringList& parameter, bool tipo) {
-        return Start_Program(program, parameter, tipo, dialog.updaterBoxArea());
+        return startProgram(program, parameter, tipo, dialog.updaterBoxArea());
     });
     dialog.exec();
 }
 
-bool TFOfficinaFirmWare::Start_Program(const QString& program, const QStringList& arguments, bool hidden, QWidget* over)
+bool TFOfficinaFirmWare::startProgram(const QString& program, const QStringList& arguments, bool hidden, QWidget* over)
 {
-    return qx::gui::Start_Program(program, arguments, hidden, m_state.texts.text(TextId::UpdateWaitingForUpdater),
-                                  over ? over : QApplication::activeWindow(), m_startProgramLimitMs);
+    return qx::gui::startProgram(program, arguments, hidden, m_state.texts.text(TextId::UpdateWaitingForUpdater),
+                                 over ? over : QApplication::activeWindow(), m_startProgramLimitMs);
 }
 
 void TFOfficinaFirmWare::showOptions()
 {
     auto* dialog = new TFSoftOptions(m_state.texts, m_state.preferences, m_state.folders, m_prompt, this);
-    dialog->setChangeLanguage([this] { Change_Language(); });
-    dialog->setTimerSwitch([this](bool on) { on ? m_timerUpdate->start() : m_timerUpdate->stop(); });
+    dialog->setChangeLanguage([this] { changeLanguage(); });
+    dialog->setTimerSwitch([this](bool on) { on ? m_versionTimer->start() : m_versionTimer->stop(); });
     dialog->setUrlOpener(m_openUrl);
     dialog->setVersionQuery(m_versionQuery);
     const bool accepted = dialog->exec() == QDialog::Accepted;
@@ -556,9 +556,9 @@ void TFOfficinaFirmWare::showOptions()
     saveSettings();
     // The interval is left as it is: 60000 ms until the first check, two hours afterwards.
     if (m_state.preferences.versionCheck())
-        m_timerUpdate->start();
+        m_versionTimer->start();
     else
-        m_timerUpdate->stop();
+        m_versionTimer->stop();
 }
 
 void TFOfficinaFirmWare::showAbout()
@@ -568,24 +568,24 @@ void TFOfficinaFirmWare::showAbout()
     dialog.run();
 }
 
-void TFOfficinaFirmWare::Timer_UpdateTimer()
+void TFOfficinaFirmWare::checkForNewVersion()
 {
-    m_timerUpdate->stop();
+    m_versionTimer->stop();
     if (m_updateCheck && m_updateCheck->isRunning())
         return; // the previous check has not answered yet; its answer starts the timer again
     m_updateCheck = runInBackground<VersionAnswer>(this, m_versionQuery, [this](VersionAnswer answer) {
         // The periodic check shows only what is news; a service out of reach is asked again later.
         m_newVersionLink->setVisible(answer == VersionAnswer::Newer);
         refreshUpdateLink();
-        m_timerUpdate->setInterval(kLaterChecksMs);
+        m_versionTimer->setInterval(kLaterChecksMs);
         // The check ran while the windows stayed usable: the options dialog may have turned the
         // checks off meanwhile, and then they stay off.
         if (m_state.preferences.versionCheck())
-            m_timerUpdate->start();
+            m_versionTimer->start();
     });
 }
 
-void TFOfficinaFirmWare::LL_UpdateLinkClick(const QString& link)
+void TFOfficinaFirmWare::openDownloadLink(const QString& link)
 {
     m_openUrl(QUrl(link));
 }

@@ -41,14 +41,14 @@ public:
 
     ProgramState& state() { return m_state; }
 
-    void Set_Lang() override;
+    void retranslate() override;
     // A language switch: every window, this one first, takes the texts of the table.
-    void Change_Language();
+    void changeLanguage();
 
     // Starts a program and waits for its end (at most the limit, 150000 ms unless a test sets
     // it); the update dialog starts the updater with it. The waiting box stands over `over` (the
     // active window when none is given). False when the program could not be started.
-    bool Start_Program(const QString& program, const QStringList& arguments, bool hidden, QWidget* over = nullptr);
+    bool startProgram(const QString& program, const QStringList& arguments, bool hidden, QWidget* over = nullptr);
     void setStartProgramLimit(int ms) { m_startProgramLimitMs = ms; }
 
     // How links are opened (the web browser); tests replace it. The dialogs that open links
@@ -59,13 +59,12 @@ public:
     void setVersionQuery(std::function<qx::VersionAnswer()> query) { m_versionQuery = std::move(query); }
 
     // The periodic version check (first after 60000 ms, then every 7200000 ms).
-    QTimer* updateTimer() const { return m_timerUpdate; }
+    QTimer* updateTimer() const { return m_versionTimer; }
 
 public slots:
     // What the periodic check does when its time has come: the query runs off this thread, the
     // link shows when a newer version is out, and the timer starts again when the answer is in.
-    void Timer_UpdateTimer();
-    void LL_UpdateLinkClick(const QString& link);
+    void checkForNewVersion();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -78,6 +77,7 @@ private slots:
     void showOptions();
     void showAbout();
     void openMakerHomePage();
+    void openDownloadLink(const QString& link);
 
 private:
     void buildControls();
@@ -121,7 +121,7 @@ private:
 
     QLabel* m_newVersionLink = nullptr;
     TitleBand* m_title = nullptr;
-    QTimer* m_timerUpdate = nullptr;
+    QTimer* m_versionTimer = nullptr;
     QPointer<QThread> m_updateCheck;
 
     int m_startProgramLimitMs = 150000;

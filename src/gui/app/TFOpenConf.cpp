@@ -64,11 +64,11 @@ TFOpenConf::TFOpenConf(const Texts& texts, const ProgramPaths& folders, const Op
     connect(m_list, &QListWidget::currentItemChanged, this, &TFOpenConf::choose);
     // Enter and a double click on an entry open it, as OK does.
     connect(m_list, &QListWidget::itemActivated, this, &TFOpenConf::chooseAndOpen);
-    Set_Lang();
+    retranslate();
     resize(kDesignSize.expandedTo(minimumSize()));
 }
 
-void TFOpenConf::Set_Lang()
+void TFOpenConf::retranslate()
 {
     setWindowTitle(m_texts.text(TextId::OpenConfigurationCaption));
     m_title->setDescription(m_texts.text(TextId::OpenConfigurationDescription));

@@ -31,7 +31,7 @@ public:
     // Shows the dialog; the chosen project's name (empty when no project exists), nothing when
     // the user cancelled.
     std::optional<std::string> run();
-    void Set_Lang() override;
+    void retranslate() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -155,7 +155,7 @@ TFSoftOptions::TFSoftOptions(Texts& texts, Preferences& preferences, const Progr
     connect(m_ok, &QToolButton::clicked, this, &TFSoftOptions::Btn_OKClick);
     connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
 
-    Set_Lang();
+    retranslate();
 }
 
 TFSoftOptions::~TFSoftOptions()
@@ -164,7 +164,7 @@ TFSoftOptions::~TFSoftOptions()
     waitForBackground(m_checkThread);
 }
 
-void TFSoftOptions::Set_Lang()
+void TFSoftOptions::retranslate()
 {
     setWindowTitle(m_texts.text(TextId::OptionsCaption));
     m_title->setDescription(m_texts.text(TextId::OptionsDescription));
@@ -335,7 +335,7 @@ void TFSoftOptions::showLanguage(std::string& language)
     if (m_changeLanguage)
         m_changeLanguage();
     else
-        Set_Lang();
+        retranslate();
     refreshLanguageLabels();
 }
 

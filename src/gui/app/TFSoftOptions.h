@@ -49,7 +49,7 @@ public:
     void setUrlOpener(std::function<void(const QUrl&)> opener) { m_openUrl = std::move(opener); }
     void setVersionQuery(std::function<qx::VersionAnswer()> query) { m_versionQuery = std::move(query); }
 
-    void Set_Lang() override;
+    void retranslate() override;
     void FormShow();
     void Create_Lang_List();
     void Update_Lang_Page(int page);

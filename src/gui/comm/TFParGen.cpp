@@ -175,7 +175,7 @@ void TFParGen::FormCreate()
     resize(kClientWidth, kClientHeight);
     Order_TAB_Panels();
     Move_GroupBoxs();
-    Set_Lang();
+    retranslate();
     layoutBands();
 }
 
@@ -218,7 +218,7 @@ void TFParGen::RePosition_Object_EtherNetIP_Master()
     m_ethernet->setPanelHeight(bottomOf(m_port) + m_ethernet->headerHeight() + 12);
 }
 
-void TFParGen::Set_Lang()
+void TFParGen::retranslate()
 {
     setWindowTitle(m_texts.text(TextId::CommCaption));
     m_title->setDescription(m_texts.text(TextId::CommDescription));

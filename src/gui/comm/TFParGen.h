@@ -36,7 +36,7 @@ public:
     static constexpr int kClientHeight = 700;
 
     TFParGen(const Texts& texts, const OpenProject& project, Prompt& prompt, QWidget* parent = nullptr);
-    void Set_Lang() override;
+    void retranslate() override;
 
     // The fields' texts as they stand, and setting them all.
     ParGenFields fields() const;

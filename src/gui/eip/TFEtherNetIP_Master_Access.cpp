@@ -265,12 +265,12 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const
     connect(m_delegate, &RulesItemDelegate::enterJump, this, [this] { enterJump(kEnterKey); });
     connect(m_model, &RulesTableModel::checkChanged, this, &TFEtherNetIP_Master_Access::updateTotals);
 
-    Set_Lang();
+    retranslate();
 }
 
 TFEtherNetIP_Master_Access::~TFEtherNetIP_Master_Access() = default;
 
-void TFEtherNetIP_Master_Access::Set_Lang()
+void TFEtherNetIP_Master_Access::retranslate()
 {
     setWindowTitle(m_texts.text(TextId::RulesCaption));
     m_title->setDescription(m_texts.text(TextId::RulesDescription));
@@ -296,7 +296,7 @@ void TFEtherNetIP_Master_Access::Set_Lang()
         button->setAccessibleName(withoutMnemonic(m_texts.text(caption)));
         button->setAccessibleDescription(m_texts.text(hint));
     }
-    m_testPanel->Set_Lang();
+    m_testPanel->retranslate();
     QStringList titles;
     for (TextId entry : kTitleEntries)
         titles << m_texts.text(entry);

@@ -61,7 +61,7 @@ TFBoot::TFBoot(const Texts& texts, const ProgramPaths& folders, const OpenProjec
     makeFixedDialog(this, kClientWidth,
                     TitleBand::kHeight + kIpPanelHeight + kOptionsPanelHeight + ButtonBand::kHeight);
     m_startProgram = [this](const QString& program, const QStringList& parameter, bool tipo) {
-        return Start_Program(program, parameter, tipo, m_texts.text(TextId::UpdateWaitingForUpdater), m_buttonPanel);
+        return startProgram(program, parameter, tipo, m_texts.text(TextId::UpdateWaitingForUpdater), m_buttonPanel);
     };
 
     m_title = new TitleBand(this);
@@ -124,7 +124,7 @@ void TFBoot::setEchoClient(std::unique_ptr<EchoClient> client, TickClock clock)
     m_clock = std::move(clock);
 }
 
-void TFBoot::Set_Lang()
+void TFBoot::retranslate()
 {
     setWindowTitle(m_texts.text(TextId::UpdateCaption));
     m_title->setDescription(m_texts.text(TextId::UpdateDescription));
@@ -159,7 +159,7 @@ void TFBoot::showEvent(QShowEvent* event)
 
 void TFBoot::FormShow()
 {
-    Set_Lang();
+    retranslate();
     m_title->setCode(qs(Product::SW_Code));
 
     // Over Ethernet the device's address and the options lie between the title and the buttons;

@@ -33,7 +33,7 @@ class TFBoot : public Retranslating<QDialog>
 {
     Q_OBJECT
 public:
-    // How the updater is started and waited for (the main window's Start_Program); false when it
+    // How the updater is started and waited for (the main window's startProgram); false when it
     // could not be started.
     using ProgramStarter = std::function<bool(const QString& NomeSW, const QStringList& Parameter, bool tipo)>;
 
@@ -41,7 +41,7 @@ public:
            Prompt& prompt, QWidget* parent = nullptr, std::unique_ptr<EchoClient> echoClient = nullptr);
     ~TFBoot() override;
 
-    void Set_Lang() override;
+    void retranslate() override;
     void Btn_UpdateClick();
     bool Send_Ping();
     // The outcome of the latest echo reply (0 none yet, 1 reply with data, 2 no data).
