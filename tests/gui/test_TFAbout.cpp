@@ -28,7 +28,7 @@ private slots:
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
         // The box as the main window opens it.
-        TFAbout box(prompt, &w);
+        TFAbout box(&w);
         TFAbout* about = &box;
         about->show();
         QVERIFY(QTest::qWaitForWindowExposed(about));

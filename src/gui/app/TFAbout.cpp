@@ -31,8 +31,7 @@ constexpr QSize kDesignSize(425, 148);
 constexpr int kLogoSize = 81;
 } // namespace
 
-TFAbout::TFAbout(Prompt&, QWidget* parent)
-    : QDialog(parent), m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); })
+TFAbout::TFAbout(QWidget* parent) : QDialog(parent), m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); })
 {
     setObjectName(QStringLiteral("TFAbout"));
     applyWindowStyle(this);

@@ -10,7 +10,6 @@ class QLabel;
 namespace qx::gui
 {
 
-class Prompt;
 class FlatButton;
 
 // The about box: the product's identity. Its texts are fixed, not taken from the text table.
@@ -18,7 +17,7 @@ class TFAbout : public QDialog
 {
     Q_OBJECT
 public:
-    TFAbout(Prompt& prompt, QWidget* parent = nullptr);
+    explicit TFAbout(QWidget* parent = nullptr);
 
     // How the home page is opened (the web browser); tests replace it.
     void setUrlOpener(std::function<void(const QUrl&)> opener) { m_openUrl = std::move(opener); }

@@ -471,7 +471,7 @@ void TFOfficinaFirmWare::stepNewProject()
 
 void TFOfficinaFirmWare::stepOpenProject()
 {
-    TFOpenConf dialog(m_state.texts, m_state.folders, m_state.project, m_prompt, this);
+    TFOpenConf dialog(m_state.texts, m_state.folders, m_state.project, this);
     keepArrangement(dialog, m_state.session);
     const std::optional<std::string> chosen = dialog.run();
     if (!chosen)
@@ -563,7 +563,7 @@ void TFOfficinaFirmWare::showOptions()
 
 void TFOfficinaFirmWare::showAbout()
 {
-    TFAbout dialog(m_prompt, this);
+    TFAbout dialog(this);
     dialog.setUrlOpener(m_openUrl);
     dialog.run();
 }

@@ -24,8 +24,7 @@ constexpr QSize kDesignSize(377, 351);
 constexpr QSize kLeastSize(300, 220);
 } // namespace
 
-TFOpenConf::TFOpenConf(const Texts& texts, const ProgramPaths& folders, const OpenProject& project, Prompt&,
-                       QWidget* parent)
+TFOpenConf::TFOpenConf(const Texts& texts, const ProgramPaths& folders, const OpenProject& project, QWidget* parent)
     : Retranslating<QDialog>(parent), m_texts(texts), m_folders(folders), m_project(project)
 {
     setObjectName(QStringLiteral("TFOpenConf"));

@@ -14,7 +14,6 @@ class QListWidgetItem;
 namespace qx::gui
 {
 
-class Prompt;
 class TitleBand;
 class FlatButton;
 struct Texts;
@@ -26,8 +25,7 @@ class TFOpenConf : public Retranslating<QDialog>
 {
     Q_OBJECT
 public:
-    TFOpenConf(const Texts& texts, const ProgramPaths& folders, const OpenProject& project, Prompt& prompt,
-               QWidget* parent = nullptr);
+    TFOpenConf(const Texts& texts, const ProgramPaths& folders, const OpenProject& project, QWidget* parent = nullptr);
     // Shows the dialog; the chosen project's name (empty when no project exists), nothing when
     // the user cancelled.
     std::optional<std::string> run();
