@@ -379,22 +379,29 @@ private slots:
         QVERIFY(prompt.messages.isEmpty());
     }
 
-    // With texts 40 % longer at a font half as large again, the main window and its project
-    // dialogs and about box grow for their texts and show each of them whole.
-    void longerTextsAtALargerFontAreShownWhole_data()
+    // In English, and with texts 40 % longer at a font half as large again, the main window
+    // (with the link of a newer version) and its project dialogs and about box show each of their
+    // texts whole, growing for them where they must.
+    void everyTextIsShownWhole_data()
     {
         QTest::addColumn<QString>("window");
-        for (const char* window : {"TFOfficinaFirmWare", "TFNew_Project", "TFOpenConf", "TFAbout"})
-            QTest::newRow(window) << QString::fromLatin1(window);
+        QTest::addColumn<double>("fontScale");
+        QTest::addColumn<double>("longer");
+        for (const char* window : {"TFOfficinaFirmWare", "TFNew_Project", "TFOpenConf", "TFAbout"}) {
+            QTest::addRow("%s in English", window) << QString::fromLatin1(window) << 1.0 << 1.0;
+            QTest::addRow("%s larger", window) << QString::fromLatin1(window) << 1.5 << 1.4;
+        }
     }
 
-    void longerTextsAtALargerFontAreShownWhole()
+    void everyTextIsShownWhole()
     {
         QFETCH(QString, window);
-        const test::ScaledFont larger(1.5);
+        QFETCH(double, fontScale);
+        QFETCH(double, longer);
+        const test::ScaledFont larger(fontScale);
         TestProgramFolder folder;
         QVERIFY(folder.mkpath(QStringLiteral("LANGUAGE")));
-        QVERIFY(test::writeAll(folder.file(QStringLiteral("LANGUAGE/Longer.lng")), test::longerTranslation(1.4)));
+        QVERIFY(test::writeAll(folder.file(QStringLiteral("LANGUAGE/Longer.lng")), test::longerTranslation(longer)));
         QVERIFY(test::addProject(
             folder, {.name = QStringLiteral("A project with a rather long name for its frame"), .remembered = true}));
         QByteArray settings = test::readAll(folder.file(QStringLiteral("Atelier.xml")));
@@ -402,7 +409,7 @@ private slots:
         QVERIFY(test::writeAll(folder.file(QStringLiteral("Atelier.xml")), settings));
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        QCOMPARE(label(w, "L_Begin"), QStringLiteral("Beginwx"));
+        QCOMPARE(label(w, "L_Begin"), longer > 1 ? QStringLiteral("Beginwx") : QStringLiteral("Begin"));
         std::unique_ptr<QDialog> dialog;
         QWidget* shown = &w;
         if (window != QLatin1String("TFOfficinaFirmWare")) {
@@ -417,8 +424,9 @@ private slots:
             w.retranslate();
         }
         QApplication::processEvents();
-        QVERIFY2(shown->font().pointSizeF() >= 8 * 1.5 - 0.01, qPrintable(QString::number(shown->font().pointSizeF())));
-        test::screenshot(shown, QStringLiteral("Larger-") + window);
+        QVERIFY2(qAbs(shown->font().pointSizeF() - 8 * fontScale) < 0.01,
+                 qPrintable(QString::number(shown->font().pointSizeF())));
+        test::screenshot(shown, (fontScale > 1 ? QStringLiteral("Larger-") : QStringLiteral("Whole-")) + window);
         const QStringList cut = test::textsCutIn(shown);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
         QVERIFY(prompt.messages.isEmpty());

@@ -122,8 +122,8 @@ void TFOfficinaFirmWare::buildControls()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
-    // The title band holds, right of the product's code, the link of a newer version and the
-    // round buttons.
+    // The title band holds the link of a newer version right of the product's code, and the round
+    // buttons at its right.
     auto* title = new TitleBand(this);
     m_title = title;
     m_newVersionLink = new QLabel(title);
@@ -131,11 +131,11 @@ void TFOfficinaFirmWare::buildControls()
     m_newVersionLink->setTextFormat(Qt::RichText);
     m_newVersionLink->setWordWrap(true); // a long translation takes more lines, never more width
     m_newVersionLink->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_newVersionLink->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_newVersionLink->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_newVersionLink->setMinimumWidth(294);
     m_newVersionLink->setOpenExternalLinks(false);
     m_newVersionLink->hide();
-    title->addWidget(m_newVersionLink, 1);
+    title->addBesideCode(m_newVersionLink);
     m_info = new FlatButton(QStringLiteral("Btn_Info"), QStringLiteral("info"), title);
     m_options = new FlatButton(QStringLiteral("Btn_Opz"), QStringLiteral("options"), title);
     m_close = new FlatButton(QStringLiteral("Btn_Close"), QStringLiteral("close"), title);

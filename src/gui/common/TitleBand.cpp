@@ -3,6 +3,7 @@
 #include "gui/common/FlatButton.h"
 #include "gui/common/Style.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -38,15 +39,20 @@ TitleBand::TitleBand(QWidget* parent) : QWidget(parent)
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(0);
-    // The code above the description, the two in the middle of the band.
-    auto* texts = new QVBoxLayout;
-    texts->setContentsMargins(16, 4, 16, 4);
-    texts->setSpacing(0);
-    texts->addStretch();
-    texts->addWidget(m_code);
-    texts->addWidget(m_desc);
-    texts->addStretch();
-    m_row->addLayout(texts);
+    // The code above the description, the two in the middle of the band; right of the code, above
+    // the description's end, room for a control of the window.
+    m_texts = new QGridLayout;
+    m_texts->setContentsMargins(0, 0, 0, 0);
+    m_texts->setHorizontalSpacing(16);
+    m_texts->setVerticalSpacing(0);
+    m_texts->addWidget(m_code, 0, 0);
+    m_texts->addWidget(m_desc, 1, 0, 1, 2);
+    auto* middle = new QVBoxLayout;
+    middle->setContentsMargins(16, 4, 16, 4);
+    middle->addStretch();
+    middle->addLayout(m_texts);
+    middle->addStretch();
+    m_row->addLayout(middle);
 }
 
 void TitleBand::setCode(const QString& code)
@@ -62,6 +68,12 @@ void TitleBand::setDescription(const QString& text)
 void TitleBand::addWidget(QWidget* widget, int stretch)
 {
     m_row->addWidget(widget, stretch);
+}
+
+void TitleBand::addBesideCode(QWidget* widget)
+{
+    m_texts->addWidget(widget, 0, 1);
+    m_texts->setColumnStretch(1, 1);
 }
 
 void TitleBand::addLayout(QLayout* layout, int stretch)

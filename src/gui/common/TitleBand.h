@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLayout;
@@ -29,10 +30,13 @@ public:
     // in QBoxLayout (a stretching control takes the room the band has left).
     void addWidget(QWidget* widget, int stretch = 0);
     void addLayout(QLayout* layout, int stretch = 0);
+    // A control right of the code, above the end of the description (one control).
+    void addBesideCode(QWidget* widget);
 
 private:
     QLabel* m_code;
     QLabel* m_desc;
+    QGridLayout* m_texts;
     QHBoxLayout* m_row;
 };
 
