@@ -303,7 +303,7 @@ private slots:
         openLongProject();
         // The link to a newer version, as the version check shows it.
         m_main->findChild<QLabel*>(QStringLiteral("LL_Update"))->show();
-        m_main->Set_Lang();
+        m_main->retranslate();
         check(m_main.get(), QStringLiteral("TFOfficinaFirmWare"));
         verifyNothingCut(QStringLiteral("TFOfficinaFirmWare frame"), outOfTheProjectFrame(m_main.get()));
     }

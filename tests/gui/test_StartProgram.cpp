@@ -39,7 +39,7 @@ private slots:
         const QString touched = folder.file(QStringLiteral("touched"));
         const QString argument = QStringLiteral("a b; touch %1").arg(touched);
         // The marker is written after the program's pause: there on return, the end was waited for.
-        QVERIFY(Start_Program(program, {argument}, false, QStringLiteral("Waiting")));
+        QVERIFY(startProgram(program, {argument}, false, QStringLiteral("Waiting")));
         QVERIFY(QFile::exists(marker));
         QCOMPARE(test::readAll(marker), (QStringLiteral("1:") + argument + QStringLiteral("\n")).toUtf8());
         QVERIFY(!QFile::exists(touched));
@@ -49,10 +49,10 @@ private slots:
     void programThatCannotStartShowsNothingAndSaysSo()
     {
         TestProgramFolder folder;
-        QVERIFY(!Start_Program(folder.file(QStringLiteral("missing.exe")), {}, false, QStringLiteral("Waiting")));
+        QVERIFY(!startProgram(folder.file(QStringLiteral("missing.exe")), {}, false, QStringLiteral("Waiting")));
         const QString notExecutable = folder.file(QStringLiteral("Ethernet_Update.exe"));
         test::writeAll(notExecutable, "MZ not a program here");
-        QVERIFY(!Start_Program(notExecutable, {}, false, QStringLiteral("Waiting")));
+        QVERIFY(!startProgram(notExecutable, {}, false, QStringLiteral("Waiting")));
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
         QVERIFY(!QApplication::overrideCursor());
     }
@@ -65,7 +65,7 @@ private slots:
             script(folder, QStringLiteral("slow"), QStringLiteral("echo $$ > \"%1\"\nexec sleep 30").arg(pidFile));
         // The program runs for half a minute: returning while it still runs, the call gave up at
         // its limit.
-        Start_Program(program, {}, false, QStringLiteral("Waiting"), nullptr, 400);
+        startProgram(program, {}, false, QStringLiteral("Waiting"), nullptr, 400);
         QTRY_VERIFY(QFile::exists(pidFile));
         const pid_t pid = test::readAll(pidFile).trimmed().toInt();
         QVERIFY(pid > 0);
@@ -109,7 +109,7 @@ private slots:
             closed = window.close();
             test::writeAll(looked, "");
         });
-        Start_Program(program, {}, false, QStringLiteral("Waiting for the updater to end..."), &window);
+        startProgram(program, {}, false, QStringLiteral("Waiting for the updater to end..."), &window);
         QVERIFY(timerRan);
         QCOMPARE(shown, QStringLiteral("Waiting for the updater to end..."));
         QVERIFY(busyCursor);

@@ -22,55 +22,67 @@ class TestAbout : public QObject
     Q_OBJECT
 
 private slots:
-    void fixedTextsAtTheirPlaces()
+    void fixedTextsInTheirOrder()
     {
         TestProgramFolder folder;
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
         // The box as the main window opens it.
-        TFAbout box(prompt, &w);
+        TFAbout box(&w);
         TFAbout* about = &box;
         about->show();
         QVERIFY(QTest::qWaitForWindowExposed(about));
         QCOMPARE(about->windowTitle(), QStringLiteral("About..."));
-        QCOMPARE(about->size(), QSize(425, 148));
+        QVERIFY(about->width() >= 425 && about->height() >= 148);
 
-        struct Expected
-        {
-            const char* name;
-            QPoint place;
-            QString text;
+        const auto label = [&](const char* name) { return about->findChild<QLabel*>(QLatin1String(name)); };
+        const std::pair<const char*, QString> texts[] = {
+            {"Label1", QStringLiteral("Software Atelier ")},
+            {"Label2", QStringLiteral("EtherNet/IP Master / PROFIBUS Slave - Converter")},
+            {"Label6", QStringLiteral("Software Code : ")},
+            {"Label9", QStringLiteral("QX40917")},
+            {"Label3", QStringLiteral("Version :")},
+            {"Label10", QStringLiteral("1.003")},
+            {"Label8", QStringLiteral("Document Code :")},
+            {"Label12", QStringLiteral("QM40917")},
+            {"Label4", QStringLiteral("www.trelmo.example")},
         };
-        const Expected labels[] = {
-            {"Label1", {128, 24}, QStringLiteral("Software Atelier ")},
-            {"Label2", {128, 39}, QStringLiteral("EtherNet/IP Master / PROFIBUS Slave - Converter")},
-            {"Label6", {128, 62}, QStringLiteral("Software Code : ")},
-            {"Label9", {240, 62}, QStringLiteral("QX40917")},
-            {"Label3", {128, 77}, QStringLiteral("Version :")},
-            {"Label10", {240, 77}, QStringLiteral("1.003")},
-            {"Label8", {128, 93}, QStringLiteral("Document Code :")},
-            {"Label12", {240, 93}, QStringLiteral("QM40917")},
-        };
-        for (const auto& e : labels) {
-            auto* label = about->findChild<QLabel*>(QLatin1String(e.name));
-            QVERIFY2(label, e.name);
-            QCOMPARE(label->text(), e.text);
-            QCOMPARE(label->pos(), e.place);
-            // Nothing runs over the window's edge.
-            QVERIFY2(label->geometry().right() < about->width(), e.name);
+        for (const auto& [name, text] : texts) {
+            QLabel* l = label(name);
+            QVERIFY2(l, name);
+            QCOMPARE(l->text(), text);
+            // Whole, and inside the box.
+            QVERIFY2(l->width() >= l->sizeHint().width() && l->height() >= l->sizeHint().height(), name);
+            QVERIFY2(about->rect().contains(l->geometry()), name);
         }
-        // The address starts at 316 unless it is too long for the room left there; then it ends
-        // at the right margin instead.
-        auto* address = about->findChild<QLabel*>(QStringLiteral("Label4"));
-        QCOMPARE(address->text(), QStringLiteral("www.trelmo.example"));
-        QCOMPARE(address->y(), 131);
-        QVERIFY(address->x() <= 316);
-        QVERIFY(address->x() == 316 || address->geometry().right() == about->width() - 9);
-        QVERIFY(address->geometry().right() < about->width() && address->geometry().bottom() < about->height());
-        auto* logo = about->findChild<QLabel*>(QStringLiteral("Image2"));
-        QCOMPARE(logo->geometry(), QRect(32, 24, 81, 81));
+        // The product's name over its description, over the identity: names left, values right,
+        // each value on its name's line, the lines in their order.
+        QVERIFY(label("Label1")->geometry().bottom() < label("Label2")->y());
+        QVERIFY(label("Label2")->geometry().bottom() < label("Label6")->y());
+        const std::pair<const char*, const char*> rows[] = {
+            {"Label6", "Label9"}, {"Label3", "Label10"}, {"Label8", "Label12"}};
+        int above = -1;
+        for (const auto& [name, value] : rows) {
+            QCOMPARE(label(name)->x(), label("Label1")->x());
+            QCOMPARE(label(value)->x(), label("Label9")->x());
+            QVERIFY2(label(name)->geometry().right() < label(value)->x(), name);
+            QCOMPARE(label(value)->y(), label(name)->y());
+            QVERIFY2(label(name)->y() > above, name);
+            above = label(name)->geometry().bottom();
+        }
+        // The logo at the top left with OK below it; the address at the bottom right.
+        auto* logo = label("Image2");
+        auto* ok = about->findChild<QToolButton*>(QStringLiteral("LbButton1"));
+        QCOMPARE(logo->size(), QSize(81, 81));
         QVERIFY(!logo->pixmap().isNull());
-        QCOMPARE(about->findChild<QToolButton*>(QStringLiteral("LbButton1"))->geometry(), QRect(32, 115, 81, 22));
+        QVERIFY(logo->geometry().right() < label("Label1")->x());
+        QCOMPARE(logo->y(), label("Label1")->y());
+        QVERIFY(ok->y() > logo->geometry().bottom());
+        QCOMPARE(ok->x(), logo->x());
+        QVERIFY(ok->width() >= ok->sizeHint().width());
+        auto* address = label("Label4");
+        QVERIFY(address->x() > ok->geometry().right());
+        QVERIFY(address->y() > label("Label8")->geometry().bottom());
         test::screenshot(about, QStringLiteral("TFAbout"));
     }
 

@@ -104,11 +104,11 @@ class TestBoot : public QObject
             main = std::make_unique<TFOfficinaFirmWare>(folder.path(), prompt);
             main->state().project.open(main->state().folders.Projects_Folder(), "Plant");
             // The update dialog as the main window opens it: over it, with its parts of the state
-            // and its Start_Program.
+            // and its startProgram.
             ProgramState& s = main->state();
             boot = new TFBoot(s.texts, updateFolders(s.folders, s.project), s.session, prompt, main.get());
             boot->setProgramStarter([this](const QString& program, const QStringList& arguments, bool hidden) {
-                return main->Start_Program(program, arguments, hidden, boot->updaterBoxArea());
+                return main->startProgram(program, arguments, hidden, boot->updaterBoxArea());
             });
             // The updater ends a moment after it was started; the marker shows it ran to its end.
             marker = folder.file(QStringLiteral("updater-ran"));
@@ -212,7 +212,7 @@ private slots:
         f.show();
         QCOMPARE(f.boot->windowTitle(), QStringLiteral("Aggiornamento"));
         f.main->state().texts.Text_Table.setText(1020, "Esegui");
-        f.main->Change_Language();
+        f.main->changeLanguage();
         QCOMPARE(f.get<QToolButton>("Btn_Update")->text(), QStringLiteral("Esegui"));
     }
 

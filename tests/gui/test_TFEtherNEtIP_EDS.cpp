@@ -230,7 +230,7 @@ private slots:
                  QStringLiteral("Confirm the Connection to use with the EtherNet/IP Device"));
         main.state().texts.Text_Table.setText(2300, "Verbindung");
         main.state().texts.Text_Table.setText(2307, "Name der Verbindung");
-        main.Change_Language();
+        main.changeLanguage();
         QCOMPARE(dlg->windowTitle(), QStringLiteral("Verbindung"));
         auto* grid = dlg->findChild<QTableView*>(QStringLiteral("ACG"));
         QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Name der Verbindung"));

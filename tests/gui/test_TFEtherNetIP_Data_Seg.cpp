@@ -578,7 +578,7 @@ private slots:
         QCOMPARE(grid->model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("Value (int)"));
         main.state().texts.Text_Table.setText(2414, "Wert (int)");
         main.state().texts.Text_Table.setText(2402, "Ja");
-        main.Change_Language();
+        main.changeLanguage();
         QCOMPARE(grid->model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("Wert (int)"));
         QCOMPARE(button(dlg, "Btn_OK")->text(), QStringLiteral("Ja"));
     }

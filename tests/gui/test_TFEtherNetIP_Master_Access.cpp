@@ -943,7 +943,7 @@ private slots:
         f.state.texts.Text_Table.setText(880, "Uscite ");
         f.state.texts.Text_Table.setText(1816, "(dagli adattatori al master) ");
         f.state.texts.Text_Table.setText(1817, "(dal master agli adattatori) ");
-        f.form->Set_Lang();
+        f.form->retranslate();
         QCOMPARE(f.model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Indirizzo IP"));
         QCOMPARE(f.model()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(),
                  QStringLiteral("Indirizzo dello slave"));
@@ -991,7 +991,7 @@ private slots:
         };
         for (const auto& [entry, text] : italian)
             f.state.texts.Text_Table.setText(entry, text);
-        f.form->Set_Lang();
+        f.form->retranslate();
         QCOMPARE(f.totals(), QStringLiteral("Ingressi 0 di 200 - Uscite 0 di 100"));
         QCOMPARE(
             label->toolTip(),

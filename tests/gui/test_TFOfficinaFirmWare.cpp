@@ -3,6 +3,7 @@
 #include "gui/app/TFOfficinaFirmWare.h"
 #include "gui/common/CategoryPanel.h"
 
+#include "support/MainWindowDialogs.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
 
@@ -113,8 +114,10 @@ private slots:
             QCOMPARE(QToolTip::text(),
                      QStringLiteral("Create the GSD File for PROFIBUS\nOpen or create a configuration first (Step 1)"));
             QToolTip::hideText();
-            // Called all the same (no window does), a step still refuses to run without a project.
-            w.Btn_Click(w.findChild<QToolButton*>(QStringLiteral("Btn_Prm_Gen")));
+            // Clicked all the same (its button enabled by hand), a step still refuses to run
+            // without a project.
+            w.findChild<QToolButton*>(QStringLiteral("Btn_Prm_Gen"))->setEnabled(true);
+            click(w, "Btn_Prm_Gen");
             QCOMPARE(prompt.errors(), QStringList{QStringLiteral("Error! Project not Valid")});
             // New and Open stay usable.
             for (const char* b : {"Btn_New", "Btn_Open"})
@@ -222,7 +225,8 @@ private slots:
         TFOfficinaFirmWare w(folder.path(), prompt);
         const auto openProject = [&](int row) {
             test::whenModalShown([&](QWidget* dialog) {
-                dialog->findChild<QListWidget*>(QStringLiteral("ListBox1"))->setCurrentRow(row);
+                auto* list = dialog->findChild<QListWidget*>(QStringLiteral("ListBox1"));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
                 QTest::mouseClick(dialog->findChild<QToolButton*>(QStringLiteral("Btn_OK")), Qt::LeftButton);
             });
             click(w, "Btn_Open");
@@ -357,7 +361,7 @@ private slots:
         });
         click(w, "Btn_EtherNetIP_Access");
         QCOMPARE(columnWidth(), fitted + 40);
-        w.Change_Language();
+        w.changeLanguage();
         QCOMPARE(columnWidth(), fitted);
 
         bool collapsed = false;
@@ -373,6 +377,97 @@ private slots:
         click(w, "Btn_Prm_Gen");
         QVERIFY(collapsed);
         QVERIFY(prompt.messages.isEmpty());
+    }
+
+    // In English, and with texts 40 % longer at a font half as large again, the main window
+    // (with the link of a newer version) and its project dialogs and about box show each of their
+    // texts whole, growing for them where they must.
+    void everyTextIsShownWhole_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<double>("fontScale");
+        QTest::addColumn<double>("longer");
+        for (const char* window : {"TFOfficinaFirmWare", "TFNew_Project", "TFOpenConf", "TFAbout"}) {
+            QTest::addRow("%s in English", window) << QString::fromLatin1(window) << 1.0 << 1.0;
+            QTest::addRow("%s larger", window) << QString::fromLatin1(window) << 1.5 << 1.4;
+        }
+    }
+
+    void everyTextIsShownWhole()
+    {
+        QFETCH(QString, window);
+        QFETCH(double, fontScale);
+        QFETCH(double, longer);
+        const test::ScaledFont larger(fontScale);
+        TestProgramFolder folder;
+        QVERIFY(folder.mkpath(QStringLiteral("LANGUAGE")));
+        QVERIFY(test::writeAll(folder.file(QStringLiteral("LANGUAGE/Longer.lng")), test::longerTranslation(longer)));
+        QVERIFY(test::addProject(
+            folder, {.name = QStringLiteral("A project with a rather long name for its frame"), .remembered = true}));
+        QByteArray settings = test::readAll(folder.file(QStringLiteral("Atelier.xml")));
+        settings.replace("</Conf_Settings>", "<lastlang><language>Longer</language></lastlang></Conf_Settings>");
+        QVERIFY(test::writeAll(folder.file(QStringLiteral("Atelier.xml")), settings));
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        QCOMPARE(label(w, "L_Begin"), longer > 1 ? QStringLiteral("Beginwx") : QStringLiteral("Begin"));
+        std::unique_ptr<QDialog> dialog;
+        QWidget* shown = &w;
+        if (window != QLatin1String("TFOfficinaFirmWare")) {
+            dialog = test::createDialog(w, prompt, window);
+            shown = dialog.get();
+        }
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        if (shown == &w) {
+            // The link of a newer version too, as the version check shows it.
+            w.findChild<QLabel*>(QStringLiteral("LL_Update"))->show();
+            w.retranslate();
+        }
+        QApplication::processEvents();
+        QVERIFY2(qAbs(shown->font().pointSizeF() - 8 * fontScale) < 0.01,
+                 qPrintable(QString::number(shown->font().pointSizeF())));
+        test::screenshot(shown, (fontScale > 1 ? QStringLiteral("Larger-") : QStringLiteral("Whole-")) + window);
+        const QStringList cut = test::textsCutIn(shown);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        QVERIFY(prompt.messages.isEmpty());
+    }
+
+    // Tab goes through the round buttons, then the steps in their order, and round again; every
+    // control that takes the focus, in the main window and its project dialogs, is named for
+    // assistive tools.
+    void tabOrderAndNamesOfEveryControl()
+    {
+        TestProgramFolder folder;
+        QVERIFY(test::addProject(folder, {.remembered = true}));
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.findChild<QToolButton*>(QStringLiteral("Btn_Info"))->setFocus(Qt::OtherFocusReason);
+        QStringList order;
+        for (int i = 0; i < 9; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(order, QStringLiteral("Btn_Opz Btn_Close Btn_New Btn_Open Btn_Prm_Gen Btn_EtherNetIP_Access "
+                                       "Btn_PROFIBUS_GSD Btn_CreateBin Btn_Info")
+                            .split(QLatin1Char(' ')));
+
+        std::vector<std::unique_ptr<QDialog>> dialogs;
+        std::vector<QWidget*> windows{&w};
+        for (const char* name : {"TFNew_Project", "TFOpenConf", "TFAbout"}) {
+            dialogs.push_back(test::createDialog(w, prompt, QLatin1String(name)));
+            windows.push_back(dialogs.back().get());
+        }
+        for (QWidget* window : windows)
+            for (QWidget* control : window->findChildren<QWidget*>()) {
+                if (!(control->focusPolicy() & Qt::TabFocus) || control->objectName().startsWith(QLatin1String("qt_")))
+                    continue;
+                QAccessibleInterface* a = QAccessible::queryAccessibleInterface(control);
+                QVERIFY2(a && !a->text(QAccessible::Name).isEmpty(),
+                         qPrintable(window->objectName() + QLatin1Char(' ') + control->objectName()));
+            }
     }
 
     // The steps answer Alt and their underlined letter; the round buttons, which show no caption,

@@ -938,7 +938,7 @@ private slots:
             w.state().texts.Text_Table.setText(529, "Stationsadresse");
             w.state().texts.Text_Table.setText(530, "Adresse 1..125");
             w.state().texts.Text_Table.setText(528, "PROFIBUS DP");
-            w.Change_Language();
+            w.changeLanguage();
             title = modal->windowTitle();
             label = modal->findChild<QLabel*>(QStringLiteral("L_PROFIBUS_IDDevice"))->text();
             tip = edit(*modal, "E_PROFIBUS_IDDevice")->toolTip();

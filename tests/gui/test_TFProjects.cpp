@@ -251,7 +251,7 @@ private slots:
         test::whenModalShown([&](QWidget* dlg) {
             auto* list = dlg->findChild<QListWidget*>(QStringLiteral("ListBox1"));
             caption = button(dlg, "Btn_Cancel")->text();
-            list->setCurrentRow(0);
+            QTest::keyClick(list, Qt::Key_Home);
             QApplication::setActiveWindow(dlg); // shortcuts go to the active window
             QVERIFY(QTest::qWaitForWindowActive(dlg));
             QTest::keyClick(list, Qt::Key_C, Qt::AltModifier);
@@ -264,7 +264,7 @@ private slots:
         QCOMPARE(caption, QStringLiteral("&Cancel"));
         QCOMPARE(w.state().project.Project_Name, std::string("Gamma"));
         test::whenModalShown([&](QWidget* dlg) {
-            dlg->findChild<QListWidget*>(QStringLiteral("ListBox1"))->setCurrentRow(0);
+            QTest::keyClick(dlg->findChild<QListWidget*>(QStringLiteral("ListBox1")), Qt::Key_Home);
             QApplication::setActiveWindow(dlg); // shortcuts go to the active window
             QVERIFY(QTest::qWaitForWindowActive(dlg));
             QTest::keyClick(dlg, Qt::Key_O, Qt::AltModifier);

@@ -144,6 +144,9 @@ std::optional<std::string> queryVersionReply(const std::string& baseUrl, const s
     curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
     curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    // The request is the one the maker's web server has always been asked by the configurators in
+    // the field, user agent included (that of the HTTP library they were built with): the server
+    // may tell its callers apart by it, and an answer kept for that agent must reach this one too.
     curl_easy_setopt(c, CURLOPT_USERAGENT, "Mozilla/3.0 (compatible; Indy Library)");
     // An empty proxy name turns off every proxy, also one named by the environment.
     curl_easy_setopt(c, CURLOPT_PROXY, "");

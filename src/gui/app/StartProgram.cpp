@@ -13,25 +13,25 @@
 namespace qx::gui
 {
 
-bool Start_Program(const QString& NomeSW, const QStringList& Parameter, bool tipo, const QString& waitingText,
-                   QWidget* over, int limitMs)
+bool startProgram(const QString& program, const QStringList& arguments, bool hidden, const QString& waitingText,
+                  QWidget* over, int limitMs)
 {
     // The program is started and waited for on a thread of its own: the process object lives
     // there, and when the wait gives up it stays there until the program ends by itself (never
     // killed; it is not waited for at all if it outlives the configurator).
-    const std::function<bool()> run = [NomeSW, Parameter, tipo] {
+    const std::function<bool()> run = [program, arguments, hidden] {
         QProcess process;
-        process.setProgram(NomeSW);
-        process.setArguments(Parameter);
+        process.setProgram(program);
+        process.setArguments(arguments);
         // The updater's output is its own; it inherits the configurator's channels and working folder.
         process.setProcessChannelMode(QProcess::ForwardedChannels);
 #ifdef Q_OS_WIN
-        process.setCreateProcessArgumentsModifier([tipo](QProcess::CreateProcessArguments* args) {
+        process.setCreateProcessArgumentsModifier([hidden](QProcess::CreateProcessArguments* args) {
             args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
-            args->startupInfo->wShowWindow = tipo ? SW_HIDE : SW_SHOWNORMAL;
+            args->startupInfo->wShowWindow = hidden ? SW_HIDE : SW_SHOWNORMAL;
         });
 #else
-        Q_UNUSED(tipo);
+        Q_UNUSED(hidden);
 #endif
         process.start();
         if (!process.waitForStarted())

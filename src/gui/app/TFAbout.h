@@ -10,7 +10,6 @@ class QLabel;
 namespace qx::gui
 {
 
-class Prompt;
 class FlatButton;
 
 // The about box: the product's identity. Its texts are fixed, not taken from the text table.
@@ -18,20 +17,21 @@ class TFAbout : public QDialog
 {
     Q_OBJECT
 public:
-    TFAbout(Prompt& prompt, QWidget* parent = nullptr);
+    explicit TFAbout(QWidget* parent = nullptr);
 
     // How the home page is opened (the web browser); tests replace it.
     void setUrlOpener(std::function<void(const QUrl&)> opener) { m_openUrl = std::move(opener); }
 
-    void FormShow();
-    void openHomePage();
+    // Shows the box until OK or its close box ends it; it has nothing to hand back.
+    void run();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    // A click on the logo or on the maker's address opens the maker's home page.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLabel* addLabel(const char* name, int left, int top);
+    QLabel* addLabel(const char* name, const QString& text);
+    void openHomePage();
 
     std::function<void(const QUrl&)> m_openUrl;
     QLabel* m_logo;

@@ -7,6 +7,7 @@
 #include "gui/common/FlatButton.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/Prompt.h"
+#include "gui/common/QtLanguage.h"
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
 
@@ -14,61 +15,69 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
-
-#include <algorithm>
+#include <QVBoxLayout>
 
 namespace qx::gui
 {
+
+namespace
+{
+// The size of the window in English at the system's font size.
+constexpr QSize kDesignSize(331, 162);
+} // namespace
 
 TFNew_Project::TFNew_Project(const Texts& texts, const ProgramPaths& folders, Prompt& prompt, QWidget* parent)
     : Retranslating<QDialog>(parent), m_texts(texts), m_folders(folders), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("TFNew_Project"));
     applyWindowStyle(this);
-    makeFixedDialog(this, 331, 162);
+    makeFixedDialog(this, kDesignSize.width(), kDesignSize.height());
     m_title = new TitleBand(this);
-    m_title->setGeometry(0, 0, 331, TitleBand::kHeight);
     m_title->setCode(qs(Product::SW_Code));
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("Label1"));
-    m_label->move(16, 70);
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("E_New_Proj"));
-    m_name->setGeometry(16, 94, 297, 21);
+    m_label->setBuddy(m_name);
     auto* band = new ButtonBand(this);
-    m_band = band;
-    band->setGeometry(0, 162 - ButtonBand::kHeight, 331, ButtonBand::kHeight);
-    m_ok = band->addButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"), 87);
-    m_cancel = band->addButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), 205);
-    connect(m_ok, &QToolButton::clicked, this, &TFNew_Project::Btn_OKClick);
+    band->addStretch();
+    m_ok = band->addButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"));
+    m_cancel = band->addButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"));
+
+    auto* field = new QVBoxLayout;
+    field->setContentsMargins(16, 4, 16, 4);
+    field->setSpacing(6);
+    field->addWidget(m_label);
+    field->addWidget(m_name);
+    field->addStretch();
+    auto* contents = new QVBoxLayout;
+    contents->setSpacing(0);
+    contents->addWidget(m_title);
+    contents->addLayout(field, 1);
+    contents->addWidget(band);
+    m_leastSize = layOutAtLeast(this, contents, kDesignSize);
+    layout()->activate();
+
+    connect(m_ok, &QToolButton::clicked, this, &TFNew_Project::createProjectNamed);
     connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
-    connect(m_name, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);
-    Set_Lang();
+    connect(m_name, &QLineEdit::returnPressed, this, &TFNew_Project::createProjectNamed);
+    retranslate();
 }
 
-void TFNew_Project::Set_Lang()
+void TFNew_Project::retranslate()
 {
     setWindowTitle(m_texts.text(TextId::NewConfigurationCaption));
     m_title->setDescription(m_texts.text(TextId::NewConfigurationDescription));
     m_label->setText(m_texts.text(TextId::NewConfigurationNameLabel));
-    m_label->adjustSize();
     m_ok->setText(m_texts.text(TextId::NewConfigurationOk));
     m_cancel->setText(m_texts.text(TextId::NewConfigurationCancel));
     m_name->setToolTip(m_texts.text(TextId::NewConfigurationNameHint));
+    m_name->setAccessibleName(withoutMnemonic(m_label->text()));
     m_ok->setToolTip(m_texts.text(TextId::NewConfigurationOkHint));
     m_cancel->setToolTip(m_texts.text(TextId::NewConfigurationCancelHint));
-    // The window grows when a translation's caption, label or buttons need more than its 331
-    // pixels; the buttons keep their distance from the right edge.
-    const int okWidth = fittedWidth(m_ok);
-    const int cancelWidth = fittedWidth(m_cancel);
-    const int width = std::max({331, captionWidth(this), m_label->x() + m_label->width() + 16,
-                                16 + okWidth + 8 + cancelWidth + 16, m_title->descriptionLabel()->width() + 32});
-    setFixedSize(width, 162);
-    m_title->setGeometry(0, 0, width, TitleBand::kHeight);
-    m_name->setGeometry(16, 94, width - 34, 21);
-    m_band->setGeometry(0, 162 - ButtonBand::kHeight, width, ButtonBand::kHeight);
-    m_cancel->setGeometry(width - 16 - cancelWidth, 6, cancelWidth, m_cancel->height());
-    m_ok->setGeometry(m_cancel->x() - 8 - okWidth, 6, okWidth, m_ok->height());
+    // The layout fits the controls to their texts; the caption in the frame's title bar is no
+    // control of the window, so the window is kept wide enough for it.
+    setLeastSize(this, m_leastSize, kDesignSize.expandedTo(QSize(captionWidth(this), 0)));
 }
 
 void TFNew_Project::showEvent(QShowEvent* event)
@@ -82,7 +91,7 @@ void TFNew_Project::showEvent(QShowEvent* event)
     m_name->setFocus();
 }
 
-void TFNew_Project::Btn_OKClick()
+void TFNew_Project::createProjectNamed()
 {
     const std::string name = m_name->text().toStdString();
     switch (createProject(m_folders.Projects_Folder(), name)) {

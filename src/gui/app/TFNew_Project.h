@@ -9,6 +9,7 @@
 
 class QLabel;
 class QLineEdit;
+class QSpacerItem;
 
 namespace qx::gui
 {
@@ -27,11 +28,15 @@ public:
     TFNew_Project(const Texts& texts, const ProgramPaths& folders, Prompt& prompt, QWidget* parent = nullptr);
     // Shows the dialog; the name of the project created, nothing when the user cancelled.
     std::optional<std::string> run();
-    void Set_Lang() override;
-    void Btn_OKClick();
+    void retranslate() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private slots:
+    // OK and Enter in the name field: creates the project, or says why the name is refused and
+    // keeps the dialog open.
+    void createProjectNamed();
 
 private:
     const Texts& m_texts;
@@ -41,7 +46,7 @@ private:
     TitleBand* m_title;
     QLabel* m_label;
     QLineEdit* m_name;
-    QWidget* m_band;
+    QSpacerItem* m_leastSize;
     FlatButton* m_ok;
     FlatButton* m_cancel;
 };

@@ -18,7 +18,6 @@
 #include "gui/comm/TFParGen.h"
 #include "gui/common/BusyWait.h"
 #include "gui/common/ErrorHandler.h"
-#include "gui/common/FitText.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/Prompt.h"
 #include "gui/common/QtLanguage.h"
@@ -35,14 +34,17 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <QVBoxLayout>
 
-#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -53,7 +55,11 @@ namespace qx::gui
 
 namespace
 {
-constexpr int kCreateBinTop = 288;
+// The size of the window in English at the system's font size.
+constexpr QSize kDesignSize(694, 440);
+// A step's button at least, and the frame of the project's name.
+constexpr QSize kStepSize(170, 36);
+constexpr QSize kProjectFrameSize(348, 36);
 constexpr int kFirstCheckMs = 60000;    // the first version check, one minute after start-up
 constexpr int kLaterChecksMs = 7200000; // then every two hours
 const char* kCaption = "Trelmo - Configurator QX40917 - EtherNet/IP Master / PROFIBUS Slave ";
@@ -77,7 +83,8 @@ TFOfficinaFirmWare::TFOfficinaFirmWare(const qx::ProgramFolders& folders, Prompt
       m_versionQuery(makerVersionQuery(Product::SW_Code, m_cancelQuery))
 {
     // The dialogs are created when they are opened, each with the parts of the state it uses.
-    FormCreate(folders);
+    buildControls();
+    startUp(folders);
 }
 
 TFOfficinaFirmWare::~TFOfficinaFirmWare()
@@ -89,11 +96,10 @@ TFOfficinaFirmWare::~TFOfficinaFirmWare()
     m_prompt.setTexts(nullptr);
 }
 
-QLabel* TFOfficinaFirmWare::addLabel(const char* name, int left, int top, bool grey, bool bold)
+QLabel* TFOfficinaFirmWare::addLabel(const char* name, bool grey, bool bold)
 {
     auto* l = new QLabel(this);
     l->setObjectName(QString::fromLatin1(name));
-    l->move(left, top);
     if (grey)
         greyText(l);
     if (bold)
@@ -101,82 +107,154 @@ QLabel* TFOfficinaFirmWare::addLabel(const char* name, int left, int top, bool g
     return l;
 }
 
-FlatButton* TFOfficinaFirmWare::addStepButton(const char* name, const char* icon, int left, int top)
+FlatButton* TFOfficinaFirmWare::addStepButton(const char* name, const char* icon)
 {
     auto* b = new FlatButton(QString::fromLatin1(name), QString::fromLatin1(icon), this);
-    b->setGeometry(left, top, 170, 36);
-    connect(b, &QToolButton::clicked, this, [this, b] { Btn_Click(b); });
+    // As wide as its text needs, never narrower than the design's buttons.
+    b->setMinimumSize(kStepSize);
+    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return b;
 }
 
-void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
+void TFOfficinaFirmWare::buildControls()
 {
-    // The text table starts empty; the converter's controls at their places.
     setObjectName(QStringLiteral("TFOfficinaFirmWare"));
     applyWindowStyle(this);
-    makeFixedDialog(this, 694, kCreateBinTop + 152);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
+    // The title band holds the link of a newer version right of the product's code, and the round
+    // buttons at its right.
     auto* title = new TitleBand(this);
-    m_titleBand = title;
-    title->setGeometry(0, 0, 694, TitleBand::kHeight);
-    auto* shape2 = new QFrame(this);
-    m_shape2 = shape2;
-    shape2->setObjectName(QStringLiteral("Shape2"));
-    shape2->setGeometry(80, 70, 348, 36);
-    shape2->setStyleSheet(QStringLiteral("QFrame#Shape2 { border: 1px solid silver; background: transparent; }"));
-    m_nameConf = addLabel("L_Name_Conf", 87, 75, true, false);
-    m_nameConfL2 = addLabel("L_Name_Conf_L2", 87, 88, true, false);
-    m_begin = addLabel("L_Begin", 16, 84, true, true);
-    const int stepTops[5] = {128, 172, 216, 260, 304};
-    for (int i = 0; i < 5; ++i) {
-        const QByteArray name = "L_Step_" + QByteArray::number(i + 1);
-        m_steps[i] = addLabel(name.constData(), 16, stepTops[i], i == 0, i == 0);
-    }
-    m_info = new FlatButton(QStringLiteral("Btn_Info"), QStringLiteral("info"), this);
-    m_opz = new FlatButton(QStringLiteral("Btn_Opz"), QStringLiteral("options"), this);
-    m_close = new FlatButton(QStringLiteral("Btn_Close"), QStringLiteral("close"), this);
-    int left = 516;
-    for (FlatButton* b : {m_info, m_opz, m_close}) {
-        b->setGeometry(left, 8, 50, 50);
+    m_title = title;
+    m_newVersionLink = new QLabel(title);
+    m_newVersionLink->setObjectName(QStringLiteral("LL_Update"));
+    m_newVersionLink->setTextFormat(Qt::RichText);
+    m_newVersionLink->setWordWrap(true); // a long translation takes more lines, never more width
+    m_newVersionLink->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_newVersionLink->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_newVersionLink->setMinimumWidth(294);
+    m_newVersionLink->setOpenExternalLinks(false);
+    m_newVersionLink->hide();
+    title->addBesideCode(m_newVersionLink);
+    m_info = new FlatButton(QStringLiteral("Btn_Info"), QStringLiteral("info"), title);
+    m_options = new FlatButton(QStringLiteral("Btn_Opz"), QStringLiteral("options"), title);
+    m_close = new FlatButton(QStringLiteral("Btn_Close"), QStringLiteral("close"), title);
+    auto* roundButtons = new QHBoxLayout;
+    roundButtons->setContentsMargins(14, 8, 12, 8);
+    roundButtons->setSpacing(8);
+    for (FlatButton* b : {m_info, m_options, m_close}) {
+        b->setFixedSize(50, 50);
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         b->setIconSize(QSize(34, 34));
-        connect(b, &QToolButton::clicked, this, [this, b] { Btn_Click(b); });
-        left += 58;
+        roundButtons->addWidget(b, 0, Qt::AlignTop);
     }
-    m_new = addStepButton("Btn_New", "new", 80, 112);
-    m_open = addStepButton("Btn_Open", "open", 258, 112);
-    m_prmGen = addStepButton("Btn_Prm_Gen", "communication", 80, 156);
-    m_eipAccess = addStepButton("Btn_EtherNetIP_Access", "network", 80, 200);
-    m_gsd = addStepButton("Btn_PROFIBUS_GSD", "gsd", 80, 244);
-    m_createBin = addStepButton("Btn_CreateBin", "update", 80, kCreateBinTop);
+    title->addLayout(roundButtons);
 
-    m_trelmo = addLabel("L_Trelmo", 565, stepTops[4], true, true);
-    m_trelmo->setText(QString::fromStdString(webAddressText(QX_MAKER_URL)));
-    m_trelmo->adjustSize();
-    // The address keeps its place unless it would run past the window's right edge.
-    m_trelmo->move(std::min(565, 694 - 10 - m_trelmo->width()), stepTops[4]);
-    m_trelmo->setCursor(Qt::PointingHandCursor);
-    m_trelmo->installEventFilter(this);
-    m_llUpdate = new QLabel(this);
-    m_llUpdate->setObjectName(QStringLiteral("LL_Update"));
-    m_llUpdate->setGeometry(208, 19, 294, 17);
-    m_llUpdate->setTextFormat(Qt::RichText);
-    m_llUpdate->setWordWrap(true); // a long translation takes a second line above the description
-    m_llUpdate->setOpenExternalLinks(false);
-    m_llUpdate->hide();
-    connect(m_llUpdate, &QLabel::linkActivated, this, &TFOfficinaFirmWare::LL_UpdateLinkClick);
-    m_timerUpdate = new QTimer(this);
-    m_timerUpdate->setObjectName(QStringLiteral("Timer_Update"));
-    m_timerUpdate->setInterval(kFirstCheckMs);
-    connect(m_timerUpdate, &QTimer::timeout, this, &TFOfficinaFirmWare::Timer_UpdateTimer);
-    auto* shape1 = new QFrame(this);
-    m_shape1 = shape1;
-    shape1->setObjectName(QStringLiteral("Shape1"));
-    shape1->setGeometry(10, kCreateBinTop + 51, 674, 1);
-    shape1->setStyleSheet(QStringLiteral("background: silver;"));
+    // The frame that names the open project.
+    auto* projectFrame = new QFrame(this);
+    projectFrame->setObjectName(QStringLiteral("Shape2"));
+    projectFrame->setStyleSheet(QStringLiteral("QFrame#Shape2 { border: 1px solid silver; background: transparent; }"));
+    projectFrame->setMinimumSize(kProjectFrameSize);
+    m_projectHeading = addLabel("L_Name_Conf", true, false);
+    m_projectName = addLabel("L_Name_Conf_L2", true, false);
+    // The names lie over the frame, in the same cell of the layout.
+    auto* projectNames = new QVBoxLayout;
+    projectNames->setContentsMargins(7, 3, 7, 3);
+    projectNames->setSpacing(0);
+    projectNames->addWidget(m_projectHeading);
+    projectNames->addWidget(m_projectName);
 
+    // The steps: each label left of its buttons, one row each.
+    m_begin = addLabel("L_Begin", true, true);
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray name = "L_Step_" + QByteArray::number(i + 1);
+        m_steps[i] = addLabel(name.constData(), i == 0, i == 0);
+    }
+    m_newProject = addStepButton("Btn_New", "new");
+    m_openProject = addStepButton("Btn_Open", "open");
+    m_setCommunication = addStepButton("Btn_Prm_Gen", "communication");
+    m_etherNetIPAccess = addStepButton("Btn_EtherNetIP_Access", "network");
+    m_profibusGsd = addStepButton("Btn_PROFIBUS_GSD", "gsd");
+    m_updateDevice = addStepButton("Btn_CreateBin", "update");
+    m_makerAddress = addLabel("L_Trelmo", true, true);
+    m_makerAddress->setText(QString::fromStdString(webAddressText(QX_MAKER_URL)));
+    m_makerAddress->setCursor(Qt::PointingHandCursor);
+    m_makerAddress->installEventFilter(this);
+
+    auto* steps = new QGridLayout;
+    steps->setContentsMargins(16, 1, 10, 0);
+    steps->setHorizontalSpacing(8);
+    steps->setVerticalSpacing(8);
+    // The labels' column as wide as the design gives it; the buttons start where the design has them.
+    steps->setColumnMinimumWidth(0, 56);
+    steps->setColumnStretch(2, 1);
+    steps->addWidget(m_begin, 0, 0, Qt::AlignVCenter);
+    steps->addWidget(projectFrame, 0, 1);
+    steps->addLayout(projectNames, 0, 1);
+    auto* projectButtons = new QHBoxLayout;
+    projectButtons->setSpacing(8);
+    projectButtons->addWidget(m_newProject);
+    projectButtons->addWidget(m_openProject);
+    projectButtons->addStretch();
+    FlatButton* const projectSteps[] = {m_setCommunication, m_etherNetIPAccess, m_profibusGsd, m_updateDevice};
+    for (int i = 0; i < 5; ++i) {
+        steps->addWidget(m_steps[i], i + 1, 0, Qt::AlignVCenter);
+        if (i == 0)
+            steps->addLayout(projectButtons, 1, 1);
+        else
+            steps->addWidget(projectSteps[i - 1], i + 1, 1, Qt::AlignLeft);
+    }
+    // The maker's address at the right, on the row of the last step.
+    steps->addWidget(m_makerAddress, 5, 2, Qt::AlignRight | Qt::AlignVCenter);
+
+    auto* line = new QFrame(this);
+    line->setObjectName(QStringLiteral("Shape1"));
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: silver;"));
+    auto* lineRow = new QHBoxLayout;
+    lineRow->setContentsMargins(10, 0, 10, 0);
+    lineRow->addWidget(line);
+
+    auto* contents = new QVBoxLayout;
+    contents->setSpacing(0);
+    contents->addWidget(title);
+    contents->addLayout(steps);
+    contents->addSpacing(13);
+    contents->addLayout(lineRow);
+    // The room below the line, as the design has it.
+    contents->addStretch(1);
+    layOutAtLeast(this, contents, kDesignSize);
+    layout()->activate();
+
+    // Tab goes through the round buttons, then the steps in their order.
+    QWidget* const tabOrder[] = {
+        m_info,        m_options,     m_close, m_newProject, m_openProject, m_setCommunication, m_etherNetIPAccess,
+        m_profibusGsd, m_updateDevice};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    connect(m_info, &QToolButton::clicked, this, &TFOfficinaFirmWare::showAbout);
+    connect(m_options, &QToolButton::clicked, this, &TFOfficinaFirmWare::showOptions);
+    connect(m_close, &QToolButton::clicked, this, &QWidget::close);
+    connect(m_newProject, &QToolButton::clicked, this, &TFOfficinaFirmWare::stepNewProject);
+    connect(m_openProject, &QToolButton::clicked, this, &TFOfficinaFirmWare::stepOpenProject);
+    const std::pair<FlatButton*, void (TFOfficinaFirmWare::*)()> onProject[] = {
+        {m_setCommunication, &TFOfficinaFirmWare::stepSetCommunication},
+        {m_etherNetIPAccess, &TFOfficinaFirmWare::stepEtherNetIPAccess},
+        {m_profibusGsd, &TFOfficinaFirmWare::stepProfibusGsd},
+        {m_updateDevice, &TFOfficinaFirmWare::stepUpdateDevice}};
+    for (const auto& [button, step] : onProject)
+        connect(button, &QToolButton::clicked, this, [this, step = step] { runOnProject(step); });
+    connect(m_newVersionLink, &QLabel::linkActivated, this, &TFOfficinaFirmWare::openDownloadLink);
+    m_versionTimer = new QTimer(this);
+    m_versionTimer->setObjectName(QStringLiteral("Timer_Update"));
+    m_versionTimer->setInterval(kFirstCheckMs);
+    connect(m_versionTimer, &QTimer::timeout, this, &TFOfficinaFirmWare::checkForNewVersion);
+}
+
+void TFOfficinaFirmWare::startUp(const qx::ProgramFolders& folders)
+{
     // The program's folders, one level each; a failure is ignored here.
     m_state.folders = ProgramPaths::from(folders);
     const ProgramPaths& paths = m_state.folders;
@@ -210,14 +288,14 @@ void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
 
     // The version check runs only when both preferences allow it; the interval stays 60000 ms.
     if (m_state.preferences.versionCheck())
-        m_timerUpdate->start();
+        m_versionTimer->start();
     else
-        m_timerUpdate->stop();
+        m_versionTimer->stop();
 
     // The product identity.
     setWindowTitle(QString::fromLatin1(kCaption));
-    title->setCode(qs(Product::SW_Code));
-    title->setDescription(qs(Product::SW_Desc));
+    m_title->setCode(qs(Product::SW_Code));
+    m_title->setDescription(qs(Product::SW_Desc));
 
     // The texts, those of the message boxes and Qt's own among them.
     loadLanguage(m_state.texts.Text_Table, paths.languageFolders(), m_state.preferences.Current_Language);
@@ -233,8 +311,8 @@ void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
     else
         m_state.project.close();
 
-    // 10-12.
-    Set_Lang();
+    // The controls take their texts; the clipboard of rule rows starts empty.
+    retranslate();
     m_state.session.Copied_Row.clear();
     // The labels and the steps follow the project however it is opened.
     m_state.project.changed = [this] { refreshProjectLabels(); };
@@ -243,26 +321,23 @@ void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
 void TFOfficinaFirmWare::refreshProjectLabels()
 {
     if (m_state.project.projectOpen()) {
-        m_nameConf->setText(m_state.texts.text(TextId::MainOpenedConfiguration));
-        m_nameConfL2->setText(qs(m_state.project.Project_Name));
+        m_projectHeading->setText(m_state.texts.text(TextId::MainOpenedConfiguration));
+        m_projectName->setText(qs(m_state.project.Project_Name));
     } else {
-        m_nameConf->setText(m_state.texts.text(TextId::MainNoConfigurationOpened));
-        m_nameConfL2->setText(m_state.texts.text(TextId::MainUseStep1ToOpenOrCreate));
+        m_projectHeading->setText(m_state.texts.text(TextId::MainNoConfigurationOpened));
+        m_projectName->setText(m_state.texts.text(TextId::MainUseStep1ToOpenOrCreate));
     }
-    m_nameConf->adjustSize();
-    m_nameConfL2->adjustSize();
     refreshSteps();
-    layOutForTexts();
 }
 
 void TFOfficinaFirmWare::refreshSteps()
 {
     // The steps that work on a project wait for one, and their hints say how to get one.
     const bool open = m_state.project.projectOpen();
-    const std::pair<FlatButton*, TextId> steps[] = {{m_prmGen, TextId::StepSetCommunicationHint},
-                                                    {m_eipAccess, TextId::StepEtherNetIPAccessHint},
-                                                    {m_gsd, TextId::StepProfibusGsdHint},
-                                                    {m_createBin, TextId::StepUpdateDeviceHint}};
+    const std::pair<FlatButton*, TextId> steps[] = {{m_setCommunication, TextId::StepSetCommunicationHint},
+                                                    {m_etherNetIPAccess, TextId::StepEtherNetIPAccessHint},
+                                                    {m_profibusGsd, TextId::StepProfibusGsdHint},
+                                                    {m_updateDevice, TextId::StepUpdateDeviceHint}};
     for (const auto& [step, hint] : steps) {
         step->setEnabled(open);
         step->setToolTip(open ? m_state.texts.text(hint)
@@ -271,74 +346,35 @@ void TFOfficinaFirmWare::refreshSteps()
     }
 }
 
-void TFOfficinaFirmWare::layOutForTexts()
-{
-    // The design's places hold for the English texts; a longer translation moves the frame and the
-    // step buttons right of the widest step label, widens the buttons and the frame to their
-    // texts, and the window grows with them. Nothing is cut or shortened.
-    int labelsRight = 0;
-    for (QLabel* l : {m_begin, m_steps[0], m_steps[1], m_steps[2], m_steps[3], m_steps[4]})
-        labelsRight = std::max(labelsRight, l->x() + l->width());
-    const int left = std::max(80, labelsRight + 8);
-    int right = fitRow({m_new, m_open}, left, 8);
-    for (FlatButton* b : {m_prmGen, m_eipAccess, m_gsd, m_createBin}) {
-        b->setGeometry(left, b->y(), fittedWidth(b), b->height());
-        right = std::max(right, b->x() + b->width());
-    }
-    const int frameWidth = std::max(348, std::max(m_nameConf->width(), m_nameConfL2->width()) + 14);
-    m_shape2->setGeometry(left, 70, frameWidth, 36);
-    m_nameConf->move(left + 7, 75);
-    m_nameConfL2->move(left + 7, 88);
-    // The information, options and close buttons keep their distance from the frame.
-    const int iconsLeft = std::max(516, left + frameWidth + 88);
-    int x = iconsLeft;
-    for (FlatButton* b : {m_info, m_opz, m_close}) {
-        b->move(x, 8);
-        x += 58;
-    }
-    const int width = std::max({694, x - 8 + 12, right + 12});
-    // The link of a newer version between the title and the round buttons: one line as designed,
-    // or two above the description.
-    const int linkWidth = iconsLeft - 14 - 208;
-    const int linkHeight = std::max(17, std::min(36, m_llUpdate->heightForWidth(linkWidth)));
-    m_llUpdate->setGeometry(208, linkHeight > 17 ? 4 : 19, linkWidth, linkHeight);
-    setFixedSize(width, height());
-    m_titleBand->setGeometry(0, 0, width, TitleBand::kHeight);
-    m_shape1->setGeometry(10, kCreateBinTop + 51, width - 20, 1);
-    m_trelmo->move(std::min(565 + width - 694, width - 10 - m_trelmo->width()), m_trelmo->y());
-}
-
-void TFOfficinaFirmWare::Set_Lang()
+void TFOfficinaFirmWare::retranslate()
 {
     m_begin->setText(m_state.texts.text(TextId::MainBegin));
     for (int i = 0; i < 5; ++i)
         m_steps[i]->setText(m_state.texts.text(textIdAt(TextId::MainStep1, i)));
-    for (QLabel* l : {m_begin, m_steps[0], m_steps[1], m_steps[2], m_steps[3], m_steps[4]})
-        l->adjustSize();
     m_info->setToolTip(m_state.texts.text(TextId::MainInformationHint));
-    m_opz->setToolTip(m_state.texts.text(TextId::MainOptionsHint));
+    m_options->setToolTip(m_state.texts.text(TextId::MainOptionsHint));
     m_close->setToolTip(m_state.texts.text(TextId::MainCloseConfiguratorHint));
     // The round buttons show no caption: assistive tools read their names and descriptions.
     const std::tuple<FlatButton*, TextId, TextId> iconButtons[] = {
         {m_info, TextId::MainInformationHint, TextId::MainInfoDescription},
-        {m_opz, TextId::MainOptionsHint, TextId::MainOptionsDescription},
+        {m_options, TextId::MainOptionsHint, TextId::MainOptionsDescription},
         {m_close, TextId::MainCloseConfiguratorHint, TextId::MainCloseDescription}};
     for (const auto& [button, name, description] : iconButtons) {
         button->setAccessibleName(m_state.texts.text(name));
         button->setAccessibleDescription(m_state.texts.text(description));
     }
-    m_new->setText(m_state.texts.text(TextId::StepNewConfiguration));
-    m_open->setText(m_state.texts.text(TextId::StepOpenConfiguration));
-    m_createBin->setText(m_state.texts.text(TextId::StepUpdateDeviceUdp));
-    m_prmGen->setText(m_state.texts.text(TextId::StepSetCommunication));
-    m_eipAccess->setText(m_state.texts.text(TextId::StepEtherNetIPAccess));
-    m_new->setToolTip(m_state.texts.text(TextId::StepNewConfigurationHint));
-    m_open->setToolTip(m_state.texts.text(TextId::StepOpenConfigurationHint));
-    m_prmGen->setToolTip(m_state.texts.text(TextId::StepSetCommunicationHint));
-    m_eipAccess->setToolTip(m_state.texts.text(TextId::StepEtherNetIPAccessHint));
-    m_createBin->setToolTip(m_state.texts.text(TextId::StepUpdateDeviceHint));
-    m_gsd->setText(m_state.texts.text(TextId::StepProfibusGsd));
-    m_gsd->setToolTip(m_state.texts.text(TextId::StepProfibusGsdHint));
+    m_newProject->setText(m_state.texts.text(TextId::StepNewConfiguration));
+    m_openProject->setText(m_state.texts.text(TextId::StepOpenConfiguration));
+    m_updateDevice->setText(m_state.texts.text(TextId::StepUpdateDeviceUdp));
+    m_setCommunication->setText(m_state.texts.text(TextId::StepSetCommunication));
+    m_etherNetIPAccess->setText(m_state.texts.text(TextId::StepEtherNetIPAccess));
+    m_newProject->setToolTip(m_state.texts.text(TextId::StepNewConfigurationHint));
+    m_openProject->setToolTip(m_state.texts.text(TextId::StepOpenConfigurationHint));
+    m_setCommunication->setToolTip(m_state.texts.text(TextId::StepSetCommunicationHint));
+    m_etherNetIPAccess->setToolTip(m_state.texts.text(TextId::StepEtherNetIPAccessHint));
+    m_updateDevice->setToolTip(m_state.texts.text(TextId::StepUpdateDeviceHint));
+    m_profibusGsd->setText(m_state.texts.text(TextId::StepProfibusGsd));
+    m_profibusGsd->setToolTip(m_state.texts.text(TextId::StepProfibusGsdHint));
     refreshProjectLabels();
     refreshUpdateLink();
 }
@@ -346,13 +382,12 @@ void TFOfficinaFirmWare::Set_Lang()
 void TFOfficinaFirmWare::refreshUpdateLink()
 {
     // The link of a newer version speaks the current language, also after a switch.
-    if (m_llUpdate->isHidden())
+    if (m_newVersionLink->isHidden())
         return;
-    m_llUpdate->setText(downloadLink(m_state.texts.text(TextId::MainNewVersionAvailable)));
-    layOutForTexts();
+    m_newVersionLink->setText(downloadLink(m_state.texts.text(TextId::MainNewVersionAvailable)));
 }
 
-void TFOfficinaFirmWare::Change_Language()
+void TFOfficinaFirmWare::changeLanguage()
 {
     // Qt hands the event on to every child, the open dialogs among them, each of which takes its
     // own texts; the main window's come first. Dialogs opened later fit their columns to the new
@@ -363,15 +398,15 @@ void TFOfficinaFirmWare::Change_Language()
     QCoreApplication::sendEvent(this, &event);
 }
 
-void TFOfficinaFirmWare::Save_Setting()
+void TFOfficinaFirmWare::saveSettings()
 {
     guarded(m_prompt, this, [&] { writeSettingsFile(m_state.folders.settingsFile(), m_state.settings()); });
 }
 
 void TFOfficinaFirmWare::closeEvent(QCloseEvent* event)
 {
-    // FormClose: the settings are written; the program ends even when that fails.
-    Save_Setting();
+    // The settings are written; the program ends even when that fails.
+    saveSettings();
     event->accept();
 }
 
@@ -388,7 +423,8 @@ void TFOfficinaFirmWare::showEvent(QShowEvent* event)
     }
     // Every showing starts on the first step that can be used, never on the information button.
     if (!event->spontaneous())
-        for (FlatButton* step : {m_new, m_open, m_prmGen, m_eipAccess, m_gsd, m_createBin})
+        for (FlatButton* step :
+             {m_newProject, m_openProject, m_setCommunication, m_etherNetIPAccess, m_profibusGsd, m_updateDevice})
             if (step->isEnabled()) {
                 step->setFocus(Qt::OtherFocusReason);
                 break;
@@ -398,32 +434,21 @@ void TFOfficinaFirmWare::showEvent(QShowEvent* event)
 
 bool TFOfficinaFirmWare::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_trelmo && event->type() == QEvent::MouseButtonRelease) {
-        L_TrelmoClick();
+    if (watched == m_makerAddress && event->type() == QEvent::MouseButtonRelease) {
+        openMakerHomePage();
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void TFOfficinaFirmWare::L_TrelmoClick()
+void TFOfficinaFirmWare::openMakerHomePage()
 {
     m_openUrl(QUrl(QString::fromStdString(homePageUrl(QX_MAKER_URL))));
 }
 
-void TFOfficinaFirmWare::Btn_Click(QWidget* button)
+void TFOfficinaFirmWare::runOnProject(void (TFOfficinaFirmWare::*step)())
 {
-    if (button == m_new)
-        return Create_New_Project();
-    if (button == m_open)
-        return Open_Project();
-    if (button == m_close) {
-        close();
-        return;
-    }
-    if (button == m_info)
-        return showAbout();
-    if (button == m_opz)
-        return showOptions();
+    // The buttons of these steps wait for a project; the step makes sure of it all the same.
     if (!m_state.project.projectOpen()) {
         m_prompt.error(this, m_state.texts.text(TextId::ErrorProjectNotValid));
         return;
@@ -433,17 +458,10 @@ void TFOfficinaFirmWare::Btn_Click(QWidget* button)
         m_prompt.error(this, qs(projectGoneMessage(m_state.project.paths, m_state.texts.Text_Table)));
         return;
     }
-    if (button == m_prmGen)
-        return stepSetCommunication();
-    if (button == m_eipAccess)
-        return stepEtherNetIPAccess();
-    if (button == m_gsd)
-        return stepProfibusGsd();
-    if (button == m_createBin)
-        return stepUpdateDevice();
+    (this->*step)();
 }
 
-void TFOfficinaFirmWare::Create_New_Project()
+void TFOfficinaFirmWare::stepNewProject()
 {
     TFNew_Project dialog(m_state.texts, m_state.folders, m_prompt, this);
     if (const std::optional<std::string> created = dialog.run()) {
@@ -452,9 +470,9 @@ void TFOfficinaFirmWare::Create_New_Project()
     }
 }
 
-void TFOfficinaFirmWare::Open_Project()
+void TFOfficinaFirmWare::stepOpenProject()
 {
-    TFOpenConf dialog(m_state.texts, m_state.folders, m_state.project, m_prompt, this);
+    TFOpenConf dialog(m_state.texts, m_state.folders, m_state.project, this);
     keepArrangement(dialog, m_state.session);
     const std::optional<std::string> chosen = dialog.run();
     if (!chosen)
@@ -486,7 +504,7 @@ void TFOfficinaFirmWare::stepProfibusGsd()
     createGsdFile(m_state.texts, m_state.project, m_prompt, this);
 }
 
-// Update_Device: compiles the active project into bin/bank.bin, then the update dialog hands it
+// The update step: compiles the active project into bin/bank.bin, then the update dialog hands it
 // to the updater. Only a project that passes the checks of `qx40917 check` gets an image: one whose
 // folder is gone, whose files are missing or whose values the editors refuse is refused here with
 // the check's message, and nothing is written.
@@ -510,21 +528,21 @@ void TFOfficinaFirmWare::stepUpdateDevice()
         return;
     TFBoot dialog(m_state.texts, updateFolders(m_state.folders, m_state.project), m_state.session, m_prompt, this);
     dialog.setProgramStarter([this, &dialog](const QString& program, const QStringList& arguments, bool hidden) {
-        return Start_Program(program, arguments, hidden, dialog.updaterBoxArea());
+        return startProgram(program, arguments, hidden, dialog.updaterBoxArea());
     });
     dialog.run();
 }
 
-bool TFOfficinaFirmWare::Start_Program(const QString& NomeSW, const QStringList& Parameter, bool tipo, QWidget* over)
+bool TFOfficinaFirmWare::startProgram(const QString& program, const QStringList& arguments, bool hidden, QWidget* over)
 {
-    return qx::gui::Start_Program(NomeSW, Parameter, tipo, m_state.texts.text(TextId::UpdateWaitingForUpdater),
-                                  over ? over : QApplication::activeWindow(), m_startProgramLimitMs);
+    return qx::gui::startProgram(program, arguments, hidden, m_state.texts.text(TextId::UpdateWaitingForUpdater),
+                                 over ? over : QApplication::activeWindow(), m_startProgramLimitMs);
 }
 
 void TFOfficinaFirmWare::showOptions()
 {
     auto* dialog = new TFSoftOptions(m_state.texts, m_state.preferences, m_state.folders, m_prompt, this);
-    dialog->setChangeLanguage([this] { Change_Language(); });
+    dialog->setChangeLanguage([this] { changeLanguage(); });
     dialog->setUrlOpener(m_openUrl);
     dialog->setVersionQuery(m_versionQuery);
     const std::optional<Preferences> chosen = dialog->run();
@@ -542,39 +560,39 @@ void TFOfficinaFirmWare::showOptions()
         return;
     }
     m_state.preferences = *chosen;
-    Save_Setting();
+    saveSettings();
     // The interval is left as it is: 60000 ms until the first check, two hours afterwards.
     if (m_state.preferences.versionCheck())
-        m_timerUpdate->start();
+        m_versionTimer->start();
     else
-        m_timerUpdate->stop();
+        m_versionTimer->stop();
 }
 
 void TFOfficinaFirmWare::showAbout()
 {
-    TFAbout dialog(m_prompt, this);
+    TFAbout dialog(this);
     dialog.setUrlOpener(m_openUrl);
-    dialog.exec();
+    dialog.run();
 }
 
-void TFOfficinaFirmWare::Timer_UpdateTimer()
+void TFOfficinaFirmWare::checkForNewVersion()
 {
-    m_timerUpdate->stop();
+    m_versionTimer->stop();
     if (m_updateCheck && m_updateCheck->isRunning())
         return; // the previous check has not answered yet; its answer starts the timer again
     m_updateCheck = runInBackground<VersionAnswer>(this, m_versionQuery, [this](VersionAnswer answer) {
         // The periodic check shows only what is news; a service out of reach is asked again later.
-        m_llUpdate->setVisible(answer == VersionAnswer::Newer);
+        m_newVersionLink->setVisible(answer == VersionAnswer::Newer);
         refreshUpdateLink();
-        m_timerUpdate->setInterval(kLaterChecksMs);
+        m_versionTimer->setInterval(kLaterChecksMs);
         // The check ran while the windows stayed usable: the options dialog may have turned the
         // checks off meanwhile, and then they stay off.
         if (m_state.preferences.versionCheck())
-            m_timerUpdate->start();
+            m_versionTimer->start();
     });
 }
 
-void TFOfficinaFirmWare::LL_UpdateLinkClick(const QString& link)
+void TFOfficinaFirmWare::openDownloadLink(const QString& link)
 {
     m_openUrl(QUrl(link));
 }

@@ -17,7 +17,6 @@
 #include <vector>
 
 class QLabel;
-class QFrame;
 class QThread;
 class QTimer;
 
@@ -26,6 +25,7 @@ namespace qx::gui
 
 class Prompt;
 class FlatButton;
+class TitleBand;
 
 // The configurator's main window: the numbered steps of a configuration and the owner of the
 // program-wide state, of which each other window receives the parts it uses.
@@ -40,18 +40,15 @@ public:
     ~TFOfficinaFirmWare() override;
 
     ProgramState& state() { return m_state; }
-    Prompt& prompt() { return m_prompt; }
 
-    void Set_Lang() override;
+    void retranslate() override;
     // A language switch: every window, this one first, takes the texts of the table.
-    void Change_Language();
-    void Save_Setting();
-    void Btn_Click(QWidget* button);
+    void changeLanguage();
 
     // Starts a program and waits for its end (at most the limit, 150000 ms unless a test sets
     // it); the update dialog starts the updater with it. The waiting box stands over `over` (the
     // active window when none is given). False when the program could not be started.
-    bool Start_Program(const QString& NomeSW, const QStringList& Parameter, bool tipo, QWidget* over = nullptr);
+    bool startProgram(const QString& program, const QStringList& arguments, bool hidden, QWidget* over = nullptr);
     void setStartProgramLimit(int ms) { m_startProgramLimitMs = ms; }
 
     // How links are opened (the web browser); tests replace it. The dialogs that open links
@@ -61,35 +58,43 @@ public:
     // manual check; tests replace it so that nothing leaves the machine.
     void setVersionQuery(std::function<qx::VersionAnswer()> query) { m_versionQuery = std::move(query); }
 
-    // Timer_Update: the periodic version check (first after 60000 ms, then every 7200000 ms).
-    QTimer* updateTimer() const { return m_timerUpdate; }
-    // Timer_UpdateTimer: what the timer does when it fires; the query runs off this thread and
-    // the timer starts again when its answer is in.
-    void Timer_UpdateTimer();
-    void LL_UpdateLinkClick(const QString& link);
+    // The periodic version check (first after 60000 ms, then every 7200000 ms).
+    QTimer* updateTimer() const { return m_versionTimer; }
+
+public slots:
+    // What the periodic check does when its time has come: the query runs off this thread, the
+    // link shows when a newer version is out, and the timer starts again when the answer is in.
+    void checkForNewVersion();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private slots:
+    void stepNewProject();
+    void stepOpenProject();
+    void showOptions();
+    void showAbout();
+    void openMakerHomePage();
+    void openDownloadLink(const QString& link);
+
 private:
-    void FormCreate(const qx::ProgramFolders& folders);
-    void Create_New_Project();
-    void Open_Project();
+    void buildControls();
+    // The program's folders, the settings, the texts and the remembered project.
+    void startUp(const qx::ProgramFolders& folders);
+    void saveSettings();
     void refreshProjectLabels();
     void refreshSteps();
     void refreshUpdateLink();
-    void layOutForTexts();
+    // Runs a step that works on the open project, or says why it cannot.
+    void runOnProject(void (TFOfficinaFirmWare::*step)());
     void stepSetCommunication();
     void stepEtherNetIPAccess();
     void stepProfibusGsd();
     void stepUpdateDevice();
-    void showOptions();
-    void showAbout();
-    void L_TrelmoClick();
-    FlatButton* addStepButton(const char* name, const char* icon, int left, int top);
-    QLabel* addLabel(const char* name, int left, int top, bool grey, bool bold);
+    FlatButton* addStepButton(const char* name, const char* icon);
+    QLabel* addLabel(const char* name, bool grey, bool bold);
 
     ProgramState m_state;
     Prompt& m_prompt;
@@ -99,26 +104,24 @@ private:
     std::shared_ptr<std::atomic<bool>> m_cancelQuery = std::make_shared<std::atomic<bool>>(false);
     std::function<qx::VersionAnswer()> m_versionQuery;
 
-    QLabel* m_nameConf = nullptr;
-    QLabel* m_nameConfL2 = nullptr;
+    QLabel* m_projectHeading = nullptr;
+    QLabel* m_projectName = nullptr;
     QLabel* m_begin = nullptr;
     QLabel* m_steps[5] = {};
-    QLabel* m_trelmo = nullptr;
+    QLabel* m_makerAddress = nullptr;
     FlatButton* m_info = nullptr;
-    FlatButton* m_opz = nullptr;
+    FlatButton* m_options = nullptr;
     FlatButton* m_close = nullptr;
-    FlatButton* m_new = nullptr;
-    FlatButton* m_open = nullptr;
-    FlatButton* m_prmGen = nullptr;
-    FlatButton* m_eipAccess = nullptr;
-    FlatButton* m_gsd = nullptr;
-    FlatButton* m_createBin = nullptr;
+    FlatButton* m_newProject = nullptr;
+    FlatButton* m_openProject = nullptr;
+    FlatButton* m_setCommunication = nullptr;
+    FlatButton* m_etherNetIPAccess = nullptr;
+    FlatButton* m_profibusGsd = nullptr;
+    FlatButton* m_updateDevice = nullptr;
 
-    QLabel* m_llUpdate = nullptr;
-    QWidget* m_titleBand = nullptr;
-    QFrame* m_shape1 = nullptr;
-    QFrame* m_shape2 = nullptr;
-    QTimer* m_timerUpdate = nullptr;
+    QLabel* m_newVersionLink = nullptr;
+    TitleBand* m_title = nullptr;
+    QTimer* m_versionTimer = nullptr;
     QPointer<QThread> m_updateCheck;
 
     int m_startProgramLimitMs = 150000;

@@ -9,13 +9,12 @@
 
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 
 namespace qx::gui
 {
 
-class Prompt;
 class TitleBand;
-class ButtonBand;
 class FlatButton;
 struct Texts;
 struct ProgramPaths;
@@ -26,27 +25,32 @@ class TFOpenConf : public Retranslating<QDialog>
 {
     Q_OBJECT
 public:
-    TFOpenConf(const Texts& texts, const ProgramPaths& folders, const OpenProject& project, Prompt& prompt,
-               QWidget* parent = nullptr);
+    TFOpenConf(const Texts& texts, const ProgramPaths& folders, const OpenProject& project, QWidget* parent = nullptr);
     // Shows the dialog; the chosen project's name (empty when no project exists), nothing when
     // the user cancelled.
     std::optional<std::string> run();
-    void Set_Lang() override;
-    void FormShow();
+    void retranslate() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+
+private slots:
+    // A click or the cursor keys on an entry make it the choice; Enter and a double click also
+    // open it, as OK does.
+    void choose(QListWidgetItem* item);
+    void chooseAndOpen(QListWidgetItem* item);
 
 private:
+    // Fills the list and preselects the active project (else the first one).
+    void listProjectsAndPreselect();
+
     const Texts& m_texts;
     const ProgramPaths& m_folders;
     const OpenProject& m_project;
-    QString Name_Conf; // the chosen project's name; empty when no project exists
+    QString m_chosen; // the chosen project's name; empty when no project exists
     TitleBand* m_title;
     QLabel* m_label;
     QListWidget* m_list;
-    ButtonBand* m_band;
     FlatButton* m_ok;
     FlatButton* m_cancel;
 };

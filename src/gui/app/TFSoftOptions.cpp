@@ -225,7 +225,7 @@ TFSoftOptions::TFSoftOptions(Texts& texts, const Preferences& preferences, const
     window->addWidget(m_tabs, 1);
     window->addWidget(band);
 
-    Set_Lang();
+    retranslate();
 }
 
 TFSoftOptions::~TFSoftOptions()
@@ -242,7 +242,7 @@ std::optional<Preferences> TFSoftOptions::run()
     return m_chosen;
 }
 
-void TFSoftOptions::Set_Lang()
+void TFSoftOptions::retranslate()
 {
     setWindowTitle(m_texts.text(TextId::OptionsCaption));
     m_title->setDescription(m_texts.text(TextId::OptionsDescription));
@@ -392,7 +392,7 @@ void TFSoftOptions::showLanguage(std::string& language)
     if (m_changeLanguage)
         m_changeLanguage();
     else
-        Set_Lang();
+        retranslate();
     refreshLanguageLabels();
 }
 

@@ -57,7 +57,7 @@ public:
     // built-in texts' name when its file has gone meanwhile (as at the next start).
     const std::string& languageShown() const { return m_languageInUse; }
 
-    void Set_Lang() override;
+    void retranslate() override;
 
     // Cancel, Escape and the window's close button: a language chosen in this showing is taken
     // back, so that the windows, this dialog and the next start agree on the remembered one.

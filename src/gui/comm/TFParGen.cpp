@@ -215,7 +215,7 @@ void TFParGen::createControls()
     column->addWidget(m_buttons);
 
     setTabOrderOfPanels();
-    Set_Lang();
+    retranslate();
     resize(kClientWidth, kClientHeight);
 }
 
@@ -252,7 +252,7 @@ void TFParGen::fitLabelColumnAndWidth()
     setMaximumWidth(width);
 }
 
-void TFParGen::Set_Lang()
+void TFParGen::retranslate()
 {
     setWindowTitle(m_texts.text(TextId::CommCaption));
     m_title->setDescription(m_texts.text(TextId::CommDescription));

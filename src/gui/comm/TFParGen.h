@@ -41,7 +41,7 @@ public:
     using Commit = std::function<bool(const Result&)>;
 
     TFParGen(const Texts& texts, Prompt& prompt, QWidget* parent = nullptr);
-    void Set_Lang() override;
+    void retranslate() override;
 
     // The values to edit: the fields take them at once.
     void setValues(const ParGenFields& values);

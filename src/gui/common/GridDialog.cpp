@@ -32,8 +32,9 @@ GridDialogFrame layOutGridDialog(QDialog* dialog, const QString& softwareCode, i
     layout->addWidget(grid, 1);
 
     auto* band = new ButtonBand(dialog);
-    frame.ok = band->addButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"), 16);
-    frame.cancel = band->addButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), 134);
+    frame.ok = band->addButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"));
+    frame.cancel = band->addButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"));
+    band->addStretch();
     layout->addWidget(band);
     QObject::connect(frame.cancel, &QToolButton::clicked, dialog, &QDialog::reject);
     return frame;

@@ -6,7 +6,7 @@ namespace qx::gui
 {
 
 // A window whose texts come from the text table. A language switch reaches it as
-// QEvent::LanguageChange: it first takes the texts of the new table (Set_Lang), then Base hands the
+// QEvent::LanguageChange: it first takes the texts of the new table (retranslate), then Base hands the
 // event on to its children, the dialogs open over it among them.
 template <class Base> class Retranslating : public Base
 {
@@ -14,13 +14,13 @@ public:
     using Base::Base;
 
     // Copies the window's entries of the text table into its controls.
-    virtual void Set_Lang() = 0;
+    virtual void retranslate() = 0;
 
 protected:
     void changeEvent(QEvent* event) override
     {
         if (event->type() == QEvent::LanguageChange)
-            Set_Lang();
+            retranslate();
         Base::changeEvent(event);
     }
 };

@@ -1,7 +1,10 @@
 #include "gui/common/Style.h"
 
+#include <QApplication>
 #include <QFontDatabase>
+#include <QGridLayout>
 #include <QPalette>
+#include <QSpacerItem>
 #include <QWidget>
 
 #include <algorithm>
@@ -22,19 +25,27 @@ QFont baseFont(bool bold)
     f.setBold(bold);
     return f;
 }
+
+// How much larger than the system's the application's font is.
+double fontScale()
+{
+    const double system = QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF();
+    const double application = QApplication::font().pointSizeF();
+    return system > 0 && application > 0 ? application / system : 1.0;
+}
 } // namespace
 
 QFont verdanaPt(int pointSize, bool bold)
 {
     QFont f = baseFont(bold);
-    f.setPointSize(pointSize);
+    f.setPointSizeF(pointSize * fontScale());
     return f;
 }
 
 QFont verdanaPx(int pixelSize, bool bold)
 {
     QFont f = baseFont(bold);
-    f.setPixelSize(pixelSize);
+    f.setPixelSize(static_cast<int>(pixelSize * fontScale() + 0.5));
     return f;
 }
 
@@ -60,6 +71,27 @@ void makeResizableDialog(QWidget* window, int clientWidth, int clientHeight)
                            Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     window->setMinimumSize(std::min(clientWidth, 640), std::min(clientHeight, 240));
     window->resize(clientWidth, clientHeight);
+}
+
+QSpacerItem* layOutAtLeast(QWidget* window, QLayout* contents, QSize least)
+{
+    // One cell holds both the contents and an empty item of the least size: the cell, and with it
+    // the window, takes the larger of the two.
+    auto* root = new QGridLayout(window);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->setSizeConstraint(QLayout::SetFixedSize);
+    auto* spacer = new QSpacerItem(least.width(), least.height(), QSizePolicy::Minimum, QSizePolicy::Minimum);
+    root->addItem(spacer, 0, 0);
+    root->addLayout(contents, 0, 0);
+    return spacer;
+}
+
+void setLeastSize(QWidget* window, QSpacerItem* least, QSize size)
+{
+    least->changeSize(size.width(), size.height(), QSizePolicy::Minimum, QSizePolicy::Minimum);
+    if (QLayout* layout = window->layout())
+        layout->invalidate();
 }
 
 } // namespace qx::gui

@@ -3,56 +3,119 @@
 #include "gui/common/FlatButton.h"
 #include "gui/common/Style.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QTableView>
-
 #include <QLabel>
-#include <QPainter>
+#include <QTableView>
+#include <QVBoxLayout>
 
 namespace qx::gui
 {
 
+namespace
+{
+// The minimum size of a button of the band.
+constexpr int kButtonWidth = 110;
+constexpr int kButtonHeight = 28;
+} // namespace
+
 TitleBand::TitleBand(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("P_Title"));
-    setFixedHeight(kHeight);
+    setMinimumHeight(kHeight);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_code = new QLabel(this);
     m_code->setObjectName(QStringLiteral("L_SW_Code"));
     m_code->setFont(verdanaPx(32));
-    m_code->move(16, 8);
     m_desc = new QLabel(this);
     m_desc->setObjectName(QStringLiteral("L_SW_Desc"));
     m_desc->setFont(verdanaPt(8, true));
-    m_desc->move(16, 42);
     for (QLabel* l : {m_code, m_desc}) {
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, kGreyText);
         l->setPalette(p);
     }
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(0);
+    // The code above the description, the two in the middle of the band; right of the code, above
+    // the description's end, room for a control of the window.
+    m_texts = new QGridLayout;
+    m_texts->setContentsMargins(0, 0, 0, 0);
+    m_texts->setHorizontalSpacing(16);
+    m_texts->setVerticalSpacing(0);
+    m_texts->addWidget(m_code, 0, 0);
+    m_texts->addWidget(m_desc, 1, 0, 1, 2);
+    auto* middle = new QVBoxLayout;
+    middle->setContentsMargins(16, 4, 16, 4);
+    middle->addStretch();
+    middle->addLayout(m_texts);
+    middle->addStretch();
+    m_row->addLayout(middle);
 }
 
 void TitleBand::setCode(const QString& code)
 {
     m_code->setText(code);
-    m_code->adjustSize();
 }
 
 void TitleBand::setDescription(const QString& text)
 {
     m_desc->setText(text);
-    m_desc->adjustSize();
+}
+
+void TitleBand::addWidget(QWidget* widget, int stretch)
+{
+    m_row->addWidget(widget, stretch);
+}
+
+void TitleBand::addBesideCode(QWidget* widget)
+{
+    m_texts->addWidget(widget, 0, 1);
+    m_texts->setColumnStretch(1, 1);
+}
+
+void TitleBand::addLayout(QLayout* layout, int stretch)
+{
+    m_row->addLayout(layout, stretch);
 }
 
 ButtonBand::ButtonBand(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("P_Button"));
-    setFixedHeight(kHeight);
+    setMinimumHeight(kHeight);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QHBoxLayout* ButtonBand::row()
+{
+    // Made with the first button of the row: a window may give the band a layout of its own instead.
+    if (!m_row) {
+        m_row = new QHBoxLayout(this);
+        m_row->setContentsMargins(16, 6, 16, 6);
+        m_row->setSpacing(8);
+    }
+    return m_row;
+}
+
+FlatButton* ButtonBand::addButton(const QString& objectName, const QString& icon)
+{
+    auto* b = new FlatButton(objectName, icon, this);
+    b->setMinimumSize(kButtonWidth, kButtonHeight);
+    row()->addWidget(b);
+    return b;
+}
+
+void ButtonBand::addStretch()
+{
+    row()->addStretch();
 }
 
 FlatButton* ButtonBand::addButton(const QString& objectName, const QString& icon, int left, int width)
 {
     auto* b = new FlatButton(objectName, icon, this);
-    b->setGeometry(left, 6, width, 28);
+    b->setGeometry(left, 6, width, kButtonHeight);
     return b;
 }
 

@@ -128,12 +128,12 @@ ConnectionTestPanel::ConnectionTestPanel(const Texts& texts, QWidget* parent) : 
                     emit rowChosen(m_model->entries()[static_cast<size_t>(current.row())].row);
             });
     connect(m_model, &QAbstractItemModel::dataChanged, this, &ConnectionTestPanel::updateDetails);
-    Set_Lang();
+    retranslate();
 }
 
 ConnectionTestPanel::~ConnectionTestPanel() = default;
 
-void ConnectionTestPanel::Set_Lang()
+void ConnectionTestPanel::retranslate()
 {
     m_heading->setText(m_texts.text(TextId::TestPanelHeading));
     m_results->setAccessibleName(m_texts.text(TextId::TestPanelHeading));

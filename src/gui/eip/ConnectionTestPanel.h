@@ -30,7 +30,7 @@ public:
     explicit ConnectionTestPanel(const Texts& texts, QWidget* parent = nullptr);
     ~ConnectionTestPanel() override;
 
-    void Set_Lang();
+    void retranslate();
 
     // Tries the rows; false (and nothing starts) when there is none or a test runs.
     bool start(std::vector<qx::cip::RowConnection> rows, const qx::cip::VerifyOptions& options);

@@ -299,7 +299,7 @@ TFBrowseNetwork::TFBrowseNetwork(const Texts& texts, Session& session, const Net
     m_broadcast->setChecked(m_session.Last_Browse_Broadcast);
     m_edsFolders = m_network.edsFolders(m_session);
     m_model->setFolders(m_edsFolders);
-    Set_Lang();
+    retranslate();
 }
 
 TFBrowseNetwork::~TFBrowseNetwork()
@@ -307,7 +307,7 @@ TFBrowseNetwork::~TFBrowseNetwork()
     stopSearch();
 }
 
-void TFBrowseNetwork::Set_Lang()
+void TFBrowseNetwork::retranslate()
 {
     setWindowTitle(m_texts.text(TextId::BrowseCaption));
     m_title->setDescription(m_texts.text(TextId::BrowseTitle));

@@ -40,7 +40,7 @@ public:
                     QWidget* parent = nullptr);
     ~TFBrowseNetwork() override;
 
-    void Set_Lang() override;
+    void retranslate() override;
 
     // The modal loop; the device chosen with Use, nothing when the window was closed.
     std::optional<qx::cip::ScannedDevice> run();

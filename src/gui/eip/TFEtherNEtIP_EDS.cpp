@@ -95,12 +95,12 @@ TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(const Texts& texts, Prompt& prompt, QWidget* 
     busyLayout->addWidget(m_busyBar);
     m_busy->hide();
 
-    Set_Lang();
+    retranslate();
 }
 
 TFEtherNEtIP_EDS::~TFEtherNEtIP_EDS() = default;
 
-void TFEtherNEtIP_EDS::Set_Lang()
+void TFEtherNEtIP_EDS::retranslate()
 {
     setWindowTitle(m_state.text(TextId::EdsConnectionCaption));
     m_title->setDescription(m_state.text(TextId::EdsConnectionDescription));

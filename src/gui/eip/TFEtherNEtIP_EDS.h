@@ -33,7 +33,7 @@ public:
     TFEtherNEtIP_EDS(const Texts& texts, Prompt& prompt, QWidget* parent = nullptr);
     ~TFEtherNEtIP_EDS() override;
 
-    void Set_Lang() override;
+    void retranslate() override;
 
     // What the user chose on OK: the reading of the file and the connection of the selected row
     // (index into List_Conn, -1 when none was selected).

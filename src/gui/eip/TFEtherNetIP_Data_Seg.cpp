@@ -72,7 +72,7 @@ TFEtherNetIP_Data_Seg::TFEtherNetIP_Data_Seg(const Texts& texts, Prompt& prompt,
                                             m_grid->horizontalHeader()->visualIndex(DataSegModel::kValueColumn) + 1);
     m_grid->setColumnHidden(DataSegModel::kUnitsColumn, true);
 
-    Set_Lang();
+    retranslate();
     Init_Table();
 }
 
@@ -84,7 +84,7 @@ void TFEtherNetIP_Data_Seg::Init_Table()
     fitColumns();
 }
 
-void TFEtherNetIP_Data_Seg::Set_Lang()
+void TFEtherNetIP_Data_Seg::retranslate()
 {
     setWindowTitle(m_state.text(TextId::DataSegCaption));
     m_title->setDescription(m_state.text(TextId::DataSegDescription));

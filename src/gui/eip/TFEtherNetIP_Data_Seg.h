@@ -27,7 +27,7 @@ public:
     TFEtherNetIP_Data_Seg(const Texts& texts, Prompt& prompt, QWidget* parent = nullptr);
     ~TFEtherNetIP_Data_Seg() override;
 
-    void Set_Lang() override;
+    void retranslate() override;
 
     // CopyTargetConf: TC becomes an independent copy of d (members, enumerations, Empty).
     void CopyTargetConf(const qx::TTargetConfig& d);

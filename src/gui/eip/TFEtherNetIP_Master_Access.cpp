@@ -143,7 +143,7 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const
 
     // The commands on the live network stand at the top right of the title band, above the
     // totals (and the line about rows left out): the button band is as wide as the window already.
-    auto* bandRight = new QVBoxLayout(m_title);
+    auto* bandRight = new QVBoxLayout;
     bandRight->setContentsMargins(0, 6, 16, 2);
     bandRight->setSpacing(2);
     auto* networkButtons = new QHBoxLayout;
@@ -160,6 +160,7 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const
     bandRight->addLayout(networkButtons);
     bandRight->addWidget(m_totals, 0, Qt::AlignRight | Qt::AlignTop);
     bandRight->addStretch(1);
+    m_title->addLayout(bandRight, 1);
 
     m_model = new RulesTableModel(m_rules, m_texts.Text_Table, this);
     m_delegate = new RulesItemDelegate(this);
@@ -264,12 +265,12 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const
     connect(m_delegate, &RulesItemDelegate::enterJump, this, [this] { enterJump(kEnterKey); });
     connect(m_model, &RulesTableModel::checkChanged, this, &TFEtherNetIP_Master_Access::updateTotals);
 
-    Set_Lang();
+    retranslate();
 }
 
 TFEtherNetIP_Master_Access::~TFEtherNetIP_Master_Access() = default;
 
-void TFEtherNetIP_Master_Access::Set_Lang()
+void TFEtherNetIP_Master_Access::retranslate()
 {
     setWindowTitle(m_texts.text(TextId::RulesCaption));
     m_title->setDescription(m_texts.text(TextId::RulesDescription));
@@ -295,7 +296,7 @@ void TFEtherNetIP_Master_Access::Set_Lang()
         button->setAccessibleName(withoutMnemonic(m_texts.text(caption)));
         button->setAccessibleDescription(m_texts.text(hint));
     }
-    m_testPanel->Set_Lang();
+    m_testPanel->retranslate();
     QStringList titles;
     for (TextId entry : kTitleEntries)
         titles << m_texts.text(entry);

@@ -43,7 +43,7 @@ public:
                                Session& session, Prompt& prompt, QWidget* parent = nullptr);
     ~TFEtherNetIP_Master_Access() override;
 
-    void Set_Lang() override;
+    void retranslate() override;
 
     // FormShow, then the modal loop; a showing whose files cannot be read is abandoned.
     int exec() override;

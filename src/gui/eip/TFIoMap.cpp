@@ -192,7 +192,7 @@ TFIoMap::TFIoMap(const Texts& texts, const OpenProject& project, Prompt& prompt,
         connect(model, &QAbstractItemModel::rowsInserted, this, &TFIoMap::refresh);
         connect(model, &QAbstractItemModel::rowsRemoved, this, &TFIoMap::refresh);
     }
-    Set_Lang();
+    retranslate();
 }
 
 TFIoMap* TFIoMap::showFor(QDialog* editor, const Texts& texts, const OpenProject& project, Prompt& prompt,
@@ -222,7 +222,7 @@ FlatButton* TFIoMap::addOpenButton(ButtonBand* band, int left)
     return b;
 }
 
-void TFIoMap::Set_Lang()
+void TFIoMap::retranslate()
 {
     setWindowTitle(m_texts.text(TextId::IoMapCaption));
     m_title->setDescription(m_texts.text(TextId::IoMapTitle));

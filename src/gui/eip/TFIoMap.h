@@ -45,7 +45,7 @@ public:
     // The button that opens it, in an editor's button band.
     static FlatButton* addOpenButton(ButtonBand* band, int left);
 
-    void Set_Lang() override;
+    void retranslate() override;
     // The sizes and modules from ParGen.xml again, then refresh. Errors reach the caller.
     void reload();
     // The map of the rules as they stand now.

@@ -72,7 +72,7 @@ TFBoot::TFBoot(const Texts& texts, UpdateFolders folders, Session& session, Prom
     applyWindowStyle(this);
     makeFixedDialog(this, kClientWidth, TitleBand::kHeight + ButtonBand::kHeight);
     m_startProgram = [this](const QString& program, const QStringList& arguments, bool hidden) {
-        return Start_Program(program, arguments, hidden, m_texts.text(TextId::UpdateWaitingForUpdater), m_buttonPanel);
+        return startProgram(program, arguments, hidden, m_texts.text(TextId::UpdateWaitingForUpdater), m_buttonPanel);
     };
 
     m_title = new TitleBand(this);
@@ -188,7 +188,7 @@ void TFBoot::setEchoClient(std::unique_ptr<EchoClient> client, TickClock clock)
     m_clock = std::move(clock);
 }
 
-void TFBoot::Set_Lang()
+void TFBoot::retranslate()
 {
     setWindowTitle(m_texts.text(TextId::UpdateCaption));
     m_title->setDescription(m_texts.text(TextId::UpdateDescription));
@@ -238,7 +238,7 @@ void TFBoot::showEvent(QShowEvent* event)
 
 void TFBoot::prepareShowing()
 {
-    Set_Lang();
+    retranslate();
     m_title->setCode(qs(Product::SW_Code));
 
     const SplitIpResult split = Split_IP_Address(m_session.Last_IP_Address);

@@ -56,7 +56,7 @@ public:
            std::unique_ptr<EchoClient> echoClient = nullptr);
     ~TFBoot() override;
 
-    void Set_Lang() override;
+    void retranslate() override;
     // Shows the dialog until it is left; nothing when no updater was started in it.
     std::optional<Result> run();
 

@@ -36,9 +36,9 @@ std::unique_ptr<QDialog> createDialog(TFOfficinaFirmWare& main, Prompt& prompt, 
     if (name == QStringLiteral("TFNew_Project"))
         return std::make_unique<TFNew_Project>(s.texts, s.folders, prompt, &main);
     if (name == QStringLiteral("TFOpenConf"))
-        return std::make_unique<TFOpenConf>(s.texts, s.folders, s.project, prompt, &main);
+        return std::make_unique<TFOpenConf>(s.texts, s.folders, s.project, &main);
     if (name == QStringLiteral("TFAbout"))
-        return std::make_unique<TFAbout>(prompt, &main);
+        return std::make_unique<TFAbout>(&main);
     if (name == QStringLiteral("TFSoftOptions"))
         return std::make_unique<TFSoftOptions>(s.texts, s.preferences, s.folders, prompt, &main);
     if (name == QStringLiteral("TFParGen")) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -49,6 +50,28 @@ bool addProject(const TestProgramFolder& folder, const ProjectFixture& project =
 
 // Runs `action` once the next modal window is on screen (QTimer::singleShot polling for it).
 void whenModalShown(const std::function<void(QWidget*)>& action, int timeoutMs = 5000);
+
+// A language file in which every entry of the built-in table is `longer` times as long (40 %
+// longer: 1.4), padded with letters a translation might bring, for windows that must show a
+// longer translation whole.
+QByteArray longerTranslation(double longer);
+
+// The texts the window does not show whole: labels and buttons narrower or lower than their
+// texts need, reaching out of their parent, or running into a sibling. Empty when all is shown.
+QStringList textsCutIn(QWidget* window);
+
+// The application's font at `scale` times its point size for as long as it lives.
+class ScaledFont
+{
+public:
+    explicit ScaledFont(double scale);
+    ~ScaledFont();
+    ScaledFont(const ScaledFont&) = delete;
+    ScaledFont& operator=(const ScaledFont&) = delete;
+
+private:
+    QFont m_saved;
+};
 
 // Saves a picture of the widget into the folder named by QX_SHOTS, else into "shots" in the build folder.
 void screenshot(QWidget* widget, const QString& name);
