@@ -8,8 +8,8 @@
 #include "gui/eip/ConnectionTestPanel.h"
 #include "gui/eip/RulesTableModel.h"
 #include "gui/eip/TFBrowseNetwork.h"
-#include "gui/eip/TFEtherNEtIP_EDS.h"
 #include "gui/eip/TFEtherNetIP_Data_Seg.h"
+#include "gui/eip/TFEtherNetIP_EDS.h"
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
 #include "gui/eip/TFIoMap.h"
 
@@ -18,6 +18,7 @@
 #include "support/LiveNetwork.h"
 #include "support/MainWindowDialogs.h"
 #include "support/RecordingPrompt.h"
+#include "support/RulesEditor.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
@@ -265,7 +266,6 @@ private slots:
         const std::unique_ptr<QDialog> d =
             test::createDialog(*m_main, m_prompt, QStringLiteral("TFEtherNetIP_Master_Access"));
         auto* editor = static_cast<TFEtherNetIP_Master_Access*>(d.get());
-        editor->FormShow();
         editor->show();
         QTest::mouseClick(editor->findChild<QToolButton*>(QStringLiteral("Btn_IoMap")), Qt::LeftButton);
         auto* map = editor->findChild<TFIoMap*>();
@@ -292,12 +292,11 @@ private slots:
         const std::unique_ptr<QDialog> d =
             test::createDialog(*m_main, m_prompt, QStringLiteral("TFEtherNetIP_Master_Access"));
         auto* editor = static_cast<TFEtherNetIP_Master_Access*>(d.get());
-        editor->FormShow();
-        QVERIFY(editor->model()->cut().has_value());
+        QVERIFY(test::rulesModel(*editor)->cut().has_value());
         check(editor, QStringLiteral("TFEtherNetIP_Master_Access-RowsLeftOut"));
 
         QStringList cut;
-        TFEtherNEtIP_EDS chooser(s.texts, m_prompt, editor);
+        TFEtherNetIP_EDS chooser(s.texts, m_prompt, editor);
         test::whenModalShown([&](QWidget* w) {
             QApplication::processEvents();
             test::screenshot(w, QStringLiteral("Pseudo-TFEtherNEtIP_EDS-Sizes"));
@@ -308,9 +307,10 @@ private slots:
         QVERIFY(choice);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 
-        editor->rules()[3].texts[qx::Attr_IP_Address] = "10.0.0.4";
-        qx::importConnection(editor->rules()[1], choice->eds, choice->eds.List_Conn[0], eds.toStdString(), '.');
-        QVERIFY(editor->rules()[1].config);
+        test::editedRules(*editor)[3].texts[qx::Attr_IP_Address] = "10.0.0.4";
+        qx::importConnection(test::editedRules(*editor)[1], choice->eds, choice->eds.List_Conn[0], eds.toStdString(),
+                             '.');
+        QVERIFY(test::editedRules(*editor)[1].config);
         TFEtherNetIP_Data_Seg segment(s.texts, m_prompt, editor);
         test::whenModalShown([&](QWidget* w) {
             QApplication::processEvents();
@@ -318,7 +318,7 @@ private slots:
             cut = cutTexts(w);
             static_cast<QDialog*>(w)->reject();
         });
-        segment.run(*editor->rules()[1].config);
+        segment.run(*test::editedRules(*editor)[1].config);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
@@ -356,11 +356,10 @@ private slots:
             test::createDialog(*m_main, m_prompt, QStringLiteral("TFEtherNetIP_Master_Access"));
         auto* editor = static_cast<TFEtherNetIP_Master_Access*>(d.get());
         editor->network().port = device.port();
-        editor->FormShow();
         editor->show();
         QTest::mouseClick(editor->findChild<QToolButton*>(QStringLiteral("Btn_TestConnections")), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!editor->testPanel()->isRunning(), 15000);
-        editor->grid()->setCurrentIndex(editor->model()->index(1, 2));
+        QTRY_VERIFY_WITH_TIMEOUT(!test::testPanel(*editor)->isRunning(), 15000);
+        test::rulesGrid(*editor)->setCurrentIndex(test::rulesModel(*editor)->index(1, 2));
         check(editor, QStringLiteral("TFEtherNetIP_Master_Access-Tested"));
 
         QTest::mouseClick(editor->findChild<QToolButton*>(QStringLiteral("Btn_IoMap")), Qt::LeftButton);

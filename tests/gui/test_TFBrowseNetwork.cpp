@@ -10,6 +10,7 @@
 
 #include "support/LiveNetwork.h"
 #include "support/RecordingPrompt.h"
+#include "support/RulesEditor.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemView>
@@ -104,10 +105,9 @@ private slots:
     {
         AdapterSimulator device(simAt("127.0.0.121"));
         Fixture f;
-        TFEtherNetIP_Master_Access editor(f.state.texts, f.state.project, f.state.preferences, f.state.session,
-                                          f.prompt);
+        const auto opened = test::openRulesEditor(f.state, f.prompt);
+        TFEtherNetIP_Master_Access& editor = *opened;
         editor.network() = f.network(device.port());
-        editor.FormShow();
         editor.show();
 
         bool browsed = false, chosen = false;
@@ -143,13 +143,15 @@ private slots:
         QVERIFY(device.stats().listIdentityUdp >= 1);
 
         // Row 4, the first free one, has the address and the connection of the EDS file.
-        const ConnectionRule& rule = editor.rules()[3];
+        const ConnectionRule& rule = test::editedRules(editor)[3];
         QCOMPARE(rule.text(Attr_IP_Address), std::string("127.0.0.121"));
         QCOMPARE(rule.text(Attr_Instance_T_O), std::string("1"));
         QCOMPARE(rule.text(Attr_Connection_Point_T_O), std::string("100"));
         QCOMPARE(rule.text(Attr_Connection_Point_O_T), std::string("101"));
         QCOMPARE(rule.text(Attr_ElectronicKey), std::string("0x23, 0x01, 0x0C, 0x00, 0x56, 0x04, 0x82, 0x07"));
-        QCOMPARE(editor.model()->data(editor.model()->index(3, Attr_IP_Address + 1), Qt::DisplayRole).toString(),
+        QCOMPARE(test::rulesModel(editor)
+                     ->data(test::rulesModel(editor)->index(3, Attr_IP_Address + 1), Qt::DisplayRole)
+                     .toString(),
                  QStringLiteral("127.0.0.121"));
         QVERIFY(f.prompt.errors().isEmpty());
         // The search is remembered for the next showing of the run.
@@ -181,10 +183,9 @@ private slots:
             QCOMPARE(browse.devices().size(), size_t{1});
             QCOMPARE(browse.cellText(0, 7), QStringLiteral("zz_own_copy.eds"));
         }
-        TFEtherNetIP_Master_Access editor(f.state.texts, f.state.project, f.state.preferences, f.state.session,
-                                          f.prompt);
+        const auto opened = test::openRulesEditor(f.state, f.prompt);
+        TFEtherNetIP_Master_Access& editor = *opened;
         editor.network() = f.network(unknown.port());
-        editor.FormShow();
         editor.show();
         bool browsed = false;
         test::whenDialogShown(QStringLiteral("TFBrowseNetwork"), [&](QWidget* w) {
@@ -198,8 +199,8 @@ private slots:
         });
         QTest::mouseClick(child<QToolButton>(&editor, "Btn_BrowseNetwork"), Qt::LeftButton);
         QVERIFY(browsed);
-        QCOMPARE(editor.rules()[3].text(Attr_IP_Address), std::string("127.0.0.122"));
-        QCOMPARE(editor.rules()[3].text(Attr_Instance_T_O), std::string());
+        QCOMPARE(test::editedRules(editor)[3].text(Attr_IP_Address), std::string("127.0.0.122"));
+        QCOMPARE(test::editedRules(editor)[3].text(Attr_Instance_T_O), std::string());
         QCOMPARE(QApplication::activeModalWidget(), nullptr); // no chooser
     }
 

@@ -4,11 +4,13 @@
 
 #include "eip/RulesFile.h"
 #include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/common/GridView.h"
 #include "gui/common/ProgramState.h"
 #include "gui/eip/RulesTableModel.h"
 #include "gui/eip/TFEtherNetIP_Data_Seg.h"
 
 #include "support/RecordingPrompt.h"
+#include "support/RulesEditor.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
@@ -55,7 +57,7 @@ TTargetConfig config(const std::string& name)
     return c;
 }
 
-// One editor over a project folder of its own.
+// The editor over a project folder of its own, opened as the main window opens it.
 struct Fixture
 {
     TestProgramFolder folder;
@@ -67,8 +69,6 @@ struct Fixture
     {
         state.texts.Text_Table.defaultTexts();
         state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.path().toStdString())};
-        form = std::make_unique<TFEtherNetIP_Master_Access>(state.texts, state.project, state.preferences,
-                                                            state.session, prompt);
     }
     void writeRules(const RulesTable& rules) { Write_Rules_File(state.project.Rules_File(), rules, '.'); }
     void writeParGen(const char* nbIn, const char* nbOut)
@@ -79,9 +79,11 @@ struct Fixture
     }
     QByteArray rulesFile() const { return test::readAll(qs(state.project.Rules_File())); }
     bool rulesFileExists() const { return QFile::exists(qs(state.project.Rules_File())); }
+    // A showing: a new editor over the project's files as they are now (the one before goes).
     void show()
     {
-        form->FormShow();
+        form.reset();
+        form = test::openRulesEditor(state, prompt);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -95,10 +97,13 @@ struct Fixture
     }
     QToolButton* button(const char* name) const { return form->findChild<QToolButton*>(QLatin1String(name)); }
     void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
-    RulesTableModel* model() const { return form->model(); }
+    GridView* grid() const { return form->findChild<GridView*>(QStringLiteral("ACG")); }
+    RulesTableModel* model() const { return static_cast<RulesTableModel*>(grid()->model()); }
+    // The editor's table of rules with their descriptions.
+    RulesTable& rules() const { return model()->rules(); }
     QModelIndex cell(int row, int column) const { return model()->index(row - 1, column); }
     QString text(int row, int column) const { return cell(row, column).data(Qt::UserRole).toString(); }
-    void select(int row, int column = 2) { form->grid()->setCurrentIndex(cell(row, column)); }
+    void select(int row, int column = 2) { grid()->setCurrentIndex(cell(row, column)); }
     QString totals() const
     {
         return QTextDocumentFragment::fromHtml(form->findChild<QLabel*>(QStringLiteral("L_Totals"))->text())
@@ -108,7 +113,7 @@ struct Fixture
     QString descriptions() const
     {
         QStringList names;
-        for (const auto& r : form->rules())
+        for (const auto& r : rules())
             names << (r.config ? qs(r.config->FileName) : QStringLiteral("-"));
         return names.join(QLatin1Char(' '));
     }
@@ -137,8 +142,8 @@ private slots:
         rules[0] = goodRule("10.0.0.1");
         rules[1] = goodRule("10.0.0.2");
         f.writeRules(rules);
-        QAbstractItemModelTester tester(f.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         f.show();
+        QAbstractItemModelTester tester(f.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(f.model()->rowCount(), 10);
         QCOMPARE(f.model()->columnCount(), 20);
         QCOMPARE(f.cell(3, 0).data().toString(), QStringLiteral("3"));
@@ -157,17 +162,17 @@ private slots:
         QCOMPARE(f.model()->headerData(19, Qt::Horizontal, Qt::ToolTipRole).toString(),
                  f.state.texts.text(TextId::RulesMnemonicHint));
         QVERIFY(!f.model()->headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
-        QCOMPARE(f.form->grid()->columnWidth(2), 110);
+        QCOMPARE(f.grid()->columnWidth(2), 110);
         QCOMPARE(f.cell(1, 7).data(Qt::BackgroundRole).value<QColor>(), QColor(168, 255, 168));
 
         // Check boxes store Y/N; edits go through the tester's watch.
         QVERIFY(f.model()->setData(f.cell(1, 18), Qt::Checked, Qt::CheckStateRole));
-        QCOMPARE(f.form->rules()[0].texts[Attr_ResetData], std::string("Y"));
+        QCOMPARE(f.rules()[0].texts[Attr_ResetData], std::string("Y"));
         QVERIFY(f.model()->setData(f.cell(1, 1), Qt::Unchecked, Qt::CheckStateRole));
-        QCOMPARE(f.form->rules()[0].texts[Attr_Enable], std::string("N"));
+        QCOMPARE(f.rules()[0].texts[Attr_Enable], std::string("N"));
         QVERIFY(!f.model()->setData(f.cell(1, 0), QStringLiteral("7")));
         QVERIFY(f.model()->setData(f.cell(3, 19), QStringLiteral(" pump ")));
-        QCOMPARE(f.form->rules()[2].texts[Attr_Mnemonic], std::string(" pump "));
+        QCOMPARE(f.rules()[2].texts[Attr_Mnemonic], std::string(" pump "));
         f.select(1);
         f.click("Btn_InsRow");
         f.prompt.answers.enqueue(true);
@@ -206,8 +211,6 @@ private slots:
         f.writeRules(rules);
         f.writeParGen("100", "50");
         f.show();
-        QCOMPARE(f.form->sizes().Num_Byte_In, 50);
-        QCOMPARE(f.form->sizes().Num_Byte_Out, 100);
         QCOMPARE(f.descriptions(), QStringLiteral("- - adapter.eds - - - - - - -"));
         QCOMPARE(
             f.totals(),
@@ -221,8 +224,7 @@ private slots:
         rules[2].texts[Attr_Num_Input] = "0x10";
         QCOMPARE(f.rulesFile(), QByteArray::fromStdString(rulesXml(rules, '.')));
         // OK hands the descriptions over to the file; the next showing reads them again.
-        QCOMPARE(f.descriptions(), QStringLiteral("- - - - - - - - - -"));
-        f.form->FormShow();
+        f.show();
         QCOMPARE(f.descriptions(), QStringLiteral("- - adapter.eds - - - - - - -"));
     }
 
@@ -288,19 +290,36 @@ private slots:
         QCOMPARE(f.prompt.errors(), QStringList{QStringLiteral("Error!!! Copy a valid row before Paste it")});
     }
 
+    // Step 3 on a project whose files cannot be read says why and opens no editor.
+    void malformedFileAbandonsTheShowing_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("rules") << QStringLiteral("EtherNetIP_Master_Rules.xml")
+                               << QByteArray("<EtherNetIP_Master_Access><row Enable=");
+        QTest::newRow("communication") << QStringLiteral("ParGen.xml") << QByteArray("<Par_Gen>");
+    }
     void malformedFileAbandonsTheShowing()
     {
-        Fixture f;
-        test::writeAll(qs(f.state.project.Rules_File()), "<EtherNetIP_Master_Access><row Enable=");
-        QCOMPARE(f.form->exec(), int(QDialog::Rejected));
-        QCOMPARE(f.prompt.errors().size(), 1);
-        QVERIFY(f.prompt.errors()[0].contains(QStringLiteral("EtherNetIP_Master_Rules.xml")));
-        QVERIFY(!f.form->isVisible());
-
-        Fixture g;
-        test::writeAll(qs(g.state.project.ParGen_File()), "<Par_Gen>");
-        QCOMPARE(g.form->exec(), int(QDialog::Rejected));
-        QCOMPARE(g.prompt.errors().size(), 1);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        TestProgramFolder folder;
+        QVERIFY(test::addProject(folder, {.remembered = true}));
+        QVERIFY(test::writeAll(folder.file(QStringLiteral("PROJECTS/Plant/") + file), content));
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        bool opened = false;
+        test::whenModalShown(
+            [&](QWidget* dialog) {
+                opened = true;
+                dialog->close();
+            },
+            300);
+        QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("Btn_EtherNetIP_Access")), Qt::LeftButton);
+        QTest::qWait(350);
+        QVERIFY(!opened);
+        QCOMPARE(prompt.errors().size(), 1);
+        QVERIFY(prompt.errors()[0].contains(file));
     }
 
     void deleteAndInsertMoveTheDescriptions()
@@ -402,7 +421,7 @@ private slots:
         rules[1].texts[Attr_Enable] = "N";
         f.writeRules(rules);
         f.show();
-        QTableView* grid = f.form->grid();
+        QTableView* grid = f.grid();
         grid->setFocus();
         f.select(1, 1);
         grid->selectionModel()->select(QItemSelection(f.cell(1, 0), f.cell(2, 4)), QItemSelectionModel::ClearAndSelect);
@@ -562,7 +581,7 @@ private slots:
     {
         Fixture f;
         f.show();
-        QTableView* grid = f.form->grid();
+        QTableView* grid = f.grid();
         grid->setFocus();
         f.select(1, 19);
         QTest::keyClick(grid, Qt::Key_Return);
@@ -597,7 +616,7 @@ private slots:
         Fixture f;
         f.state.preferences.Enable_Jump_Field_Tables = true;
         f.show();
-        QTableView* grid = f.form->grid();
+        QTableView* grid = f.grid();
         grid->setFocus();
         f.select(1, 3);
         QTest::keyClick(grid, Qt::Key_5);
@@ -634,7 +653,7 @@ private slots:
     {
         Fixture f;
         f.show();
-        QTableView* grid = f.form->grid();
+        QTableView* grid = f.grid();
         QScrollBar* bar = grid->horizontalScrollBar();
         QVERIFY(bar->maximum() > 0);
         for (int value : {bar->maximum() / 2, bar->maximum()}) {
@@ -672,9 +691,9 @@ private slots:
 
         // The next showing starts at the left again.
         bar->setValue(bar->maximum());
-        f.form->hide();
+        f.click("Btn_Cancel");
         f.show();
-        QCOMPARE(bar->value(), 0);
+        QCOMPARE(f.grid()->horizontalScrollBar()->value(), 0);
     }
 
     // Every double click on the data segment of a row with a description opens the data segment
@@ -684,8 +703,8 @@ private slots:
         QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
         Fixture f;
         f.showOneRule();
-        f.form->rules()[0].config = config("d1");
-        QTableView* grid = f.form->grid();
+        f.rules()[0].config = config("d1");
+        QTableView* grid = f.grid();
         grid->scrollTo(f.cell(1, 17));
         const QPoint at = grid->visualRect(f.cell(1, 17)).center();
         int shown = 0;
@@ -718,8 +737,8 @@ private slots:
     {
         Fixture f;
         f.showOneRule();
-        f.form->rules()[0].config = config("d1");
-        QTableView* grid = f.form->grid();
+        f.rules()[0].config = config("d1");
+        QTableView* grid = f.grid();
         grid->setFocus();
         grid->setCurrentIndex(f.cell(1, 17));
         int shown = 0;
@@ -745,7 +764,7 @@ private slots:
         f.showOneRule();
         f.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
-        QTableView* grid = f.form->grid();
+        QTableView* grid = f.grid();
         grid->setFocus();
         f.select(1, 2);
         QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
@@ -792,7 +811,7 @@ private slots:
         rules[0].texts[Attr_EnableElectronicKey] = "Y"; // sent: the cell has no hint of its own
         f.writeRules(rules);
         f.show();
-        QTableView* grid = f.form->grid();
+        QTableView* grid = f.grid();
         const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
         const int textWidth = QFontMetrics(grid->font()).horizontalAdvance(key);
         auto tipAt = [&](const QModelIndex& index) {
@@ -846,7 +865,7 @@ private slots:
         rules[0].texts[Attr_EnableDataSegment] = "Y";
         f.writeRules(rules);
         f.show();
-        QTableView* grid = f.form->grid();
+        QTableView* grid = f.grid();
         const QModelIndex cell = f.cell(1, Attr_DataSegment + 1);
         grid->scrollTo(cell);
         QToolTip::hideText();
@@ -874,7 +893,7 @@ private slots:
     {
         Fixture f;
         f.show();
-        QTableView* grid = f.form->grid();
+        QTableView* grid = f.grid();
         grid->setCurrentIndex(f.cell(1, 12));
         grid->edit(f.cell(1, 12));
         auto* combo = grid->findChild<QComboBox*>(QStringLiteral("CB_Dim_Header"));
@@ -897,7 +916,7 @@ private slots:
     {
         Fixture f;
         f.show();
-        QTableView* grid = f.form->grid();
+        QTableView* grid = f.grid();
         const QRect cellRect = grid->visualRect(f.cell(2, 1));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellRect.center());
         QCOMPARE(f.text(2, 1), QStringLiteral("N"));
@@ -916,20 +935,20 @@ private slots:
         Fixture f;
         f.show();
         QVERIFY(f.model()->setData(f.cell(1, 19), QStringLiteral("a rather long description of the adapter")));
-        QHeaderView* header = f.form->grid()->horizontalHeader();
+        QHeaderView* header = f.grid()->horizontalHeader();
         emit header->sectionDoubleClicked(19);
         emit header->sectionHandleDoubleClicked(19);
-        QCOMPARE(f.form->grid()->columnWidth(19), 95);
+        QCOMPARE(f.grid()->columnWidth(19), 95);
         f.state.preferences.Double_Click_Auto_Size = true;
         emit header->sectionDoubleClicked(19);
-        QVERIFY(f.form->grid()->columnWidth(19) > 150);
+        QVERIFY(f.grid()->columnWidth(19) > 150);
         emit header->sectionHandleDoubleClicked(2);
-        QVERIFY(f.form->grid()->columnWidth(2) != 110);
+        QVERIFY(f.grid()->columnWidth(2) != 110);
         // A double click on a data cell does not fit its column.
-        const int width = f.form->grid()->columnWidth(3);
+        const int width = f.grid()->columnWidth(3);
         QVERIFY(f.model()->setData(f.cell(1, 3), QStringLiteral("a very long start input text")));
-        emit f.form->grid()->doubleClicked(f.cell(1, 3));
-        QCOMPARE(f.form->grid()->columnWidth(3), width);
+        emit f.grid()->doubleClicked(f.cell(1, 3));
+        QCOMPARE(f.grid()->columnWidth(3), width);
     }
 
     void languageSwitchReachesTitlesHintsAndTotals()
@@ -1008,14 +1027,14 @@ private slots:
         QCOMPARE(f.form->size(), QSize(1180, 337));
         QVERIFY(f.form->windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(f.form->maximumWidth() > 1180 && f.form->maximumHeight() > 337);
-        const QSize gridBefore = f.form->grid()->size();
+        const QSize gridBefore = f.grid()->size();
         f.form->resize(1500, 600);
         QApplication::processEvents();
-        QCOMPARE(f.form->grid()->width() - gridBefore.width(), 1500 - 1180);
-        QCOMPARE(f.form->grid()->height() - gridBefore.height(), 600 - 337);
+        QCOMPARE(f.grid()->width() - gridBefore.width(), 1500 - 1180);
+        QCOMPARE(f.grid()->height() - gridBefore.height(), 600 - 337);
         auto* totals = f.form->findChild<QLabel*>(QStringLiteral("L_Totals"));
         QCOMPARE(totals->geometry().right(), 1500 - 16 - 1);
-        f.form->hide();
+        f.click("Btn_Cancel");
         f.show();
         QCOMPARE(f.form->size(), QSize(1500, 600));
     }
@@ -1055,12 +1074,12 @@ private slots:
         f.writeRules(rules);
         f.show();
         // Row 4 is left blank while row 5 is typed: row 5 would not be saved, and the band says so.
-        f.form->rules()[4] = goodRule("192.168.10.25", "8", "8");
-        f.form->rules()[4].texts[Attr_ElectronicKey] = "0x01, 0x00, 0x0C, 0x00, 0x2A, 0x00, 0x01, 0x02";
+        f.rules()[4] = goodRule("192.168.10.25", "8", "8");
+        f.rules()[4].texts[Attr_ElectronicKey] = "0x01, 0x00, 0x0C, 0x00, 0x2A, 0x00, 0x01, 0x02";
         f.model()->refreshAll();
         f.select(4, 2);
         test::screenshot(f.form.get(), QStringLiteral("TFEtherNetIP_Master_Access"));
-        f.form->grid()->scrollTo(f.cell(1, 19));
+        f.grid()->scrollTo(f.cell(1, 19));
         test::screenshot(f.form.get(), QStringLiteral("TFEtherNetIP_Master_Access_right"));
         QCOMPARE(
             f.totals(),

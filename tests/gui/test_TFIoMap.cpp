@@ -10,6 +10,7 @@
 #include "image/IoMap.h"
 
 #include "support/RecordingPrompt.h"
+#include "support/RulesEditor.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -44,9 +45,7 @@ struct Fixture
         state.texts.Text_Table.defaultTexts();
         state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.path().toStdString())};
         test::copyProjectFiles("iomap", folder.path());
-        editor = std::make_unique<TFEtherNetIP_Master_Access>(state.texts, state.project, state.preferences,
-                                                              state.session, prompt);
-        editor->FormShow();
+        editor = test::openRulesEditor(state, prompt);
         editor->show();
     }
     TFIoMap* openMap()
@@ -129,7 +128,7 @@ private slots:
         Fixture f;
         TFIoMap* map = f.openMap();
         QVERIFY(map);
-        RulesTableModel* model = f.editor->model();
+        RulesTableModel* model = test::rulesModel(*f.editor);
         // Row 3 sends 10 bytes fewer: nothing past the end any more.
         QVERIFY(model->setData(model->index(2, Attr_Num_Output + 1), QStringLiteral("16"), Qt::EditRole));
         QCOMPARE(map->bar(IoDirection::FromMaster)->extent(), 40);
@@ -140,7 +139,7 @@ private slots:
         QCOMPARE(map->map().toMaster.connections.size(), size_t{4});
         QCOMPARE(map->map().toMaster.connections[3].offset, 90);
         // Deleting row 1 moves the others up.
-        f.editor->grid()->setCurrentIndex(model->index(0, 2));
+        test::rulesGrid(*f.editor)->setCurrentIndex(model->index(0, 2));
         f.prompt.answers.enqueue(true);
         QTest::mouseClick(f.editor->findChild<QToolButton*>(QStringLiteral("Btn_DelRow")), Qt::LeftButton);
         QCOMPARE(map->map().toMaster.connections.front().address, std::string("192.168.0.11"));
@@ -159,7 +158,7 @@ private slots:
         Fixture f;
         TFIoMap* map = f.openMap();
         QVERIFY(map);
-        RulesTableModel* model = f.editor->model();
+        RulesTableModel* model = test::rulesModel(*f.editor);
         const QStringList before = f.findings(map);
         QVERIFY(model->setData(model->index(1, Attr_IP_Address + 1), QString(), Qt::EditRole));
         QCOMPARE(map->map().toMaster.connections.size(), size_t{1});
@@ -187,7 +186,7 @@ private slots:
         auto* info = map->findChild<QLabel*>(QStringLiteral("L_ByteInfo"));
         QVERIFY(info->text().endsWith(QStringLiteral("Row 3 (192.168.0.12), adapter byte 17")));
         out->clearFocus();
-        RulesTableModel* model = f.editor->model();
+        RulesTableModel* model = test::rulesModel(*f.editor);
         QVERIFY(model->setData(model->index(2, Attr_Start_Output + 1), QStringLiteral("10"), Qt::EditRole));
         QVERIFY2(info->text().endsWith(QStringLiteral("Row 3 (192.168.0.12), adapter byte 27")),
                  qPrintable(info->text()));

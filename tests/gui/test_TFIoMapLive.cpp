@@ -11,6 +11,7 @@
 
 #include "support/LiveNetwork.h"
 #include "support/RecordingPrompt.h"
+#include "support/RulesEditor.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -52,11 +53,9 @@ struct Fixture
         state.texts.Text_Table.defaultTexts();
         test::writeProject(folder.path(), rows);
         state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.path().toStdString())};
-        editor = std::make_unique<TFEtherNetIP_Master_Access>(state.texts, state.project, state.preferences,
-                                                              state.session, prompt);
+        editor = test::openRulesEditor(state, prompt);
         editor->network().port = port;
         editor->network().verifyTimeout = std::chrono::milliseconds(3000);
-        editor->FormShow();
         editor->show();
     }
     TFIoMap* openMap()

@@ -5,6 +5,7 @@
 #include "gui/common/TitleBand.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -32,11 +33,31 @@ GridDialogFrame layOutGridDialog(QDialog* dialog, const QString& softwareCode, i
     layout->addWidget(grid, 1);
 
     auto* band = new ButtonBand(dialog);
-    frame.ok = band->addButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"), 16);
-    frame.cancel = band->addButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), 134);
+    frame.ok = addBandButton(band, QStringLiteral("Btn_OK"), QStringLiteral("ok"));
+    frame.cancel = addBandButton(band, QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"));
     layout->addWidget(band);
     QObject::connect(frame.cancel, &QToolButton::clicked, dialog, &QDialog::reject);
     return frame;
+}
+
+FlatButton* addBandButton(ButtonBand* band, const QString& objectName, const QString& icon)
+{
+    auto* row = qobject_cast<QHBoxLayout*>(band->layout());
+    if (!row) {
+        // The band is as high as its buttons need (40 pixels at the design's font), so a larger
+        // font does not cut their texts.
+        band->setMinimumHeight(0);
+        band->setMaximumHeight(QWIDGETSIZE_MAX);
+        band->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        row = new QHBoxLayout(band);
+        row->setContentsMargins(16, 6, 16, 6);
+        row->setSpacing(8);
+        row->addStretch(1);
+    }
+    auto* button = new FlatButton(objectName, icon, band);
+    button->setMinimumSize(110, 28);
+    row->insertWidget(row->count() - 1, button);
+    return button;
 }
 
 void fitColumnsToTitles(QTableView* grid, std::span<const int> widths)

@@ -11,6 +11,7 @@ namespace qx::gui
 {
 
 class TitleBand;
+class ButtonBand;
 class FlatButton;
 
 // The parts of a dialog laid out as title band, grid and button band with OK and Cancel.
@@ -22,8 +23,13 @@ struct GridDialogFrame
 };
 
 // Lays the dialog out: the title band with the software code at the top, the grid filling the
-// rest, and the button band with Btn_OK at 16 and Btn_Cancel at 134. Style and size included.
+// rest, and the button band with Btn_OK and Btn_Cancel. Style and size included.
 GridDialogFrame layOutGridDialog(QDialog* dialog, const QString& softwareCode, int width, int height, QTableView* grid);
+
+// A flat button of the band, next after the ones added before: the band's row of buttons starts
+// at its left edge, each button 110 pixels wide or as wide as its text needs in the language
+// shown, 28 pixels high or as high as its font needs.
+FlatButton* addBandButton(ButtonBand* band, const QString& objectName, const QString& icon);
 
 // Gives each column its width, wider where its title (of any language) would be cut.
 void fitColumnsToTitles(QTableView* grid, std::span<const int> widths);

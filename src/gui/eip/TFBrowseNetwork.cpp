@@ -255,16 +255,8 @@ TFBrowseNetwork::TFBrowseNetwork(const Texts& texts, Session& session, const Net
     layout->addWidget(body, 1);
 
     auto* band = new ButtonBand(this);
-    auto* bandLayout = new QHBoxLayout(band);
-    bandLayout->setContentsMargins(16, 6, 16, 6);
-    bandLayout->setSpacing(8);
-    m_use = new FlatButton(QStringLiteral("Btn_Use"), QStringLiteral("ok"), band);
-    m_close = new FlatButton(QStringLiteral("Btn_Close"), QStringLiteral("close"), band);
-    for (FlatButton* b : {m_use, m_close}) {
-        b->setMinimumSize(110, 28);
-        bandLayout->addWidget(b);
-    }
-    bandLayout->addStretch(1);
+    m_use = addBandButton(band, QStringLiteral("Btn_Use"), QStringLiteral("ok"));
+    m_close = addBandButton(band, QStringLiteral("Btn_Close"), QStringLiteral("close"));
     layout->addWidget(band);
     m_use->setEnabled(false);
 

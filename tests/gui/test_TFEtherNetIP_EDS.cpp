@@ -3,7 +3,7 @@
 #include "gui/app/TFOfficinaFirmWare.h"
 #include "gui/common/GridView.h"
 #include "gui/common/ProgramState.h"
-#include "gui/eip/TFEtherNEtIP_EDS.h"
+#include "gui/eip/TFEtherNetIP_EDS.h"
 
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
@@ -63,7 +63,7 @@ private slots:
     void listsTheConnectionsAndChooses()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
+        TFEtherNetIP_EDS dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
         QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QStringList first, titles;
@@ -82,7 +82,7 @@ private slots:
             selectedCells = grid->selectionModel()->selectedIndexes().size();
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
-        const std::optional<TFEtherNEtIP_EDS::Choice> choice = dlg.run(fixture(kOpener));
+        const std::optional<TFEtherNetIP_EDS::Choice> choice = dlg.run(fixture(kOpener));
         QVERIFY(choice);
         QCOMPARE(rows, 3);
         QCOMPARE(selectedAtStart, 0);
@@ -109,7 +109,7 @@ private slots:
     void canBeEnlargedAndKeepsItsSize()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
+        TFEtherNetIP_EDS dlg(m_state.texts, prompt);
         QVERIFY(dlg.windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(dlg.maximumWidth() > 1150 && dlg.maximumHeight() > 337);
         QSize first, second;
@@ -132,7 +132,7 @@ private slots:
     void keyboardAndHints()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
+        TFEtherNetIP_EDS dlg(m_state.texts, prompt);
         QWidget* focused = nullptr;
         QString tip, text;
         test::whenModalShown([&](QWidget* w) {
@@ -160,7 +160,7 @@ private slots:
     void cancelGivesCancel()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
+        TFEtherNetIP_EDS dlg(m_state.texts, prompt);
         test::whenModalShown([&](QWidget* w) { QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton); });
         QVERIFY(!dlg.run(fixture(kOpener)));
         QVERIFY(prompt.messages.isEmpty());
@@ -172,7 +172,7 @@ private slots:
         for (const std::string& file :
              {fixture("missing.eds"), std::string(QX_TEST_FIXTURES) + "/eds-cases/no_connection.eds"}) {
             RecordingPrompt prompt;
-            TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
+            TFEtherNetIP_EDS dlg(m_state.texts, prompt);
             auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
             QVERIFY(!dlg.run(file)); // closed by the timer, nothing clicked
             QCOMPARE(prompt.errors(), QStringList{QStringLiteral("Error!! No Valid Connection found")});
@@ -186,7 +186,7 @@ private slots:
     void restoringAMinimisedWindowKeepsTheChoice()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
+        TFEtherNetIP_EDS dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
         test::whenModalShown([&](QWidget* w) {
             grid->selectRow(2);
@@ -196,7 +196,7 @@ private slots:
             test::screenshot(w, QStringLiteral("review-TFEtherNEtIP_EDS"));
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
-        const std::optional<TFEtherNEtIP_EDS::Choice> choice = dlg.run(fixture(kOpener));
+        const std::optional<TFEtherNetIP_EDS::Choice> choice = dlg.run(fixture(kOpener));
         QVERIFY(choice);
         QCOMPARE(choice->connection, 2);
     }
@@ -204,9 +204,9 @@ private slots:
     void eachShowingReadsAnew()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
+        TFEtherNetIP_EDS dlg(m_state.texts, prompt);
         test::whenModalShown([&](QWidget* w) { QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton); });
-        const std::optional<TFEtherNEtIP_EDS::Choice> choice = dlg.run(fixture(kOpener));
+        const std::optional<TFEtherNetIP_EDS::Choice> choice = dlg.run(fixture(kOpener));
         QVERIFY(choice);
         QCOMPARE(choice->eds.List_Conn.size(), size_t(3));
         QVERIFY(!dlg.run(fixture("missing.eds")));
@@ -219,8 +219,8 @@ private slots:
         test::TestProgramFolder folder;
         RecordingPrompt prompt;
         TFOfficinaFirmWare main(folder.path(), prompt);
-        TFEtherNEtIP_EDS chooser(main.state().texts, prompt, &main);
-        TFEtherNEtIP_EDS* dlg = &chooser;
+        TFEtherNetIP_EDS chooser(main.state().texts, prompt, &main);
+        TFEtherNetIP_EDS* dlg = &chooser;
         QVERIFY(dlg);
         QCOMPARE(dlg->windowTitle(), QStringLiteral("EtherNet/IP EDS Decode - Select the Connection to use"));
         QCOMPARE(dlg->findChild<QLabel*>(QStringLiteral("L_SW_Desc"))->text(),
@@ -239,7 +239,7 @@ private slots:
     void screenshotWithARealFile()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
+        TFEtherNetIP_EDS dlg(m_state.texts, prompt);
         QSize size;
         QList<int> widths;
         bool nameCut = false;
@@ -271,7 +271,7 @@ private slots:
         // The reading goes on until the test lets it (or half a minute has passed, a hang guard),
         // so that the look at the busy window comes while it reads, on a machine under any load.
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
+        TFEtherNetIP_EDS dlg(m_state.texts, prompt);
         auto release = std::make_shared<std::atomic<bool>>(false);
         auto readEnded = std::make_shared<std::atomic<bool>>(false);
         const auto slowRead = [release, readEnded](qx::EdsReader& eds, const std::string& file) {
@@ -296,7 +296,7 @@ private slots:
             rows = w->findChild<QTableView*>(QStringLiteral("ACG"))->model()->rowCount();
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
-        const std::optional<TFEtherNEtIP_EDS::Choice> choice =
+        const std::optional<TFEtherNetIP_EDS::Choice> choice =
             dlg.run(fixture("JonasFernandezGITHUB__SICK-Inspector-Ethernet-IP-guide__InspectorPI50_Kamera.eds"));
         QVERIFY(choice);
         QVERIFY(busyShown);
@@ -325,7 +325,7 @@ private slots:
     {
         // The vision sensor's paths take their connection points from [Params]: "2C [Param14]".
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
+        TFEtherNetIP_EDS dlg(m_state.texts, prompt);
         QStringList first;
         int rows = 0;
         test::whenModalShown([&](QWidget* w) {
@@ -335,7 +335,7 @@ private slots:
             test::screenshot(w, QStringLiteral("TFEtherNEtIP_EDS-parameter-paths"));
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
-        const std::optional<TFEtherNEtIP_EDS::Choice> choice =
+        const std::optional<TFEtherNetIP_EDS::Choice> choice =
             dlg.run(fixture("JonasFernandezGITHUB__SICK-Inspector-Ethernet-IP-guide__InspectorPI50_Kamera.eds"));
         QVERIFY(choice);
         QVERIFY(prompt.messages.isEmpty());
@@ -351,7 +351,7 @@ private slots:
     void enterAndDoubleClickChooseAConnection()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
+        TFEtherNetIP_EDS dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
         bool closedByEnter = false;
         test::whenModalShown([&](QWidget* w) {
@@ -362,7 +362,7 @@ private slots:
             if (!closedByEnter)
                 QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
         });
-        std::optional<TFEtherNEtIP_EDS::Choice> choice = dlg.run(fixture(kOpener));
+        std::optional<TFEtherNetIP_EDS::Choice> choice = dlg.run(fixture(kOpener));
         QVERIFY(closedByEnter);
         QVERIFY(choice);
         QCOMPARE(choice->connection, 1);
@@ -400,4 +400,4 @@ private slots:
 };
 
 QTEST_MAIN(TestEdsChooser)
-#include "test_TFEtherNEtIP_EDS.moc"
+#include "test_TFEtherNetIP_EDS.moc"

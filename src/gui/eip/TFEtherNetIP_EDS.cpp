@@ -1,4 +1,4 @@
-#include "gui/eip/TFEtherNEtIP_EDS.h"
+#include "gui/eip/TFEtherNetIP_EDS.h"
 
 #include "gui/common/BusyWait.h"
 #include "gui/common/ErrorHandler.h"
@@ -38,13 +38,13 @@ constexpr int kQuickReadMs = 200;
 
 // One reading, filled by the thread that does it and handed back when it ends: the window may
 // close (or show the next file) before a slow reading ends, and then only forgets it.
-struct TFEtherNEtIP_EDS::ReadJob
+struct TFEtherNetIP_EDS::ReadJob
 {
     qx::EdsReader eds;
     std::exception_ptr error;
 };
 
-TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(const Texts& texts, Prompt& prompt, QWidget* parent)
+TFEtherNetIP_EDS::TFEtherNetIP_EDS(const Texts& texts, Prompt& prompt, QWidget* parent)
     : Retranslating<QDialog>(parent), m_state(texts), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("TFEtherNEtIP_EDS"));
@@ -77,7 +77,7 @@ TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(const Texts& texts, Prompt& prompt, QWidget* 
     m_close->setObjectName(QStringLiteral("TClose"));
     m_close->setInterval(10);
     m_close->setSingleShot(true);
-    connect(m_close, &QTimer::timeout, this, &TFEtherNEtIP_EDS::TCloseTimer);
+    connect(m_close, &QTimer::timeout, this, &TFEtherNetIP_EDS::TCloseTimer);
 
     m_read = [](qx::EdsReader& eds, const std::string& file) { eds.Read_EDS_Connections(file); };
     // The busy indication stands over the grid while a slow reading runs.
@@ -98,9 +98,9 @@ TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(const Texts& texts, Prompt& prompt, QWidget* 
     Set_Lang();
 }
 
-TFEtherNEtIP_EDS::~TFEtherNEtIP_EDS() = default;
+TFEtherNetIP_EDS::~TFEtherNetIP_EDS() = default;
 
-void TFEtherNEtIP_EDS::Set_Lang()
+void TFEtherNetIP_EDS::Set_Lang()
 {
     setWindowTitle(m_state.text(TextId::EdsConnectionCaption));
     m_title->setDescription(m_state.text(TextId::EdsConnectionDescription));
@@ -121,7 +121,7 @@ void TFEtherNEtIP_EDS::Set_Lang()
     fitColumns();
 }
 
-void TFEtherNEtIP_EDS::fitColumns()
+void TFEtherNetIP_EDS::fitColumns()
 {
     fitColumnsToTitles(m_grid, kColumnWidths);
     // The names and help texts take the width they need, so that a window wide enough shows them
@@ -134,7 +134,7 @@ void TFEtherNEtIP_EDS::fitColumns()
     }
 }
 
-void TFEtherNEtIP_EDS::showEvent(QShowEvent* event)
+void TFEtherNetIP_EDS::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // A window restored by the window system is the same showing: the chosen row stays.
@@ -142,7 +142,7 @@ void TFEtherNEtIP_EDS::showEvent(QShowEvent* event)
         FormShow();
 }
 
-void TFEtherNEtIP_EDS::FormShow()
+void TFEtherNetIP_EDS::FormShow()
 {
     m_close->stop();
     m_eds = qx::EdsReader();
@@ -166,7 +166,7 @@ void TFEtherNEtIP_EDS::FormShow()
         setBusy(true);
 }
 
-void TFEtherNEtIP_EDS::finishReading()
+void TFEtherNetIP_EDS::finishReading()
 {
     const std::shared_ptr<ReadJob> job = std::move(m_job);
     m_job.reset();
@@ -180,14 +180,14 @@ void TFEtherNEtIP_EDS::finishReading()
     m_grid->setFocus(Qt::OtherFocusReason); // every showing starts in the list of connections
 }
 
-void TFEtherNEtIP_EDS::done(int result)
+void TFEtherNetIP_EDS::done(int result)
 {
     m_job.reset();
     setBusy(false);
     QDialog::done(result);
 }
 
-void TFEtherNEtIP_EDS::setBusy(bool busy)
+void TFEtherNetIP_EDS::setBusy(bool busy)
 {
     m_ok->setEnabled(!busy);
     if (busy) {
@@ -203,7 +203,7 @@ void TFEtherNEtIP_EDS::setBusy(bool busy)
     }
 }
 
-void TFEtherNEtIP_EDS::ShowDatainGrid()
+void TFEtherNetIP_EDS::ShowDatainGrid()
 {
     m_model->reset(&m_eds);
     fitColumns();
@@ -217,14 +217,14 @@ void TFEtherNEtIP_EDS::ShowDatainGrid()
     m_grid->setCurrentIndex(m_model->index(0, 0));
 }
 
-void TFEtherNEtIP_EDS::TCloseTimer()
+void TFEtherNetIP_EDS::TCloseTimer()
 {
     m_close->stop();
     m_prompt.error(this, m_state.text(TextId::ErrorNoValidConnection));
     reject();
 }
 
-std::optional<TFEtherNEtIP_EDS::Choice> TFEtherNEtIP_EDS::run(const std::string& edsFile)
+std::optional<TFEtherNetIP_EDS::Choice> TFEtherNetIP_EDS::run(const std::string& edsFile)
 {
     EDS_FileName = edsFile;
     if (exec() != QDialog::Accepted)
@@ -232,7 +232,7 @@ std::optional<TFEtherNEtIP_EDS::Choice> TFEtherNEtIP_EDS::run(const std::string&
     return Choice{m_eds, selectedConnection()};
 }
 
-int TFEtherNEtIP_EDS::selectedConnection() const
+int TFEtherNetIP_EDS::selectedConnection() const
 {
     if (m_eds.List_Conn.empty())
         return -1;
@@ -243,7 +243,7 @@ int TFEtherNEtIP_EDS::selectedConnection() const
     return row < static_cast<int>(m_eds.List_Conn.size()) ? row : -1;
 }
 
-QString TFEtherNEtIP_EDS::cellText(int row, int column) const
+QString TFEtherNetIP_EDS::cellText(int row, int column) const
 {
     return m_model->cellText(row, column);
 }

@@ -26,12 +26,12 @@ struct Texts;
 
 // The EDS connection chooser: lists the connections an adapter's EDS file offers and lets the
 // user pick the one the connection rules editor imports.
-class TFEtherNEtIP_EDS : public Retranslating<QDialog>
+class TFEtherNetIP_EDS : public Retranslating<QDialog>
 {
     Q_OBJECT
 public:
-    TFEtherNEtIP_EDS(const Texts& texts, Prompt& prompt, QWidget* parent = nullptr);
-    ~TFEtherNEtIP_EDS() override;
+    TFEtherNetIP_EDS(const Texts& texts, Prompt& prompt, QWidget* parent = nullptr);
+    ~TFEtherNetIP_EDS() override;
 
     void Set_Lang() override;
 
