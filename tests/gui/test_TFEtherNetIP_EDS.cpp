@@ -49,6 +49,13 @@ QStringList rowTexts(QTableView* grid, int row)
     return r;
 }
 
+// The row of the grid selected (the connection chosen), -1 when none is.
+int selectedRow(QTableView* grid)
+{
+    const QModelIndexList rows = grid->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.front().row();
+}
+
 } // namespace
 
 class TestEdsChooser : public QObject
@@ -74,7 +81,7 @@ private slots:
             first = rowTexts(grid, 0);
             for (int c = 0; c < 9; ++c)
                 titles << grid->model()->headerData(c, Qt::Horizontal).toString();
-            selectedAtStart = dlg.selectedConnection();
+            selectedAtStart = selectedRow(grid);
             // Whole-row selection; no cell can be edited.
             const QModelIndex cell = grid->model()->index(2, 4);
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
@@ -99,8 +106,8 @@ private slots:
         QCOMPARE(grid->model()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("Size O > T"));
         QCOMPARE(grid->model()->headerData(10, Qt::Horizontal).toString(), QStringLiteral("Size T > O"));
         QCOMPARE(choice->connection, 2);
-        QCOMPARE(dlg.cellText(2, 4), QStringLiteral("153"));
-        QCOMPARE(dlg.cellText(2, 7), QStringLiteral("3")); // header code 3 O>T is shown as a number
+        QCOMPARE(rowTexts(grid, 2)[4], QStringLiteral("153"));
+        QCOMPARE(rowTexts(grid, 2)[7], QStringLiteral("3")); // header code 3 O>T is shown as a number
         QCOMPARE(choice->eds.VendCode, 1);
         QVERIFY(prompt.messages.isEmpty());
     }
@@ -178,7 +185,7 @@ private slots:
             QCOMPARE(prompt.errors(), QStringList{QStringLiteral("Error!! No Valid Connection found")});
             QCOMPARE(grid->model()->rowCount(), 1);
             QCOMPARE(rowTexts(grid, 0).join(QString()), QString());
-            QCOMPARE(dlg.selectedConnection(), -1);
+            QCOMPARE(selectedRow(grid), -1);
             QVERIFY(!dlg.findChild<QTimer*>(QStringLiteral("TClose"))->isActive());
         }
     }
@@ -205,13 +212,15 @@ private slots:
     {
         RecordingPrompt prompt;
         TFEtherNetIP_EDS dlg(m_state.texts, prompt);
+        auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
         test::whenModalShown([&](QWidget* w) { QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton); });
         const std::optional<TFEtherNetIP_EDS::Choice> choice = dlg.run(fixture(kOpener));
         QVERIFY(choice);
         QCOMPARE(choice->eds.List_Conn.size(), size_t(3));
+        // The next showing forgets the connections of the file before.
         QVERIFY(!dlg.run(fixture("missing.eds")));
-        QVERIFY(dlg.eds().List_Conn.empty());
-        QCOMPARE(dlg.eds().VendCode, 0);
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(rowTexts(grid, 0).join(QString()), QString());
     }
 
     void textsAndLanguageSwitch()

@@ -16,6 +16,7 @@
 #include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -288,6 +289,28 @@ private slots:
         f.select(2);
         f.click("Btn_PasteRow"); // Do_Copy belongs to one showing
         QCOMPARE(f.prompt.errors(), QStringList{QStringLiteral("Error!!! Copy a valid row before Paste it")});
+    }
+
+    // A save that fails is reported and leaves the editor open with what the user typed; OK
+    // once more, after the cause is gone, saves it.
+    void aFailedSaveKeepsTheEditorOpenWithTheInput()
+    {
+        Fixture f;
+        f.showOneRule();
+        QVERIFY(f.model()->setData(f.cell(1, 19), QStringLiteral("typed pump")));
+        QVERIFY(QDir(f.folder.path()).removeRecursively());
+        f.click("Btn_OK");
+        QCOMPARE(f.prompt.errors().size(), 1);
+        QVERIFY(f.prompt.errors()[0].contains(QDir::toNativeSeparators(f.folder.path())));
+        QVERIFY(f.form->isVisible());
+        QCOMPARE(f.text(1, 19), QStringLiteral("typed pump"));
+        QCOMPARE(f.text(1, 2), QStringLiteral("10.0.0.1"));
+
+        QVERIFY(QDir().mkpath(f.folder.path()));
+        f.click("Btn_OK");
+        QCOMPARE(f.form->result(), int(QDialog::Accepted));
+        QCOMPARE(f.prompt.errors().size(), 1);
+        QVERIFY(f.rulesFile().contains("Mnemonic=\"typed pump\""));
     }
 
     // Step 3 on a project whose files cannot be read says why and opens no editor.

@@ -267,13 +267,13 @@ TFBrowseNetwork::TFBrowseNetwork(const Texts& texts, Session& session, const Net
     setTabOrder(m_list, m_use);
     setTabOrder(m_use, m_close);
 
-    connect(m_search, &QToolButton::clicked, this, &TFBrowseNetwork::Btn_SearchClick);
-    connect(m_stop, &QToolButton::clicked, this, &TFBrowseNetwork::Btn_StopClick);
-    connect(m_use, &QToolButton::clicked, this, &TFBrowseNetwork::Btn_UseClick);
+    connect(m_search, &QToolButton::clicked, this, &TFBrowseNetwork::startSearch);
+    connect(m_stop, &QToolButton::clicked, this, &TFBrowseNetwork::requestStop);
+    connect(m_use, &QToolButton::clicked, this, &TFBrowseNetwork::useSelectedDevice);
     connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
     // Enter in the field searches; Enter or a double click on a device uses it.
-    connect(m_target, &QLineEdit::returnPressed, this, &TFBrowseNetwork::Btn_SearchClick);
-    connect(m_list, &QAbstractItemView::activated, this, [this] { Btn_UseClick(); });
+    connect(m_target, &QLineEdit::returnPressed, this, &TFBrowseNetwork::startSearch);
+    connect(m_list, &QAbstractItemView::activated, this, [this] { useSelectedDevice(); });
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFBrowseNetwork::updateUse);
     // The window has no OK: Ctrl+Return, which ends every other dialog, uses the chosen device.
     for (const QKeySequence& keys :
@@ -421,7 +421,7 @@ std::optional<qx::cip::ScanRequest> TFBrowseNetwork::request(QString& error) con
     return r;
 }
 
-void TFBrowseNetwork::Btn_SearchClick()
+void TFBrowseNetwork::startSearch()
 {
     if (isSearching())
         return;
@@ -504,7 +504,7 @@ void TFBrowseNetwork::searchEnded(const std::shared_ptr<SearchEnd>& end)
         m_list->setFocus(Qt::OtherFocusReason);
 }
 
-void TFBrowseNetwork::Btn_StopClick()
+void TFBrowseNetwork::requestStop()
 {
     if (m_job)
         m_job->cancel = true;
@@ -543,7 +543,7 @@ void TFBrowseNetwork::updateUse()
     m_use->setEnabled(!m_list->selectionModel()->selectedRows().isEmpty());
 }
 
-void TFBrowseNetwork::Btn_UseClick()
+void TFBrowseNetwork::useSelectedDevice()
 {
     const QModelIndexList rows = m_list->selectionModel()->selectedRows();
     if (rows.isEmpty())
