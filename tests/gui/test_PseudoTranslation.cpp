@@ -6,6 +6,7 @@
 #include "gui/app/TFSoftOptions.h"
 #include "gui/common/ProgramState.h"
 #include "gui/eip/ConnectionTestPanel.h"
+#include "gui/eip/IoAreaBar.h"
 #include "gui/eip/RulesTableModel.h"
 #include "gui/eip/TFBrowseNetwork.h"
 #include "gui/eip/TFEtherNetIP_Data_Seg.h"
@@ -270,7 +271,8 @@ private slots:
         QTest::mouseClick(editor->findChild<QToolButton*>(QStringLiteral("Btn_IoMap")), Qt::LeftButton);
         auto* map = editor->findChild<TFIoMap*>();
         QVERIFY2(map, qPrintable(m_prompt.errors().join(QLatin1Char('\n'))));
-        QVERIFY(map->map().fromMaster.total() > map->map().fromMaster.size);
+        const qx::IoArea& fromMaster = map->findChild<IoAreaBar*>(QStringLiteral("Bar_FromMaster"))->area();
+        QVERIFY(fromMaster.total() > fromMaster.size);
         check(map, QStringLiteral("TFIoMap"));
     }
 
@@ -347,8 +349,8 @@ private slots:
             auto* target = browse.findChild<QLineEdit*>(QStringLiteral("E_Target"));
             target->setText(QStringLiteral("127.0.0.151"));
             QTest::keyClick(target, Qt::Key_Return);
-            QTRY_VERIFY_WITH_TIMEOUT(!browse.isSearching(), 15000);
-            QCOMPARE(browse.devices().size(), size_t{1});
+            QTRY_VERIFY_WITH_TIMEOUT(!browse.findChild<QToolButton*>(QStringLiteral("Btn_Stop"))->isEnabled(), 15000);
+            QCOMPARE(browse.findChild<QTableView*>(QStringLiteral("LV_Devices"))->model()->rowCount(), 1);
             check(&browse, QStringLiteral("TFBrowseNetwork-Found"));
         }
 

@@ -295,12 +295,12 @@ private slots:
         test::whenModalShown([&](QWidget* w) {
             QTest::qWait(150);
             auto* busy = w->findChild<QWidget*>(QStringLiteral("P_Busy"));
-            busyShown = busy && busy->isVisible() && dlg.isReading();
+            busyShown = busy && busy->isVisible();
             okDisabled = !button(w, "Btn_OK")->isEnabled();
             painted = !w->grab().isNull();
             test::screenshot(w, QStringLiteral("TFEtherNEtIP_EDS-busy"));
             *release = true;
-            QTRY_VERIFY_WITH_TIMEOUT(!dlg.isReading(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(button(w, "Btn_OK")->isEnabled(), 5000);
             busyGone = !busy->isVisible();
             rows = w->findChild<QTableView*>(QStringLiteral("ACG"))->model()->rowCount();
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
@@ -327,7 +327,7 @@ private slots:
         QTRY_VERIFY(*readEnded);
         QTest::qWait(50); // the forgotten reading's way back through the event loop
         QVERIFY(prompt.messages.isEmpty());
-        QVERIFY(!dlg.isReading());
+        QVERIFY(!dlg.findChild<QWidget*>(QStringLiteral("P_Busy"))->isVisibleTo(&dlg));
     }
 
     void connectionPointsChosenByParameters()

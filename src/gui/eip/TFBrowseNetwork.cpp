@@ -369,16 +369,6 @@ void TFBrowseNetwork::showEvent(QShowEvent* event)
     }
 }
 
-const std::vector<qx::cip::ScannedDevice>& TFBrowseNetwork::devices() const
-{
-    return m_model->devices();
-}
-
-QString TFBrowseNetwork::cellText(int row, int column) const
-{
-    return m_model->cellText(row, column);
-}
-
 std::optional<qx::cip::ScanRequest> TFBrowseNetwork::request(QString& error) const
 {
     static const QRegularExpression separators(QStringLiteral("[\\s,;]+"));

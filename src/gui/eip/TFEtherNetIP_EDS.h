@@ -46,11 +46,10 @@ public:
     // file could not be read.
     std::optional<Choice> run(const std::string& edsFile);
 
-    // How a showing reads the file (tests slow it down to see the busy indication).
+    // How a showing reads the file (a reading of the file itself unless set; tests slow it down
+    // to see the busy indication).
     using ReadFunction = std::function<void(qx::EdsReader&, const std::string&)>;
     void setReadFunction(ReadFunction read) { m_read = std::move(read); }
-    // True while a reading that takes long is still running (the busy indication shows).
-    bool isReading() const { return m_job != nullptr; }
 
     // Closing forgets a reading still running.
     void done(int result) override;

@@ -336,11 +336,6 @@ void TFIoMap::setLive(bool on)
     updateLive();
 }
 
-bool TFIoMap::isLive() const
-{
-    return m_liveIo->isRunning();
-}
-
 void TFIoMap::done(int result)
 {
     m_liveIo->stopAndWait(this, m_texts.text(TextId::LiveClosing));

@@ -50,27 +50,24 @@ public:
     // The map of the rules as they stand now.
     void refresh();
 
-    const IoMap& map() const { return m_map; }
-    IoAreaBar* bar(IoDirection direction) const;
-    // The words of a byte's tooltip.
-    QString describeByte(const IoArea& area, int64_t byte) const;
-
-    // Live: each enabled row's connection opened in listen mode, the bytes the adapters send in
-    // the bars and the hover texts; off, every connection is closed.
-    void setLive(bool on);
-    bool isLive() const;
-    LiveIo* liveIo() const { return m_liveIo; }
+    // How the Live view reaches the adapters.
     void setNetworkAccess(const NetworkAccess& network) { m_network = network; }
-    // The words of the live rows, one line each.
-    QString liveStatus() const;
     // Closing switches Live off and waits until every connection is closed.
     void done(int result) override;
 
 private slots:
     // Writes the map as a CSV or JSON file the user names.
     void exportMap();
+    // Live: each enabled row's connection opened in listen mode, the bytes the adapters send in
+    // the bars and the hover texts; off, every connection is closed.
+    void setLive(bool on);
 
 private:
+    IoAreaBar* bar(IoDirection direction) const;
+    // The words of a byte's tooltip.
+    QString describeByte(const IoArea& area, int64_t byte) const;
+    // The words of the live rows, one line each.
+    QString liveStatus() const;
     QString areaHeading(const IoArea& area) const;
     void updateLive();
     // The live line of a byte of a connection (empty when the map is not live).
