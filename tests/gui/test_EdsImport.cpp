@@ -350,7 +350,8 @@ private slots:
         Fixture f;
         const std::string cases = QX_TEST_FIXTURES "/eds-cases/";
         f.state.texts.Text_Table.readLngFile(qx::utf8Path(QX_TEST_FIXTURES "/texts/EdsErrors.lng"));
-        f.form->Set_Lang();
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(f.form.get(), &change);
         f.importEds(qs(cases + "self_nested.eds"), 0);
         f.importEds(qs(cases + "missing_parameter.eds"), 0);
         QCOMPARE(f.prompt.errors(),
@@ -362,7 +363,7 @@ private slots:
 
         f.prompt.clear();
         f.state.texts.Text_Table.defaultTexts();
-        f.form->Set_Lang();
+        QApplication::sendEvent(f.form.get(), &change);
         f.importEds(qs(cases + "missing_parameter.eds"), 0);
         QCOMPARE(f.prompt.errors(),
                  QStringList{QStringLiteral("Error! Parameter Param7 of member 2 not found in the EDS file")});

@@ -131,9 +131,12 @@ bool pickEnum(QTableView* grid, int row, int item)
     auto* combo = openEditor<QComboBox>(grid);
     if (!combo || combo->objectName() != QStringLiteral("EnumCombo"))
         return false;
-    combo->setCurrentIndex(item);
-    emit combo->activated(item);
-    return true;
+    // Picked with the mouse in the open list, as the user does it.
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    const QRect at = list->visualRect(list->model()->index(item, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center());
+    return !list->isVisible();
 }
 
 } // namespace

@@ -959,18 +959,27 @@ private slots:
         f.show();
         QVERIFY(f.model()->setData(f.cell(1, 19), QStringLiteral("a rather long description of the adapter")));
         QHeaderView* header = f.grid()->horizontalHeader();
-        emit header->sectionDoubleClicked(19);
-        emit header->sectionHandleDoubleClicked(19);
+        // A double click on a title, in its middle or on the border at its right.
+        const auto onTitle = [&](int column, bool border) {
+            f.grid()->scrollTo(f.cell(1, column));
+            QApplication::processEvents();
+            const int left = header->sectionViewportPosition(column);
+            const int x = border ? left + header->sectionSize(column) - 1 : left + header->sectionSize(column) / 2;
+            QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        };
+        onTitle(19, false);
+        onTitle(19, true);
         QCOMPARE(f.grid()->columnWidth(19), 95);
         f.state.preferences.Double_Click_Auto_Size = true;
-        emit header->sectionDoubleClicked(19);
+        onTitle(19, false);
         QVERIFY(f.grid()->columnWidth(19) > 150);
-        emit header->sectionHandleDoubleClicked(2);
+        onTitle(2, true);
         QVERIFY(f.grid()->columnWidth(2) != 110);
         // A double click on a data cell does not fit its column.
         const int width = f.grid()->columnWidth(3);
         QVERIFY(f.model()->setData(f.cell(1, 3), QStringLiteral("a very long start input text")));
-        emit f.grid()->doubleClicked(f.cell(1, 3));
+        f.grid()->scrollTo(f.cell(1, 3));
+        QTest::mouseDClick(f.grid()->viewport(), Qt::LeftButton, {}, f.grid()->visualRect(f.cell(1, 3)).center());
         QCOMPARE(f.grid()->columnWidth(3), width);
     }
 
@@ -985,7 +994,8 @@ private slots:
         f.state.texts.Text_Table.setText(880, "Uscite ");
         f.state.texts.Text_Table.setText(1816, "(dagli adattatori al master) ");
         f.state.texts.Text_Table.setText(1817, "(dal master agli adattatori) ");
-        f.form->Set_Lang();
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(f.form.get(), &change);
         QCOMPARE(f.model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Indirizzo IP"));
         QCOMPARE(f.model()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(),
                  QStringLiteral("Indirizzo dello slave"));
@@ -1033,7 +1043,8 @@ private slots:
         };
         for (const auto& [entry, text] : italian)
             f.state.texts.Text_Table.setText(entry, text);
-        f.form->Set_Lang();
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(f.form.get(), &change);
         QCOMPARE(f.totals(), QStringLiteral("Ingressi 0 di 200 - Uscite 0 di 100"));
         QCOMPARE(
             label->toolTip(),
