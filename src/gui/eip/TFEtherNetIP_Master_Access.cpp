@@ -445,15 +445,15 @@ void TFEtherNetIP_Master_Access::importEds()
     const std::optional<TFEtherNetIP_EDS::Choice> choice = chooser.run(edsFile);
     if (!choice)
         return;
-    const int r = findFreeRow(m_rules);
-    const int s = choice->connection;
+    const int freeRow = findFreeRow(m_rules);
+    const int connection = choice->connection;
     // No free row: nothing changes, without a message.
-    if (r < 0 || s < 0)
+    if (freeRow < 0 || connection < 0)
         return;
     const EdsReader& eds = choice->eds;
-    importReported(m_prompt, this, m_texts, m_rules[static_cast<size_t>(r)], eds, eds.List_Conn[static_cast<size_t>(s)],
-                   edsFile);
-    m_model->refreshRow(r + 1);
+    importReported(m_prompt, this, m_texts, m_rules[static_cast<size_t>(freeRow)], eds,
+                   eds.List_Conn[static_cast<size_t>(connection)], edsFile);
+    m_model->refreshRow(freeRow + 1);
 }
 
 void TFEtherNetIP_Master_Access::openDataSegmentEditor(int row)
@@ -463,19 +463,20 @@ void TFEtherNetIP_Master_Access::openDataSegmentEditor(int row)
     ConnectionRule& rule = m_rules[static_cast<size_t>(row - 1)];
     if (!rule.config)
         return;
-    TTargetConfig& d = *rule.config;
+    TTargetConfig& description = *rule.config;
     TFEtherNetIP_Data_Seg editor(m_texts, m_prompt, this);
     keepArrangement(editor, m_session);
-    if (const std::optional<TTargetConfig> changed = editor.run(d)) {
-        const TTargetConfig& tc = *changed;
-        const size_t n = std::min(d.ListParamObject.size(), tc.ListParamObject.size());
-        for (size_t i = 0; i < n; ++i) {
-            if (d.ListParamObject[i].isReal())
-                d.ListParamObject[i].ValueReal = tc.ListParamObject[i].ValueReal;
+    if (const std::optional<TTargetConfig> changed = editor.run(description)) {
+        // The editor changes values only: the members and their limits stay the rule's own.
+        std::vector<TTC_ParamObj>& members = description.ListParamObject;
+        const size_t count = std::min(members.size(), changed->ListParamObject.size());
+        for (size_t i = 0; i < count; ++i) {
+            if (members[i].isReal())
+                members[i].ValueReal = changed->ListParamObject[i].ValueReal;
             else
-                d.ListParamObject[i].Value = tc.ListParamObject[i].Value;
+                members[i].Value = changed->ListParamObject[i].Value;
         }
-        rule.texts[Attr_DataSegment] = GetConfigStrData(d);
+        rule.texts[Attr_DataSegment] = GetConfigStrData(description);
         m_model->refreshRow(row);
     }
 }
@@ -581,15 +582,15 @@ void TFEtherNetIP_Master_Access::browseNetwork()
 
 void TFEtherNetIP_Master_Access::useDevice(const qx::cip::ScannedDevice& device)
 {
-    const int r = findFreeRow(m_rules);
-    if (r < 0) {
+    const int freeRow = findFreeRow(m_rules);
+    if (freeRow < 0) {
         m_prompt.error(this, m_texts.text(TextId::BrowseNoFreeRow));
         return;
     }
-    ConnectionRule& rule = m_rules[static_cast<size_t>(r)];
+    ConnectionRule& rule = m_rules[static_cast<size_t>(freeRow)];
     rule.texts[Attr_IP_Address] = device.address;
-    m_model->refreshRow(r + 1);
-    m_grid->setCurrentIndex(m_model->index(r, Attr_IP_Address + 1));
+    m_model->refreshRow(freeRow + 1);
+    m_grid->setCurrentIndex(m_model->index(freeRow, Attr_IP_Address + 1));
     if (!device.eds)
         return;
     // The connection is chosen as Import EDS chooses it; cancelled, the row keeps the address.
@@ -601,7 +602,7 @@ void TFEtherNetIP_Master_Access::useDevice(const qx::cip::ScannedDevice& device)
         return;
     const EdsReader& eds = choice->eds;
     importReported(m_prompt, this, m_texts, rule, eds, eds.List_Conn[static_cast<size_t>(choice->connection)], edsFile);
-    m_model->refreshRow(r + 1);
+    m_model->refreshRow(freeRow + 1);
 }
 
 void TFEtherNetIP_Master_Access::testConnections()
