@@ -291,6 +291,41 @@ private slots:
         QCOMPARE(f.prompt.errors(), QStringList{QStringLiteral("Error!!! Copy a valid row before Paste it")});
     }
 
+    // run() hands back the rules as OK saved them, with what was typed, and nothing after Cancel.
+    void runHandsBackTheSavedRules()
+    {
+        Fixture f;
+        RulesTable rules;
+        rules[0] = goodRule("10.0.0.1");
+        f.writeRules(rules);
+        const QByteArray before = f.rulesFile();
+        for (const char* close : {"Btn_Cancel", "Btn_OK"}) {
+            const std::unique_ptr<TFEtherNetIP_Master_Access> editor = test::openRulesEditor(f.state, f.prompt);
+            test::whenModalShown([&](QWidget* w) {
+                QTableView* grid = test::rulesGrid(*editor);
+                w->activateWindow();
+                (void)QTest::qWaitForWindowActive(w);
+                grid->setFocus();
+                grid->setCurrentIndex(grid->model()->index(0, Attr_Mnemonic + 1));
+                // The first key opens the cell's editor, which takes the others.
+                QTest::keyClick(grid, Qt::Key_T);
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("yped"));
+                QTest::mouseClick(w->findChild<QToolButton*>(QLatin1String(close)), Qt::LeftButton);
+            });
+            const std::optional<RulesTable> saved = editor->run();
+            if (close == std::string("Btn_Cancel")) {
+                QVERIFY(!saved);
+                QCOMPARE(f.rulesFile(), before);
+                continue;
+            }
+            QVERIFY(saved);
+            QCOMPARE((*saved)[0].texts[Attr_Mnemonic], std::string("typed"));
+            QCOMPARE((*saved)[0].texts[Attr_IP_Address], std::string("10.0.0.1"));
+            QVERIFY(f.rulesFile().contains("Mnemonic=\"typed\""));
+        }
+        QVERIFY(f.prompt.messages.isEmpty());
+    }
+
     // A save that fails is reported and leaves the editor open with what the user typed; OK
     // once more, after the cause is gone, saves it.
     void aFailedSaveKeepsTheEditorOpenWithTheInput()
