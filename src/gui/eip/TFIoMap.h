@@ -47,8 +47,6 @@ public:
     static FlatButton* addOpenButton(ButtonBand* band);
 
     void Set_Lang() override;
-    // The map of the rules as they stand now.
-    void refresh();
 
     // How the Live view reaches the adapters.
     void setNetworkAccess(const NetworkAccess& network) { m_network = network; }
@@ -56,6 +54,8 @@ public:
     void done(int result) override;
 
 private slots:
+    // The map of the rules as they stand now (after every change of the editor's grid).
+    void refresh();
     // Writes the map as a CSV or JSON file the user names.
     void exportMap();
     // Live: each enabled row's connection opened in listen mode, the bytes the adapters send in
