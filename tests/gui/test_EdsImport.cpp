@@ -245,8 +245,8 @@ private slots:
         QVERIFY(model->setData(model->index(0, Attr_EnableElectronicKey + 1), Qt::Checked, Qt::CheckStateRole));
         QVERIFY(!model->index(0, 0).data(Qt::ToolTipRole).toString().contains(QStringLiteral("Electronic Key")));
         QVERIFY(model->index(0, 0).data(Qt::ToolTipRole).toString().contains(QStringLiteral("Data Segment")));
-        QVERIFY(model->setData(model->index(0, Attr_IP_Address + 1), QStringLiteral("127.0.0.2")));
-        QVERIFY(model->setData(model->index(0, Attr_Time_Poll + 1), QStringLiteral("10")));
+        QVERIFY(test::typeInto(*f.form, 1, Attr_IP_Address + 1, QStringLiteral("127.0.0.2")));
+        QVERIFY(test::typeInto(*f.form, 1, Attr_Time_Poll + 1, QStringLiteral("10")));
         QTest::mouseClick(button(f.form.get(), "Btn_OK"), Qt::LeftButton);
         QCOMPARE(f.prompt.errors(), QStringList());
         const QByteArray file = test::readAll(qs(f.state.project.Rules_File()));

@@ -58,6 +58,15 @@ TTargetConfig config(const std::string& name)
     return c;
 }
 
+// Cell editors open in a grid.
+int openEditors(QTableView* grid)
+{
+    int n = 0;
+    for (QWidget* w : grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        n += w->isVisible() ? 1 : 0;
+    return n;
+}
+
 // The editor over a project folder of its own, opened as the main window opens it.
 struct Fixture
 {
@@ -96,6 +105,8 @@ struct Fixture
         writeRules(rules);
         show();
     }
+    // Types text into a cell as the user does (support/RulesEditor.h).
+    bool type(int row, int column, const QString& typed) { return test::typeInto(*form, row, column, typed); }
     QToolButton* button(const char* name) const { return form->findChild<QToolButton*>(QLatin1String(name)); }
     void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
     GridView* grid() const { return form->findChild<GridView*>(QStringLiteral("ACG")); }
@@ -119,15 +130,6 @@ struct Fixture
         return names.join(QLatin1Char(' '));
     }
 };
-
-// Cell editors open in a grid.
-int openEditors(QTableView* grid)
-{
-    int n = 0;
-    for (QWidget* w : grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        n += w->isVisible() ? 1 : 0;
-    return n;
-}
 
 } // namespace
 
@@ -218,7 +220,7 @@ private slots:
             QStringLiteral(
                 "In (adapters \u2192 PROFIBUS master) 20 / 50 \u00B7 Out (PROFIBUS master \u2192 adapters) 16 / 100"));
 
-        QVERIFY(f.model()->setData(f.cell(3, 4), QStringLiteral("0x10")));
+        QVERIFY(f.type(3, 4, QStringLiteral("0x10")));
         f.click("Btn_OK");
         QCOMPARE(f.prompt.messages.size(), 0);
         QCOMPARE(f.form->result(), int(QDialog::Accepted));
@@ -263,7 +265,7 @@ private slots:
         f.writeRules(rules);
         const QByteArray before = f.rulesFile();
         f.show();
-        QVERIFY(f.model()->setData(f.cell(row, column), value));
+        QVERIFY(f.type(row, column, value));
         f.click("Btn_OK");
         QCOMPARE(f.prompt.errors(), QStringList{message});
         QVERIFY(f.form->isVisible());
@@ -278,7 +280,7 @@ private slots:
         f.writeRules(rules);
         const QByteArray before = f.rulesFile();
         f.show();
-        QVERIFY(f.model()->setData(f.cell(1, 2), QStringLiteral("10.9.9.9")));
+        QVERIFY(f.type(1, 2, QStringLiteral("10.9.9.9")));
         f.select(1);
         f.click("Btn_CopyRow");
         f.click("Btn_Cancel");
@@ -332,7 +334,7 @@ private slots:
     {
         Fixture f;
         f.showOneRule();
-        QVERIFY(f.model()->setData(f.cell(1, 19), QStringLiteral("typed pump")));
+        QVERIFY(f.type(1, 19, QStringLiteral("typed pump")));
         QVERIFY(QDir(f.folder.path()).removeRecursively());
         f.click("Btn_OK");
         QCOMPARE(f.prompt.errors().size(), 1);
@@ -520,15 +522,15 @@ private slots:
     {
         Fixture f;
         f.show();
-        QVERIFY(f.model()->setData(f.cell(1, 2), QStringLiteral("10.0.0.1")));
+        QVERIFY(f.type(1, 2, QStringLiteral("10.0.0.1")));
         for (int c : {3, 4, 5, 6})
-            QVERIFY(f.model()->setData(f.cell(1, c), QStringLiteral("0")));
+            QVERIFY(f.type(1, c, QStringLiteral("0")));
         for (int c : {7, 8, 9, 10, 11})
-            QVERIFY(f.model()->setData(f.cell(1, c), QStringLiteral("1")));
-        QVERIFY(f.model()->setData(f.cell(1, 12), QStringLiteral("Default")));
-        QVERIFY(f.model()->setData(f.cell(1, 13), QStringLiteral("4")));
+            QVERIFY(f.type(1, c, QStringLiteral("1")));
+        QVERIFY(f.type(1, 12, QStringLiteral("Default")));
+        QVERIFY(f.type(1, 13, QStringLiteral("4")));
         QVERIFY(f.model()->setData(f.cell(2, 1), Qt::Unchecked, Qt::CheckStateRole));
-        QVERIFY(f.model()->setData(f.cell(4, 19), QStringLiteral("spare valve")));
+        QVERIFY(f.type(4, 19, QStringLiteral("spare valve")));
 
         f.click("Btn_OK"); // answered No
         QCOMPARE(
@@ -561,7 +563,7 @@ private slots:
             "In (adapters \u2192 PROFIBUS master) %1 / 244 \u00B7 Out (PROFIBUS master \u2192 adapters) %2 / 244");
         QCOMPARE(f.totals(), inOut.arg(28).arg(4));
 
-        QVERIFY(f.model()->setData(f.cell(2, 2), QString()));
+        QVERIFY(f.type(2, 2, QString()));
         const QString cut = QStringLiteral("Row 2 has no IP Address: the rows after it are not saved or counted");
         QCOMPARE(f.cell(2, 2).data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::kFaultColour);
         QCOMPARE(f.cell(2, 2).data(Qt::ToolTipRole).toString(), cut);
@@ -602,7 +604,7 @@ private slots:
         QCOMPARE(start.data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::columnColour(3));
         QVERIFY(!start.data(Qt::ToolTipRole).isValid());
 
-        QVERIFY(f.model()->setData(start, QStringLiteral("70000")));
+        QVERIFY(f.type(1, 3, QStringLiteral("70000")));
         QCOMPARE(start.data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::kFaultColour);
         QCOMPARE(start.data(Qt::ToolTipRole).toString(),
                  QStringLiteral("Error row 1!! Start Input must be major or equal to 0"));
@@ -610,23 +612,23 @@ private slots:
         QVERIFY(f.model()->setData(f.cell(1, 14), Qt::Checked, Qt::CheckStateRole));
         QCOMPARE(f.cell(1, 15).data(Qt::ToolTipRole).toString(),
                  QStringLiteral("Error row 1!! Eletronic Key must contain 8 bytes"));
-        QVERIFY(f.model()->setData(f.cell(1, 15), QStringLiteral("1,2,3,4,5,6,7,8")));
+        QVERIFY(f.type(1, 15, QStringLiteral("1,2,3,4,5,6,7,8")));
         QCOMPARE(f.cell(1, 15).data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::columnColour(15));
 
-        QVERIFY(f.model()->setData(start, QStringLiteral("0")));
+        QVERIFY(f.type(1, 3, QStringLiteral("0")));
         QCOMPARE(start.data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::columnColour(3));
 
         // Totals against the sizes; over the limit the part turns red.
-        QVERIFY(f.model()->setData(f.cell(1, 4), QStringLiteral("21")));
+        QVERIFY(f.type(1, 4, QStringLiteral("21")));
         QCOMPARE(
             f.totals(),
             QStringLiteral(
                 "In (adapters \u2192 PROFIBUS master) 21 / 20 \u00B7 Out (PROFIBUS master \u2192 adapters) 8 / 244"));
         QVERIFY(f.form->findChild<QLabel*>(QStringLiteral("L_Totals"))->text().contains(QStringLiteral("color:")));
-        QVERIFY(f.model()->setData(f.cell(1, 4), QStringLiteral("20")));
+        QVERIFY(f.type(1, 4, QStringLiteral("20")));
         QVERIFY(!f.form->findChild<QLabel*>(QStringLiteral("L_Totals"))->text().contains(QStringLiteral("color:")));
         // A disabled row is neither tinted nor counted.
-        QVERIFY(f.model()->setData(start, QStringLiteral("x")));
+        QVERIFY(f.type(1, 3, QStringLiteral("x")));
         QVERIFY(f.model()->setData(f.cell(1, 1), Qt::Unchecked, Qt::CheckStateRole));
         QCOMPARE(start.data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::columnColour(3));
         QCOMPARE(
@@ -902,7 +904,7 @@ private slots:
         QVERIFY(inkRight(f.cell(1, 15)) >= textWidth - 20);
         // A refused cell keeps its message beside the whole text.
         const QString start = QStringLiteral("123456789012345678901234567890");
-        QVERIFY(f.model()->setData(f.cell(1, 3), start));
+        QVERIFY(f.type(1, 3, start));
         const QString tip = tipAt(f.cell(1, 3));
         QVERIFY(tip.contains(start));
         QVERIFY(tip.contains(f.state.texts.text(TextId::ErrorRuleStartInput)));
@@ -992,7 +994,7 @@ private slots:
     {
         Fixture f;
         f.show();
-        QVERIFY(f.model()->setData(f.cell(1, 19), QStringLiteral("a rather long description of the adapter")));
+        QVERIFY(f.type(1, 19, QStringLiteral("a rather long description of the adapter")));
         QHeaderView* header = f.grid()->horizontalHeader();
         // A double click on a title, in its middle or on the border at its right.
         const auto onTitle = [&](int column, bool border) {
@@ -1012,7 +1014,7 @@ private slots:
         QVERIFY(f.grid()->columnWidth(2) != 110);
         // A double click on a data cell does not fit its column.
         const int width = f.grid()->columnWidth(3);
-        QVERIFY(f.model()->setData(f.cell(1, 3), QStringLiteral("a very long start input text")));
+        QVERIFY(f.type(1, 3, QStringLiteral("a very long start input text")));
         f.grid()->scrollTo(f.cell(1, 3));
         QTest::mouseDClick(f.grid()->viewport(), Qt::LeftButton, {}, f.grid()->visualRect(f.cell(1, 3)).center());
         QCOMPARE(f.grid()->columnWidth(3), width);

@@ -145,12 +145,12 @@ private slots:
         QVERIFY(map);
         RulesTableModel* model = test::rulesModel(*f.editor);
         // Row 3 sends 10 bytes fewer: nothing past the end any more.
-        QVERIFY(model->setData(model->index(2, Attr_Num_Output + 1), QStringLiteral("16"), Qt::EditRole));
+        QVERIFY(test::typeInto(*f.editor, 3, Attr_Num_Output + 1, QStringLiteral("16")));
         QCOMPARE(areaBar(map, IoDirection::FromMaster)->extent(), 40);
         QCOMPARE(f.findings(map).size(), 3);
         // A fourth connection appears as soon as it is typed.
-        QVERIFY(model->setData(model->index(3, Attr_IP_Address + 1), QStringLiteral("192.168.0.13"), Qt::EditRole));
-        QVERIFY(model->setData(model->index(3, Attr_Num_Input + 1), QStringLiteral("4"), Qt::EditRole));
+        QVERIFY(test::typeInto(*f.editor, 4, Attr_IP_Address + 1, QStringLiteral("192.168.0.13")));
+        QVERIFY(test::typeInto(*f.editor, 4, Attr_Num_Input + 1, QStringLiteral("4")));
         QCOMPARE(areaBar(map, IoDirection::ToMaster)->area().connections.size(), size_t{4});
         QCOMPARE(areaBar(map, IoDirection::ToMaster)->area().connections[3].offset, 90);
         // Deleting row 1 moves the others up.
@@ -173,9 +173,8 @@ private slots:
         Fixture f;
         TFIoMap* map = f.openMap();
         QVERIFY(map);
-        RulesTableModel* model = test::rulesModel(*f.editor);
         const QStringList before = f.findings(map);
-        QVERIFY(model->setData(model->index(1, Attr_IP_Address + 1), QString(), Qt::EditRole));
+        QVERIFY(test::typeInto(*f.editor, 2, Attr_IP_Address + 1, QString()));
         QCOMPARE(areaBar(map, IoDirection::ToMaster)->area().connections.size(), size_t{1});
         const QStringList findings = f.findings(map);
         QVERIFY(!findings.isEmpty());
@@ -184,7 +183,7 @@ private slots:
             QStringLiteral("Row 2 has no IP Address: the rows after it are not saved, so this map leaves them out"));
         QCOMPARE(map->findChild<QListWidget*>(QStringLiteral("LB_Findings"))->item(0)->foreground().color(),
                  IoAreaBar::kPastEndColour);
-        QVERIFY(model->setData(model->index(1, Attr_IP_Address + 1), QStringLiteral("192.168.0.11"), Qt::EditRole));
+        QVERIFY(test::typeInto(*f.editor, 2, Attr_IP_Address + 1, QStringLiteral("192.168.0.11")));
         QCOMPARE(f.findings(map), before);
     }
 
@@ -196,17 +195,18 @@ private slots:
         TFIoMap* map = f.openMap();
         QVERIFY(map);
         IoAreaBar* out = areaBar(map, IoDirection::FromMaster);
+        // The map is the active window when the user chooses a byte in it.
+        QVERIFY(QTest::qWaitForWindowActive(map));
         out->setFocus();
         out->setCurrentByte(41);
         auto* info = map->findChild<QLabel*>(QStringLiteral("L_ByteInfo"));
         QVERIFY(info->text().endsWith(QStringLiteral("Row 3 (192.168.0.12), adapter byte 17")));
         out->clearFocus();
-        RulesTableModel* model = test::rulesModel(*f.editor);
-        QVERIFY(model->setData(model->index(2, Attr_Start_Output + 1), QStringLiteral("10"), Qt::EditRole));
+        QVERIFY(test::typeInto(*f.editor, 3, Attr_Start_Output + 1, QStringLiteral("10")));
         QVERIFY2(info->text().endsWith(QStringLiteral("Row 3 (192.168.0.12), adapter byte 27")),
                  qPrintable(info->text()));
         // Row 3 sends 10 bytes fewer: byte 41 is past every connection now, and the words say so.
-        QVERIFY(model->setData(model->index(2, Attr_Num_Output + 1), QStringLiteral("16"), Qt::EditRole));
+        QVERIFY(test::typeInto(*f.editor, 3, Attr_Num_Output + 1, QStringLiteral("16")));
         QCOMPARE(out->currentByte(), 39);
         QVERIFY2(info->text().startsWith(QStringLiteral("Byte 39 of the area\n")), qPrintable(info->text()));
     }

@@ -8,6 +8,11 @@
 #include "gui/eip/RulesTableModel.h"
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
 #include <filesystem>
 
 namespace qx::gui::test
@@ -49,6 +54,38 @@ RulesTable& editedRules(const TFEtherNetIP_Master_Access& editor)
 ConnectionTestPanel* testPanel(const TFEtherNetIP_Master_Access& editor)
 {
     return editor.findChild<ConnectionTestPanel*>();
+}
+
+bool typeInto(TFEtherNetIP_Master_Access& editor, int row, int column, const QString& text)
+{
+    QTableView* grid = rulesGrid(editor);
+    const QModelIndex cell = grid->model()->index(row - 1, column);
+    // The cell editor open in the grid, if any (a drop-down's text field for a drop-down).
+    const auto openEditor = [grid]() -> QWidget* {
+        for (QWidget* w : grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!w->isVisible())
+                continue;
+            if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
+                return combo->lineEdit();
+            return w;
+        }
+        return nullptr;
+    };
+    editor.activateWindow();
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget* cellEditor = openEditor();
+    if (!cellEditor)
+        return false;
+    QTest::keyClick(cellEditor, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(cellEditor, Qt::Key_Delete);
+    else
+        QTest::keyClicks(cellEditor, text);
+    QTest::keyClick(cellEditor, Qt::Key_Return);
+    // The editor closes once the event loop has passed.
+    return QTest::qWaitFor([&] { return openEditor() == nullptr; }, 2000) && cell.data(Qt::UserRole).toString() == text;
 }
 
 } // namespace qx::gui::test

@@ -33,4 +33,9 @@ RulesTableModel* rulesModel(const TFEtherNetIP_Master_Access& editor);
 RulesTable& editedRules(const TFEtherNetIP_Master_Access& editor);
 ConnectionTestPanel* testPanel(const TFEtherNetIP_Master_Access& editor);
 
+// Types text into a cell of the editor's grid (row 1..10) as the user does: the cell made
+// current, F2 opens its editor, the text replaces what stood there, Return commits it. True when
+// the editor closed and the cell holds the text.
+bool typeInto(TFEtherNetIP_Master_Access& editor, int row, int column, const QString& text);
+
 } // namespace qx::gui::test
