@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(f.text(1, Attr_Num_Output), std::string("32"));
         QCOMPARE(f.text(1, Attr_Mnemonic), std::string("Pump"));
         RulesTableModel* model = f.model();
-        QVERIFY(model->setData(model->index(0, Attr_EnableElectronicKey + 1), Qt::Checked, Qt::CheckStateRole));
+        QVERIFY(test::tick(*f.form, 1, Attr_EnableElectronicKey + 1, true));
         QVERIFY(!model->index(0, 0).data(Qt::ToolTipRole).toString().contains(QStringLiteral("Electronic Key")));
         QVERIFY(model->index(0, 0).data(Qt::ToolTipRole).toString().contains(QStringLiteral("Data Segment")));
         QVERIFY(test::typeInto(*f.form, 1, Attr_IP_Address + 1, QStringLiteral("127.0.0.2")));

@@ -449,7 +449,7 @@ private slots:
         f.click("Btn_CopyRow");
         f.prompt.clear();
         // A free row (check boxes only) takes the paste without a question.
-        QVERIFY(f.model()->setData(f.cell(3, 16), Qt::Checked, Qt::CheckStateRole));
+        QVERIFY(test::tick(*f.form, 3, 16, true));
         f.select(3);
         f.click("Btn_PasteRow");
         QVERIFY(f.prompt.messages.isEmpty());
@@ -529,7 +529,7 @@ private slots:
             QVERIFY(f.type(1, c, QStringLiteral("1")));
         QVERIFY(f.type(1, 12, QStringLiteral("Default")));
         QVERIFY(f.type(1, 13, QStringLiteral("4")));
-        QVERIFY(f.model()->setData(f.cell(2, 1), Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(test::tick(*f.form, 2, 1, false));
         QVERIFY(f.type(4, 19, QStringLiteral("spare valve")));
 
         f.click("Btn_OK"); // answered No
@@ -576,7 +576,7 @@ private slots:
         QVERIFY(label->geometry().bottom() < band->height());
 
         // Disabled, the rule still ends the file, but the check goes on past it.
-        QVERIFY(f.model()->setData(f.cell(2, 1), Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(test::tick(*f.form, 2, 1, false));
         QCOMPARE(f.cell(2, 2).data(Qt::ToolTipRole).toString(),
                  QStringLiteral("Row 2 has no IP Address: the rows after it are not saved"));
         QCOMPARE(f.totals().section(QLatin1Char('\n'), 1), inOut.arg(20).arg(3));
@@ -609,7 +609,7 @@ private slots:
         QCOMPARE(start.data(Qt::ToolTipRole).toString(),
                  QStringLiteral("Error row 1!! Start Input must be major or equal to 0"));
         // The key's cell follows the key's check box.
-        QVERIFY(f.model()->setData(f.cell(1, 14), Qt::Checked, Qt::CheckStateRole));
+        QVERIFY(test::tick(*f.form, 1, 14, true));
         QCOMPARE(f.cell(1, 15).data(Qt::ToolTipRole).toString(),
                  QStringLiteral("Error row 1!! Eletronic Key must contain 8 bytes"));
         QVERIFY(f.type(1, 15, QStringLiteral("1,2,3,4,5,6,7,8")));
@@ -629,7 +629,7 @@ private slots:
         QVERIFY(!f.form->findChild<QLabel*>(QStringLiteral("L_Totals"))->text().contains(QStringLiteral("color:")));
         // A disabled row is neither tinted nor counted.
         QVERIFY(f.type(1, 3, QStringLiteral("x")));
-        QVERIFY(f.model()->setData(f.cell(1, 1), Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(test::tick(*f.form, 1, 1, false));
         QCOMPARE(start.data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::columnColour(3));
         QCOMPARE(
             f.totals(),

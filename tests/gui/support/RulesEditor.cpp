@@ -88,4 +88,16 @@ bool typeInto(TFEtherNetIP_Master_Access& editor, int row, int column, const QSt
     return QTest::qWaitFor([&] { return openEditor() == nullptr; }, 2000) && cell.data(Qt::UserRole).toString() == text;
 }
 
+bool tick(TFEtherNetIP_Master_Access& editor, int row, int column, bool ticked)
+{
+    QTableView* grid = rulesGrid(editor);
+    const QModelIndex cell = grid->model()->index(row - 1, column);
+    const auto isTicked = [&cell] { return cell.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked; };
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+    if (isTicked() != ticked)
+        QTest::keyClick(grid, Qt::Key_Space);
+    return isTicked() == ticked;
+}
+
 } // namespace qx::gui::test

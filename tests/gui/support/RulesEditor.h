@@ -38,4 +38,8 @@ ConnectionTestPanel* testPanel(const TFEtherNetIP_Master_Access& editor);
 // the editor closed and the cell holds the text.
 bool typeInto(TFEtherNetIP_Master_Access& editor, int row, int column, const QString& text);
 
+// Ticks or clears a check-box cell of the editor's grid (row 1..10) as the user does: the cell
+// made current and Space pressed when it is not as wanted. True when it is as wanted then.
+bool tick(TFEtherNetIP_Master_Access& editor, int row, int column, bool ticked);
+
 } // namespace qx::gui::test
