@@ -293,10 +293,10 @@ void TFEtherNetIP_Master_Access::Set_Lang()
     QStringList titles;
     for (TextId entry : kTitleEntries)
         titles << m_texts.text(entry);
-    m_columnHints.clear();
+    QStringList hints;
     for (TextId entry : kHintEntries)
-        m_columnHints << m_texts.text(entry);
-    m_model->setTitles(titles, m_columnHints);
+        hints << m_texts.text(entry);
+    m_model->setTitles(titles, hints);
     // Column titles take the width their texts need in this language (the band's layout does
     // the same for the buttons).
     std::array<int, RulesTableModel::kColumns> widths{};

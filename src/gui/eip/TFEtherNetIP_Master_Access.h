@@ -7,12 +7,11 @@
 #include "gui/eip/NetworkAccess.h"
 
 #include <QDialog>
-#include <QStringList>
-
-class QLabel;
 
 #include <functional>
 #include <optional>
+
+class QLabel;
 
 namespace qx::cip
 {
@@ -106,7 +105,6 @@ private:
     RulesSizes m_sizes;
     std::optional<RulesTable> m_saved;
     bool m_rowCopied = false; // Copy Row was used in this showing
-    QStringList m_columnHints;
 
     TitleBand* m_title = nullptr;
     QLabel* m_totals = nullptr;
