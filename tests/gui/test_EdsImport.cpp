@@ -5,12 +5,13 @@
 #include "eip/RulesFile.h"
 #include "gui/common/ProgramState.h"
 #include "gui/eip/RulesTableModel.h"
-#include "gui/eip/TFEtherNEtIP_EDS.h"
 #include "gui/eip/TFEtherNetIP_Data_Seg.h"
+#include "gui/eip/TFEtherNetIP_EDS.h"
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
 
 #include "gui/eip/DataSegModel.h"
 #include "support/RecordingPrompt.h"
+#include "support/RulesEditor.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -65,11 +66,13 @@ struct Fixture
     {
         state.texts.Text_Table.defaultTexts();
         state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.path().toStdString())};
-        form = std::make_unique<TFEtherNetIP_Master_Access>(state.texts, state.project, state.preferences,
-                                                            state.session, prompt);
-        form->FormShow();
+        form = test::openRulesEditor(state, prompt);
         form->show();
     }
+    QTableView* grid() const { return form->findChild<QTableView*>(QStringLiteral("ACG")); }
+    RulesTableModel* model() const { return static_cast<RulesTableModel*>(grid()->model()); }
+    // The editor's table of rules with their descriptions.
+    RulesTable& rules() const { return model()->rules(); }
     QString device()
     {
         const QString path = folder.file(QStringLiteral("device.eds"));
@@ -93,7 +96,7 @@ struct Fixture
         }
         QTest::mouseClick(button(form.get(), "Btn_Import_EDS"), Qt::LeftButton);
     }
-    const ConnectionRule& rule(int row) const { return form->rules()[static_cast<size_t>(row - 1)]; }
+    const ConnectionRule& rule(int row) const { return rules()[static_cast<size_t>(row - 1)]; }
     std::string text(int row, RuleAttr a) const { return rule(row).texts[a]; }
     // The six copied texts: instance and point O>T, instance and point T>O, header T>O and O>T.
     QStringList path(int row) const
@@ -106,8 +109,8 @@ struct Fixture
     }
     void doubleClickSegment(int row)
     {
-        QTableView* grid = form->grid();
-        const QModelIndex cell = form->model()->index(row - 1, Attr_DataSegment + 1);
+        QTableView* grid = this->grid();
+        const QModelIndex cell = model()->index(row - 1, Attr_DataSegment + 1);
         grid->scrollTo(cell);
         // A click first makes the cell current, as the user's own first click does; the double
         // click comes after the double-click interval so the two are not joined.
@@ -153,9 +156,9 @@ private slots:
     {
         Fixture f;
         // Row 1 has an address, row 2 only an instance T>O: both are taken.
-        f.form->rules()[0].texts[Attr_IP_Address] = "10.0.0.1";
-        f.form->rules()[1].texts[Attr_Instance_T_O] = "7";
-        f.form->rules()[2].texts[Attr_ElectronicKey] = "typed";
+        f.rules()[0].texts[Attr_IP_Address] = "10.0.0.1";
+        f.rules()[1].texts[Attr_Instance_T_O] = "7";
+        f.rules()[2].texts[Attr_ElectronicKey] = "typed";
         f.importEds(fixture(kOpener), 0);
         QCOMPARE(f.prompt.messages.size(), 1);
         QCOMPARE(f.prompt.messages[0].kind, RecordingPrompt::Kind::OpenFile);
@@ -170,7 +173,7 @@ private slots:
         QCOMPARE(f.text(3, Attr_Enable), std::string("Y"));
         QCOMPARE(f.text(3, Attr_IP_Address), std::string());
         // The grid shows the imported texts.
-        QCOMPARE(f.form->model()->index(2, Attr_Instance_O_T + 1).data(Qt::UserRole).toString(), QStringLiteral("151"));
+        QCOMPARE(f.model()->index(2, Attr_Instance_O_T + 1).data(Qt::UserRole).toString(), QStringLiteral("151"));
 
         // A second import takes the next free row: connection 3 has no configuration format.
         f.importEds(fixture(kOpener), 2);
@@ -221,29 +224,29 @@ private slots:
             QCOMPARE(f.text(1, Attr_Enable), std::string("Y"));
             QCOMPARE(f.text(1, Attr_EnableElectronicKey), std::string());
             QVERIFY(!f.text(1, Attr_ElectronicKey).empty());
-            const QString rowHint = f.form->model()->index(0, 0).data(Qt::ToolTipRole).toString();
+            const QString rowHint = f.model()->index(0, 0).data(Qt::ToolTipRole).toString();
             QVERIFY2(rowHint.contains(QStringLiteral("The Electronic Key is not sent: its Enable is off")),
                      qPrintable(rowHint));
-            QCOMPARE(f.form->model()->index(0, Attr_ElectronicKey + 1).data(Qt::ToolTipRole).toString(),
+            QCOMPARE(f.model()->index(0, Attr_ElectronicKey + 1).data(Qt::ToolTipRole).toString(),
                      QStringLiteral("The Electronic Key is not sent: its Enable is off"));
-            QCOMPARE(f.form->model()->index(0, Attr_IP_Address + 1).data(Qt::ToolTipRole).toString(), QString());
+            QCOMPARE(f.model()->index(0, Attr_IP_Address + 1).data(Qt::ToolTipRole).toString(), QString());
         }
 
         // Typed cells stay; OK writes the sizes with the row; ticking the key ends its note.
         Fixture f;
-        f.form->rules()[0].texts[Attr_Num_Input] = "4";
-        f.form->rules()[0].texts[Attr_Mnemonic] = "Pump";
+        f.rules()[0].texts[Attr_Num_Input] = "4";
+        f.rules()[0].texts[Attr_Mnemonic] = "Pump";
         f.importEds(fixture(kOpener), 0);
         QCOMPARE(f.text(1, Attr_Num_Input), std::string("4"));
         QCOMPARE(f.text(1, Attr_Start_Input), std::string("0"));
         QCOMPARE(f.text(1, Attr_Num_Output), std::string("32"));
         QCOMPARE(f.text(1, Attr_Mnemonic), std::string("Pump"));
-        RulesTableModel* model = f.form->model();
-        QVERIFY(model->setData(model->index(0, Attr_EnableElectronicKey + 1), Qt::Checked, Qt::CheckStateRole));
+        RulesTableModel* model = f.model();
+        QVERIFY(test::tick(*f.form, 1, Attr_EnableElectronicKey + 1, true));
         QVERIFY(!model->index(0, 0).data(Qt::ToolTipRole).toString().contains(QStringLiteral("Electronic Key")));
         QVERIFY(model->index(0, 0).data(Qt::ToolTipRole).toString().contains(QStringLiteral("Data Segment")));
-        QVERIFY(model->setData(model->index(0, Attr_IP_Address + 1), QStringLiteral("127.0.0.2")));
-        QVERIFY(model->setData(model->index(0, Attr_Time_Poll + 1), QStringLiteral("10")));
+        QVERIFY(test::typeInto(*f.form, 1, Attr_IP_Address + 1, QStringLiteral("127.0.0.2")));
+        QVERIFY(test::typeInto(*f.form, 1, Attr_Time_Poll + 1, QStringLiteral("10")));
         QTest::mouseClick(button(f.form.get(), "Btn_OK"), Qt::LeftButton);
         QCOMPARE(f.prompt.errors(), QStringList());
         const QByteArray file = test::readAll(qs(f.state.project.Rules_File()));
@@ -268,7 +271,7 @@ private slots:
         QCOMPARE(owner, f.form.get());
         QCOMPARE(f.text(1, Attr_Instance_O_T), std::string("151"));
         QVERIFY(f.rule(1).config.has_value());
-        QVERIFY(!f.form->findChild<TFEtherNEtIP_EDS*>());
+        QVERIFY(!f.form->findChild<TFEtherNetIP_EDS*>());
     }
 
     // The chooser opened again by the editor has the size the user gave it the time before.
@@ -296,10 +299,10 @@ private slots:
     void nothingChangesWithoutAConnectionOrAFreeRow()
     {
         Fixture f;
-        const RulesTable before = f.form->rules();
+        const RulesTable before = f.rules();
         auto same = [&] {
             for (int r = 0; r < kRuleCount; ++r)
-                if (f.form->rules()[r].texts != before[r].texts || f.form->rules()[r].config.has_value())
+                if (f.rules()[r].texts != before[r].texts || f.rules()[r].config.has_value())
                     return false;
             return true;
         };
@@ -315,20 +318,20 @@ private slots:
         QVERIFY(same());
         // Every row holds an address or an instance: nothing changes, no message.
         for (int r = 0; r < kRuleCount; ++r)
-            f.form->rules()[r].texts[r % 2 ? Attr_IP_Address : Attr_Instance_T_O] = "1";
-        const RulesTable full = f.form->rules();
+            f.rules()[r].texts[r % 2 ? Attr_IP_Address : Attr_Instance_T_O] = "1";
+        const RulesTable full = f.rules();
         f.prompt.clear();
         f.importEds(fixture(kOpener), 0);
         QCOMPARE(f.prompt.errors(), QStringList());
         for (int r = 0; r < kRuleCount; ++r)
-            QVERIFY(f.form->rules()[r].texts == full[r].texts);
+            QVERIFY(f.rules()[r].texts == full[r].texts);
     }
 
     void incompleteDescriptionKeepsTheCopiedTexts()
     {
         Fixture f;
-        f.form->rules()[0].config = TTargetConfig{};
-        f.form->rules()[0].texts[Attr_DataSegment] = "0x01";
+        f.rules()[0].config = TTargetConfig{};
+        f.rules()[0].texts[Attr_DataSegment] = "0x01";
         // The configuration assembly of this file contains itself through another assembly.
         f.importEds(QStringLiteral(QX_TEST_FIXTURES "/eds-cases/self_nested.eds"), 0);
         QCOMPARE(f.prompt.errors(), QStringList{QStringLiteral("Error! Assembly Assem100 contains itself")});
@@ -347,7 +350,8 @@ private slots:
         Fixture f;
         const std::string cases = QX_TEST_FIXTURES "/eds-cases/";
         f.state.texts.Text_Table.readLngFile(qx::utf8Path(QX_TEST_FIXTURES "/texts/EdsErrors.lng"));
-        f.form->retranslate();
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(f.form.get(), &change);
         f.importEds(qs(cases + "self_nested.eds"), 0);
         f.importEds(qs(cases + "missing_parameter.eds"), 0);
         QCOMPARE(f.prompt.errors(),
@@ -359,7 +363,7 @@ private slots:
 
         f.prompt.clear();
         f.state.texts.Text_Table.defaultTexts();
-        f.form->retranslate();
+        QApplication::sendEvent(f.form.get(), &change);
         f.importEds(qs(cases + "missing_parameter.eds"), 0);
         QCOMPARE(f.prompt.errors(),
                  QStringList{QStringLiteral("Error! Parameter Param7 of member 2 not found in the EDS file")});
@@ -400,7 +404,7 @@ private slots:
         QCOMPARE(f.text(1, Attr_DataSegment), std::string("0x02,0x01,0x02,0x00"));
         QCOMPARE(f.rule(1).config->ListParamObject[0].Value, 0x102);
         QCOMPARE(f.rule(1).config->ListParamObject[1].Value, 2);
-        QCOMPARE(f.form->model()->index(0, Attr_DataSegment + 1).data(Qt::UserRole).toString(),
+        QCOMPARE(f.model()->index(0, Attr_DataSegment + 1).data(Qt::UserRole).toString(),
                  QStringLiteral("0x02,0x01,0x02,0x00"));
 
         // OK without changes regenerates the same text; a row without description opens nothing.
@@ -425,9 +429,9 @@ private slots:
         QVERIFY(f.prompt.errors().isEmpty());
 
         // What OK of the editor writes carries the description along.
-        f.form->rules()[0].texts[Attr_IP_Address] = "192.168.1.20";
+        f.rules()[0].texts[Attr_IP_Address] = "192.168.1.20";
         RulesTable back;
-        Write_Rules_File(f.state.project.Rules_File(), f.form->rules(), '.');
+        Write_Rules_File(f.state.project.Rules_File(), f.rules(), '.');
         Read_Rules_File(f.state.project.Rules_File(), back, '.');
         QVERIFY(back[0].config.has_value());
         QCOMPARE(back[0].config->ListParamObject[1].Value, 2);
@@ -509,9 +513,9 @@ private slots:
         QCOMPARE(f.text(1, Attr_DataSegment).size(), size_t(20 * 5 - 1));
 
         // Read back from the rules file, the description regenerates the same segment.
-        f.form->rules()[0].texts[Attr_IP_Address] = "192.168.1.20";
+        f.rules()[0].texts[Attr_IP_Address] = "192.168.1.20";
         RulesTable back;
-        Write_Rules_File(f.state.project.Rules_File(), f.form->rules(), '.');
+        Write_Rules_File(f.state.project.Rules_File(), f.rules(), '.');
         Read_Rules_File(f.state.project.Rules_File(), back, '.');
         QVERIFY(back[0].config.has_value());
         QCOMPARE(back[0].config->ListParamObject[0].Group, std::string("Port X0"));
@@ -535,9 +539,9 @@ private slots:
         pad.BitSize = "5";
         pad.Empty = true;
         tc.ListParamObject = {m, pad};
-        f.form->rules()[0].config = tc;
-        f.form->rules()[0].texts[Attr_DataSegment] = qx::GetConfigStrData(tc);
-        f.form->model()->refreshAll();
+        f.rules()[0].config = tc;
+        f.rules()[0].texts[Attr_DataSegment] = qx::GetConfigStrData(tc);
+        f.model()->refreshAll();
         test::whenModalShown([&](QWidget* w) {
             auto* grid = w->findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
             grid->model()->setData(grid->model()->index(0, 4), QStringLiteral("9"));

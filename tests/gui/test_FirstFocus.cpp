@@ -7,8 +7,8 @@
 #include "gui/app/TFOpenConf.h"
 #include "gui/app/TFSoftOptions.h"
 #include "gui/comm/TFParGen.h"
-#include "gui/eip/TFEtherNEtIP_EDS.h"
 #include "gui/eip/TFEtherNetIP_Data_Seg.h"
+#include "gui/eip/TFEtherNetIP_EDS.h"
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
 #include "gui/image/TFBoot.h"
 
@@ -140,7 +140,7 @@ private slots:
         };
         std::function<void()> open;
         if (window == QStringLiteral("TFEtherNEtIP_EDS")) {
-            open = [&] { TFEtherNEtIP_EDS(f.main->state().texts, f.prompt, f.main.get()).run(std::string()); };
+            open = [&] { TFEtherNetIP_EDS(f.main->state().texts, f.prompt, f.main.get()).run(std::string()); };
         } else if (window == QStringLiteral("TFEtherNetIP_Data_Seg")) {
             open = [&] { TFEtherNetIP_Data_Seg(f.main->state().texts, f.prompt, f.main.get()).run({}); };
         } else {

@@ -7,10 +7,11 @@
 #include "gui/app/TFSoftOptions.h"
 #include "gui/common/ProgramState.h"
 #include "gui/eip/ConnectionTestPanel.h"
+#include "gui/eip/IoAreaBar.h"
 #include "gui/eip/RulesTableModel.h"
 #include "gui/eip/TFBrowseNetwork.h"
-#include "gui/eip/TFEtherNEtIP_EDS.h"
 #include "gui/eip/TFEtherNetIP_Data_Seg.h"
+#include "gui/eip/TFEtherNetIP_EDS.h"
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
 #include "gui/eip/TFIoMap.h"
 
@@ -19,6 +20,7 @@
 #include "support/LiveNetwork.h"
 #include "support/MainWindowDialogs.h"
 #include "support/RecordingPrompt.h"
+#include "support/RulesEditor.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
@@ -199,17 +201,6 @@ QStringList outOfTheProjectFrame(QWidget* main)
 
 const char kLongProject[] = "A project with a rather long name for its frame";
 
-// The windows that still place their controls by hand and cut texts at 150 %, by the name of
-// their picture: their cases there are expected to fail (and say what is cut) until they are
-// built with layouts. A window that passes while it stands here fails the run, so that it is
-// taken off the list.
-const QStringList kCutAtLargerFont = {
-    QStringLiteral("TFOfficinaFirmWare-NoProject"),
-    QStringLiteral("TFOfficinaFirmWare"),
-    QStringLiteral("TFOpenConf"),
-    QStringLiteral("TFBoot"),
-};
-
 } // namespace
 
 class TestPseudoTranslation : public QObject
@@ -232,11 +223,6 @@ class TestPseudoTranslation : public QObject
     void verifyNothingCut(const QString& shot, const QStringList& cut)
     {
         const QString found = shot + QStringLiteral(":\n  ") + cut.join(QStringLiteral("\n  "));
-        if (m_fontScale != 1.0 && kCutAtLargerFont.contains(shot)) {
-            if (!cut.isEmpty())
-                qInfo("cut at %d %% font size: %s", qRound(m_fontScale * 100), qPrintable(found));
-            QEXPECT_FAIL("", "the window is still placed by hand", Continue);
-        }
         QVERIFY2(cut.isEmpty(), qPrintable(found));
     }
 
@@ -335,12 +321,12 @@ private slots:
         const std::unique_ptr<QDialog> d =
             test::createDialog(*m_main, m_prompt, QStringLiteral("TFEtherNetIP_Master_Access"));
         auto* editor = static_cast<TFEtherNetIP_Master_Access*>(d.get());
-        editor->FormShow();
         editor->show();
         QTest::mouseClick(editor->findChild<QToolButton*>(QStringLiteral("Btn_IoMap")), Qt::LeftButton);
         auto* map = editor->findChild<TFIoMap*>();
         QVERIFY2(map, qPrintable(m_prompt.errors().join(QLatin1Char('\n'))));
-        QVERIFY(map->map().fromMaster.total() > map->map().fromMaster.size);
+        const qx::IoArea& fromMaster = map->findChild<IoAreaBar*>(QStringLiteral("Bar_FromMaster"))->area();
+        QVERIFY(fromMaster.total() > fromMaster.size);
         check(map, QStringLiteral("TFIoMap"));
     }
 
@@ -362,12 +348,11 @@ private slots:
         const std::unique_ptr<QDialog> d =
             test::createDialog(*m_main, m_prompt, QStringLiteral("TFEtherNetIP_Master_Access"));
         auto* editor = static_cast<TFEtherNetIP_Master_Access*>(d.get());
-        editor->FormShow();
-        QVERIFY(editor->model()->cut().has_value());
+        QVERIFY(test::rulesModel(*editor)->cut().has_value());
         check(editor, QStringLiteral("TFEtherNetIP_Master_Access-RowsLeftOut"));
 
         QStringList cut;
-        TFEtherNEtIP_EDS chooser(s.texts, m_prompt, editor);
+        TFEtherNetIP_EDS chooser(s.texts, m_prompt, editor);
         test::whenModalShown([&](QWidget* w) {
             QApplication::processEvents();
             test::screenshot(w, shotName(QStringLiteral("TFEtherNEtIP_EDS-Sizes")));
@@ -378,9 +363,10 @@ private slots:
         QVERIFY(choice);
         verifyNothingCut(QStringLiteral("TFEtherNEtIP_EDS-Sizes"), cut);
 
-        editor->rules()[3].texts[qx::Attr_IP_Address] = "10.0.0.4";
-        qx::importConnection(editor->rules()[1], choice->eds, choice->eds.List_Conn[0], eds.toStdString(), '.');
-        QVERIFY(editor->rules()[1].config);
+        test::editedRules(*editor)[3].texts[qx::Attr_IP_Address] = "10.0.0.4";
+        qx::importConnection(test::editedRules(*editor)[1], choice->eds, choice->eds.List_Conn[0], eds.toStdString(),
+                             '.');
+        QVERIFY(test::editedRules(*editor)[1].config);
         TFEtherNetIP_Data_Seg segment(s.texts, m_prompt, editor);
         test::whenModalShown([&](QWidget* w) {
             QApplication::processEvents();
@@ -388,7 +374,7 @@ private slots:
             cut = cutTexts(w);
             static_cast<QDialog*>(w)->reject();
         });
-        segment.run(*editor->rules()[1].config);
+        segment.run(*test::editedRules(*editor)[1].config);
         verifyNothingCut(QStringLiteral("TFEtherNetIP_Data_Seg-Units"), cut);
     }
 
@@ -417,8 +403,8 @@ private slots:
             auto* target = browse.findChild<QLineEdit*>(QStringLiteral("E_Target"));
             target->setText(QStringLiteral("127.0.0.151"));
             QTest::keyClick(target, Qt::Key_Return);
-            QTRY_VERIFY_WITH_TIMEOUT(!browse.isSearching(), 15000);
-            QCOMPARE(browse.devices().size(), size_t{1});
+            QTRY_VERIFY_WITH_TIMEOUT(!browse.findChild<QToolButton*>(QStringLiteral("Btn_Stop"))->isEnabled(), 15000);
+            QCOMPARE(browse.findChild<QTableView*>(QStringLiteral("LV_Devices"))->model()->rowCount(), 1);
             check(&browse, QStringLiteral("TFBrowseNetwork-Found"));
         }
 
@@ -426,11 +412,10 @@ private slots:
             test::createDialog(*m_main, m_prompt, QStringLiteral("TFEtherNetIP_Master_Access"));
         auto* editor = static_cast<TFEtherNetIP_Master_Access*>(d.get());
         editor->network().port = device.port();
-        editor->FormShow();
         editor->show();
         QTest::mouseClick(editor->findChild<QToolButton*>(QStringLiteral("Btn_TestConnections")), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!editor->testPanel()->isRunning(), 15000);
-        editor->grid()->setCurrentIndex(editor->model()->index(1, 2));
+        QTRY_VERIFY_WITH_TIMEOUT(!test::testPanel(*editor)->isRunning(), 15000);
+        test::rulesGrid(*editor)->setCurrentIndex(test::rulesModel(*editor)->index(1, 2));
         check(editor, QStringLiteral("TFEtherNetIP_Master_Access-Tested"));
 
         QTest::mouseClick(editor->findChild<QToolButton*>(QStringLiteral("Btn_IoMap")), Qt::LeftButton);

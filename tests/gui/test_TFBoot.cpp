@@ -169,7 +169,9 @@ private slots:
             QCOMPARE(at(band).width(), 449);
             top = at(band).bottom() + 1;
         }
-        QCOMPARE(at("P_Button").height(), 40);
+        // The button band is 40 pixels high, or as high as its buttons need.
+        QVERIFY(at("P_Button").height() >= 40);
+        QCOMPARE(at("P_Button").height(), f.get<QWidget>("P_Button")->sizeHint().height());
         QCOMPARE(top, f.boot->height());
         // The four address fields in a row below their label and a little right of it; the
         // options list below its label, in line with the first field.
@@ -188,7 +190,8 @@ private slots:
         QVERIFY(at("CB_Update_Option_Read_Back").top() > at("CB_Update_Options").bottom());
         // Cancel, then the update, at the left of the button band.
         QCOMPARE(at("Btn_Cancel").topLeft(), QPoint(16, at("P_Button").top() + 6));
-        QCOMPARE(at("Btn_Cancel").size(), QSize(110, 28));
+        QCOMPARE(at("Btn_Cancel").width(), 110);
+        QVERIFY(at("Btn_Cancel").height() >= 28);
         QCOMPARE(at("Btn_Update").top(), at("Btn_Cancel").top());
         QVERIFY(at("Btn_Update").left() > at("Btn_Cancel").right());
         QVERIFY(at("Btn_Update").width() >= 228);

@@ -10,6 +10,7 @@
 
 #include "support/LiveNetwork.h"
 #include "support/RecordingPrompt.h"
+#include "support/RulesEditor.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemView>
@@ -81,6 +82,23 @@ struct Fixture
     }
 };
 
+// Searching: Stop is the command while a search runs, and only then.
+bool searching(QWidget* browse)
+{
+    return child<QToolButton>(browse, "Btn_Stop")->isEnabled();
+}
+
+// The devices listed, and a cell of the list as shown.
+size_t listed(QWidget* browse)
+{
+    return static_cast<size_t>(child<QTableView>(browse, "LV_Devices")->model()->rowCount());
+}
+QString cellText(QWidget* browse, int row, int column)
+{
+    const QAbstractItemModel* model = child<QTableView>(browse, "LV_Devices")->model();
+    return model->index(row, column).data().toString();
+}
+
 // Types the search and starts it with Enter, as the user does.
 void search(TFBrowseNetwork& browse, const QString& text)
 {
@@ -104,10 +122,9 @@ private slots:
     {
         AdapterSimulator device(simAt("127.0.0.121"));
         Fixture f;
-        TFEtherNetIP_Master_Access editor(f.state.texts, f.state.project, f.state.preferences, f.state.session,
-                                          f.prompt);
+        const auto opened = test::openRulesEditor(f.state, f.prompt);
+        TFEtherNetIP_Master_Access& editor = *opened;
         editor.network() = f.network(device.port());
-        editor.FormShow();
         editor.show();
 
         bool browsed = false, chosen = false;
@@ -117,10 +134,10 @@ private slots:
             QCOMPARE(child<QLineEdit>(browse, "E_Target")->text(), QString()); // nothing searched yet this run
             QVERIFY(!child<QToolButton>(browse, "Btn_Use")->isEnabled());
             search(*browse, QStringLiteral("127.0.0.121"));
-            QTRY_VERIFY_WITH_TIMEOUT(!browse->isSearching(), 15000);
-            QCOMPARE(browse->devices().size(), size_t{1});
+            QTRY_VERIFY_WITH_TIMEOUT(!searching(browse), 15000);
+            QCOMPARE(listed(browse), size_t{1});
             for (int c = 0; c < 8; ++c)
-                cells << browse->cellText(0, c);
+                cells << cellText(browse, 0, c);
             QCOMPARE(child<QLabel>(browse, "L_Status")->text(), QStringLiteral("Devices found: 1"));
             browsed = true;
             test::whenDialogShown(QStringLiteral("TFEtherNEtIP_EDS"), [&](QWidget* chooser) {
@@ -143,13 +160,15 @@ private slots:
         QVERIFY(device.stats().listIdentityUdp >= 1);
 
         // Row 4, the first free one, has the address and the connection of the EDS file.
-        const ConnectionRule& rule = editor.rules()[3];
+        const ConnectionRule& rule = test::editedRules(editor)[3];
         QCOMPARE(rule.text(Attr_IP_Address), std::string("127.0.0.121"));
         QCOMPARE(rule.text(Attr_Instance_T_O), std::string("1"));
         QCOMPARE(rule.text(Attr_Connection_Point_T_O), std::string("100"));
         QCOMPARE(rule.text(Attr_Connection_Point_O_T), std::string("101"));
         QCOMPARE(rule.text(Attr_ElectronicKey), std::string("0x23, 0x01, 0x0C, 0x00, 0x56, 0x04, 0x82, 0x07"));
-        QCOMPARE(editor.model()->data(editor.model()->index(3, Attr_IP_Address + 1), Qt::DisplayRole).toString(),
+        QCOMPARE(test::rulesModel(editor)
+                     ->data(test::rulesModel(editor)->index(3, Attr_IP_Address + 1), Qt::DisplayRole)
+                     .toString(),
                  QStringLiteral("127.0.0.121"));
         QVERIFY(f.prompt.errors().isEmpty());
         // The search is remembered for the next showing of the run.
@@ -174,32 +193,31 @@ private slots:
         AdapterSimulator known(simAt("127.0.0.123"));
         {
             TFBrowseNetwork browse(f.state.texts, f.state.session, f.network(known.port()), f.prompt);
-            QCOMPARE(browse.edsFolders().size(), size_t{2});
+            QCOMPARE(f.network(known.port()).edsFolders(f.state.session).size(), size_t{2});
             browse.show();
             search(browse, QStringLiteral("127.0.0.123"));
-            QTRY_VERIFY_WITH_TIMEOUT(!browse.isSearching(), 15000);
-            QCOMPARE(browse.devices().size(), size_t{1});
-            QCOMPARE(browse.cellText(0, 7), QStringLiteral("zz_own_copy.eds"));
+            QTRY_VERIFY_WITH_TIMEOUT(!searching(&browse), 15000);
+            QCOMPARE(listed(&browse), size_t{1});
+            QCOMPARE(cellText(&browse, 0, 7), QStringLiteral("zz_own_copy.eds"));
         }
-        TFEtherNetIP_Master_Access editor(f.state.texts, f.state.project, f.state.preferences, f.state.session,
-                                          f.prompt);
+        const auto opened = test::openRulesEditor(f.state, f.prompt);
+        TFEtherNetIP_Master_Access& editor = *opened;
         editor.network() = f.network(unknown.port());
-        editor.FormShow();
         editor.show();
         bool browsed = false;
         test::whenDialogShown(QStringLiteral("TFBrowseNetwork"), [&](QWidget* w) {
             auto* browse = static_cast<TFBrowseNetwork*>(w);
             search(*browse, QStringLiteral("127.0.0.122"));
-            QTRY_VERIFY_WITH_TIMEOUT(!browse->isSearching(), 15000);
-            QCOMPARE(browse->cellText(0, 4), QStringLiteral("2457"));
-            QCOMPARE(browse->cellText(0, 7), QStringLiteral("none found"));
+            QTRY_VERIFY_WITH_TIMEOUT(!searching(browse), 15000);
+            QCOMPARE(cellText(browse, 0, 4), QStringLiteral("2457"));
+            QCOMPARE(cellText(browse, 0, 7), QStringLiteral("none found"));
             browsed = true;
             QTest::mouseClick(child<QToolButton>(browse, "Btn_Use"), Qt::LeftButton);
         });
         QTest::mouseClick(child<QToolButton>(&editor, "Btn_BrowseNetwork"), Qt::LeftButton);
         QVERIFY(browsed);
-        QCOMPARE(editor.rules()[3].text(Attr_IP_Address), std::string("127.0.0.122"));
-        QCOMPARE(editor.rules()[3].text(Attr_Instance_T_O), std::string());
+        QCOMPARE(test::editedRules(editor)[3].text(Attr_IP_Address), std::string("127.0.0.122"));
+        QCOMPARE(test::editedRules(editor)[3].text(Attr_Instance_T_O), std::string());
         QCOMPARE(QApplication::activeModalWidget(), nullptr); // no chooser
     }
 
@@ -233,7 +251,7 @@ private slots:
         browse.show();
         child<QCheckBox>(&browse, "CB_Broadcast")->setChecked(broadcast);
         search(browse, target);
-        QVERIFY(!browse.isSearching());
+        QVERIFY(!searching(&browse));
         QCOMPARE(f.prompt.errors(), QStringList{message});
         QCOMPARE(f.state.session.Last_Browse_Target, std::string()); // a refused search is not remembered
     }
@@ -250,20 +268,20 @@ private slots:
         browse.show();
         QVERIFY(QTest::qWaitForWindowExposed(&browse));
         search(browse, QStringLiteral("127.0.0.124 127.0.0.125"));
-        QVERIFY(browse.isSearching());
+        QVERIFY(searching(&browse));
         QVERIFY(child<QProgressBar>(&browse, "PB_Searching")->isVisible());
         QVERIFY(!child<QToolButton>(&browse, "Btn_Search")->isEnabled());
         QCOMPARE(child<QLabel>(&browse, "L_Status")->text(), QStringLiteral("Searching..."));
-        QTRY_COMPARE_WITH_TIMEOUT(browse.devices().size(), size_t{1}, 15000);
-        QVERIFY(browse.isSearching());
-        QCOMPARE(browse.cellText(0, 0), QStringLiteral("127.0.0.124"));
+        QTRY_COMPARE_WITH_TIMEOUT(listed(&browse), size_t{1}, 15000);
+        QVERIFY(searching(&browse));
+        QCOMPARE(cellText(&browse, 0, 0), QStringLiteral("127.0.0.124"));
         QVERIFY(child<QToolButton>(&browse, "Btn_Use")->isEnabled());
         test::screenshot(&browse, QStringLiteral("TFBrowseNetwork-Searching"));
         QTest::mouseClick(child<QToolButton>(&browse, "Btn_Stop"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!browse.isSearching(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!searching(&browse), 5000);
         QCOMPARE(child<QLabel>(&browse, "L_Status")->text(), QStringLiteral("Search stopped; devices found: 1"));
         QVERIFY(!child<QProgressBar>(&browse, "PB_Searching")->isVisible());
-        QCOMPARE(browse.devices().size(), size_t{1});
+        QCOMPARE(listed(&browse), size_t{1});
         test::screenshot(&browse, QStringLiteral("TFBrowseNetwork"));
     }
 
@@ -276,9 +294,9 @@ private slots:
         auto browse = std::make_unique<TFBrowseNetwork>(f.state.texts, f.state.session, network, f.prompt);
         browse->show();
         search(*browse, QStringLiteral("127.0.0.126"));
-        QVERIFY(browse->isSearching());
+        QVERIFY(searching(browse.get()));
         browse->reject();
-        QVERIFY(!browse->isSearching());
+        QVERIFY(!searching(browse.get()));
         browse.reset();
         QVERIFY(f.prompt.errors().isEmpty());
     }

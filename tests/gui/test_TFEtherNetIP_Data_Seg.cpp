@@ -131,9 +131,12 @@ bool pickEnum(QTableView* grid, int row, int item)
     auto* combo = openEditor<QComboBox>(grid);
     if (!combo || combo->objectName() != QStringLiteral("EnumCombo"))
         return false;
-    combo->setCurrentIndex(item);
-    emit combo->activated(item);
-    return true;
+    // Picked with the mouse in the open list, as the user does it.
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    const QRect at = list->visualRect(list->model()->index(item, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center());
+    return !list->isVisible();
 }
 
 } // namespace
@@ -163,7 +166,6 @@ private slots:
         TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
         QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        dlg.CopyTargetConf(description());
         QStringList values, enumValues, mins, names;
         Qt::ItemFlags padFlags, speedFlags, nameFlags;
         QVariant tint, padTint;
@@ -180,7 +182,8 @@ private slots:
             padTint = m->index(1, 4).data(Qt::BackgroundRole);
             QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
         });
-        QCOMPARE(dlg.exec(), int(QDialog::Rejected));
+        const std::optional<qx::TTargetConfig> changed = dlg.run(description());
+        QVERIFY(!changed);
         QCOMPARE(values, (QStringList{QStringLiteral("500"), QStringLiteral("0"), QString(), QStringLiteral("1.5")}));
         QCOMPARE(enumValues, (QStringList{QString(), QString(), QStringLiteral("5"), QString()}));
         QCOMPARE(mins,
@@ -200,7 +203,6 @@ private slots:
         RecordingPrompt prompt;
         TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
-        dlg.CopyTargetConf(description());
         QString typed;
         test::whenModalShown([&](QWidget* w) {
             const QModelIndex cell = grid->model()->index(0, DataSegModel::kValueColumn);
@@ -213,7 +215,7 @@ private slots:
                 typed = editor->text();
             QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
         });
-        dlg.exec();
+        dlg.run(description());
         QCOMPARE(typed, QStringLiteral("7"));
     }
 
@@ -224,7 +226,6 @@ private slots:
         RecordingPrompt prompt;
         TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
-        dlg.CopyTargetConf(description());
         QWidget* afterCtrlTab = nullptr;
         test::whenModalShown([&](QWidget* w) {
             w->activateWindow();
@@ -239,17 +240,18 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
             closeIfStillOpen(w);
         });
-        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+        const std::optional<qx::TTargetConfig> changed = dlg.run(description());
+        QVERIFY(changed);
         QCOMPARE(afterCtrlTab, button(&dlg, "Btn_OK"));
-        QCOMPARE(dlg.TC().ListParamObject[0].Value, 42);
+        QCOMPARE(changed->ListParamObject[0].Value, 42);
 
-        dlg.CopyTargetConf(description());
         test::whenModalShown([&](QWidget* w) {
             button(w, "Btn_Cancel")->setFocus();
             QTest::keyClick(button(w, "Btn_Cancel"), Qt::Key_Enter, Qt::KeypadModifier);
             closeIfStillOpen(w, QDialog::Accepted);
         });
-        QCOMPARE(dlg.exec(), int(QDialog::Rejected));
+        const std::optional<qx::TTargetConfig> cancelled = dlg.run(description());
+        QVERIFY(!cancelled);
     }
 
     // A cell whose text is cut shows the whole text as hint; one that fits shows none.
@@ -261,7 +263,6 @@ private slots:
         qx::TTargetConfig tc = description();
         const QString longName = QStringLiteral("Output filter time constant of channel 3");
         tc.ListParamObject[0].Name = longName.toStdString();
-        dlg.CopyTargetConf(tc);
         QStringList tips;
         int nameWidth = 0;
         test::whenModalShown([&](QWidget* w) {
@@ -280,7 +281,7 @@ private slots:
             }
             QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
         });
-        dlg.exec();
+        dlg.run(tc);
         QVERIFY(nameWidth > QFontMetrics(grid->font()).horizontalAdvance(longName));
         QCOMPARE(tips, (QStringList{QString(), QString(), QString(), longName}));
     }
@@ -295,7 +296,6 @@ private slots:
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
         qx::TTargetConfig tc = description();
         tc.ListParamObject[0].Units = "rpm";
-        dlg.CopyTargetConf(tc);
         QStringList types, tips;
         QList<QColor> tints;
         QString unitsTitle, speedUnits, typeHint;
@@ -328,7 +328,7 @@ private slots:
             look(0);
             QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
         });
-        dlg.exec();
+        dlg.run(tc);
         QCOMPARE(types, (QStringList{QStringLiteral("UINT"), QStringLiteral("0"), QStringLiteral("USINT"),
                                      QStringLiteral("REAL")}));
         QCOMPARE(typeHint, QStringLiteral("0xC7 (199)"));
@@ -348,12 +348,11 @@ private slots:
         QCOMPARE(QColor(DataSegModel::kFaultTint), QColor(RulesTableModel::kFaultColour));
 
         // Without units the column stays away.
-        dlg.CopyTargetConf(description());
         test::whenModalShown([&](QWidget* w) {
             unitsShown = !grid->isColumnHidden(DataSegModel::kUnitsColumn);
             QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
         });
-        dlg.exec();
+        dlg.run(description());
         QVERIFY(!unitsShown);
     }
 
@@ -373,7 +372,6 @@ private slots:
             RecordingPrompt prompt;
             TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
             auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
-            dlg.CopyTargetConf(description());
             bool openAfterOk = false;
             QString typed;
             test::whenModalShown([&](QWidget* w) {
@@ -383,13 +381,11 @@ private slots:
                 typed = grid->model()->index(c.row, 4).data().toString();
                 QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
             });
-            QCOMPARE(dlg.exec(), int(QDialog::Rejected));
+            // The refused OK hands nothing back.
+            QVERIFY(!dlg.run(description()));
             QVERIFY(openAfterOk);
             QCOMPARE(typed, c.text); // the typed text stays
             QCOMPARE(prompt.errors(), QStringList{c.message});
-            // Nothing was stored.
-            QCOMPARE(dlg.TC().ListParamObject[0].Value, 500);
-            QCOMPARE(dlg.TC().ListParamObject[3].ValueReal, 1.5);
         }
     }
 
@@ -400,7 +396,6 @@ private slots:
         TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
         const qx::TTargetConfig original = description();
-        dlg.CopyTargetConf(original);
         bool picked = false, pickedAgain = false;
         QString enumText, enumValue, realShown;
         test::whenModalShown([&](QWidget* w) {
@@ -414,14 +409,15 @@ private slots:
             typeValue(grid, 3, QStringLiteral("2.25"));
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
-        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+        const std::optional<qx::TTargetConfig> changed = dlg.run(original);
+        QVERIFY(changed);
         m_state.texts.decimalSeparator = '.';
         QVERIFY(picked && pickedAgain);
         QCOMPARE(realShown, QStringLiteral("1,5")); // the system's number format
         QCOMPARE(enumText, QStringLiteral("Auto"));
         QCOMPARE(enumValue, QStringLiteral("2"));
         QVERIFY(prompt.messages.isEmpty());
-        const qx::TTargetConfig& tc = dlg.TC();
+        const qx::TTargetConfig& tc = *changed;
         QCOMPARE(tc.ListParamObject[0].Value, 16);
         QCOMPARE(tc.ListParamObject[2].Value, 1);
         QCOMPARE(tc.ListParamObject[3].ValueReal, 2.25); // "." typed on a "," system
@@ -436,7 +432,6 @@ private slots:
         RecordingPrompt prompt;
         TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
-        dlg.CopyTargetConf(description());
         test::whenModalShown([&](QWidget* w) {
             typeValue(grid, 0, QStringLiteral("700"));
             w->showMinimized();
@@ -445,8 +440,9 @@ private slots:
             test::screenshot(w, QStringLiteral("review-TFEtherNetIP_Data_Seg"));
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
-        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
-        QCOMPARE(dlg.TC().ListParamObject[0].Value, 700);
+        const std::optional<qx::TTargetConfig> changed = dlg.run(description());
+        QVERIFY(changed);
+        QCOMPARE(changed->ListParamObject[0].Value, 700);
     }
 
     void modelOfAnEnumeratedReal()
@@ -473,7 +469,6 @@ private slots:
         RecordingPrompt prompt;
         TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
-        dlg.CopyTargetConf(description());
         bool editorOpened = true;
         test::whenModalShown([&](QWidget* w) {
             const QModelIndex cell = grid->model()->index(1, 4);
@@ -482,9 +477,10 @@ private slots:
             editorOpened = openEditor<QLineEdit>(grid) != nullptr;
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
-        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+        const std::optional<qx::TTargetConfig> changed = dlg.run(description());
+        QVERIFY(changed);
         QVERIFY(!editorOpened);
-        QVERIFY(dlg.TC().ListParamObject[1].Empty);
+        QVERIFY(changed->ListParamObject[1].Empty);
     }
 
     void withoutMembersOkPasses()
@@ -494,7 +490,6 @@ private slots:
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
         qx::TTargetConfig empty;
         empty.Size = "2";
-        dlg.CopyTargetConf(empty);
         int rows = 0;
         QStringList cells;
         bool anyEditable = false;
@@ -506,7 +501,8 @@ private slots:
             }
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
-        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+        const std::optional<qx::TTargetConfig> changed = dlg.run(empty);
+        QVERIFY(changed);
         QCOMPARE(rows, 1);
         QCOMPARE(cells.join(QString()), QString());
         QVERIFY(!anyEditable);
@@ -530,7 +526,6 @@ private slots:
         wide.MinReal = -1234.5;
         wide.MaxReal = 1234567.891;
         tc.ListParamObject.push_back(wide);
-        dlg->CopyTargetConf(tc);
         QString shown, shownMin, shownMax;
         QStringList errors;
         test::whenModalShown([&](QWidget* w) {
@@ -546,7 +541,8 @@ private slots:
             typeValue(grid, 4, QStringLiteral("-1234,5"));
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
-        QCOMPARE(dlg->exec(), int(QDialog::Accepted));
+        const std::optional<qx::TTargetConfig> changed = dlg->run(tc);
+        QVERIFY(changed);
         if (comma) {
             QCOMPARE(shown, QStringLiteral("1,5"));
             QCOMPARE(shownMin + u' ' + shownMax, QStringLiteral("-1234,5 1234567,891"));
@@ -560,8 +556,8 @@ private slots:
                                           QStringLiteral("Param Number 5. The Value must be between -1,234.50 and "
                                                          "1,234,567.89")}));
         }
-        QCOMPARE(dlg->TC().ListParamObject[3].ValueReal, 100.0);
-        QCOMPARE(dlg->TC().ListParamObject[4].ValueReal, -1234.5);
+        QCOMPARE(changed->ListParamObject[3].ValueReal, 100.0);
+        QCOMPARE(changed->ListParamObject[4].ValueReal, -1234.5);
     }
 
     void textsAndLanguageSwitch()
@@ -595,7 +591,6 @@ private slots:
         // A second description with an enumeration and a real beside it.
         for (const qx::TTC_ParamObj& m : description().ListParamObject)
             tc.ListParamObject.push_back(m);
-        dlg.CopyTargetConf(tc);
         QSize size;
         test::whenModalShown([&](QWidget* w) {
             size = w->size();
@@ -605,7 +600,7 @@ private slots:
             test::screenshot(w, QStringLiteral("TFEtherNetIP_Data_Seg"));
             QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
         });
-        dlg.exec();
+        dlg.run(tc);
         QCOMPARE(size, QSize(800, 337));
     }
 };

@@ -4,16 +4,19 @@
 
 #include "eip/RulesFile.h"
 #include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/common/GridView.h"
 #include "gui/common/ProgramState.h"
 #include "gui/eip/RulesTableModel.h"
 #include "gui/eip/TFEtherNetIP_Data_Seg.h"
 
 #include "support/RecordingPrompt.h"
+#include "support/RulesEditor.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,7 +58,16 @@ TTargetConfig config(const std::string& name)
     return c;
 }
 
-// One editor over a project folder of its own.
+// Cell editors open in a grid.
+int openEditors(QTableView* grid)
+{
+    int n = 0;
+    for (QWidget* w : grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        n += w->isVisible() ? 1 : 0;
+    return n;
+}
+
+// The editor over a project folder of its own, opened as the main window opens it.
 struct Fixture
 {
     TestProgramFolder folder;
@@ -67,8 +79,6 @@ struct Fixture
     {
         state.texts.Text_Table.defaultTexts();
         state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.path().toStdString())};
-        form = std::make_unique<TFEtherNetIP_Master_Access>(state.texts, state.project, state.preferences,
-                                                            state.session, prompt);
     }
     void writeRules(const RulesTable& rules) { Write_Rules_File(state.project.Rules_File(), rules, '.'); }
     void writeParGen(const char* nbIn, const char* nbOut)
@@ -79,9 +89,11 @@ struct Fixture
     }
     QByteArray rulesFile() const { return test::readAll(qs(state.project.Rules_File())); }
     bool rulesFileExists() const { return QFile::exists(qs(state.project.Rules_File())); }
+    // A showing: a new editor over the project's files as they are now (the one before goes).
     void show()
     {
-        form->FormShow();
+        form.reset();
+        form = test::openRulesEditor(state, prompt);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -93,12 +105,17 @@ struct Fixture
         writeRules(rules);
         show();
     }
+    // Types text into a cell as the user does (support/RulesEditor.h).
+    bool type(int row, int column, const QString& typed) { return test::typeInto(*form, row, column, typed); }
     QToolButton* button(const char* name) const { return form->findChild<QToolButton*>(QLatin1String(name)); }
     void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
-    RulesTableModel* model() const { return form->model(); }
+    GridView* grid() const { return form->findChild<GridView*>(QStringLiteral("ACG")); }
+    RulesTableModel* model() const { return static_cast<RulesTableModel*>(grid()->model()); }
+    // The editor's table of rules with their descriptions.
+    RulesTable& rules() const { return model()->rules(); }
     QModelIndex cell(int row, int column) const { return model()->index(row - 1, column); }
     QString text(int row, int column) const { return cell(row, column).data(Qt::UserRole).toString(); }
-    void select(int row, int column = 2) { form->grid()->setCurrentIndex(cell(row, column)); }
+    void select(int row, int column = 2) { grid()->setCurrentIndex(cell(row, column)); }
     QString totals() const
     {
         return QTextDocumentFragment::fromHtml(form->findChild<QLabel*>(QStringLiteral("L_Totals"))->text())
@@ -108,20 +125,11 @@ struct Fixture
     QString descriptions() const
     {
         QStringList names;
-        for (const auto& r : form->rules())
+        for (const auto& r : rules())
             names << (r.config ? qs(r.config->FileName) : QStringLiteral("-"));
         return names.join(QLatin1Char(' '));
     }
 };
-
-// Cell editors open in a grid.
-int openEditors(QTableView* grid)
-{
-    int n = 0;
-    for (QWidget* w : grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        n += w->isVisible() ? 1 : 0;
-    return n;
-}
 
 } // namespace
 
@@ -137,8 +145,8 @@ private slots:
         rules[0] = goodRule("10.0.0.1");
         rules[1] = goodRule("10.0.0.2");
         f.writeRules(rules);
-        QAbstractItemModelTester tester(f.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         f.show();
+        QAbstractItemModelTester tester(f.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(f.model()->rowCount(), 10);
         QCOMPARE(f.model()->columnCount(), 20);
         QCOMPARE(f.cell(3, 0).data().toString(), QStringLiteral("3"));
@@ -157,17 +165,17 @@ private slots:
         QCOMPARE(f.model()->headerData(19, Qt::Horizontal, Qt::ToolTipRole).toString(),
                  f.state.texts.text(TextId::RulesMnemonicHint));
         QVERIFY(!f.model()->headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
-        QCOMPARE(f.form->grid()->columnWidth(2), 110);
+        QCOMPARE(f.grid()->columnWidth(2), 110);
         QCOMPARE(f.cell(1, 7).data(Qt::BackgroundRole).value<QColor>(), QColor(168, 255, 168));
 
         // Check boxes store Y/N; edits go through the tester's watch.
         QVERIFY(f.model()->setData(f.cell(1, 18), Qt::Checked, Qt::CheckStateRole));
-        QCOMPARE(f.form->rules()[0].texts[Attr_ResetData], std::string("Y"));
+        QCOMPARE(f.rules()[0].texts[Attr_ResetData], std::string("Y"));
         QVERIFY(f.model()->setData(f.cell(1, 1), Qt::Unchecked, Qt::CheckStateRole));
-        QCOMPARE(f.form->rules()[0].texts[Attr_Enable], std::string("N"));
+        QCOMPARE(f.rules()[0].texts[Attr_Enable], std::string("N"));
         QVERIFY(!f.model()->setData(f.cell(1, 0), QStringLiteral("7")));
         QVERIFY(f.model()->setData(f.cell(3, 19), QStringLiteral(" pump ")));
-        QCOMPARE(f.form->rules()[2].texts[Attr_Mnemonic], std::string(" pump "));
+        QCOMPARE(f.rules()[2].texts[Attr_Mnemonic], std::string(" pump "));
         f.select(1);
         f.click("Btn_InsRow");
         f.prompt.answers.enqueue(true);
@@ -206,23 +214,20 @@ private slots:
         f.writeRules(rules);
         f.writeParGen("100", "50");
         f.show();
-        QCOMPARE(f.form->sizes().Num_Byte_In, 50);
-        QCOMPARE(f.form->sizes().Num_Byte_Out, 100);
         QCOMPARE(f.descriptions(), QStringLiteral("- - adapter.eds - - - - - - -"));
         QCOMPARE(
             f.totals(),
             QStringLiteral(
                 "In (adapters \u2192 PROFIBUS master) 20 / 50 \u00B7 Out (PROFIBUS master \u2192 adapters) 16 / 100"));
 
-        QVERIFY(f.model()->setData(f.cell(3, 4), QStringLiteral("0x10")));
+        QVERIFY(f.type(3, 4, QStringLiteral("0x10")));
         f.click("Btn_OK");
         QCOMPARE(f.prompt.messages.size(), 0);
         QCOMPARE(f.form->result(), int(QDialog::Accepted));
         rules[2].texts[Attr_Num_Input] = "0x10";
         QCOMPARE(f.rulesFile(), QByteArray::fromStdString(rulesXml(rules, '.')));
         // OK hands the descriptions over to the file; the next showing reads them again.
-        QCOMPARE(f.descriptions(), QStringLiteral("- - - - - - - - - -"));
-        f.form->FormShow();
+        f.show();
         QCOMPARE(f.descriptions(), QStringLiteral("- - adapter.eds - - - - - - -"));
     }
 
@@ -260,7 +265,7 @@ private slots:
         f.writeRules(rules);
         const QByteArray before = f.rulesFile();
         f.show();
-        QVERIFY(f.model()->setData(f.cell(row, column), value));
+        QVERIFY(f.type(row, column, value));
         f.click("Btn_OK");
         QCOMPARE(f.prompt.errors(), QStringList{message});
         QVERIFY(f.form->isVisible());
@@ -275,7 +280,7 @@ private slots:
         f.writeRules(rules);
         const QByteArray before = f.rulesFile();
         f.show();
-        QVERIFY(f.model()->setData(f.cell(1, 2), QStringLiteral("10.9.9.9")));
+        QVERIFY(f.type(1, 2, QStringLiteral("10.9.9.9")));
         f.select(1);
         f.click("Btn_CopyRow");
         f.click("Btn_Cancel");
@@ -288,19 +293,93 @@ private slots:
         QCOMPARE(f.prompt.errors(), QStringList{QStringLiteral("Error!!! Copy a valid row before Paste it")});
     }
 
-    void malformedFileAbandonsTheShowing()
+    // run() hands back the rules as OK saved them, with what was typed, and nothing after Cancel.
+    void runHandsBackTheSavedRules()
     {
         Fixture f;
-        test::writeAll(qs(f.state.project.Rules_File()), "<EtherNetIP_Master_Access><row Enable=");
-        QCOMPARE(f.form->exec(), int(QDialog::Rejected));
-        QCOMPARE(f.prompt.errors().size(), 1);
-        QVERIFY(f.prompt.errors()[0].contains(QStringLiteral("EtherNetIP_Master_Rules.xml")));
-        QVERIFY(!f.form->isVisible());
+        RulesTable rules;
+        rules[0] = goodRule("10.0.0.1");
+        f.writeRules(rules);
+        const QByteArray before = f.rulesFile();
+        for (const char* close : {"Btn_Cancel", "Btn_OK"}) {
+            const std::unique_ptr<TFEtherNetIP_Master_Access> editor = test::openRulesEditor(f.state, f.prompt);
+            test::whenModalShown([&](QWidget* w) {
+                QTableView* grid = test::rulesGrid(*editor);
+                w->activateWindow();
+                (void)QTest::qWaitForWindowActive(w);
+                grid->setFocus();
+                grid->setCurrentIndex(grid->model()->index(0, Attr_Mnemonic + 1));
+                // The first key opens the cell's editor, which takes the others.
+                QTest::keyClick(grid, Qt::Key_T);
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("yped"));
+                QTest::mouseClick(w->findChild<QToolButton*>(QLatin1String(close)), Qt::LeftButton);
+            });
+            const std::optional<RulesTable> saved = editor->run();
+            if (close == std::string("Btn_Cancel")) {
+                QVERIFY(!saved);
+                QCOMPARE(f.rulesFile(), before);
+                continue;
+            }
+            QVERIFY(saved);
+            QCOMPARE((*saved)[0].texts[Attr_Mnemonic], std::string("typed"));
+            QCOMPARE((*saved)[0].texts[Attr_IP_Address], std::string("10.0.0.1"));
+            QVERIFY(f.rulesFile().contains("Mnemonic=\"typed\""));
+        }
+        QVERIFY(f.prompt.messages.isEmpty());
+    }
 
-        Fixture g;
-        test::writeAll(qs(g.state.project.ParGen_File()), "<Par_Gen>");
-        QCOMPARE(g.form->exec(), int(QDialog::Rejected));
-        QCOMPARE(g.prompt.errors().size(), 1);
+    // A save that fails is reported and leaves the editor open with what the user typed; OK
+    // once more, after the cause is gone, saves it.
+    void aFailedSaveKeepsTheEditorOpenWithTheInput()
+    {
+        Fixture f;
+        f.showOneRule();
+        QVERIFY(f.type(1, 19, QStringLiteral("typed pump")));
+        QVERIFY(QDir(f.folder.path()).removeRecursively());
+        f.click("Btn_OK");
+        QCOMPARE(f.prompt.errors().size(), 1);
+        QVERIFY(f.prompt.errors()[0].contains(QDir::toNativeSeparators(f.folder.path())));
+        QVERIFY(f.form->isVisible());
+        QCOMPARE(f.text(1, 19), QStringLiteral("typed pump"));
+        QCOMPARE(f.text(1, 2), QStringLiteral("10.0.0.1"));
+
+        QVERIFY(QDir().mkpath(f.folder.path()));
+        f.click("Btn_OK");
+        QCOMPARE(f.form->result(), int(QDialog::Accepted));
+        QCOMPARE(f.prompt.errors().size(), 1);
+        QVERIFY(f.rulesFile().contains("Mnemonic=\"typed pump\""));
+    }
+
+    // Step 3 on a project whose files cannot be read says why and opens no editor.
+    void malformedFileAbandonsTheShowing_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("rules") << QStringLiteral("EtherNetIP_Master_Rules.xml")
+                               << QByteArray("<EtherNetIP_Master_Access><row Enable=");
+        QTest::newRow("communication") << QStringLiteral("ParGen.xml") << QByteArray("<Par_Gen>");
+    }
+    void malformedFileAbandonsTheShowing()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        TestProgramFolder folder;
+        QVERIFY(test::addProject(folder, {.remembered = true}));
+        QVERIFY(test::writeAll(folder.file(QStringLiteral("PROJECTS/Plant/") + file), content));
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        bool opened = false;
+        test::whenModalShown(
+            [&](QWidget* dialog) {
+                opened = true;
+                dialog->close();
+            },
+            300);
+        QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("Btn_EtherNetIP_Access")), Qt::LeftButton);
+        QTest::qWait(350);
+        QVERIFY(!opened);
+        QCOMPARE(prompt.errors().size(), 1);
+        QVERIFY(prompt.errors()[0].contains(file));
     }
 
     void deleteAndInsertMoveTheDescriptions()
@@ -370,7 +449,7 @@ private slots:
         f.click("Btn_CopyRow");
         f.prompt.clear();
         // A free row (check boxes only) takes the paste without a question.
-        QVERIFY(f.model()->setData(f.cell(3, 16), Qt::Checked, Qt::CheckStateRole));
+        QVERIFY(test::tick(*f.form, 3, 16, true));
         f.select(3);
         f.click("Btn_PasteRow");
         QVERIFY(f.prompt.messages.isEmpty());
@@ -402,7 +481,7 @@ private slots:
         rules[1].texts[Attr_Enable] = "N";
         f.writeRules(rules);
         f.show();
-        QTableView* grid = f.form->grid();
+        QTableView* grid = f.grid();
         grid->setFocus();
         f.select(1, 1);
         grid->selectionModel()->select(QItemSelection(f.cell(1, 0), f.cell(2, 4)), QItemSelectionModel::ClearAndSelect);
@@ -443,15 +522,15 @@ private slots:
     {
         Fixture f;
         f.show();
-        QVERIFY(f.model()->setData(f.cell(1, 2), QStringLiteral("10.0.0.1")));
+        QVERIFY(f.type(1, 2, QStringLiteral("10.0.0.1")));
         for (int c : {3, 4, 5, 6})
-            QVERIFY(f.model()->setData(f.cell(1, c), QStringLiteral("0")));
+            QVERIFY(f.type(1, c, QStringLiteral("0")));
         for (int c : {7, 8, 9, 10, 11})
-            QVERIFY(f.model()->setData(f.cell(1, c), QStringLiteral("1")));
-        QVERIFY(f.model()->setData(f.cell(1, 12), QStringLiteral("Default")));
-        QVERIFY(f.model()->setData(f.cell(1, 13), QStringLiteral("4")));
-        QVERIFY(f.model()->setData(f.cell(2, 1), Qt::Unchecked, Qt::CheckStateRole));
-        QVERIFY(f.model()->setData(f.cell(4, 19), QStringLiteral("spare valve")));
+            QVERIFY(f.type(1, c, QStringLiteral("1")));
+        QVERIFY(f.type(1, 12, QStringLiteral("Default")));
+        QVERIFY(f.type(1, 13, QStringLiteral("4")));
+        QVERIFY(test::tick(*f.form, 2, 1, false));
+        QVERIFY(f.type(4, 19, QStringLiteral("spare valve")));
 
         f.click("Btn_OK"); // answered No
         QCOMPARE(
@@ -484,7 +563,7 @@ private slots:
             "In (adapters \u2192 PROFIBUS master) %1 / 244 \u00B7 Out (PROFIBUS master \u2192 adapters) %2 / 244");
         QCOMPARE(f.totals(), inOut.arg(28).arg(4));
 
-        QVERIFY(f.model()->setData(f.cell(2, 2), QString()));
+        QVERIFY(f.type(2, 2, QString()));
         const QString cut = QStringLiteral("Row 2 has no IP Address: the rows after it are not saved or counted");
         QCOMPARE(f.cell(2, 2).data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::kFaultColour);
         QCOMPARE(f.cell(2, 2).data(Qt::ToolTipRole).toString(), cut);
@@ -497,7 +576,7 @@ private slots:
         QVERIFY(label->geometry().bottom() < band->height());
 
         // Disabled, the rule still ends the file, but the check goes on past it.
-        QVERIFY(f.model()->setData(f.cell(2, 1), Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(test::tick(*f.form, 2, 1, false));
         QCOMPARE(f.cell(2, 2).data(Qt::ToolTipRole).toString(),
                  QStringLiteral("Row 2 has no IP Address: the rows after it are not saved"));
         QCOMPARE(f.totals().section(QLatin1Char('\n'), 1), inOut.arg(20).arg(3));
@@ -525,32 +604,32 @@ private slots:
         QCOMPARE(start.data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::columnColour(3));
         QVERIFY(!start.data(Qt::ToolTipRole).isValid());
 
-        QVERIFY(f.model()->setData(start, QStringLiteral("70000")));
+        QVERIFY(f.type(1, 3, QStringLiteral("70000")));
         QCOMPARE(start.data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::kFaultColour);
         QCOMPARE(start.data(Qt::ToolTipRole).toString(),
                  QStringLiteral("Error row 1!! Start Input must be major or equal to 0"));
         // The key's cell follows the key's check box.
-        QVERIFY(f.model()->setData(f.cell(1, 14), Qt::Checked, Qt::CheckStateRole));
+        QVERIFY(test::tick(*f.form, 1, 14, true));
         QCOMPARE(f.cell(1, 15).data(Qt::ToolTipRole).toString(),
                  QStringLiteral("Error row 1!! Eletronic Key must contain 8 bytes"));
-        QVERIFY(f.model()->setData(f.cell(1, 15), QStringLiteral("1,2,3,4,5,6,7,8")));
+        QVERIFY(f.type(1, 15, QStringLiteral("1,2,3,4,5,6,7,8")));
         QCOMPARE(f.cell(1, 15).data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::columnColour(15));
 
-        QVERIFY(f.model()->setData(start, QStringLiteral("0")));
+        QVERIFY(f.type(1, 3, QStringLiteral("0")));
         QCOMPARE(start.data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::columnColour(3));
 
         // Totals against the sizes; over the limit the part turns red.
-        QVERIFY(f.model()->setData(f.cell(1, 4), QStringLiteral("21")));
+        QVERIFY(f.type(1, 4, QStringLiteral("21")));
         QCOMPARE(
             f.totals(),
             QStringLiteral(
                 "In (adapters \u2192 PROFIBUS master) 21 / 20 \u00B7 Out (PROFIBUS master \u2192 adapters) 8 / 244"));
         QVERIFY(f.form->findChild<QLabel*>(QStringLiteral("L_Totals"))->text().contains(QStringLiteral("color:")));
-        QVERIFY(f.model()->setData(f.cell(1, 4), QStringLiteral("20")));
+        QVERIFY(f.type(1, 4, QStringLiteral("20")));
         QVERIFY(!f.form->findChild<QLabel*>(QStringLiteral("L_Totals"))->text().contains(QStringLiteral("color:")));
         // A disabled row is neither tinted nor counted.
-        QVERIFY(f.model()->setData(start, QStringLiteral("x")));
-        QVERIFY(f.model()->setData(f.cell(1, 1), Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(f.type(1, 3, QStringLiteral("x")));
+        QVERIFY(test::tick(*f.form, 1, 1, false));
         QCOMPARE(start.data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::columnColour(3));
         QCOMPARE(
             f.totals(),
@@ -562,7 +641,7 @@ private slots:
     {
         Fixture f;
         f.show();
-        QTableView* grid = f.form->grid();
+        QTableView* grid = f.grid();
         grid->setFocus();
         f.select(1, 19);
         QTest::keyClick(grid, Qt::Key_Return);
@@ -597,7 +676,7 @@ private slots:
         Fixture f;
         f.state.preferences.Enable_Jump_Field_Tables = true;
         f.show();
-        QTableView* grid = f.form->grid();
+        QTableView* grid = f.grid();
         grid->setFocus();
         f.select(1, 3);
         QTest::keyClick(grid, Qt::Key_5);
@@ -634,7 +713,7 @@ private slots:
     {
         Fixture f;
         f.show();
-        QTableView* grid = f.form->grid();
+        QTableView* grid = f.grid();
         QScrollBar* bar = grid->horizontalScrollBar();
         QVERIFY(bar->maximum() > 0);
         for (int value : {bar->maximum() / 2, bar->maximum()}) {
@@ -672,9 +751,9 @@ private slots:
 
         // The next showing starts at the left again.
         bar->setValue(bar->maximum());
-        f.form->hide();
+        f.click("Btn_Cancel");
         f.show();
-        QCOMPARE(bar->value(), 0);
+        QCOMPARE(f.grid()->horizontalScrollBar()->value(), 0);
     }
 
     // Every double click on the data segment of a row with a description opens the data segment
@@ -684,8 +763,8 @@ private slots:
         QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
         Fixture f;
         f.showOneRule();
-        f.form->rules()[0].config = config("d1");
-        QTableView* grid = f.form->grid();
+        f.rules()[0].config = config("d1");
+        QTableView* grid = f.grid();
         grid->scrollTo(f.cell(1, 17));
         const QPoint at = grid->visualRect(f.cell(1, 17)).center();
         int shown = 0;
@@ -718,8 +797,8 @@ private slots:
     {
         Fixture f;
         f.showOneRule();
-        f.form->rules()[0].config = config("d1");
-        QTableView* grid = f.form->grid();
+        f.rules()[0].config = config("d1");
+        QTableView* grid = f.grid();
         grid->setFocus();
         grid->setCurrentIndex(f.cell(1, 17));
         int shown = 0;
@@ -745,7 +824,7 @@ private slots:
         f.showOneRule();
         f.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
-        QTableView* grid = f.form->grid();
+        QTableView* grid = f.grid();
         grid->setFocus();
         f.select(1, 2);
         QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
@@ -792,7 +871,7 @@ private slots:
         rules[0].texts[Attr_EnableElectronicKey] = "Y"; // sent: the cell has no hint of its own
         f.writeRules(rules);
         f.show();
-        QTableView* grid = f.form->grid();
+        QTableView* grid = f.grid();
         const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
         const int textWidth = QFontMetrics(grid->font()).horizontalAdvance(key);
         auto tipAt = [&](const QModelIndex& index) {
@@ -825,7 +904,7 @@ private slots:
         QVERIFY(inkRight(f.cell(1, 15)) >= textWidth - 20);
         // A refused cell keeps its message beside the whole text.
         const QString start = QStringLiteral("123456789012345678901234567890");
-        QVERIFY(f.model()->setData(f.cell(1, 3), start));
+        QVERIFY(f.type(1, 3, start));
         const QString tip = tipAt(f.cell(1, 3));
         QVERIFY(tip.contains(start));
         QVERIFY(tip.contains(f.state.texts.text(TextId::ErrorRuleStartInput)));
@@ -846,7 +925,7 @@ private slots:
         rules[0].texts[Attr_EnableDataSegment] = "Y";
         f.writeRules(rules);
         f.show();
-        QTableView* grid = f.form->grid();
+        QTableView* grid = f.grid();
         const QModelIndex cell = f.cell(1, Attr_DataSegment + 1);
         grid->scrollTo(cell);
         QToolTip::hideText();
@@ -874,7 +953,7 @@ private slots:
     {
         Fixture f;
         f.show();
-        QTableView* grid = f.form->grid();
+        QTableView* grid = f.grid();
         grid->setCurrentIndex(f.cell(1, 12));
         grid->edit(f.cell(1, 12));
         auto* combo = grid->findChild<QComboBox*>(QStringLiteral("CB_Dim_Header"));
@@ -897,7 +976,7 @@ private slots:
     {
         Fixture f;
         f.show();
-        QTableView* grid = f.form->grid();
+        QTableView* grid = f.grid();
         const QRect cellRect = grid->visualRect(f.cell(2, 1));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellRect.center());
         QCOMPARE(f.text(2, 1), QStringLiteral("N"));
@@ -915,21 +994,30 @@ private slots:
     {
         Fixture f;
         f.show();
-        QVERIFY(f.model()->setData(f.cell(1, 19), QStringLiteral("a rather long description of the adapter")));
-        QHeaderView* header = f.form->grid()->horizontalHeader();
-        emit header->sectionDoubleClicked(19);
-        emit header->sectionHandleDoubleClicked(19);
-        QCOMPARE(f.form->grid()->columnWidth(19), 95);
+        QVERIFY(f.type(1, 19, QStringLiteral("a rather long description of the adapter")));
+        QHeaderView* header = f.grid()->horizontalHeader();
+        // A double click on a title, in its middle or on the border at its right.
+        const auto onTitle = [&](int column, bool border) {
+            f.grid()->scrollTo(f.cell(1, column));
+            QApplication::processEvents();
+            const int left = header->sectionViewportPosition(column);
+            const int x = border ? left + header->sectionSize(column) - 1 : left + header->sectionSize(column) / 2;
+            QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        };
+        onTitle(19, false);
+        onTitle(19, true);
+        QCOMPARE(f.grid()->columnWidth(19), 95);
         f.state.preferences.Double_Click_Auto_Size = true;
-        emit header->sectionDoubleClicked(19);
-        QVERIFY(f.form->grid()->columnWidth(19) > 150);
-        emit header->sectionHandleDoubleClicked(2);
-        QVERIFY(f.form->grid()->columnWidth(2) != 110);
+        onTitle(19, false);
+        QVERIFY(f.grid()->columnWidth(19) > 150);
+        onTitle(2, true);
+        QVERIFY(f.grid()->columnWidth(2) != 110);
         // A double click on a data cell does not fit its column.
-        const int width = f.form->grid()->columnWidth(3);
-        QVERIFY(f.model()->setData(f.cell(1, 3), QStringLiteral("a very long start input text")));
-        emit f.form->grid()->doubleClicked(f.cell(1, 3));
-        QCOMPARE(f.form->grid()->columnWidth(3), width);
+        const int width = f.grid()->columnWidth(3);
+        QVERIFY(f.type(1, 3, QStringLiteral("a very long start input text")));
+        f.grid()->scrollTo(f.cell(1, 3));
+        QTest::mouseDClick(f.grid()->viewport(), Qt::LeftButton, {}, f.grid()->visualRect(f.cell(1, 3)).center());
+        QCOMPARE(f.grid()->columnWidth(3), width);
     }
 
     void languageSwitchReachesTitlesHintsAndTotals()
@@ -943,7 +1031,8 @@ private slots:
         f.state.texts.Text_Table.setText(880, "Uscite ");
         f.state.texts.Text_Table.setText(1816, "(dagli adattatori al master) ");
         f.state.texts.Text_Table.setText(1817, "(dal master agli adattatori) ");
-        f.form->retranslate();
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(f.form.get(), &change);
         QCOMPARE(f.model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Indirizzo IP"));
         QCOMPARE(f.model()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(),
                  QStringLiteral("Indirizzo dello slave"));
@@ -991,7 +1080,8 @@ private slots:
         };
         for (const auto& [entry, text] : italian)
             f.state.texts.Text_Table.setText(entry, text);
-        f.form->retranslate();
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(f.form.get(), &change);
         QCOMPARE(f.totals(), QStringLiteral("Ingressi 0 di 200 - Uscite 0 di 100"));
         QCOMPARE(
             label->toolTip(),
@@ -1008,14 +1098,14 @@ private slots:
         QCOMPARE(f.form->size(), QSize(1180, 337));
         QVERIFY(f.form->windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(f.form->maximumWidth() > 1180 && f.form->maximumHeight() > 337);
-        const QSize gridBefore = f.form->grid()->size();
+        const QSize gridBefore = f.grid()->size();
         f.form->resize(1500, 600);
         QApplication::processEvents();
-        QCOMPARE(f.form->grid()->width() - gridBefore.width(), 1500 - 1180);
-        QCOMPARE(f.form->grid()->height() - gridBefore.height(), 600 - 337);
+        QCOMPARE(f.grid()->width() - gridBefore.width(), 1500 - 1180);
+        QCOMPARE(f.grid()->height() - gridBefore.height(), 600 - 337);
         auto* totals = f.form->findChild<QLabel*>(QStringLiteral("L_Totals"));
         QCOMPARE(totals->geometry().right(), 1500 - 16 - 1);
-        f.form->hide();
+        f.click("Btn_Cancel");
         f.show();
         QCOMPARE(f.form->size(), QSize(1500, 600));
     }
@@ -1055,12 +1145,12 @@ private slots:
         f.writeRules(rules);
         f.show();
         // Row 4 is left blank while row 5 is typed: row 5 would not be saved, and the band says so.
-        f.form->rules()[4] = goodRule("192.168.10.25", "8", "8");
-        f.form->rules()[4].texts[Attr_ElectronicKey] = "0x01, 0x00, 0x0C, 0x00, 0x2A, 0x00, 0x01, 0x02";
+        f.rules()[4] = goodRule("192.168.10.25", "8", "8");
+        f.rules()[4].texts[Attr_ElectronicKey] = "0x01, 0x00, 0x0C, 0x00, 0x2A, 0x00, 0x01, 0x02";
         f.model()->refreshAll();
         f.select(4, 2);
         test::screenshot(f.form.get(), QStringLiteral("TFEtherNetIP_Master_Access"));
-        f.form->grid()->scrollTo(f.cell(1, 19));
+        f.grid()->scrollTo(f.cell(1, 19));
         test::screenshot(f.form.get(), QStringLiteral("TFEtherNetIP_Master_Access_right"));
         QCOMPARE(
             f.totals(),

@@ -1,5 +1,6 @@
 // The I/O map window: opened from the rules editor's band, it draws the project's areas, follows
 // the grid as it is edited, tells what a byte carries and exports the table.
+#include "app/Project.h"
 #include "common/Path.h"
 #include "gui/eip/TFIoMap.h"
 
@@ -10,6 +11,7 @@
 #include "image/IoMap.h"
 
 #include "support/RecordingPrompt.h"
+#include "support/RulesEditor.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -30,6 +32,20 @@ using qx::gui::test::TestProgramFolder;
 namespace
 {
 
+// The map's bar of an area, found by its name.
+IoAreaBar* areaBar(const TFIoMap* map, IoDirection direction)
+{
+    return map->findChild<IoAreaBar*>(direction == IoDirection::ToMaster ? QStringLiteral("Bar_ToMaster")
+                                                                         : QStringLiteral("Bar_FromMaster"));
+}
+
+// The words the map shows below the bars for a byte chosen in a bar, as the arrow keys choose it.
+QString byteWords(const TFIoMap* map, IoDirection direction, int64_t byte)
+{
+    areaBar(map, direction)->setCurrentByte(byte);
+    return map->findChild<QLabel*>(QStringLiteral("L_ByteInfo"))->text();
+}
+
 // The rules editor over a copy of the fixture project with three connections: the third runs
 // 4 bytes past the 40 bytes that the master sends to the adapters.
 struct Fixture
@@ -44,9 +60,7 @@ struct Fixture
         state.texts.Text_Table.defaultTexts();
         state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.path().toStdString())};
         test::copyProjectFiles("iomap", folder.path());
-        editor = std::make_unique<TFEtherNetIP_Master_Access>(state.texts, state.project, state.preferences,
-                                                              state.session, prompt);
-        editor->FormShow();
+        editor = test::openRulesEditor(state, prompt);
         editor->show();
     }
     TFIoMap* openMap()
@@ -90,17 +104,17 @@ private slots:
         QCOMPARE(
             map->findChild<QLabel*>(QStringLiteral("L_FromMaster"))->text(),
             QStringLiteral("PROFIBUS master \u2192 adapters  \u00B7  GSD output modules  \u00B7  44 of 40 bytes used"));
-        IoAreaBar* out = map->bar(IoDirection::FromMaster);
+        IoAreaBar* out = areaBar(map, IoDirection::FromMaster);
         QCOMPARE(out->area().size, 40);
         QCOMPARE(out->extent(), 44); // the bar goes on past the end, in red
-        QCOMPARE(map->bar(IoDirection::ToMaster)->area().modules.size(), size_t{2});
+        QCOMPARE(areaBar(map, IoDirection::ToMaster)->area().modules.size(), size_t{2});
 
         // What a byte carries: its place in the area, its module and its connection.
-        QCOMPARE(map->describeByte(map->map().toMaster, 65),
+        QCOMPARE(byteWords(map, IoDirection::ToMaster, 65),
                  QStringLiteral("Byte 65 of the area\nGSD module 2, byte 1\nRow 2 (192.168.0.11), adapter byte 35"));
-        QCOMPARE(map->describeByte(map->map().toMaster, 95),
+        QCOMPARE(byteWords(map, IoDirection::ToMaster, 95),
                  QStringLiteral("Byte 95 of the area\nGSD module 2, byte 31\nFree byte"));
-        QCOMPARE(map->describeByte(out->area(), 41),
+        QCOMPARE(byteWords(map, IoDirection::FromMaster, 41),
                  QStringLiteral("Byte 41 of the area \u2014 Past the end of the area\nIn no GSD module\n"
                                 "Row 3 (192.168.0.12), adapter byte 17"));
         // The pointer over a byte and the arrow keys tell the same.
@@ -129,21 +143,21 @@ private slots:
         Fixture f;
         TFIoMap* map = f.openMap();
         QVERIFY(map);
-        RulesTableModel* model = f.editor->model();
+        RulesTableModel* model = test::rulesModel(*f.editor);
         // Row 3 sends 10 bytes fewer: nothing past the end any more.
-        QVERIFY(model->setData(model->index(2, Attr_Num_Output + 1), QStringLiteral("16"), Qt::EditRole));
-        QCOMPARE(map->bar(IoDirection::FromMaster)->extent(), 40);
+        QVERIFY(test::typeInto(*f.editor, 3, Attr_Num_Output + 1, QStringLiteral("16")));
+        QCOMPARE(areaBar(map, IoDirection::FromMaster)->extent(), 40);
         QCOMPARE(f.findings(map).size(), 3);
         // A fourth connection appears as soon as it is typed.
-        QVERIFY(model->setData(model->index(3, Attr_IP_Address + 1), QStringLiteral("192.168.0.13"), Qt::EditRole));
-        QVERIFY(model->setData(model->index(3, Attr_Num_Input + 1), QStringLiteral("4"), Qt::EditRole));
-        QCOMPARE(map->map().toMaster.connections.size(), size_t{4});
-        QCOMPARE(map->map().toMaster.connections[3].offset, 90);
+        QVERIFY(test::typeInto(*f.editor, 4, Attr_IP_Address + 1, QStringLiteral("192.168.0.13")));
+        QVERIFY(test::typeInto(*f.editor, 4, Attr_Num_Input + 1, QStringLiteral("4")));
+        QCOMPARE(areaBar(map, IoDirection::ToMaster)->area().connections.size(), size_t{4});
+        QCOMPARE(areaBar(map, IoDirection::ToMaster)->area().connections[3].offset, 90);
         // Deleting row 1 moves the others up.
-        f.editor->grid()->setCurrentIndex(model->index(0, 2));
+        test::rulesGrid(*f.editor)->setCurrentIndex(model->index(0, 2));
         f.prompt.answers.enqueue(true);
         QTest::mouseClick(f.editor->findChild<QToolButton*>(QStringLiteral("Btn_DelRow")), Qt::LeftButton);
-        QCOMPARE(map->map().toMaster.connections.front().address, std::string("192.168.0.11"));
+        QCOMPARE(areaBar(map, IoDirection::ToMaster)->area().connections.front().address, std::string("192.168.0.11"));
         // The file is not touched before OK, and a second click brings the same window.
         QCOMPARE(f.openMap(), map);
         QCOMPARE(f.editor->findChildren<TFIoMap*>().size(), 1);
@@ -159,10 +173,9 @@ private slots:
         Fixture f;
         TFIoMap* map = f.openMap();
         QVERIFY(map);
-        RulesTableModel* model = f.editor->model();
         const QStringList before = f.findings(map);
-        QVERIFY(model->setData(model->index(1, Attr_IP_Address + 1), QString(), Qt::EditRole));
-        QCOMPARE(map->map().toMaster.connections.size(), size_t{1});
+        QVERIFY(test::typeInto(*f.editor, 2, Attr_IP_Address + 1, QString()));
+        QCOMPARE(areaBar(map, IoDirection::ToMaster)->area().connections.size(), size_t{1});
         const QStringList findings = f.findings(map);
         QVERIFY(!findings.isEmpty());
         QCOMPARE(
@@ -170,7 +183,7 @@ private slots:
             QStringLiteral("Row 2 has no IP Address: the rows after it are not saved, so this map leaves them out"));
         QCOMPARE(map->findChild<QListWidget*>(QStringLiteral("LB_Findings"))->item(0)->foreground().color(),
                  IoAreaBar::kPastEndColour);
-        QVERIFY(model->setData(model->index(1, Attr_IP_Address + 1), QStringLiteral("192.168.0.11"), Qt::EditRole));
+        QVERIFY(test::typeInto(*f.editor, 2, Attr_IP_Address + 1, QStringLiteral("192.168.0.11")));
         QCOMPARE(f.findings(map), before);
     }
 
@@ -181,18 +194,19 @@ private slots:
         Fixture f;
         TFIoMap* map = f.openMap();
         QVERIFY(map);
-        IoAreaBar* out = map->bar(IoDirection::FromMaster);
+        IoAreaBar* out = areaBar(map, IoDirection::FromMaster);
+        // The map is the active window when the user chooses a byte in it.
+        QVERIFY(QTest::qWaitForWindowActive(map));
         out->setFocus();
         out->setCurrentByte(41);
         auto* info = map->findChild<QLabel*>(QStringLiteral("L_ByteInfo"));
         QVERIFY(info->text().endsWith(QStringLiteral("Row 3 (192.168.0.12), adapter byte 17")));
         out->clearFocus();
-        RulesTableModel* model = f.editor->model();
-        QVERIFY(model->setData(model->index(2, Attr_Start_Output + 1), QStringLiteral("10"), Qt::EditRole));
+        QVERIFY(test::typeInto(*f.editor, 3, Attr_Start_Output + 1, QStringLiteral("10")));
         QVERIFY2(info->text().endsWith(QStringLiteral("Row 3 (192.168.0.12), adapter byte 27")),
                  qPrintable(info->text()));
         // Row 3 sends 10 bytes fewer: byte 41 is past every connection now, and the words say so.
-        QVERIFY(model->setData(model->index(2, Attr_Num_Output + 1), QStringLiteral("16"), Qt::EditRole));
+        QVERIFY(test::typeInto(*f.editor, 3, Attr_Num_Output + 1, QStringLiteral("16")));
         QCOMPARE(out->currentByte(), 39);
         QVERIFY2(info->text().startsWith(QStringLiteral("Byte 39 of the area\n")), qPrintable(info->text()));
     }
@@ -204,8 +218,8 @@ private slots:
         Fixture f;
         TFIoMap* map = f.openMap();
         QVERIFY(map);
-        map->bar(IoDirection::ToMaster)->setFocus();
-        map->bar(IoDirection::ToMaster)->setCurrentByte(65);
+        areaBar(map, IoDirection::ToMaster)->setFocus();
+        areaBar(map, IoDirection::ToMaster)->setCurrentByte(65);
         qx::TextTable& table = f.state.texts.Text_Table;
         for (int n = 0; n < table.size(); ++n)
             if (!table.text(n).empty())
@@ -239,7 +253,7 @@ private slots:
             TFIoMap* map = f.openMap();
             QVERIFY(map);
             QVERIFY(QTest::qWaitForWindowExposed(map));
-            QTest::keyClick(map->bar(IoDirection::ToMaster), key, modifiers);
+            QTest::keyClick(areaBar(map, IoDirection::ToMaster), key, modifiers);
             QTRY_VERIFY(f.editor->findChildren<TFIoMap*>().isEmpty());
             QVERIFY(f.editor->isVisible());
             QCOMPARE(f.readRules(), before);
@@ -257,8 +271,11 @@ private slots:
         f.prompt.files.enqueue(json);
         QTest::mouseClick(map->findChild<QToolButton*>(QStringLiteral("Btn_Export")), Qt::LeftButton);
         QTest::mouseClick(map->findChild<QToolButton*>(QStringLiteral("Btn_Export")), Qt::LeftButton);
-        QCOMPARE(test::readAll(csv + QStringLiteral(".csv")), QByteArray::fromStdString(ioMapCsv(map->map())));
-        QCOMPARE(test::readAll(json), QByteArray::fromStdString(ioMapJson(map->map(), f.state.texts.Text_Table)));
+        // The map of the project's sizes and the rules as the editor holds them.
+        const IoMap expected = buildIoMapOfTable(openProject(f.state.project.paths.folder, '.').commSettings,
+                                                 test::editedRules(*f.editor));
+        QCOMPARE(test::readAll(csv + QStringLiteral(".csv")), QByteArray::fromStdString(ioMapCsv(expected)));
+        QCOMPARE(test::readAll(json), QByteArray::fromStdString(ioMapJson(expected, f.state.texts.Text_Table)));
         QCOMPARE(f.prompt.messages.front().filter, QStringLiteral("Table for the PLC program (*.csv);;JSON (*.json)"));
         QCOMPARE(f.prompt.messages.front().folder, f.folder.path());
         QVERIFY(f.prompt.errors().isEmpty());

@@ -11,6 +11,7 @@
 
 #include "support/LiveNetwork.h"
 #include "support/RecordingPrompt.h"
+#include "support/RulesEditor.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -32,6 +33,20 @@ using Health = LiveIo::Health;
 namespace
 {
 
+// The map's bar of an area, found by its name.
+IoAreaBar* areaBar(const TFIoMap* map, IoDirection direction)
+{
+    return map->findChild<IoAreaBar*>(direction == IoDirection::ToMaster ? QStringLiteral("Bar_ToMaster")
+                                                                         : QStringLiteral("Bar_FromMaster"));
+}
+
+// The words the map shows below the bars for a byte chosen in a bar, as the arrow keys choose it.
+QString byteWords(const TFIoMap* map, IoDirection direction, int64_t byte)
+{
+    areaBar(map, direction)->setCurrentByte(byte);
+    return map->findChild<QLabel*>(QStringLiteral("L_ByteInfo"))->text();
+}
+
 SimConfig simAt(const char* address)
 {
     SimConfig c;
@@ -52,11 +67,9 @@ struct Fixture
         state.texts.Text_Table.defaultTexts();
         test::writeProject(folder.path(), rows);
         state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.path().toStdString())};
-        editor = std::make_unique<TFEtherNetIP_Master_Access>(state.texts, state.project, state.preferences,
-                                                              state.session, prompt);
+        editor = test::openRulesEditor(state, prompt);
         editor->network().port = port;
         editor->network().verifyTimeout = std::chrono::milliseconds(3000);
-        editor->FormShow();
         editor->show();
     }
     TFIoMap* openMap()
@@ -95,13 +108,13 @@ private slots:
             device.port());
         TFIoMap* map = f.openMap();
         QVERIFY(map);
-        IoAreaBar* bar = map->bar(IoDirection::ToMaster);
+        IoAreaBar* bar = areaBar(map, IoDirection::ToMaster);
         QVERIFY(bar->liveBytes().empty());
         QCOMPARE(Fixture::live(map)->text(), QStringLiteral("&Live"));
         QVERIFY(Fixture::live(map)->isCheckable());
 
         QTest::mouseClick(Fixture::live(map), Qt::LeftButton);
-        QVERIFY(map->isLive());
+        QVERIFY(map->findChild<LiveIo*>()->isRunning());
         QVERIFY(Fixture::live(map)->isChecked());
         QTRY_VERIFY_WITH_TIMEOUT(values(bar, 0, 1) != std::vector<int>{-1} && !values(bar, 0, 1).empty(), 15000);
         const std::vector<int> first = values(bar, 0, 8);
@@ -113,9 +126,9 @@ private slots:
         QVERIFY(!bar->liveBytes()[0].grey);
 
         // The hover text names the value, the adapter and the adapter's byte.
-        const LiveIo::Row* row = map->liveIo()->row(1);
+        const LiveIo::Row* row = map->findChild<LiveIo*>()->row(1);
         QVERIFY(row);
-        const QString hover = map->describeByte(map->map().toMaster, 2);
+        const QString hover = byteWords(map, IoDirection::ToMaster, 2);
         const QString expected = QStringLiteral("Area byte 2 = 0x%1 from 127.0.0.141, adapter byte 6")
                                      .arg(QStringLiteral("%1").arg(row->data[6], 2, 16, QLatin1Char('0')).toUpper());
         QVERIFY2(hover.endsWith(expected), qPrintable(hover + QStringLiteral(" / ") + expected));
@@ -126,7 +139,7 @@ private slots:
         QCOMPARE(device.stats().openConnections, size_t{1});
 
         QTest::mouseClick(Fixture::live(map), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!map->isLive(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!map->findChild<LiveIo*>()->isRunning(), 15000);
         QVERIFY(!Fixture::live(map)->isChecked());
         QVERIFY(Fixture::live(map)->isEnabled());
         QVERIFY(bar->liveBytes().empty());
@@ -143,17 +156,18 @@ private slots:
         Fixture f({test::simulatorRow(QStringLiteral("127.0.0.142"))}, device->port());
         TFIoMap* map = f.openMap();
         QTest::mouseClick(Fixture::live(map), Qt::LeftButton);
-        IoAreaBar* bar = map->bar(IoDirection::ToMaster);
+        IoAreaBar* bar = areaBar(map, IoDirection::ToMaster);
         QTRY_VERIFY_WITH_TIMEOUT(!bar->liveBytes().empty() && bar->liveBytes()[0].value >= 0, 15000);
         device->stop();
         QTRY_VERIFY_WITH_TIMEOUT(bar->liveBytes()[0].grey, 15000);
         QVERIFY2(Fixture::status(map).contains(QStringLiteral(": stale, no data for ")) ||
                      Fixture::status(map).contains(QStringLiteral(": connection lost, no data for ")),
                  qPrintable(Fixture::status(map)));
-        QVERIFY(map->describeByte(map->map().toMaster, 0).contains(QStringLiteral("no data for")));
+        QVERIFY(byteWords(map, IoDirection::ToMaster, 0).contains(QStringLiteral("no data for")));
         test::screenshot(map, QStringLiteral("TFIoMap-Live-Stale"));
         map->close();
-        QVERIFY(!f.editor->findChild<TFIoMap*>() || !f.editor->findChild<TFIoMap*>()->isLive());
+        QVERIFY(!f.editor->findChild<TFIoMap*>() ||
+                !f.editor->findChild<TFIoMap*>()->findChild<LiveIo*>()->isRunning());
     }
 
     // A row the device refuses is not open and says why; the other row's bytes still come.
@@ -173,7 +187,7 @@ private slots:
                                  15000);
         QTRY_VERIFY_WITH_TIMEOUT(Fixture::status(map).startsWith(QStringLiteral("Row 1 (127.0.0.143): receiving")),
                                  15000);
-        QVERIFY(map->describeByte(map->map().toMaster, 4)
+        QVERIFY(byteWords(map, IoDirection::ToMaster, 4)
                     .contains(QStringLiteral("Area byte 4: the connection to 127.0.0.143 is not open")));
     }
 

@@ -651,13 +651,19 @@ private slots:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         // The title band on top, the button band at the foot, the group of panels between them.
-        QCOMPARE(ok->parentWidget()->geometry(), QRect(0, 660, 460, 40));
-        QCOMPARE(dlg.findChild<QScrollArea*>(QStringLiteral("CPG"))->geometry(), QRect(0, 69, 460, 591));
+        // The button band is 40 pixels high, or as high as its buttons need with 6 pixels above
+        // and below them.
+        const int band = ok->parentWidget()->height();
+        QVERIFY(band >= 40);
+        QCOMPARE(ok->parentWidget()->geometry(), QRect(0, 700 - band, 460, band));
+        QCOMPARE(dlg.findChild<QScrollArea*>(QStringLiteral("CPG"))->geometry(), QRect(0, 69, 460, 631 - band));
         // OK, then Cancel, at the right of the band, at least as wide as the design made them.
         for (QToolButton* b : {ok, cancel}) {
             QVERIFY(b->width() >= 110);
-            QCOMPARE(b->height(), 28);
+            QVERIFY(b->height() >= 28);
+            QCOMPARE(b->height(), b->sizeHint().height());
             QCOMPARE(b->y(), 6);
+            QCOMPARE(b->geometry().bottom() + 1 + 6, band);
         }
         QVERIFY(ok->geometry().right() < cancel->x());
         QVERIFY(cancel->geometry().right() >= 460 - 20);
@@ -739,7 +745,7 @@ private slots:
         dlg.resize(600, 400);
         QCOMPARE(dlg.size(), QSize(460, 400));
         QCOMPARE(ok->geometry(), okAt);
-        QCOMPARE(ok->parentWidget()->geometry(), QRect(0, 360, 460, 40));
+        QCOMPARE(ok->parentWidget()->geometry(), QRect(0, 400 - band, 460, band));
     }
 
     // At a font half as large again, and with every text 40 % longer, the dialog grows as wide as

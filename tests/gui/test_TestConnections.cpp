@@ -11,6 +11,7 @@
 
 #include "support/LiveNetwork.h"
 #include "support/RecordingPrompt.h"
+#include "support/RulesEditor.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -54,15 +55,13 @@ struct Fixture
         state.texts.Text_Table.defaultTexts();
         test::writeProject(folder.path(), rows);
         state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.path().toStdString())};
-        editor = std::make_unique<TFEtherNetIP_Master_Access>(state.texts, state.project, state.preferences,
-                                                              state.session, prompt);
+        editor = test::openRulesEditor(state, prompt);
         editor->network().port = port;
         editor->network().verifyTimeout = timeout;
-        editor->FormShow();
         editor->show();
     }
     QToolButton* button(const char* name) const { return editor->findChild<QToolButton*>(QLatin1String(name)); }
-    ConnectionTestPanel* panel() const { return editor->testPanel(); }
+    ConnectionTestPanel* panel() const { return test::testPanel(*editor); }
     const VerdictModel::Entry& entry(int line) const { return panel()->model()->entries()[static_cast<size_t>(line)]; }
     QString cellOfResults(int line, int column) const
     {
@@ -75,17 +74,17 @@ struct Fixture
     {
         editor->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(editor.get()));
-        QTableView* grid = editor->grid();
+        QTableView* grid = test::rulesGrid(*editor);
         grid->setFocus();
-        grid->setCurrentIndex(editor->model()->index(row - 1, column));
+        grid->setCurrentIndex(test::rulesModel(*editor)->index(row - 1, column));
         QTest::keyClicks(grid, text.left(1));
         auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QVERIFY(field);
         QTest::keyClicks(field, text.mid(1));
         QTest::keyClick(field, Qt::Key_Return);
         // The view commits the editor's text once the key is handled.
-        QTRY_COMPARE(QString::fromStdString(
-                         editor->rules()[static_cast<size_t>(row - 1)].text(static_cast<RuleAttr>(column - 1))),
+        QTRY_COMPARE(QString::fromStdString(test::editedRules(*editor)[static_cast<size_t>(row - 1)].text(
+                         static_cast<RuleAttr>(column - 1))),
                      text);
     }
 };
@@ -109,7 +108,8 @@ private slots:
              test::simulatorRow(QStringLiteral("127.0.0.132"))},
             device.port());
         f.type(2, Attr_Connection_Point_O_T + 1, QStringLiteral("150"));
-        QCOMPARE(QString::fromStdString(f.editor->rules()[1].text(Attr_Connection_Point_O_T)), QStringLiteral("150"));
+        QCOMPARE(QString::fromStdString(test::editedRules(*f.editor)[1].text(Attr_Connection_Point_O_T)),
+                 QStringLiteral("150"));
 
         QVERIFY(f.panel()->isHidden());
         const int heightBefore = f.editor->height();
@@ -117,7 +117,7 @@ private slots:
         // While it runs the grid and the commands that change the rows take no input.
         QVERIFY(f.panel()->isRunning());
         QVERIFY(f.panel()->isVisible());
-        QVERIFY(!f.editor->grid()->isEnabled());
+        QVERIFY(!test::rulesGrid(*f.editor)->isEnabled());
         for (const char* name : {"Btn_OK", "Btn_DelRow", "Btn_InsRow", "Btn_PasteRow", "Btn_Import_EDS",
                                  "Btn_BrowseNetwork", "Btn_TestConnections"})
             QVERIFY2(!f.button(name)->isEnabled(), name);
@@ -125,7 +125,7 @@ private slots:
         QVERIFY(f.button("Btn_Cancel")->isEnabled());
         QCOMPARE(QApplication::focusWidget(), f.button("Btn_StopTest"));
         QTRY_VERIFY_WITH_TIMEOUT(!f.panel()->isRunning(), 20000);
-        QVERIFY(f.editor->grid()->isEnabled());
+        QVERIFY(test::rulesGrid(*f.editor)->isEnabled());
         QVERIFY(f.button("Btn_OK")->isEnabled());
         QVERIFY(f.editor->height() > heightBefore); // the panel came below the grid, which kept its room
 
@@ -150,14 +150,14 @@ private slots:
                  QStringLiteral("1 of 3 rows accepted"));
 
         // Choosing a row of the grid shows its details: identity, key, statuses, sizes, fit.
-        f.editor->grid()->setCurrentIndex(f.editor->model()->index(1, 2));
+        test::rulesGrid(*f.editor)->setCurrentIndex(test::rulesModel(*f.editor)->index(1, 2));
         const QString refused = f.panel()->detailsText();
         QVERIFY2(refused.startsWith(QStringLiteral("Details of row 2: Refused\n")), qPrintable(refused));
         QVERIFY(refused.contains(QStringLiteral("Device: QX Test Adapter, vendor 291, device type 12, product code "
                                                 "1110, revision 2.7, serial 1A2B3C4D")));
         QVERIFY(refused.contains(QStringLiteral("Electronic key: The electronic key matches the device")));
         QVERIFY(refused.contains(QStringLiteral("Answer to the Forward_Open: 0x01/0x0315 ")));
-        f.editor->grid()->setCurrentIndex(f.editor->model()->index(0, 2));
+        test::rulesGrid(*f.editor)->setCurrentIndex(test::rulesModel(*f.editor)->index(0, 2));
         const QString accepted = f.panel()->detailsText();
         QVERIFY2(accepted.contains(QStringLiteral("Sizes: 16 bytes T>O, 8 bytes O>T, from the device's assemblies")),
                  qPrintable(accepted));
@@ -165,7 +165,7 @@ private slots:
         // The result line and the grid's row follow each other.
         QCOMPARE(f.panel()->results()->currentIndex().row(), 0);
         f.panel()->results()->setCurrentIndex(m->index(2, 0));
-        QCOMPARE(f.editor->grid()->currentIndex().row(), 2);
+        QCOMPARE(test::rulesGrid(*f.editor)->currentIndex().row(), 2);
         QVERIFY(f.panel()->detailsText().contains(QStringLiteral("Unreachable")));
 
         // Every connection opened was closed again; outputs were never driven.
@@ -200,7 +200,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!f.panel()->isRunning(), 15000);
         QCOMPARE(f.panel()->findChild<QLabel*>(QStringLiteral("L_TestStatus"))->text(),
                  QStringLiteral("Test stopped: 1 of 1 rows done"));
-        QVERIFY(f.editor->grid()->isEnabled());
+        QVERIFY(test::rulesGrid(*f.editor)->isEnabled());
         QCOMPARE(device.stats().openConnections, size_t{0});
     }
 

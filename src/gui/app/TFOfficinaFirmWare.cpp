@@ -24,8 +24,8 @@
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
 #include "gui/common/WindowArrangement.h"
-#include "gui/eip/TFEtherNEtIP_EDS.h"
 #include "gui/eip/TFEtherNetIP_Data_Seg.h"
+#include "gui/eip/TFEtherNetIP_EDS.h"
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
 #include "gui/image/TFBoot.h"
 
@@ -492,11 +492,20 @@ void TFOfficinaFirmWare::stepSetCommunication()
 
 void TFOfficinaFirmWare::stepEtherNetIPAccess()
 {
-    TFEtherNetIP_Master_Access dialog(m_state.texts, m_state.project, m_state.preferences, m_state.session, m_prompt,
+    // The editor works on the project as its files hold it now; a project that cannot be read is
+    // reported and not edited. OK saves through the project model.
+    const char decimalSeparator = m_state.texts.decimalSeparator;
+    std::optional<Project> project;
+    if (!guarded(m_prompt, this, [&] { project = openProject(m_state.project.paths.folder, decimalSeparator); }))
+        return;
+    const auto save = [paths = project->paths, decimalSeparator](const RulesTable& rules) {
+        saveConnectionRules(paths, rules, decimalSeparator);
+    };
+    TFEtherNetIP_Master_Access dialog(m_state.texts, *project, save, m_state.preferences, m_state.session, m_prompt,
                                       this);
     keepArrangement(dialog, m_state.session);
     dialog.network().programFolder = m_state.folders.Program_Folder;
-    dialog.exec();
+    dialog.run();
 }
 
 void TFOfficinaFirmWare::stepProfibusGsd()

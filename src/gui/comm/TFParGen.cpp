@@ -200,7 +200,7 @@ void TFParGen::createControls()
     buttonRow->setSpacing(8);
     buttonRow->addStretch(1);
     for (FlatButton* b : {m_ok, m_cancel}) {
-        b->setMinimumSize(kButtonWidth, kButtonHeight);
+        b->setLeastSize(QSize(kButtonWidth, kButtonHeight));
         b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         buttonRow->addWidget(b);
     }

@@ -40,6 +40,22 @@ FlatButton::FlatButton(const QString& objectName, const QString& iconResource, Q
     }
 }
 
+void FlatButton::setLeastSize(QSize least)
+{
+    m_least = least;
+    updateGeometry();
+}
+
+QSize FlatButton::sizeHint() const
+{
+    return QToolButton::sizeHint().expandedTo(m_least);
+}
+
+QSize FlatButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
 void FlatButton::keyPressEvent(QKeyEvent* event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&

@@ -15,8 +15,17 @@ public:
     // iconResource: a drawn icon name (see Icons.h) or a ":/..." resource path.
     FlatButton(const QString& objectName, const QString& iconResource, QWidget* parent = nullptr);
 
+    // The size the button keeps at the least, however short its caption; a longer caption (another
+    // language, a larger font) makes it wider, and no layout squeezes it below what the caption needs.
+    void setLeastSize(QSize least);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QSize m_least;
 };
 
 } // namespace qx::gui

@@ -5,6 +5,7 @@
 #include "gui/common/TitleBand.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTableView>
 #include <QVBoxLayout>

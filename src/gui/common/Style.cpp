@@ -69,8 +69,20 @@ void makeResizableDialog(QWidget* window, int clientWidth, int clientHeight)
 {
     window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    window->setMinimumSize(std::min(clientWidth, 640), std::min(clientHeight, 240));
+    // No minimum of its own: the window's layout keeps it as large as its controls and their
+    // captions need, in any language and at any font size.
     window->resize(clientWidth, clientHeight);
+}
+
+void growToWrappedTexts(QWidget* window)
+{
+    QLayout* layout = window->layout();
+    if (!layout || !layout->hasHeightForWidth())
+        return;
+    layout->activate();
+    const int need = layout->totalHeightForWidth(window->width());
+    if (need > window->height())
+        window->resize(window->width(), need);
 }
 
 QSpacerItem* layOutAtLeast(QWidget* window, QLayout* contents, QSize least)

@@ -29,6 +29,10 @@ void makeFixedDialog(QWidget* window, int clientWidth, int clientHeight);
 // box); it keeps the size the user gives it for as long as the window object lives.
 void makeResizableDialog(QWidget* window, int clientWidth, int clientHeight);
 
+// A window whose wrapped texts got longer than its height holds grows as high as its layout
+// needs at its width (a layout's minimum does not count the lines a wrapped text takes).
+void growToWrappedTexts(QWidget* window);
+
 // Lays the window out with `contents` as its one layout, at the size the contents need and never
 // smaller than `least` (its design size): a window of fixed size grows with longer texts and
 // larger fonts. The returned item holds the least size; setLeastSize changes it, for a window

@@ -1,5 +1,7 @@
 #include "gui/common/TitleBand.h"
 
+#include <algorithm>
+
 #include "gui/common/FlatButton.h"
 #include "gui/common/Style.h"
 
@@ -23,7 +25,6 @@ constexpr int kButtonHeight = 28;
 TitleBand::TitleBand(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("P_Title"));
-    setMinimumHeight(kHeight);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_code = new QLabel(this);
     m_code->setObjectName(QStringLiteral("L_SW_Code"));
@@ -81,10 +82,39 @@ void TitleBand::addLayout(QLayout* layout, int stretch)
     m_row->addLayout(layout, stretch);
 }
 
+namespace
+{
+// A band's size: what its layout asks for, never lower than the band's design height. As a size
+// hint rather than a fixed minimum, so that a layout never squeezes the band below its contents.
+QSize atLeastHigh(QSize size, int height)
+{
+    return QSize(size.width(), std::max(size.height(), height));
+}
+} // namespace
+
+QSize TitleBand::sizeHint() const
+{
+    return atLeastHigh(QWidget::sizeHint(), kHeight);
+}
+
+QSize TitleBand::minimumSizeHint() const
+{
+    return atLeastHigh(QWidget::minimumSizeHint(), kHeight);
+}
+
+QSize ButtonBand::sizeHint() const
+{
+    return atLeastHigh(QWidget::sizeHint(), kHeight);
+}
+
+QSize ButtonBand::minimumSizeHint() const
+{
+    return atLeastHigh(QWidget::minimumSizeHint(), kHeight);
+}
+
 ButtonBand::ButtonBand(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("P_Button"));
-    setMinimumHeight(kHeight);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -102,7 +132,7 @@ QHBoxLayout* ButtonBand::row()
 FlatButton* ButtonBand::addButton(const QString& objectName, const QString& icon)
 {
     auto* b = new FlatButton(objectName, icon, this);
-    b->setMinimumSize(kButtonWidth, kButtonHeight);
+    b->setLeastSize(QSize(kButtonWidth, kButtonHeight));
     row()->addWidget(b);
     return b;
 }
@@ -110,13 +140,6 @@ FlatButton* ButtonBand::addButton(const QString& objectName, const QString& icon
 void ButtonBand::addStretch()
 {
     row()->addStretch();
-}
-
-FlatButton* ButtonBand::addButton(const QString& objectName, const QString& icon, int left, int width)
-{
-    auto* b = new FlatButton(objectName, icon, this);
-    b->setGeometry(left, 6, width, kButtonHeight);
-    return b;
 }
 
 void setUpGridView(QTableView* grid)

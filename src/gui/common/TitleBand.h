@@ -33,6 +33,10 @@ public:
     // A control right of the code, above the end of the description (one control).
     void addBesideCode(QWidget* widget);
 
+    // 69 pixels high, or what the texts need at a larger font.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 private:
     QLabel* m_code;
     QLabel* m_desc;
@@ -53,9 +57,10 @@ public:
     FlatButton* addButton(const QString& objectName, const QString& icon);
     // Room that grows with the band: buttons added after it keep to the band's right edge.
     void addStretch();
-    // A flat button placed by hand, 28 pixels high at (left, 6), outside the band's row: for the
-    // windows that place their controls themselves.
-    FlatButton* addButton(const QString& objectName, const QString& icon, int left, int width = 110);
+
+    // 40 pixels high, or what the buttons need at a larger font.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 private:
     QHBoxLayout* row();

@@ -255,16 +255,9 @@ TFBrowseNetwork::TFBrowseNetwork(const Texts& texts, Session& session, const Net
     layout->addWidget(body, 1);
 
     auto* band = new ButtonBand(this);
-    auto* bandLayout = new QHBoxLayout(band);
-    bandLayout->setContentsMargins(16, 6, 16, 6);
-    bandLayout->setSpacing(8);
-    m_use = new FlatButton(QStringLiteral("Btn_Use"), QStringLiteral("ok"), band);
-    m_close = new FlatButton(QStringLiteral("Btn_Close"), QStringLiteral("close"), band);
-    for (FlatButton* b : {m_use, m_close}) {
-        b->setMinimumSize(110, 28);
-        bandLayout->addWidget(b);
-    }
-    bandLayout->addStretch(1);
+    m_use = band->addButton(QStringLiteral("Btn_Use"), QStringLiteral("ok"));
+    m_close = band->addButton(QStringLiteral("Btn_Close"), QStringLiteral("close"));
+    band->addStretch();
     layout->addWidget(band);
     m_use->setEnabled(false);
 
@@ -275,13 +268,13 @@ TFBrowseNetwork::TFBrowseNetwork(const Texts& texts, Session& session, const Net
     setTabOrder(m_list, m_use);
     setTabOrder(m_use, m_close);
 
-    connect(m_search, &QToolButton::clicked, this, &TFBrowseNetwork::Btn_SearchClick);
-    connect(m_stop, &QToolButton::clicked, this, &TFBrowseNetwork::Btn_StopClick);
-    connect(m_use, &QToolButton::clicked, this, &TFBrowseNetwork::Btn_UseClick);
+    connect(m_search, &QToolButton::clicked, this, &TFBrowseNetwork::startSearch);
+    connect(m_stop, &QToolButton::clicked, this, &TFBrowseNetwork::requestStop);
+    connect(m_use, &QToolButton::clicked, this, &TFBrowseNetwork::useSelectedDevice);
     connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
     // Enter in the field searches; Enter or a double click on a device uses it.
-    connect(m_target, &QLineEdit::returnPressed, this, &TFBrowseNetwork::Btn_SearchClick);
-    connect(m_list, &QAbstractItemView::activated, this, [this] { Btn_UseClick(); });
+    connect(m_target, &QLineEdit::returnPressed, this, &TFBrowseNetwork::startSearch);
+    connect(m_list, &QAbstractItemView::activated, this, [this] { useSelectedDevice(); });
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFBrowseNetwork::updateUse);
     // The window has no OK: Ctrl+Return, which ends every other dialog, uses the chosen device.
     for (const QKeySequence& keys :
@@ -377,16 +370,6 @@ void TFBrowseNetwork::showEvent(QShowEvent* event)
     }
 }
 
-const std::vector<qx::cip::ScannedDevice>& TFBrowseNetwork::devices() const
-{
-    return m_model->devices();
-}
-
-QString TFBrowseNetwork::cellText(int row, int column) const
-{
-    return m_model->cellText(row, column);
-}
-
 std::optional<qx::cip::ScanRequest> TFBrowseNetwork::request(QString& error) const
 {
     static const QRegularExpression separators(QStringLiteral("[\\s,;]+"));
@@ -429,7 +412,7 @@ std::optional<qx::cip::ScanRequest> TFBrowseNetwork::request(QString& error) con
     return r;
 }
 
-void TFBrowseNetwork::Btn_SearchClick()
+void TFBrowseNetwork::startSearch()
 {
     if (isSearching())
         return;
@@ -512,7 +495,7 @@ void TFBrowseNetwork::searchEnded(const std::shared_ptr<SearchEnd>& end)
         m_list->setFocus(Qt::OtherFocusReason);
 }
 
-void TFBrowseNetwork::Btn_StopClick()
+void TFBrowseNetwork::requestStop()
 {
     if (m_job)
         m_job->cancel = true;
@@ -551,7 +534,7 @@ void TFBrowseNetwork::updateUse()
     m_use->setEnabled(!m_list->selectionModel()->selectedRows().isEmpty());
 }
 
-void TFBrowseNetwork::Btn_UseClick()
+void TFBrowseNetwork::useSelectedDevice()
 {
     const QModelIndexList rows = m_list->selectionModel()->selectedRows();
     if (rows.isEmpty())

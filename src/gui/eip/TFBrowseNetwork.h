@@ -45,25 +45,23 @@ public:
     // The modal loop; the device chosen with Use, nothing when the window was closed.
     std::optional<qx::cip::ScannedDevice> run();
 
-    void Btn_SearchClick();
-    void Btn_StopClick();
-    void Btn_UseClick();
-
-    bool isSearching() const { return m_job != nullptr; }
-    // The devices listed, in the order they answered.
-    const std::vector<qx::cip::ScannedDevice>& devices() const;
-    QString cellText(int row, int column) const;
-    // The folders the search looks for EDS files in.
-    const std::vector<std::filesystem::path>& edsFolders() const { return m_edsFolders; }
-
     // Closing stops a search still running and waits for its end (within a moment).
     void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
+private slots:
+    // Search: asks the targets typed (or the broadcast address) for the devices they hold.
+    void startSearch();
+    // Stop: the search ends within a moment, keeping the devices listed so far.
+    void requestStop();
+    // Use (or Enter, or a double click on a device): the window closes with the selected device.
+    void useSelectedDevice();
+
 private:
     struct SearchJob;
+    bool isSearching() const { return m_job != nullptr; }
     struct SearchEnd;
     // The request of the text typed, or the message that says what is wrong with it.
     std::optional<qx::cip::ScanRequest> request(QString& error) const;

@@ -47,7 +47,7 @@ public:
 } // namespace
 
 TFEtherNetIP_Data_Seg::TFEtherNetIP_Data_Seg(const Texts& texts, Prompt& prompt, QWidget* parent)
-    : Retranslating<QDialog>(parent), m_state(texts), m_prompt(prompt)
+    : Retranslating<QDialog>(parent), m_texts(texts), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("TFEtherNetIP_Data_Seg"));
     m_model = new DataSegModel(this);
@@ -62,7 +62,7 @@ TFEtherNetIP_Data_Seg::TFEtherNetIP_Data_Seg(const Texts& texts, Prompt& prompt,
     m_title = frame.title;
     m_ok = frame.ok;
     m_cancel = frame.cancel;
-    connect(m_ok, &QToolButton::clicked, this, &TFEtherNetIP_Data_Seg::Btn_OKClick);
+    connect(m_ok, &QToolButton::clicked, this, &TFEtherNetIP_Data_Seg::acceptIfValid);
 
     // The assembly column stands beside the member number, where a reader looks for it.
     m_grid->horizontalHeader()->moveSection(DataSegModel::kGroupColumn, 1);
@@ -73,33 +73,28 @@ TFEtherNetIP_Data_Seg::TFEtherNetIP_Data_Seg(const Texts& texts, Prompt& prompt,
     m_grid->setColumnHidden(DataSegModel::kUnitsColumn, true);
 
     retranslate();
-    Init_Table();
+    m_model->reset(nullptr, m_texts.decimalSeparator);
+    fitColumns();
 }
 
 TFEtherNetIP_Data_Seg::~TFEtherNetIP_Data_Seg() = default;
 
-void TFEtherNetIP_Data_Seg::Init_Table()
-{
-    m_model->reset(nullptr, m_state.decimalSeparator);
-    fitColumns();
-}
-
 void TFEtherNetIP_Data_Seg::retranslate()
 {
-    setWindowTitle(m_state.text(TextId::DataSegCaption));
-    m_title->setDescription(m_state.text(TextId::DataSegDescription));
-    m_ok->setText(m_state.text(TextId::DataSegOk));
-    m_cancel->setText(m_state.text(TextId::DataSegCancel));
-    m_ok->setToolTip(m_state.text(TextId::DataSegOkHint));
-    m_cancel->setToolTip(m_state.text(TextId::DataSegCancelHint));
+    setWindowTitle(m_texts.text(TextId::DataSegCaption));
+    m_title->setDescription(m_texts.text(TextId::DataSegDescription));
+    m_ok->setText(m_texts.text(TextId::DataSegOk));
+    m_cancel->setText(m_texts.text(TextId::DataSegCancel));
+    m_ok->setToolTip(m_texts.text(TextId::DataSegOkHint));
+    m_cancel->setToolTip(m_texts.text(TextId::DataSegCancelHint));
     QStringList titles;
     for (const TextId e : {TextId::DataSegColumnParam, TextId::DataSegColumnName, TextId::DataSegColumnNumBytes,
                            TextId::DataSegColumnDataType, TextId::DataSegColumnValue, TextId::DataSegColumnDefault,
                            TextId::DataSegColumnMin, TextId::DataSegColumnMax, TextId::DataSegColumnValueInt})
-        titles << m_state.text(e);
-    titles << m_state.text(TextId::DataSegColumnAssembly) << m_state.text(TextId::DataSegColumnUnits);
+        titles << m_texts.text(e);
+    titles << m_texts.text(TextId::DataSegColumnAssembly) << m_texts.text(TextId::DataSegColumnUnits);
     m_model->setTitles(titles);
-    m_model->setCheckMessages(qx::dataSegMessages(m_state.Text_Table));
+    m_model->setCheckMessages(qx::dataSegMessages(m_texts.Text_Table));
     fitColumns();
 }
 
@@ -115,27 +110,17 @@ void TFEtherNetIP_Data_Seg::fitColumns()
     }
 }
 
-void TFEtherNetIP_Data_Seg::CopyTargetConf(const qx::TTargetConfig& d)
+std::optional<qx::TTargetConfig> TFEtherNetIP_Data_Seg::run(const qx::TTargetConfig& description)
 {
-    // The description is a value type: a copy shares nothing with the rule's description.
-    m_model->reset(nullptr, m_state.decimalSeparator);
-    m_tc = d;
-}
-
-std::optional<qx::TTargetConfig> TFEtherNetIP_Data_Seg::run(const qx::TTargetConfig& d)
-{
-    CopyTargetConf(d);
+    // The description is a value type: the copy shares nothing with the rule's description.
+    m_model->reset(nullptr, m_texts.decimalSeparator);
+    m_description = description;
     std::optional<qx::TTargetConfig> changed;
     if (exec() == QDialog::Accepted)
-        changed = m_tc;
-    discard();
+        changed = m_description;
+    m_model->reset(nullptr, m_texts.decimalSeparator);
+    m_description = qx::TTargetConfig();
     return changed;
-}
-
-void TFEtherNetIP_Data_Seg::discard()
-{
-    m_model->reset(nullptr, m_state.decimalSeparator);
-    m_tc = qx::TTargetConfig();
 }
 
 void TFEtherNetIP_Data_Seg::showEvent(QShowEvent* event)
@@ -143,12 +128,12 @@ void TFEtherNetIP_Data_Seg::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     // A window restored by the window system is the same showing: the typed values stay.
     if (!event->spontaneous())
-        FormShow();
+        startShowing();
 }
 
-void TFEtherNetIP_Data_Seg::FormShow()
+void TFEtherNetIP_Data_Seg::startShowing()
 {
-    m_model->reset(&m_tc, m_state.decimalSeparator);
+    m_model->reset(&m_description, m_texts.decimalSeparator);
     // Members of nested assemblies show the assembly they come from, members with units their
     // units; the names take the width they need. The window grows by what the columns need
     // beyond the usual widths (within the screen), so the others keep their room. A window the
@@ -170,15 +155,15 @@ void TFEtherNetIP_Data_Seg::FormShow()
         wanted = std::min(wanted, s->availableGeometry().width());
     if (width() < wanted)
         resize(wanted, height());
-    if (!m_tc.ListParamObject.empty())
+    if (!m_description.ListParamObject.empty())
         m_grid->setCurrentIndex(m_model->index(0, DataSegModel::kValueColumn));
     m_grid->setFocus(Qt::OtherFocusReason); // every showing starts in the grid
 }
 
-bool TFEtherNetIP_Data_Seg::Check_Value()
+bool TFEtherNetIP_Data_Seg::valuesAreValid()
 {
-    const auto failure =
-        qx::Check_Value(m_tc, m_model->valueTexts(), m_state.decimalSeparator, qx::dataSegMessages(m_state.Text_Table));
+    const auto failure = qx::Check_Value(m_description, m_model->valueTexts(), m_texts.decimalSeparator,
+                                         qx::dataSegMessages(m_texts.Text_Table));
     if (failure) {
         m_prompt.error(this, QString::fromStdString(failure->message));
         return false;
@@ -186,11 +171,11 @@ bool TFEtherNetIP_Data_Seg::Check_Value()
     return true;
 }
 
-void TFEtherNetIP_Data_Seg::Btn_OKClick()
+void TFEtherNetIP_Data_Seg::acceptIfValid()
 {
     // A value still in its editor counts as typed.
     static_cast<DataSegView*>(m_grid)->commitOpenEditors();
-    if (Check_Value())
+    if (valuesAreValid())
         accept();
 }
 

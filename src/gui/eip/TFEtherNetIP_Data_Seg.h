@@ -29,32 +29,26 @@ public:
 
     void retranslate() override;
 
-    // CopyTargetConf: TC becomes an independent copy of d (members, enumerations, Empty).
-    void CopyTargetConf(const qx::TTargetConfig& d);
-    // The working copy the window shows and changes.
-    qx::TTargetConfig& TC() { return m_tc; }
-    // Discards the working copy once the window has closed.
-    void discard();
-    // Shows the members of d; the changed copy on OK, nothing when the user cancelled.
-    std::optional<qx::TTargetConfig> run(const qx::TTargetConfig& d);
-
-    void Btn_OKClick();
-    // Check_Value through the core: the first failure is shown, true when all passed.
-    bool Check_Value();
-
-    DataSegModel* model() const { return m_model; }
+    // Shows the members of description; the changed copy on OK, nothing when the user cancelled.
+    std::optional<qx::TTargetConfig> run(const qx::TTargetConfig& description);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
-private:
-    void fitColumns();
-    void Init_Table();
-    void FormShow();
+private slots:
+    // OK: the values typed are checked; the first failure is shown and the window stays open.
+    void acceptIfValid();
 
-    const Texts& m_state; // the texts and the number format
+private:
+    // Shows the first failure of the check; true when every value passed.
+    bool valuesAreValid();
+    void fitColumns();
+    // Every showing starts from the description given to run, in the grid at its first value.
+    void startShowing();
+
+    const Texts& m_texts; // the texts and the number format
     Prompt& m_prompt;
-    qx::TTargetConfig m_tc;
+    qx::TTargetConfig m_description; // the working copy the window shows and changes
     TitleBand* m_title;
     QTableView* m_grid;
     DataSegModel* m_model;

@@ -1,5 +1,6 @@
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
 
+#include "app/Project.h"
 #include "cip/RowConnection.h"
 #include "cip/Scan.h"
 #include "cip/Verify.h"
@@ -9,7 +10,6 @@
 #include "eip/RulesFile.h"
 #include "eip/RulesTableOps.h"
 #include "gui/common/ErrorHandler.h"
-#include "gui/common/FitText.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/GridDialog.h"
 #include "gui/common/GridView.h"
@@ -23,8 +23,8 @@
 #include "gui/eip/RulesItemDelegate.h"
 #include "gui/eip/RulesTableModel.h"
 #include "gui/eip/TFBrowseNetwork.h"
-#include "gui/eip/TFEtherNEtIP_EDS.h"
 #include "gui/eip/TFEtherNetIP_Data_Seg.h"
+#include "gui/eip/TFEtherNetIP_EDS.h"
 #include "gui/eip/TFIoMap.h"
 #include "image/IoMap.h"
 
@@ -113,11 +113,12 @@ void importReported(Prompt& prompt, QWidget* parent, const Texts& texts, Connect
 
 } // namespace
 
-TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const OpenProject& project,
+TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const qx::Project& project, Save save,
                                                        const Preferences& preferences, Session& session, Prompt& prompt,
                                                        QWidget* parent)
-    : Retranslating<QDialog>(parent), m_texts(texts), m_project(project), m_preferences(preferences),
-      m_session(session), m_prompt(prompt)
+    : Retranslating<QDialog>(parent), m_texts(texts), m_project(project), m_save(std::move(save)),
+      m_preferences(preferences), m_session(session), m_prompt(prompt), m_rules(project.rulesTable()),
+      m_sizes(rulesSizes(project.commSettings))
 {
     setObjectName(QStringLiteral("TFEtherNetIP_Master_Access"));
     applyWindowStyle(this);
@@ -154,7 +155,7 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const
     m_test->setIcon(testIcon());
     m_test->setIconSize(QSize(22, 22));
     for (FlatButton* b : {m_browse, m_test}) {
-        b->setMinimumSize(110, 28);
+        b->setLeastSize(QSize(110, 28));
         networkButtons->addWidget(b, 0, Qt::AlignTop);
     }
     bandRight->addLayout(networkButtons);
@@ -194,31 +195,26 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const
     layout->addWidget(m_testPanel);
 
     auto* band = new ButtonBand(this);
-    band->setObjectName(QStringLiteral("P_Button"));
     layout->addWidget(band);
-    auto addButton = [band](const char* name, const char* icon, int left) {
-        auto* b = new FlatButton(QString::fromLatin1(name), QString::fromLatin1(icon), band);
-        b->setGeometry(left, 6, 110, 28);
-        return b;
-    };
-    m_ok = addButton("Btn_OK", "ok", 16);
-    m_cancel = addButton("Btn_Cancel", "cancel", 134);
-    m_delRow = addButton("Btn_DelRow", "delete", 252);
-    m_insRow = addButton("Btn_InsRow", "insert", 370);
-    m_copyRow = addButton("Btn_CopyRow", "copy", 488);
-    m_pasteRow = addButton("Btn_PasteRow", "paste", 606);
-    m_importEds = addButton("Btn_Import_EDS", "import", 724);
-    m_ioMap = TFIoMap::addOpenButton(band, 842);
+    m_ok = band->addButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"));
+    m_cancel = band->addButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"));
+    m_delRow = band->addButton(QStringLiteral("Btn_DelRow"), QStringLiteral("delete"));
+    m_insRow = band->addButton(QStringLiteral("Btn_InsRow"), QStringLiteral("insert"));
+    m_copyRow = band->addButton(QStringLiteral("Btn_CopyRow"), QStringLiteral("copy"));
+    m_pasteRow = band->addButton(QStringLiteral("Btn_PasteRow"), QStringLiteral("paste"));
+    m_importEds = band->addButton(QStringLiteral("Btn_Import_EDS"), QStringLiteral("import"));
+    m_ioMap = TFIoMap::addOpenButton(band);
+    band->addStretch();
 
-    connect(m_ok, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::Btn_OKClick);
+    connect(m_ok, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::acceptIfValid);
     connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
-    connect(m_delRow, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::Btn_DelRowClick);
-    connect(m_insRow, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::Btn_InsRowClick);
-    connect(m_copyRow, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::Btn_CopyRowClick);
-    connect(m_pasteRow, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::Btn_PasteRowClick);
-    connect(m_importEds, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::Btn_Import_EDSClick);
-    connect(m_browse, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::Btn_BrowseNetworkClick);
-    connect(m_test, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::Btn_TestConnectionsClick);
+    connect(m_delRow, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::deleteRow);
+    connect(m_insRow, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::insertRow);
+    connect(m_copyRow, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::copyRow);
+    connect(m_pasteRow, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::pasteRow);
+    connect(m_importEds, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::importEds);
+    connect(m_browse, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::browseNetwork);
+    connect(m_test, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::testConnections);
     connect(m_testPanel, &ConnectionTestPanel::started, this, [this] { setTesting(true); });
     connect(m_testPanel, &ConnectionTestPanel::finished, this, [this] { setTesting(false); });
     // The chosen result and the grid's row follow each other.
@@ -241,24 +237,18 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const
                 for (int r = topLeft.row(); r <= bottomRight.row(); ++r)
                     m_testPanel->rowChanged(r + 1);
             });
-    connect(m_ioMap, &QToolButton::clicked, this, [this] {
-        commitEditing();
-        // It follows the grid until the editor closes; its Live view reaches the adapters as the
-        // editor's commands do.
-        if (TFIoMap* map = TFIoMap::showFor(this, m_texts, m_project, m_prompt, m_model, m_rules))
-            map->setNetworkAccess(m_network);
-    });
+    connect(m_ioMap, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::openIoMap);
     connect(m_grid, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& index) { DblClickCell(index.row() + 1, index.column()); });
+            [this](const QModelIndex& index) { cellDoubleClicked(index.row() + 1, index.column()); });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
-            [this](int column) { DblClickCell(0, column); });
+            [this](int column) { cellDoubleClicked(0, column); });
     // The view fits a column on a double click on its title's border by itself; that is a double
     // click on the title too, so it obeys the preference like the rest of the title.
     // (QTableView makes that connection by name.)
     disconnect(m_grid->horizontalHeader(), SIGNAL(sectionHandleDoubleClicked(int)), m_grid,
                SLOT(resizeColumnToContents(int)));
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this,
-            [this](int column) { DblClickCell(0, column); });
+            [this](int column) { cellDoubleClicked(0, column); });
     // Enter inside a cell editor commits it and closes the editor; the jump then moves on as it
     // does for Enter on a cell that is not being edited.
     m_delegate->setEnterJumps([this] { return m_preferences.Enable_Jump_Field_Tables; });
@@ -266,6 +256,11 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const
     connect(m_model, &RulesTableModel::checkChanged, this, &TFEtherNetIP_Master_Access::updateTotals);
 
     retranslate();
+    // Every showing starts in the grid, at its first cell.
+    m_model->refreshAll();
+    updateTotals();
+    m_grid->setCurrentIndex(m_model->index(0, 1));
+    m_grid->setFocus(Qt::OtherFocusReason);
 }
 
 TFEtherNetIP_Master_Access::~TFEtherNetIP_Master_Access() = default;
@@ -300,12 +295,12 @@ void TFEtherNetIP_Master_Access::retranslate()
     QStringList titles;
     for (TextId entry : kTitleEntries)
         titles << m_texts.text(entry);
-    m_hint.clear();
+    QStringList hints;
     for (TextId entry : kHintEntries)
-        m_hint << m_texts.text(entry);
-    m_model->setTitles(titles, m_hint);
-    // Buttons and column titles take the width their texts need in this language.
-    fitRow({m_ok, m_cancel, m_delRow, m_insRow, m_copyRow, m_pasteRow, m_importEds, m_ioMap}, 16, 8);
+        hints << m_texts.text(entry);
+    m_model->setTitles(titles, hints);
+    // Column titles take the width their texts need in this language (the band's layout does
+    // the same for the buttons).
     std::array<int, RulesTableModel::kColumns> widths{};
     for (int c = 0; c < RulesTableModel::kColumns; ++c)
         widths[static_cast<size_t>(c)] = RulesTableModel::columnWidth(c);
@@ -320,38 +315,14 @@ void TFEtherNetIP_Master_Access::retranslate()
     updateTotals();
 }
 
-int TFEtherNetIP_Master_Access::exec()
+std::optional<RulesTable> TFEtherNetIP_Master_Access::run()
 {
-    if (!guarded(m_prompt, this, [this] { FormShow(); }))
-        return QDialog::Rejected;
-    return QDialog::exec();
+    m_saved.reset();
+    exec();
+    return m_saved;
 }
 
-void TFEtherNetIP_Master_Access::FormShow()
-{
-    // Every showing starts from the initial state, so a cancelled edit is forgotten and the
-    // descriptions of the previous showing are discarded.
-    m_rules = RulesTable{};
-    m_doCopy = false;
-    m_sizes = RulesSizes{};
-    m_model->refreshAll();
-    m_sizes = rulesSizesFromFile(m_project.ParGen_File());
-    updateTotals();
-    Read_Rules_File(m_project.Rules_File(), m_rules, m_texts.decimalSeparator);
-    m_model->refreshAll();
-    updateTotals();
-    m_grid->setCurrentIndex(m_model->index(0, 1));
-    m_grid->setFocus(Qt::OtherFocusReason); // every showing starts in the grid
-    m_grid->horizontalScrollBar()->setValue(0);
-    m_grid->verticalScrollBar()->setValue(0);
-}
-
-void TFEtherNetIP_Master_Access::refreshRow(int row)
-{
-    m_model->refreshRow(row);
-}
-
-int TFEtherNetIP_Master_Access::selectedRow() const
+int TFEtherNetIP_Master_Access::currentRow() const
 {
     const QModelIndex current = m_grid->currentIndex();
     return current.isValid() ? current.row() + 1 : 1;
@@ -377,7 +348,7 @@ void TFEtherNetIP_Master_Access::updateTotals()
     m_title->layout()->activate();
 }
 
-bool TFEtherNetIP_Master_Access::Controllo_dati()
+bool TFEtherNetIP_Master_Access::rulesAreValid()
 {
     if (const auto failure = qx::Controllo_dati(m_rules, m_sizes)) {
         m_prompt.error(this, qs(rulesFailureMessage(*failure, m_texts.Text_Table)));
@@ -394,10 +365,10 @@ void TFEtherNetIP_Master_Access::commitEditing()
         m_grid->setFocus();
 }
 
-void TFEtherNetIP_Master_Access::Btn_OKClick()
+void TFEtherNetIP_Master_Access::acceptIfValid()
 {
     commitEditing();
-    if (!Controllo_dati())
+    if (!rulesAreValid())
         return;
     // The file ends at the first rule without an address; rules after it that still hold data
     // would be dropped without a word, so the user decides.
@@ -406,43 +377,42 @@ void TFEtherNetIP_Master_Access::Btn_OKClick()
                                          m_texts.text(TextId::RulesAskSaveRowsBeforeNoAddress)))
             return;
     }
-    if (!guarded(m_prompt, this,
-                 [this] { Write_Rules_File(m_project.Rules_File(), m_rules, m_texts.decimalSeparator); }))
+    // A save that fails is reported here and leaves the editor open with what the user typed.
+    if (!guarded(m_prompt, this, [this] { m_save(m_rules); }))
         return;
-    for (auto& rule : m_rules)
-        rule.config.reset();
+    m_saved = m_rules;
     accept();
 }
 
-void TFEtherNetIP_Master_Access::Btn_DelRowClick()
+void TFEtherNetIP_Master_Access::deleteRow()
 {
     commitEditing();
-    const int row = selectedRow();
+    const int row = currentRow();
     if (!m_prompt.question(this, m_texts.text(TextId::RulesAskDeleteRow) + QString::number(row)))
         return;
     deleteRule(m_rules, row);
     m_model->refreshAll();
 }
 
-void TFEtherNetIP_Master_Access::Btn_InsRowClick()
+void TFEtherNetIP_Master_Access::insertRow()
 {
     commitEditing();
-    insertRule(m_rules, selectedRow());
+    insertRule(m_rules, currentRow());
     m_model->refreshAll();
 }
 
-void TFEtherNetIP_Master_Access::Btn_CopyRowClick()
+void TFEtherNetIP_Master_Access::copyRow()
 {
     commitEditing();
-    copyRule(m_rules, selectedRow(), m_session.Copied_Row);
-    m_doCopy = true;
+    copyRule(m_rules, currentRow(), m_session.Copied_Row);
+    m_rowCopied = true;
 }
 
-void TFEtherNetIP_Master_Access::Btn_PasteRowClick()
+void TFEtherNetIP_Master_Access::pasteRow()
 {
     commitEditing();
-    const int row = selectedRow();
-    const PasteVerdict verdict = pasteRuleCheck(m_rules, row, m_doCopy, m_session.Copied_Row);
+    const int row = currentRow();
+    const PasteVerdict verdict = pasteRuleCheck(m_rules, row, m_rowCopied, m_session.Copied_Row);
     switch (verdict) {
     case PasteVerdict::NothingCopied:
     case PasteVerdict::WrongColumnCount:
@@ -459,7 +429,7 @@ void TFEtherNetIP_Master_Access::Btn_PasteRowClick()
     m_model->refreshRow(row);
 }
 
-void TFEtherNetIP_Master_Access::Btn_Import_EDSClick()
+void TFEtherNetIP_Master_Access::importEds()
 {
     commitEditing();
     // The dialog starts in the folder of the last EDS file opened, while that folder exists.
@@ -472,20 +442,20 @@ void TFEtherNetIP_Master_Access::Btn_Import_EDSClick()
         return;
     m_session.Last_EDS_Folder = QFileInfo(file).absolutePath().toStdString();
     const std::string edsFile = file.toStdString();
-    TFEtherNEtIP_EDS chooser(m_texts, m_prompt, this);
+    TFEtherNetIP_EDS chooser(m_texts, m_prompt, this);
     keepArrangement(chooser, m_session);
-    const std::optional<TFEtherNEtIP_EDS::Choice> choice = chooser.run(edsFile);
+    const std::optional<TFEtherNetIP_EDS::Choice> choice = chooser.run(edsFile);
     if (!choice)
         return;
-    const int r = findFreeRow(m_rules);
-    const int s = choice->connection;
+    const int freeRow = findFreeRow(m_rules);
+    const int connection = choice->connection;
     // No free row: nothing changes, without a message.
-    if (r < 0 || s < 0)
+    if (freeRow < 0 || connection < 0)
         return;
     const EdsReader& eds = choice->eds;
-    importReported(m_prompt, this, m_texts, m_rules[static_cast<size_t>(r)], eds, eds.List_Conn[static_cast<size_t>(s)],
-                   edsFile);
-    m_model->refreshRow(r + 1);
+    importReported(m_prompt, this, m_texts, m_rules[static_cast<size_t>(freeRow)], eds,
+                   eds.List_Conn[static_cast<size_t>(connection)], edsFile);
+    m_model->refreshRow(freeRow + 1);
 }
 
 void TFEtherNetIP_Master_Access::openDataSegmentEditor(int row)
@@ -495,24 +465,25 @@ void TFEtherNetIP_Master_Access::openDataSegmentEditor(int row)
     ConnectionRule& rule = m_rules[static_cast<size_t>(row - 1)];
     if (!rule.config)
         return;
-    TTargetConfig& d = *rule.config;
+    TTargetConfig& description = *rule.config;
     TFEtherNetIP_Data_Seg editor(m_texts, m_prompt, this);
     keepArrangement(editor, m_session);
-    if (const std::optional<TTargetConfig> changed = editor.run(d)) {
-        const TTargetConfig& tc = *changed;
-        const size_t n = std::min(d.ListParamObject.size(), tc.ListParamObject.size());
-        for (size_t i = 0; i < n; ++i) {
-            if (d.ListParamObject[i].isReal())
-                d.ListParamObject[i].ValueReal = tc.ListParamObject[i].ValueReal;
+    if (const std::optional<TTargetConfig> changed = editor.run(description)) {
+        // The editor changes values only: the members and their limits stay the rule's own.
+        std::vector<TTC_ParamObj>& members = description.ListParamObject;
+        const size_t count = std::min(members.size(), changed->ListParamObject.size());
+        for (size_t i = 0; i < count; ++i) {
+            if (members[i].isReal())
+                members[i].ValueReal = changed->ListParamObject[i].ValueReal;
             else
-                d.ListParamObject[i].Value = tc.ListParamObject[i].Value;
+                members[i].Value = changed->ListParamObject[i].Value;
         }
-        rule.texts[Attr_DataSegment] = GetConfigStrData(d);
+        rule.texts[Attr_DataSegment] = GetConfigStrData(description);
         m_model->refreshRow(row);
     }
 }
 
-void TFEtherNetIP_Master_Access::DblClickCell(int row, int column)
+void TFEtherNetIP_Master_Access::cellDoubleClicked(int row, int column)
 {
     if (Grid_DblClick_AutoSize(m_preferences.Double_Click_Auto_Size, row))
         m_grid->resizeColumnToContents(column);
@@ -600,7 +571,7 @@ bool TFEtherNetIP_Master_Access::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TFEtherNetIP_Master_Access::Btn_BrowseNetworkClick()
+void TFEtherNetIP_Master_Access::browseNetwork()
 {
     commitEditing();
     if (m_testPanel->isRunning())
@@ -613,30 +584,30 @@ void TFEtherNetIP_Master_Access::Btn_BrowseNetworkClick()
 
 void TFEtherNetIP_Master_Access::useDevice(const qx::cip::ScannedDevice& device)
 {
-    const int r = findFreeRow(m_rules);
-    if (r < 0) {
+    const int freeRow = findFreeRow(m_rules);
+    if (freeRow < 0) {
         m_prompt.error(this, m_texts.text(TextId::BrowseNoFreeRow));
         return;
     }
-    ConnectionRule& rule = m_rules[static_cast<size_t>(r)];
+    ConnectionRule& rule = m_rules[static_cast<size_t>(freeRow)];
     rule.texts[Attr_IP_Address] = device.address;
-    m_model->refreshRow(r + 1);
-    m_grid->setCurrentIndex(m_model->index(r, Attr_IP_Address + 1));
+    m_model->refreshRow(freeRow + 1);
+    m_grid->setCurrentIndex(m_model->index(freeRow, Attr_IP_Address + 1));
     if (!device.eds)
         return;
     // The connection is chosen as Import EDS chooses it; cancelled, the row keeps the address.
     const std::string edsFile = qx::pathToUtf8(*device.eds);
-    TFEtherNEtIP_EDS chooser(m_texts, m_prompt, this);
+    TFEtherNetIP_EDS chooser(m_texts, m_prompt, this);
     keepArrangement(chooser, m_session);
-    const std::optional<TFEtherNEtIP_EDS::Choice> choice = chooser.run(edsFile);
+    const std::optional<TFEtherNetIP_EDS::Choice> choice = chooser.run(edsFile);
     if (!choice || choice->connection < 0)
         return;
     const EdsReader& eds = choice->eds;
     importReported(m_prompt, this, m_texts, rule, eds, eds.List_Conn[static_cast<size_t>(choice->connection)], edsFile);
-    m_model->refreshRow(r + 1);
+    m_model->refreshRow(freeRow + 1);
 }
 
-void TFEtherNetIP_Master_Access::Btn_TestConnectionsClick()
+void TFEtherNetIP_Master_Access::testConnections()
 {
     commitEditing();
     if (m_testPanel->isRunning())
@@ -658,6 +629,14 @@ void TFEtherNetIP_Master_Access::Btn_TestConnectionsClick()
     // The panel comes below the grid, which keeps its height.
     if (!shown)
         resize(width(), height() + m_testPanel->minimumSizeHint().height());
+}
+
+void TFEtherNetIP_Master_Access::openIoMap()
+{
+    commitEditing();
+    // It follows the grid until the editor closes; its Live view reaches the adapters as the
+    // editor's commands do.
+    TFIoMap::showFor(this, m_texts, m_project, m_prompt, m_model, m_rules)->setNetworkAccess(m_network);
 }
 
 void TFEtherNetIP_Master_Access::setTesting(bool testing)

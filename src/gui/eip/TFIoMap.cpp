@@ -2,8 +2,10 @@
 
 #include "cip/RowConnection.h"
 #include "common/AtomicSave.h"
+#include "common/Path.h"
 #include "gui/common/ErrorHandler.h"
 #include "gui/common/FlatButton.h"
+#include "gui/common/GridDialog.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/Prompt.h"
 #include "gui/common/QtLanguage.h"
@@ -72,7 +74,7 @@ QString seconds(std::chrono::steady_clock::duration d, char decimalSeparator)
 }
 } // namespace
 
-TFIoMap::TFIoMap(const Texts& texts, const OpenProject& project, Prompt& prompt, const QAbstractItemModel* model,
+TFIoMap::TFIoMap(const Texts& texts, const qx::Project& project, Prompt& prompt, const QAbstractItemModel* model,
                  const RulesTable& rules, QWidget* parent)
     : Retranslating<QDialog>(parent), m_texts(texts), m_project(project), m_prompt(prompt), m_rules(rules)
 {
@@ -80,14 +82,12 @@ TFIoMap::TFIoMap(const Texts& texts, const OpenProject& project, Prompt& prompt,
     applyWindowStyle(this);
     setSizeGripEnabled(true);
     resize(kWidth, kHeight);
-    setMinimumSize(560, 420);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_title = new TitleBand(this);
     m_title->setObjectName(QStringLiteral("P_Title"));
-    m_title->setFixedHeight(TitleBand::kHeight);
     m_title->setCode(qs(Product::SW_Code));
     layout->addWidget(m_title);
 
@@ -141,22 +141,16 @@ TFIoMap::TFIoMap(const Texts& texts, const OpenProject& project, Prompt& prompt,
     layout->addWidget(body, 1);
 
     auto* band = new ButtonBand(this);
-    band->setObjectName(QStringLiteral("P_Button"));
-    band->setFixedHeight(ButtonBand::kHeight);
-    m_export = band->addButton(QStringLiteral("Btn_Export"), QStringLiteral("copy"), 16);
-    m_close = band->addButton(QStringLiteral("Btn_Close"), QStringLiteral("close"), 134);
-    // The Live switch follows the two buttons, placed by the band's layout.
-    auto* liveLayout = new QHBoxLayout(band);
-    liveLayout->setContentsMargins(252, 6, 16, 6);
-    m_live = new FlatButton(QStringLiteral("Btn_Live"), QString(), band);
+    m_export = band->addButton(QStringLiteral("Btn_Export"), QStringLiteral("copy"));
+    m_close = band->addButton(QStringLiteral("Btn_Close"), QStringLiteral("close"));
+    // The Live switch follows the two buttons.
+    m_live = band->addButton(QStringLiteral("Btn_Live"), QString());
     m_live->setIcon(liveIcon());
     m_live->setIconSize(QSize(22, 22));
     m_live->setCheckable(true);
-    m_live->setMinimumSize(110, 28);
+    band->addStretch();
     m_live->setStyleSheet(m_live->styleSheet() +
                           QStringLiteral("QToolButton:checked { background: #cfe8d2; border-color: #3a8a4a; }"));
-    liveLayout->addWidget(m_live);
-    liveLayout->addStretch(1);
     m_liveIo = new LiveIo(this);
     layout->addWidget(band);
 
@@ -165,7 +159,7 @@ TFIoMap::TFIoMap(const Texts& texts, const OpenProject& project, Prompt& prompt,
             m_infoBar = bar;
             m_byteInfo->setText(text);
         });
-    connect(m_export, &QToolButton::clicked, this, &TFIoMap::Btn_ExportClick);
+    connect(m_export, &QToolButton::clicked, this, &TFIoMap::exportMap);
     connect(m_close, &QToolButton::clicked, this, &QDialog::close);
     connect(m_live, &QToolButton::toggled, this, &TFIoMap::setLive);
     connect(m_liveIo, &LiveIo::refreshed, this, &TFIoMap::updateLive);
@@ -195,7 +189,7 @@ TFIoMap::TFIoMap(const Texts& texts, const OpenProject& project, Prompt& prompt,
     retranslate();
 }
 
-TFIoMap* TFIoMap::showFor(QDialog* editor, const Texts& texts, const OpenProject& project, Prompt& prompt,
+TFIoMap* TFIoMap::showFor(QDialog* editor, const Texts& texts, const qx::Project& project, Prompt& prompt,
                           const QAbstractItemModel* model, const RulesTable& rules)
 {
     auto* map = editor->findChild<TFIoMap*>(QString(), Qt::FindDirectChildrenOnly);
@@ -204,19 +198,15 @@ TFIoMap* TFIoMap::showFor(QDialog* editor, const Texts& texts, const OpenProject
         map->setAttribute(Qt::WA_DeleteOnClose);
         connect(editor, &QDialog::finished, map, &QDialog::close);
     }
-    if (!guarded(prompt, editor, [map] { map->reload(); })) {
-        map->close();
-        return nullptr;
-    }
     map->show();
     map->raise();
     map->activateWindow();
     return map;
 }
 
-FlatButton* TFIoMap::addOpenButton(ButtonBand* band, int left)
+FlatButton* TFIoMap::addOpenButton(ButtonBand* band)
 {
-    FlatButton* b = band->addButton(QStringLiteral("Btn_IoMap"), QString(), left);
+    FlatButton* b = band->addButton(QStringLiteral("Btn_IoMap"), QString());
     b->setIcon(mapIcon());
     b->setIconSize(QSize(22, 22));
     return b;
@@ -239,12 +229,6 @@ void TFIoMap::retranslate()
     refresh();
 }
 
-void TFIoMap::reload()
-{
-    m_parGen = loadParGen(m_project.ParGen_File());
-    refresh();
-}
-
 IoAreaBar* TFIoMap::bar(IoDirection direction) const
 {
     return direction == IoDirection::ToMaster ? m_toMasterBar : m_fromMasterBar;
@@ -257,7 +241,7 @@ QString TFIoMap::areaHeading(const IoArea& area) const
 
 void TFIoMap::refresh()
 {
-    m_map = buildIoMapOfTable(m_parGen, m_rules);
+    m_map = buildIoMapOfTable(m_project.commSettings, m_rules);
     for (const IoArea* area : {&m_map.toMaster, &m_map.fromMaster}) {
         QLabel* heading = area->direction == IoDirection::ToMaster ? m_toMasterHeading : m_fromMasterHeading;
         heading->setText(areaHeading(*area));
@@ -307,12 +291,12 @@ QString TFIoMap::describeByte(const IoArea& area, int64_t byte) const
     return lines.join(QLatin1Char('\n'));
 }
 
-void TFIoMap::Btn_ExportClick()
+void TFIoMap::exportMap()
 {
     const QString filter =
         m_texts.text(TextId::IoMapFilterCsv) + QStringLiteral(";;") + m_texts.text(TextId::IoMapFilterJson);
-    QString path =
-        m_prompt.saveFile(this, m_texts.text(TextId::IoMapExportButton), qs(m_project.Project_Path()), filter);
+    QString path = m_prompt.saveFile(this, m_texts.text(TextId::IoMapExportButton),
+                                     qs(qx::pathToUtf8(m_project.paths.folder)), filter);
     if (path.isEmpty())
         return;
     const bool json = path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
@@ -349,11 +333,6 @@ void TFIoMap::setLive(bool on)
     }
     m_liveStatus->show();
     updateLive();
-}
-
-bool TFIoMap::isLive() const
-{
-    return m_liveIo->isRunning();
 }
 
 void TFIoMap::done(int result)
@@ -476,8 +455,10 @@ void TFIoMap::updateLive()
         }
     }
     m_toMasterBar->setLiveBytes(std::move(bytes));
-    if (!m_liveIo->rows().empty())
+    if (!m_liveIo->rows().empty()) {
         m_liveStatus->setText(liveStatus());
+        growToWrappedTexts(this);
+    }
     // The words of the chosen byte follow the data.
     if (m_infoBar && m_infoBar->currentByte() >= 0)
         m_byteInfo->setText(describeByte(m_infoBar->area(), m_infoBar->currentByte()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Project.h"
 #include "comm/ParGen.h"
 #include "eip/ConnectionRule.h"
 #include "gui/common/Retranslating.h"
@@ -24,7 +25,6 @@ class LiveIo;
 class Prompt;
 class TitleBand;
 struct Texts;
-struct OpenProject;
 
 // The I/O map: the two PROFIBUS data areas as byte bars, which connection's bytes lie where,
 // the GSD modules over them, the free bytes and what is past an area's end, with the findings
@@ -34,52 +34,49 @@ class TFIoMap : public Retranslating<QDialog>
 {
     Q_OBJECT
 public:
-    // rules: the editor's table, read again whenever model reports a change.
-    TFIoMap(const Texts& texts, const OpenProject& project, Prompt& prompt, const QAbstractItemModel* model,
+    // project: the PROFIBUS sizes and modules as the editor got them, and the folder an export
+    // starts in; rules: the editor's table, read again whenever model reports a change.
+    TFIoMap(const Texts& texts, const qx::Project& project, Prompt& prompt, const QAbstractItemModel* model,
             const RulesTable& rules, QWidget* parent = nullptr);
 
     // Opens the map of an editor (once: a second call brings the open one to the front). The map
     // closes with the editor.
-    static TFIoMap* showFor(QDialog* editor, const Texts& texts, const OpenProject& project, Prompt& prompt,
+    static TFIoMap* showFor(QDialog* editor, const Texts& texts, const qx::Project& project, Prompt& prompt,
                             const QAbstractItemModel* model, const RulesTable& rules);
-    // The button that opens it, in an editor's button band.
-    static FlatButton* addOpenButton(ButtonBand* band, int left);
+    // The button that opens it, next in an editor's button band.
+    static FlatButton* addOpenButton(ButtonBand* band);
 
     void retranslate() override;
-    // The sizes and modules from ParGen.xml again, then refresh. Errors reach the caller.
-    void reload();
-    // The map of the rules as they stand now.
-    void refresh();
 
-    const IoMap& map() const { return m_map; }
-    IoAreaBar* bar(IoDirection direction) const;
-    // The words of a byte's tooltip.
-    QString describeByte(const IoArea& area, int64_t byte) const;
-
-    void Btn_ExportClick();
-
-    // Live: each enabled row's connection opened in listen mode, the bytes the adapters send in
-    // the bars and the hover texts; off, every connection is closed.
-    void setLive(bool on);
-    bool isLive() const;
-    LiveIo* liveIo() const { return m_liveIo; }
+    // How the Live view reaches the adapters.
     void setNetworkAccess(const NetworkAccess& network) { m_network = network; }
-    // The words of the live rows, one line each.
-    QString liveStatus() const;
     // Closing switches Live off and waits until every connection is closed.
     void done(int result) override;
 
+private slots:
+    // The map of the rules as they stand now (after every change of the editor's grid).
+    void refresh();
+    // Writes the map as a CSV or JSON file the user names.
+    void exportMap();
+    // Live: each enabled row's connection opened in listen mode, the bytes the adapters send in
+    // the bars and the hover texts; off, every connection is closed.
+    void setLive(bool on);
+
 private:
+    IoAreaBar* bar(IoDirection direction) const;
+    // The words of a byte's tooltip.
+    QString describeByte(const IoArea& area, int64_t byte) const;
+    // The words of the live rows, one line each.
+    QString liveStatus() const;
     QString areaHeading(const IoArea& area) const;
     void updateLive();
     // The live line of a byte of a connection (empty when the map is not live).
     QString liveLine(const IoConnection& c, int64_t byte) const;
 
     const Texts& m_texts;
-    const OpenProject& m_project;
+    const qx::Project& m_project;
     Prompt& m_prompt;
     const RulesTable& m_rules;
-    std::optional<ParGenDoc> m_parGen;
     IoMap m_map;
 
     TitleBand* m_title = nullptr;

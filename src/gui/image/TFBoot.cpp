@@ -1,5 +1,7 @@
 #include "gui/image/TFBoot.h"
 
+#include "gui/common/FitText.h"
+
 #include "common/Path.h"
 #include "gui/app/StartProgram.h"
 #include "gui/common/BusyWait.h"
@@ -191,6 +193,9 @@ void TFBoot::setEchoClient(std::unique_ptr<EchoClient> client, TickClock clock)
 void TFBoot::retranslate()
 {
     setWindowTitle(m_texts.text(TextId::UpdateCaption));
+    // The window is as wide as its layout needs; a caption in a longer language widens it too,
+    // which no layout sees.
+    m_title->setMinimumWidth(captionWidth(this));
     m_title->setDescription(m_texts.text(TextId::UpdateDescription));
     m_ipLabel->setText(m_texts.text(TextId::UpdateIpAddressLabel));
     m_optionLabel->setText(m_texts.text(TextId::UpdateOptionsLabel));

@@ -1,5 +1,7 @@
 #include "support/MainWindowDialogs.h"
 
+#include "support/RulesEditor.h"
+
 #include "gui/app/TFAbout.h"
 #include "gui/app/TFNew_Project.h"
 #include "gui/app/TFOfficinaFirmWare.h"
@@ -8,8 +10,8 @@
 #include "gui/comm/CommSettingsStep.h"
 #include "gui/comm/TFParGen.h"
 #include "gui/eip/TFBrowseNetwork.h"
-#include "gui/eip/TFEtherNEtIP_EDS.h"
 #include "gui/eip/TFEtherNetIP_Data_Seg.h"
+#include "gui/eip/TFEtherNetIP_EDS.h"
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
 #include "gui/image/TFBoot.h"
 
@@ -46,16 +48,12 @@ std::unique_ptr<QDialog> createDialog(TFOfficinaFirmWare& main, Prompt& prompt, 
         editProjectCommSettings(*dialog, s.project, prompt);
         return dialog;
     }
-    if (name == QStringLiteral("TFEtherNetIP_Master_Access")) {
-        auto editor =
-            std::make_unique<TFEtherNetIP_Master_Access>(s.texts, s.project, s.preferences, s.session, prompt, &main);
-        editor->network().programFolder = s.folders.Program_Folder;
-        return editor;
-    }
+    if (name == QStringLiteral("TFEtherNetIP_Master_Access"))
+        return openRulesEditor(s, prompt, &main);
     if (name == QStringLiteral("TFBoot"))
         return std::make_unique<TFBoot>(s.texts, updateFolders(s.folders, s.project), s.session, prompt, &main);
     if (name == QStringLiteral("TFEtherNEtIP_EDS"))
-        return std::make_unique<TFEtherNEtIP_EDS>(s.texts, prompt, &main);
+        return std::make_unique<TFEtherNetIP_EDS>(s.texts, prompt, &main);
     if (name == QStringLiteral("TFEtherNetIP_Data_Seg"))
         return std::make_unique<TFEtherNetIP_Data_Seg>(s.texts, prompt, &main);
     if (name == QStringLiteral("TFBrowseNetwork")) {

@@ -1,4 +1,4 @@
-#include "gui/eip/TFEtherNEtIP_EDS.h"
+#include "gui/eip/TFEtherNetIP_EDS.h"
 
 #include "gui/common/BusyWait.h"
 #include "gui/common/ErrorHandler.h"
@@ -12,6 +12,7 @@
 #include "gui/eip/EdsConnectionsModel.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -38,14 +39,14 @@ constexpr int kQuickReadMs = 200;
 
 // One reading, filled by the thread that does it and handed back when it ends: the window may
 // close (or show the next file) before a slow reading ends, and then only forgets it.
-struct TFEtherNEtIP_EDS::ReadJob
+struct TFEtherNetIP_EDS::ReadJob
 {
     qx::EdsReader eds;
     std::exception_ptr error;
 };
 
-TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(const Texts& texts, Prompt& prompt, QWidget* parent)
-    : Retranslating<QDialog>(parent), m_state(texts), m_prompt(prompt)
+TFEtherNetIP_EDS::TFEtherNetIP_EDS(const Texts& texts, Prompt& prompt, QWidget* parent)
+    : Retranslating<QDialog>(parent), m_texts(texts), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("TFEtherNEtIP_EDS"));
     m_model = new EdsConnectionsModel(this);
@@ -77,11 +78,11 @@ TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(const Texts& texts, Prompt& prompt, QWidget* 
     m_close->setObjectName(QStringLiteral("TClose"));
     m_close->setInterval(10);
     m_close->setSingleShot(true);
-    connect(m_close, &QTimer::timeout, this, &TFEtherNEtIP_EDS::TCloseTimer);
+    connect(m_close, &QTimer::timeout, this, &TFEtherNetIP_EDS::reportNoConnection);
 
     m_read = [](qx::EdsReader& eds, const std::string& file) { eds.Read_EDS_Connections(file); };
-    // The busy indication stands over the grid while a slow reading runs.
-    m_busy = new QWidget(this);
+    // The busy indication stands in the middle of the grid while a slow reading runs.
+    m_busy = new QWidget(m_grid->viewport());
     m_busy->setObjectName(QStringLiteral("P_Busy"));
     m_busy->setAutoFillBackground(true);
     auto* busyLayout = new QHBoxLayout(m_busy);
@@ -94,21 +95,23 @@ TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(const Texts& texts, Prompt& prompt, QWidget* 
     busyLayout->addWidget(m_busyText);
     busyLayout->addWidget(m_busyBar);
     m_busy->hide();
+    auto* overGrid = new QGridLayout(m_grid->viewport());
+    overGrid->addWidget(m_busy, 0, 0, Qt::AlignCenter);
 
     retranslate();
 }
 
-TFEtherNEtIP_EDS::~TFEtherNEtIP_EDS() = default;
+TFEtherNetIP_EDS::~TFEtherNetIP_EDS() = default;
 
-void TFEtherNEtIP_EDS::retranslate()
+void TFEtherNetIP_EDS::retranslate()
 {
-    setWindowTitle(m_state.text(TextId::EdsConnectionCaption));
-    m_title->setDescription(m_state.text(TextId::EdsConnectionDescription));
-    m_ok->setText(m_state.text(TextId::EdsConnectionOk));
-    m_cancel->setText(m_state.text(TextId::EdsConnectionCancel));
-    m_ok->setToolTip(m_state.text(TextId::EdsConnectionOkHint));
-    m_cancel->setToolTip(m_state.text(TextId::EdsConnectionCancelHint));
-    m_busyText->setText(m_state.text(TextId::EdsReadingFile));
+    setWindowTitle(m_texts.text(TextId::EdsConnectionCaption));
+    m_title->setDescription(m_texts.text(TextId::EdsConnectionDescription));
+    m_ok->setText(m_texts.text(TextId::EdsConnectionOk));
+    m_cancel->setText(m_texts.text(TextId::EdsConnectionCancel));
+    m_ok->setToolTip(m_texts.text(TextId::EdsConnectionOkHint));
+    m_cancel->setToolTip(m_texts.text(TextId::EdsConnectionCancelHint));
+    m_busyText->setText(m_texts.text(TextId::EdsReadingFile));
     QStringList titles;
     for (const TextId e :
          {TextId::EdsConnectionColumnNumber, TextId::EdsConnectionColumnName, TextId::EdsConnectionColumnHelp,
@@ -116,12 +119,12 @@ void TFEtherNEtIP_EDS::retranslate()
           TextId::EdsConnectionColumnInstanceTO, TextId::EdsConnectionColumnConnPointTO,
           TextId::EdsConnectionColumnDimHeaderOT, TextId::EdsConnectionColumnDimHeaderTO,
           TextId::EdsConnectionColumnSizeOT, TextId::EdsConnectionColumnSizeTO})
-        titles << m_state.text(e);
+        titles << m_texts.text(e);
     m_model->setTitles(titles);
     fitColumns();
 }
 
-void TFEtherNEtIP_EDS::fitColumns()
+void TFEtherNetIP_EDS::fitColumns()
 {
     fitColumnsToTitles(m_grid, kColumnWidths);
     // The names and help texts take the width they need, so that a window wide enough shows them
@@ -134,22 +137,22 @@ void TFEtherNEtIP_EDS::fitColumns()
     }
 }
 
-void TFEtherNEtIP_EDS::showEvent(QShowEvent* event)
+void TFEtherNetIP_EDS::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // A window restored by the window system is the same showing: the chosen row stays.
     if (!event->spontaneous())
-        FormShow();
+        startReading();
 }
 
-void TFEtherNEtIP_EDS::FormShow()
+void TFEtherNetIP_EDS::startReading()
 {
     m_close->stop();
     m_eds = qx::EdsReader();
     m_model->reset(&m_eds);
     auto job = std::make_shared<ReadJob>();
     m_job = job;
-    const std::function<std::shared_ptr<ReadJob>()> reading = [job, read = m_read, file = EDS_FileName] {
+    const std::function<std::shared_ptr<ReadJob>()> reading = [job, read = m_read, file = m_edsFile] {
         try {
             read(job->eds, file);
         } catch (...) {
@@ -166,7 +169,7 @@ void TFEtherNEtIP_EDS::FormShow()
         setBusy(true);
 }
 
-void TFEtherNEtIP_EDS::finishReading()
+void TFEtherNetIP_EDS::finishReading()
 {
     const std::shared_ptr<ReadJob> job = std::move(m_job);
     m_job.reset();
@@ -176,24 +179,21 @@ void TFEtherNEtIP_EDS::finishReading()
     // connections.
     if (job->error)
         guarded(m_prompt, this, [&] { std::rethrow_exception(job->error); });
-    ShowDatainGrid();
+    showConnections();
     m_grid->setFocus(Qt::OtherFocusReason); // every showing starts in the list of connections
 }
 
-void TFEtherNEtIP_EDS::done(int result)
+void TFEtherNetIP_EDS::done(int result)
 {
     m_job.reset();
     setBusy(false);
     QDialog::done(result);
 }
 
-void TFEtherNEtIP_EDS::setBusy(bool busy)
+void TFEtherNetIP_EDS::setBusy(bool busy)
 {
     m_ok->setEnabled(!busy);
     if (busy) {
-        const QSize hint = m_busy->sizeHint();
-        const QRect area = m_grid->geometry();
-        m_busy->setGeometry(QRect(area.center() - QPoint(hint.width() / 2, hint.height() / 2), hint));
         m_busy->raise();
         m_busy->show();
         setCursor(Qt::BusyCursor);
@@ -203,7 +203,7 @@ void TFEtherNEtIP_EDS::setBusy(bool busy)
     }
 }
 
-void TFEtherNEtIP_EDS::ShowDatainGrid()
+void TFEtherNetIP_EDS::showConnections()
 {
     m_model->reset(&m_eds);
     fitColumns();
@@ -217,22 +217,22 @@ void TFEtherNEtIP_EDS::ShowDatainGrid()
     m_grid->setCurrentIndex(m_model->index(0, 0));
 }
 
-void TFEtherNEtIP_EDS::TCloseTimer()
+void TFEtherNetIP_EDS::reportNoConnection()
 {
     m_close->stop();
-    m_prompt.error(this, m_state.text(TextId::ErrorNoValidConnection));
+    m_prompt.error(this, m_texts.text(TextId::ErrorNoValidConnection));
     reject();
 }
 
-std::optional<TFEtherNEtIP_EDS::Choice> TFEtherNEtIP_EDS::run(const std::string& edsFile)
+std::optional<TFEtherNetIP_EDS::Choice> TFEtherNetIP_EDS::run(const std::string& edsFile)
 {
-    EDS_FileName = edsFile;
+    m_edsFile = edsFile;
     if (exec() != QDialog::Accepted)
         return std::nullopt;
     return Choice{m_eds, selectedConnection()};
 }
 
-int TFEtherNEtIP_EDS::selectedConnection() const
+int TFEtherNetIP_EDS::selectedConnection() const
 {
     if (m_eds.List_Conn.empty())
         return -1;
@@ -241,11 +241,6 @@ int TFEtherNEtIP_EDS::selectedConnection() const
         return -1;
     const int row = rows.front().row();
     return row < static_cast<int>(m_eds.List_Conn.size()) ? row : -1;
-}
-
-QString TFEtherNEtIP_EDS::cellText(int row, int column) const
-{
-    return m_model->cellText(row, column);
 }
 
 } // namespace qx::gui

@@ -3,7 +3,7 @@
 #include "gui/app/TFOfficinaFirmWare.h"
 #include "gui/common/GridView.h"
 #include "gui/common/ProgramState.h"
-#include "gui/eip/TFEtherNEtIP_EDS.h"
+#include "gui/eip/TFEtherNetIP_EDS.h"
 
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
@@ -49,6 +49,13 @@ QStringList rowTexts(QTableView* grid, int row)
     return r;
 }
 
+// The row of the grid selected (the connection chosen), -1 when none is.
+int selectedRow(QTableView* grid)
+{
+    const QModelIndexList rows = grid->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.front().row();
+}
+
 } // namespace
 
 class TestEdsChooser : public QObject
@@ -63,7 +70,7 @@ private slots:
     void listsTheConnectionsAndChooses()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
+        TFEtherNetIP_EDS dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
         QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QStringList first, titles;
@@ -74,7 +81,7 @@ private slots:
             first = rowTexts(grid, 0);
             for (int c = 0; c < 9; ++c)
                 titles << grid->model()->headerData(c, Qt::Horizontal).toString();
-            selectedAtStart = dlg.selectedConnection();
+            selectedAtStart = selectedRow(grid);
             // Whole-row selection; no cell can be edited.
             const QModelIndex cell = grid->model()->index(2, 4);
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
@@ -82,7 +89,7 @@ private slots:
             selectedCells = grid->selectionModel()->selectedIndexes().size();
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
-        const std::optional<TFEtherNEtIP_EDS::Choice> choice = dlg.run(fixture(kOpener));
+        const std::optional<TFEtherNetIP_EDS::Choice> choice = dlg.run(fixture(kOpener));
         QVERIFY(choice);
         QCOMPARE(rows, 3);
         QCOMPARE(selectedAtStart, 0);
@@ -99,8 +106,8 @@ private slots:
         QCOMPARE(grid->model()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("Size O > T"));
         QCOMPARE(grid->model()->headerData(10, Qt::Horizontal).toString(), QStringLiteral("Size T > O"));
         QCOMPARE(choice->connection, 2);
-        QCOMPARE(dlg.cellText(2, 4), QStringLiteral("153"));
-        QCOMPARE(dlg.cellText(2, 7), QStringLiteral("3")); // header code 3 O>T is shown as a number
+        QCOMPARE(rowTexts(grid, 2)[4], QStringLiteral("153"));
+        QCOMPARE(rowTexts(grid, 2)[7], QStringLiteral("3")); // header code 3 O>T is shown as a number
         QCOMPARE(choice->eds.VendCode, 1);
         QVERIFY(prompt.messages.isEmpty());
     }
@@ -109,7 +116,7 @@ private slots:
     void canBeEnlargedAndKeepsItsSize()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
+        TFEtherNetIP_EDS dlg(m_state.texts, prompt);
         QVERIFY(dlg.windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(dlg.maximumWidth() > 1150 && dlg.maximumHeight() > 337);
         QSize first, second;
@@ -132,7 +139,7 @@ private slots:
     void keyboardAndHints()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
+        TFEtherNetIP_EDS dlg(m_state.texts, prompt);
         QWidget* focused = nullptr;
         QString tip, text;
         test::whenModalShown([&](QWidget* w) {
@@ -160,7 +167,7 @@ private slots:
     void cancelGivesCancel()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
+        TFEtherNetIP_EDS dlg(m_state.texts, prompt);
         test::whenModalShown([&](QWidget* w) { QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton); });
         QVERIFY(!dlg.run(fixture(kOpener)));
         QVERIFY(prompt.messages.isEmpty());
@@ -172,13 +179,13 @@ private slots:
         for (const std::string& file :
              {fixture("missing.eds"), std::string(QX_TEST_FIXTURES) + "/eds-cases/no_connection.eds"}) {
             RecordingPrompt prompt;
-            TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
+            TFEtherNetIP_EDS dlg(m_state.texts, prompt);
             auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
             QVERIFY(!dlg.run(file)); // closed by the timer, nothing clicked
             QCOMPARE(prompt.errors(), QStringList{QStringLiteral("Error!! No Valid Connection found")});
             QCOMPARE(grid->model()->rowCount(), 1);
             QCOMPARE(rowTexts(grid, 0).join(QString()), QString());
-            QCOMPARE(dlg.selectedConnection(), -1);
+            QCOMPARE(selectedRow(grid), -1);
             QVERIFY(!dlg.findChild<QTimer*>(QStringLiteral("TClose"))->isActive());
         }
     }
@@ -186,7 +193,7 @@ private slots:
     void restoringAMinimisedWindowKeepsTheChoice()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
+        TFEtherNetIP_EDS dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
         test::whenModalShown([&](QWidget* w) {
             grid->selectRow(2);
@@ -196,7 +203,7 @@ private slots:
             test::screenshot(w, QStringLiteral("review-TFEtherNEtIP_EDS"));
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
-        const std::optional<TFEtherNEtIP_EDS::Choice> choice = dlg.run(fixture(kOpener));
+        const std::optional<TFEtherNetIP_EDS::Choice> choice = dlg.run(fixture(kOpener));
         QVERIFY(choice);
         QCOMPARE(choice->connection, 2);
     }
@@ -204,14 +211,16 @@ private slots:
     void eachShowingReadsAnew()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
+        TFEtherNetIP_EDS dlg(m_state.texts, prompt);
+        auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
         test::whenModalShown([&](QWidget* w) { QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton); });
-        const std::optional<TFEtherNEtIP_EDS::Choice> choice = dlg.run(fixture(kOpener));
+        const std::optional<TFEtherNetIP_EDS::Choice> choice = dlg.run(fixture(kOpener));
         QVERIFY(choice);
         QCOMPARE(choice->eds.List_Conn.size(), size_t(3));
+        // The next showing forgets the connections of the file before.
         QVERIFY(!dlg.run(fixture("missing.eds")));
-        QVERIFY(dlg.eds().List_Conn.empty());
-        QCOMPARE(dlg.eds().VendCode, 0);
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(rowTexts(grid, 0).join(QString()), QString());
     }
 
     void textsAndLanguageSwitch()
@@ -219,8 +228,8 @@ private slots:
         test::TestProgramFolder folder;
         RecordingPrompt prompt;
         TFOfficinaFirmWare main(folder.path(), prompt);
-        TFEtherNEtIP_EDS chooser(main.state().texts, prompt, &main);
-        TFEtherNEtIP_EDS* dlg = &chooser;
+        TFEtherNetIP_EDS chooser(main.state().texts, prompt, &main);
+        TFEtherNetIP_EDS* dlg = &chooser;
         QVERIFY(dlg);
         QCOMPARE(dlg->windowTitle(), QStringLiteral("EtherNet/IP EDS Decode - Select the Connection to use"));
         QCOMPARE(dlg->findChild<QLabel*>(QStringLiteral("L_SW_Desc"))->text(),
@@ -239,7 +248,7 @@ private slots:
     void screenshotWithARealFile()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
+        TFEtherNetIP_EDS dlg(m_state.texts, prompt);
         QSize size;
         QList<int> widths;
         bool nameCut = false;
@@ -271,7 +280,7 @@ private slots:
         // The reading goes on until the test lets it (or half a minute has passed, a hang guard),
         // so that the look at the busy window comes while it reads, on a machine under any load.
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
+        TFEtherNetIP_EDS dlg(m_state.texts, prompt);
         auto release = std::make_shared<std::atomic<bool>>(false);
         auto readEnded = std::make_shared<std::atomic<bool>>(false);
         const auto slowRead = [release, readEnded](qx::EdsReader& eds, const std::string& file) {
@@ -286,17 +295,17 @@ private slots:
         test::whenModalShown([&](QWidget* w) {
             QTest::qWait(150);
             auto* busy = w->findChild<QWidget*>(QStringLiteral("P_Busy"));
-            busyShown = busy && busy->isVisible() && dlg.isReading();
+            busyShown = busy && busy->isVisible();
             okDisabled = !button(w, "Btn_OK")->isEnabled();
             painted = !w->grab().isNull();
             test::screenshot(w, QStringLiteral("TFEtherNEtIP_EDS-busy"));
             *release = true;
-            QTRY_VERIFY_WITH_TIMEOUT(!dlg.isReading(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(button(w, "Btn_OK")->isEnabled(), 5000);
             busyGone = !busy->isVisible();
             rows = w->findChild<QTableView*>(QStringLiteral("ACG"))->model()->rowCount();
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
-        const std::optional<TFEtherNEtIP_EDS::Choice> choice =
+        const std::optional<TFEtherNetIP_EDS::Choice> choice =
             dlg.run(fixture("JonasFernandezGITHUB__SICK-Inspector-Ethernet-IP-guide__InspectorPI50_Kamera.eds"));
         QVERIFY(choice);
         QVERIFY(busyShown);
@@ -318,14 +327,14 @@ private slots:
         QTRY_VERIFY(*readEnded);
         QTest::qWait(50); // the forgotten reading's way back through the event loop
         QVERIFY(prompt.messages.isEmpty());
-        QVERIFY(!dlg.isReading());
+        QVERIFY(!dlg.findChild<QWidget*>(QStringLiteral("P_Busy"))->isVisibleTo(&dlg));
     }
 
     void connectionPointsChosenByParameters()
     {
         // The vision sensor's paths take their connection points from [Params]: "2C [Param14]".
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
+        TFEtherNetIP_EDS dlg(m_state.texts, prompt);
         QStringList first;
         int rows = 0;
         test::whenModalShown([&](QWidget* w) {
@@ -335,7 +344,7 @@ private slots:
             test::screenshot(w, QStringLiteral("TFEtherNEtIP_EDS-parameter-paths"));
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
-        const std::optional<TFEtherNEtIP_EDS::Choice> choice =
+        const std::optional<TFEtherNetIP_EDS::Choice> choice =
             dlg.run(fixture("JonasFernandezGITHUB__SICK-Inspector-Ethernet-IP-guide__InspectorPI50_Kamera.eds"));
         QVERIFY(choice);
         QVERIFY(prompt.messages.isEmpty());
@@ -351,7 +360,7 @@ private slots:
     void enterAndDoubleClickChooseAConnection()
     {
         RecordingPrompt prompt;
-        TFEtherNEtIP_EDS dlg(m_state.texts, prompt);
+        TFEtherNetIP_EDS dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
         bool closedByEnter = false;
         test::whenModalShown([&](QWidget* w) {
@@ -362,7 +371,7 @@ private slots:
             if (!closedByEnter)
                 QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
         });
-        std::optional<TFEtherNEtIP_EDS::Choice> choice = dlg.run(fixture(kOpener));
+        std::optional<TFEtherNetIP_EDS::Choice> choice = dlg.run(fixture(kOpener));
         QVERIFY(closedByEnter);
         QVERIFY(choice);
         QCOMPARE(choice->connection, 1);
@@ -400,4 +409,4 @@ private slots:
 };
 
 QTEST_MAIN(TestEdsChooser)
-#include "test_TFEtherNEtIP_EDS.moc"
+#include "test_TFEtherNetIP_EDS.moc"

@@ -26,12 +26,12 @@ struct Texts;
 
 // The EDS connection chooser: lists the connections an adapter's EDS file offers and lets the
 // user pick the one the connection rules editor imports.
-class TFEtherNEtIP_EDS : public Retranslating<QDialog>
+class TFEtherNetIP_EDS : public Retranslating<QDialog>
 {
     Q_OBJECT
 public:
-    TFEtherNEtIP_EDS(const Texts& texts, Prompt& prompt, QWidget* parent = nullptr);
-    ~TFEtherNEtIP_EDS() override;
+    TFEtherNetIP_EDS(const Texts& texts, Prompt& prompt, QWidget* parent = nullptr);
+    ~TFEtherNetIP_EDS() override;
 
     void retranslate() override;
 
@@ -46,21 +46,10 @@ public:
     // file could not be read.
     std::optional<Choice> run(const std::string& edsFile);
 
-    // The reading of the last showing: identity, List_Conn and the path buffer.
-    const qx::EdsReader& eds() const { return m_eds; }
-    // The connection of the selected row (index into List_Conn), -1 when none is selected.
-    int selectedConnection() const;
-    // A cell text of the grid as shown (row = connection index from 0).
-    QString cellText(int row, int column) const;
-
-    void ShowDatainGrid();
-    void TCloseTimer();
-
-    // How a showing reads the file (tests slow it down to see the busy indication).
+    // How a showing reads the file (a reading of the file itself unless set; tests slow it down
+    // to see the busy indication).
     using ReadFunction = std::function<void(qx::EdsReader&, const std::string&)>;
     void setReadFunction(ReadFunction read) { m_read = std::move(read); }
-    // True while a reading that takes long is still running (the busy indication shows).
-    bool isReading() const { return m_job != nullptr; }
 
     // Closing forgets a reading still running.
     void done(int result) override;
@@ -68,16 +57,25 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 
+private slots:
+    // A file without a connection to offer: says so once the window is on the screen, and closes.
+    void reportNoConnection();
+
 private:
     struct ReadJob;
     void fitColumns();
-    void FormShow();
+    // Every showing reads the file anew, off the window's thread.
+    void startReading();
+    // The connections read, the first one chosen.
+    void showConnections();
+    // The connection of the selected row (index into List_Conn), -1 when none is selected.
+    int selectedConnection() const;
     // Takes the reading over once it is done: the grid, the message of a file that cannot be read.
     void finishReading();
     void setBusy(bool busy);
 
-    const Texts& m_state;     // the texts and the number format
-    std::string EDS_FileName; // the file the showing reads
+    const Texts& m_texts;  // the texts and the number format
+    std::string m_edsFile; // the file the showing reads
     Prompt& m_prompt;
     qx::EdsReader m_eds;
     TitleBand* m_title;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "eip/ConnectionRule.h"
+
+#include <QTableView>
+#include <QWidget>
+
+#include <memory>
+
+namespace qx::gui
+{
+class Prompt;
+class TFEtherNetIP_Master_Access;
+class RulesTableModel;
+
+class ConnectionTestPanel;
+struct ProgramState;
+} // namespace qx::gui
+
+namespace qx::gui::test
+{
+
+// The rules editor over the open project of state, as the main window opens it: the project read
+// from its files as they are now (errors fail the test; without a folder, an empty project), OK saving the rules
+// through the project model, Browse Network looking in the program folder, arranged as the user left the last one.
+std::unique_ptr<TFEtherNetIP_Master_Access> openRulesEditor(ProgramState& state, Prompt& prompt,
+                                                            QWidget* parent = nullptr);
+
+// The parts of an editor its tests look into: the grid (ACG), its model with the table of rules
+// and their descriptions, and the results of Test Connections.
+QTableView* rulesGrid(const TFEtherNetIP_Master_Access& editor);
+RulesTableModel* rulesModel(const TFEtherNetIP_Master_Access& editor);
+RulesTable& editedRules(const TFEtherNetIP_Master_Access& editor);
+ConnectionTestPanel* testPanel(const TFEtherNetIP_Master_Access& editor);
+
+// Types text into a cell of the editor's grid (row 1..10) as the user does: the cell made
+// current, F2 opens its editor, the text replaces what stood there, Return commits it. True when
+// the editor closed and the cell holds the text.
+bool typeInto(TFEtherNetIP_Master_Access& editor, int row, int column, const QString& text);
+
+// Ticks or clears a check-box cell of the editor's grid (row 1..10) as the user does: the cell
+// made current and Space pressed when it is not as wanted. True when it is as wanted then.
+bool tick(TFEtherNetIP_Master_Access& editor, int row, int column, bool ticked);
+
+} // namespace qx::gui::test
