@@ -206,8 +206,8 @@ private slots:
         f.writeRules(rules);
         f.writeParGen("100", "50");
         f.show();
-        QCOMPARE(f.form->sizes().Num_Byte_In, 50);
-        QCOMPARE(f.form->sizes().Num_Byte_Out, 100);
+        QCOMPARE(f.form->sizes().toMaster, 50);
+        QCOMPARE(f.form->sizes().fromMaster, 100);
         QCOMPARE(f.descriptions(), QStringLiteral("- - adapter.eds - - - - - - -"));
         QCOMPARE(
             f.totals(),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/CommSettings.h"
+
 #include <filesystem>
 #include <string>
 
@@ -10,7 +12,7 @@ namespace qx
 struct Settings
 {
     std::string Project_Name;
-    std::string Last_IP_Address = "192.168.2.205";
+    std::string Last_IP_Address = kFactoryAddressText;
     std::string Current_Language = "English";
     bool Enable_Internet = false;
     bool Enable_Update = false;

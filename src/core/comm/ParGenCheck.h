@@ -84,7 +84,7 @@ std::optional<TextId> Controllo_Dati(const ParGenFields& fields);
 // What the dialog shows when it opens: the file's texts key by key, the dialog default for a
 // missing key, the gateway ticked only for exactly "1", the port always 44818. Without a file
 // (nothing), every field holds its dialog default.
-ParGenFields parGenFields(const std::optional<ParGenDoc>& doc);
+ParGenFields parGenFields(const std::optional<CommSettings>& settings);
 
 // The 17 values Save_ParGen writes for the fields: the texts as typed, "1"/"0" for the gateway
 // flag, and always "44818" for the port.

@@ -134,7 +134,7 @@ private:
     // The steps of Compile_Bin, in their order.
     void Init_Param_Block();
     void Clear_Conn_Records();
-    void Load_ParGen_To_Image(const std::optional<ParGenDoc>& parGen);
+    void Load_ParGen_To_Image(const std::optional<CommSettings>& settings);
     void Load_Rules_To_Image(const std::vector<RulesFileRow>& rows, uint32_t tableAddress);
     size_t Pack_Param_Block(size_t position);
     size_t Pack_Conn_Table(size_t position);

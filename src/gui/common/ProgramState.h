@@ -99,7 +99,7 @@ struct WindowArrangement
 // What the windows remember for the user during a run (some of it also between two runs).
 struct Session
 {
-    std::string Last_IP_Address = "192.168.2.205";
+    std::string Last_IP_Address = kFactoryAddressText;
     std::string Last_EDS_Folder; // where Import EDS starts
     int Last_Update_Option = 0;
     bool Last_Read_Back = true;

@@ -332,9 +332,9 @@ void TFEtherNetIP_Master_Access::FormShow()
     // descriptions of the previous showing are discarded.
     m_rules = RulesTable{};
     m_doCopy = false;
-    m_sizes = RulesSizes{};
+    m_sizes = AreaSizes{};
     m_model->refreshAll();
-    m_sizes = rulesSizesFromFile(m_project.ParGen_File());
+    m_sizes = areaSizesFromFile(m_project.ParGen_File());
     updateTotals();
     Read_Rules_File(m_project.Rules_File(), m_rules, m_texts.decimalSeparator);
     m_model->refreshAll();
@@ -362,10 +362,10 @@ void TFEtherNetIP_Master_Access::updateTotals()
     const QString form = m_texts.text(TextId::RulesTotalsForm);
     // Each total names the way its bytes travel, so that "In" and "Out" need no hint.
     QString text = totalPart(m_texts.text(TextId::RulesTotalIn) + m_texts.text(TextId::RulesTotalInDirection), form,
-                             totals.input, m_sizes.Num_Byte_In) +
+                             totals.input, m_sizes.toMaster) +
                    m_texts.text(TextId::RulesTotalsSeparator).toHtmlEscaped() +
                    totalPart(m_texts.text(TextId::RulesTotalOut) + m_texts.text(TextId::RulesTotalOutDirection), form,
-                             totals.output, m_sizes.Num_Byte_Out);
+                             totals.output, m_sizes.fromMaster);
     // Rows that OK would not save are said above the totals, as OK's question says it.
     if (const std::optional<RulesCut> cut = m_model->cut())
         text = QStringLiteral("<span style=\"color:#d00000\">") +

@@ -58,7 +58,7 @@ public:
     QTableView* grid() const { return m_grid; }
     // The grid row (1..10) the row commands act on.
     int selectedRow() const;
-    RulesSizes sizes() const { return m_sizes; }
+    AreaSizes sizes() const { return m_sizes; }
 
     void Btn_OKClick();
     void Btn_DelRowClick();
@@ -102,7 +102,7 @@ private:
     Session& m_session;
     Prompt& m_prompt;
     RulesTable m_rules;
-    RulesSizes m_sizes;
+    AreaSizes m_sizes;
     bool m_doCopy = false; // Do_Copy
     QStringList m_hint;    // Hint
 
