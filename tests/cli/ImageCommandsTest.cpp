@@ -37,9 +37,7 @@ std::string copyProject(const test::TempDir& dir, const std::string& name)
 
 std::string expectedImage(const std::string& project)
 {
-    ConfigImage img;
-    img.Compile_Bin(projectParGenFile(project), projectRulesFile(project));
-    return img.bytes();
+    return compileImage(openProject(utf8Path(project), '.'));
 }
 
 size_t lines(const std::string& text)

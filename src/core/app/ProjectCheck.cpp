@@ -28,8 +28,7 @@ std::optional<ProjectRefusal> checkProject(const Project& project)
     // The editor's table holds ten rows and its check stops at the first enabled row without an
     // address; the compiler reads every row of the file. Its refusals come last, as its own.
     try {
-        ConfigImage image;
-        image.Compile_Bin(project);
+        compileImage(project);
     } catch (const CompileError& e) {
         return ProjectRefusal{e.entry(), std::nullopt, e.number()};
     }

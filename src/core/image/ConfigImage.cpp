@@ -242,15 +242,6 @@ void ConfigImage::Compile_Bin(const Project& project)
     *this = std::move(fresh);
 }
 
-void ConfigImage::Compile_Bin(const std::filesystem::path& parGenFile, const std::filesystem::path& rulesFile)
-{
-    Project project;
-    project.commSettings = loadParGen(parGenFile);
-    // The compiler reads no configuration description, so their number format does not matter.
-    project.connectionRules = readRulesRows(rulesFile, '.');
-    Compile_Bin(project);
-}
-
 std::string compileImage(const Project& project)
 {
     ConfigImage image;

@@ -115,12 +115,10 @@ class ConfigImage
 public:
     ConfigImage();
 
-    // Compile_Bin: the image of the project. Missing files give the defaults; CompileError for
-    // rules the image cannot hold. On an error the last image stays as it was.
+    // The image of the project, its parts kept for reading them one by one (compileImage gives
+    // its bytes). Missing files give the defaults; CompileError for rules the image cannot hold.
+    // On an error the last image stays as it was.
     void Compile_Bin(const Project& project);
-    // The same for the two files given (read by their readers first): XmlError for a file that
-    // is not well-formed.
-    void Compile_Bin(const std::filesystem::path& parGenFile, const std::filesystem::path& rulesFile);
 
     const std::array<uint8_t, kParamBlockSize>& paramBlock() const { return m_paramBlock; }
     const ConnRecord& record(int k) const { return m_records.at(static_cast<size_t>(k)); }
@@ -149,8 +147,8 @@ private:
     uint32_t m_imageLength = 0;
 };
 
-// The image of a project, as "Update Device UDP" writes it to bin/bank.bin. CompileError for
-// rules the image cannot hold.
+// The image of a project, as Update Device and `qx40917 compile` write it to bin/bank.bin: the one
+// way an image is made. CompileError for rules the image cannot hold.
 std::string compileImage(const Project& project);
 
 // Parse_Byte_List: the values 0..255 of a comma-separated list; other pieces are skipped.

@@ -491,19 +491,20 @@ void TFOfficinaFirmWare::stepProfibusGsd()
 void TFOfficinaFirmWare::stepUpdateDevice()
 {
     const qx::TextTable& texts = m_state.texts.Text_Table;
+    std::string image;
     const bool compiled = guarded(m_prompt, this, [&] {
         const Project project = openProject(m_state.project.paths.folder, m_state.texts.decimalSeparator);
         // A refusal speaks the user's language: the entry's own text, with its row or number.
         if (const auto refusal = checkProject(project))
             throw std::runtime_error(projectRefusalMessage(*refusal, texts));
-        m_image.Compile_Bin(project);
+        image = compileImage(project);
     });
     if (!compiled)
         return;
     // A bank.bin that cannot be written is reported and ends the step: going on would hand the
     // updater an image older than the project (or none). The atomic save leaves the earlier file
     // as it was. A project folder copied without its bin folder gets one.
-    const bool saved = guarded(m_prompt, this, [this] { saveImage(m_state.project.paths, m_image.bytes()); });
+    const bool saved = guarded(m_prompt, this, [&] { saveImage(m_state.project.paths, image); });
     if (!saved)
         return;
     TFBoot dialog(m_state.texts, m_state.folders, m_state.project, m_state.session, m_prompt, this);
