@@ -231,7 +231,7 @@ private slots:
         check(m_main.get(), QStringLiteral("TFOfficinaFirmWare-NoProject"));
         QCOMPARE(outOfTheProjectFrame(m_main.get()), QStringList());
         ProgramState& s = m_main->state();
-        s.project.open(s.folders.Projects_Folder(), "A project with a rather long name for its frame");
+        s.project.open(s.folders.layout.projectsFolder(), "A project with a rather long name for its frame");
         // The link to a newer version, as the version check shows it.
         m_main->findChild<QLabel*>(QStringLiteral("LL_Update"))->show();
         m_main->Set_Lang();
@@ -261,7 +261,7 @@ private slots:
         ProgramState& s = m_main->state();
         const QString project = QStringLiteral("PROJECTS/A project with a rather long name for its frame/");
         QVERIFY(test::copyProjectFiles("iomap", m_folder.file(project)));
-        s.project.open(s.folders.Projects_Folder(), "A project with a rather long name for its frame");
+        s.project.open(s.folders.layout.projectsFolder(), "A project with a rather long name for its frame");
         const std::unique_ptr<QDialog> d =
             test::createDialog(*m_main, m_prompt, QStringLiteral("TFEtherNetIP_Master_Access"));
         auto* editor = static_cast<TFEtherNetIP_Master_Access*>(d.get());
@@ -288,7 +288,7 @@ private slots:
                                "Num_Input=\"4\" Start_Output=\"0\" Num_Output=\"2\" Time_Poll=\"10\"/>"
                                "<row Enable=\"Y\" IP_Address=\"\"/><row Enable=\"Y\" IP_Address=\"10.0.0.3\" "
                                "Num_Input=\"8\"/></EtherNetIP_Master_Access>"));
-        s.project.open(s.folders.Projects_Folder(), "A project with a rather long name for its frame");
+        s.project.open(s.folders.layout.projectsFolder(), "A project with a rather long name for its frame");
         const std::unique_ptr<QDialog> d =
             test::createDialog(*m_main, m_prompt, QStringLiteral("TFEtherNetIP_Master_Access"));
         auto* editor = static_cast<TFEtherNetIP_Master_Access*>(d.get());
@@ -336,7 +336,7 @@ private slots:
                                                             test::simulatorRow(QStringLiteral("127.0.0.151"),
                                                                                {{QStringLiteral("Connection_Point_O_T"),
                                                                                  QStringLiteral("150")}})}));
-        s.project.open(s.folders.Projects_Folder(), "A project with a rather long name for its frame");
+        s.project.open(s.folders.layout.projectsFolder(), "A project with a rather long name for its frame");
 
         NetworkAccess network;
         network.port = device.port();

@@ -70,15 +70,15 @@ struct Fixture
         form = std::make_unique<TFEtherNetIP_Master_Access>(state.texts, state.project, state.preferences,
                                                             state.session, prompt);
     }
-    void writeRules(const RulesTable& rules) { Write_Rules_File(state.project.Rules_File(), rules, '.'); }
+    void writeRules(const RulesTable& rules) { Write_Rules_File(state.project.paths.rulesFile(), rules, '.'); }
     void writeParGen(const char* nbIn, const char* nbOut)
     {
-        test::writeAll(qs(state.project.ParGen_File()), QByteArray("<Par_Gen><PROFINET_NB_IN>") + nbIn +
-                                                            "</PROFINET_NB_IN><PROFINET_NB_OUT>" + nbOut +
-                                                            "</PROFINET_NB_OUT></Par_Gen>");
+        test::writeAll(qs(state.project.paths.parGenFile()), QByteArray("<Par_Gen><PROFINET_NB_IN>") + nbIn +
+                                                                 "</PROFINET_NB_IN><PROFINET_NB_OUT>" + nbOut +
+                                                                 "</PROFINET_NB_OUT></Par_Gen>");
     }
-    QByteArray rulesFile() const { return test::readAll(qs(state.project.Rules_File())); }
-    bool rulesFileExists() const { return QFile::exists(qs(state.project.Rules_File())); }
+    QByteArray rulesFile() const { return test::readAll(qs(state.project.paths.rulesFile())); }
+    bool rulesFileExists() const { return QFile::exists(qs(state.project.paths.rulesFile())); }
     void show()
     {
         form->FormShow();
@@ -291,14 +291,14 @@ private slots:
     void malformedFileAbandonsTheShowing()
     {
         Fixture f;
-        test::writeAll(qs(f.state.project.Rules_File()), "<EtherNetIP_Master_Access><row Enable=");
+        test::writeAll(qs(f.state.project.paths.rulesFile()), "<EtherNetIP_Master_Access><row Enable=");
         QCOMPARE(f.form->exec(), int(QDialog::Rejected));
         QCOMPARE(f.prompt.errors().size(), 1);
         QVERIFY(f.prompt.errors()[0].contains(QStringLiteral("EtherNetIP_Master_Rules.xml")));
         QVERIFY(!f.form->isVisible());
 
         Fixture g;
-        test::writeAll(qs(g.state.project.ParGen_File()), "<Par_Gen>");
+        test::writeAll(qs(g.state.project.paths.parGenFile()), "<Par_Gen>");
         QCOMPARE(g.form->exec(), int(QDialog::Rejected));
         QCOMPARE(g.prompt.errors().size(), 1);
     }
@@ -1026,7 +1026,7 @@ private slots:
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
         QVERIFY(folder.mkpath(QStringLiteral("PROJECTS/P1")));
-        w.state().project.open(w.state().folders.Projects_Folder(), "P1");
+        w.state().project.open(w.state().folders.layout.projectsFolder(), "P1");
         bool shown = false;
         test::whenModalShown([&](QWidget* dlg) {
             shown = dlg->objectName() == QStringLiteral("TFEtherNetIP_Master_Access");
@@ -1035,7 +1035,7 @@ private slots:
         QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("Btn_EtherNetIP_Access")), Qt::LeftButton);
         QVERIFY(shown);
         QVERIFY(prompt.messages.isEmpty());
-        QVERIFY(QFile::exists(qs(w.state().project.Rules_File())));
+        QVERIFY(QFile::exists(qs(w.state().project.paths.rulesFile())));
     }
 
     void screenshotWithRows()

@@ -77,7 +77,7 @@ private slots:
         QVERIFY(qx::decodeImage(bank.toStdString()).valid());
 
         // Every click compiles afresh: a changed rules file reaches the next image.
-        QVERIFY(test::writeAll(QString::fromStdString(w.state().project.Rules_File()),
+        QVERIFY(test::writeAll(QString::fromStdString(w.state().project.paths.rulesFile()),
                                "<EtherNetIP_Master_Access></EtherNetIP_Master_Access>"));
         QVERIFY(clickUpdate(w));
         QCOMPARE(test::readAll(bankFile(folder)).size(), 2450);

@@ -290,19 +290,4 @@ uint32_t paramBlockChecksum(const uint8_t* block)
     return sum;
 }
 
-std::string projectParGenFile(const std::string& projectDir)
-{
-    return pathToUtf8(ProjectPaths{utf8Path(projectDir)}.parGenFile());
-}
-
-std::string projectRulesFile(const std::string& projectDir)
-{
-    return pathToUtf8(ProjectPaths{utf8Path(projectDir)}.rulesFile());
-}
-
-std::string projectBankFile(const std::string& projectDir)
-{
-    return pathToUtf8(ProjectPaths{utf8Path(projectDir)}.bankFile());
-}
-
 } // namespace qx

@@ -187,9 +187,4 @@ inline uint32_t loadU32(const uint8_t* p)
            (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// The project's file names as texts (see ProjectPaths).
-std::string projectParGenFile(const std::string& projectDir);
-std::string projectRulesFile(const std::string& projectDir);
-std::string projectBankFile(const std::string& projectDir);
-
 } // namespace qx

@@ -57,8 +57,9 @@ inline std::string defaultEnglishText(TextId entry)
 // Load_Language: Default_Texts, then the file of currentLanguage in languageFolder; when that
 // file is missing, currentLanguage becomes "English" and English.lng is applied if it exists.
 // A file that exists but cannot be read leaves the built-in texts.
-void loadLanguage(TextTable& table, const std::string& languageFolder, std::string& currentLanguage);
+void loadLanguage(TextTable& table, const std::filesystem::path& languageFolder, std::string& currentLanguage);
 // The same over several folders: each file is taken from the first folder that holds it.
-void loadLanguage(TextTable& table, const std::vector<std::string>& languageFolders, std::string& currentLanguage);
+void loadLanguage(TextTable& table, const std::vector<std::filesystem::path>& languageFolders,
+                  std::string& currentLanguage);
 
 } // namespace qx

@@ -179,10 +179,11 @@ void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
     // The program's folders, one level each; a failure is ignored here.
     m_state.folders = ProgramPaths::from(folders);
     const ProgramPaths& paths = m_state.folders;
-    for (const std::string& folder : {paths.Master_Folder(), paths.Projects_Folder(), paths.Language_Folder()}) {
+    for (const std::filesystem::path& folder :
+         {paths.layout.masterFolder(), paths.layout.projectsFolder(), paths.layout.languageFolder()}) {
         std::error_code ec;
         if (!directoryExists(folder))
-            std::filesystem::create_directory(utf8Path(folder), ec);
+            std::filesystem::create_directory(folder, ec);
     }
     m_state.texts.decimalSeparator = systemDecimalSeparator(QLocale::system().decimalPoint().at(0).toLatin1());
 
@@ -191,13 +192,13 @@ void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
     m_state.session.Last_Read_Back = true;
     Settings settings;
     try {
-        settings = readSettingsFile(paths.settingsFile());
+        settings = readSettingsFile(paths.layout.settingsFile());
     } catch (const std::exception& e) {
         // The file is moved aside before anything can write a new one over it, and the message
         // says where it went. The texts are the built-in ones: the language came from the file.
         QString message = QString::fromUtf8(e.what()) + QLatin1Char('\n');
         try {
-            const std::filesystem::path kept = keepSettingsAside(utf8Path(paths.settingsFile()));
+            const std::filesystem::path kept = keepSettingsAside(paths.layout.settingsFile());
             message += qs(defaultEnglishText(TextId::SettingsKeptAside) + "\n\"" + pathToUtf8(kept) + "\"");
         } catch (const std::exception& notKept) {
             message += qs(defaultEnglishText(TextId::SettingsNotKeptAside) + "\n" + notKept.what());
@@ -226,9 +227,8 @@ void TFOfficinaFirmWare::FormCreate(const qx::ProgramFolders& folders)
     // The remembered project, when its folder still exists; otherwise none is open and the
     // name stays remembered.
     const std::string remembered = m_state.project.Project_Name;
-    if (!remembered.empty() &&
-        directoryExists(pathToUtf8(projectFolder(utf8Path(paths.Projects_Folder()), remembered))))
-        m_state.project.open(paths.Projects_Folder(), remembered);
+    if (!remembered.empty() && directoryExists(projectFolder(paths.layout.projectsFolder(), remembered)))
+        m_state.project.open(paths.layout.projectsFolder(), remembered);
     else
         m_state.project.close();
 
@@ -364,7 +364,7 @@ void TFOfficinaFirmWare::Change_Language()
 
 void TFOfficinaFirmWare::Save_Setting()
 {
-    guarded(m_prompt, this, [&] { writeSettingsFile(m_state.folders.settingsFile(), m_state.settings()); });
+    guarded(m_prompt, this, [&] { writeSettingsFile(m_state.folders.layout.settingsFile(), m_state.settings()); });
 }
 
 void TFOfficinaFirmWare::closeEvent(QCloseEvent* event)
@@ -446,7 +446,7 @@ void TFOfficinaFirmWare::Create_New_Project()
 {
     TFNew_Project dialog(m_state.texts, m_state.folders, m_prompt, this);
     if (const std::optional<std::string> created = dialog.run()) {
-        m_state.project.open(m_state.folders.Projects_Folder(), *created);
+        m_state.project.open(m_state.folders.layout.projectsFolder(), *created);
         refreshProjectLabels();
     }
 }
@@ -459,7 +459,7 @@ void TFOfficinaFirmWare::Open_Project()
     if (!chosen)
         return;
     // No project to choose from leaves none open.
-    m_state.project.open(m_state.folders.Projects_Folder(), *chosen);
+    m_state.project.open(m_state.folders.layout.projectsFolder(), *chosen);
     refreshProjectLabels();
 }
 
@@ -475,7 +475,7 @@ void TFOfficinaFirmWare::stepEtherNetIPAccess()
     TFEtherNetIP_Master_Access dialog(m_state.texts, m_state.project, m_state.preferences, m_state.session, m_prompt,
                                       this);
     keepArrangement(dialog, m_state.session);
-    dialog.network().programFolder = m_state.folders.Program_Folder;
+    dialog.network().programFolder = m_state.folders.layout.folder;
     dialog.exec();
 }
 

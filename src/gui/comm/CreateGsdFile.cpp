@@ -15,7 +15,7 @@ namespace qx::gui
 
 void Create_GSD_File(const Texts& texts, const OpenProject& project, Prompt& prompt, QWidget* parent)
 {
-    const std::string parGenFile = project.ParGen_File();
+    const std::string parGenFile = pathToUtf8(project.paths.parGenFile());
     // A settings file that cannot be looked at is reported as such, not as a missing one.
     bool present = false;
     if (!guarded(prompt, parent, [&] { present = presentFile(parGenFile); }))
@@ -36,7 +36,7 @@ void Create_GSD_File(const Texts& texts, const OpenProject& project, Prompt& pro
         }))
         return;
 
-    const QString chosen = prompt.saveFile(parent, texts.text(TextId::GsdSaveCaption), qs(project.Project_Path()),
+    const QString chosen = prompt.saveFile(parent, texts.text(TextId::GsdSaveCaption), qs(project.paths.folder),
                                            QStringLiteral("Generic Station Description (*.gsd)"));
     if (chosen.isEmpty())
         return;

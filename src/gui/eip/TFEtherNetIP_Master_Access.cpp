@@ -334,9 +334,9 @@ void TFEtherNetIP_Master_Access::FormShow()
     m_doCopy = false;
     m_sizes = AreaSizes{};
     m_model->refreshAll();
-    m_sizes = areaSizesFromFile(m_project.ParGen_File());
+    m_sizes = areaSizesFromFile(m_project.paths.parGenFile());
     updateTotals();
-    Read_Rules_File(m_project.Rules_File(), m_rules, m_texts.decimalSeparator);
+    Read_Rules_File(m_project.paths.rulesFile(), m_rules, m_texts.decimalSeparator);
     m_model->refreshAll();
     updateTotals();
     m_grid->setCurrentIndex(m_model->index(0, 1));
@@ -406,7 +406,7 @@ void TFEtherNetIP_Master_Access::Btn_OKClick()
             return;
     }
     if (!guarded(m_prompt, this,
-                 [this] { Write_Rules_File(m_project.Rules_File(), m_rules, m_texts.decimalSeparator); }))
+                 [this] { Write_Rules_File(m_project.paths.rulesFile(), m_rules, m_texts.decimalSeparator); }))
         return;
     for (auto& rule : m_rules)
         rule.config.reset();

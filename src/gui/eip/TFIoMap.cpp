@@ -241,7 +241,7 @@ void TFIoMap::Set_Lang()
 
 void TFIoMap::reload()
 {
-    m_parGen = loadParGen(m_project.ParGen_File());
+    m_parGen = loadParGen(m_project.paths.parGenFile());
     refresh();
 }
 
@@ -311,8 +311,7 @@ void TFIoMap::Btn_ExportClick()
 {
     const QString filter =
         m_texts.text(TextId::IoMapFilterCsv) + QStringLiteral(";;") + m_texts.text(TextId::IoMapFilterJson);
-    QString path =
-        m_prompt.saveFile(this, m_texts.text(TextId::IoMapExportButton), qs(m_project.Project_Path()), filter);
+    QString path = m_prompt.saveFile(this, m_texts.text(TextId::IoMapExportButton), qs(m_project.paths.folder), filter);
     if (path.isEmpty())
         return;
     const bool json = path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);

@@ -293,13 +293,13 @@ void TFBoot::Btn_UpdateClick()
     params.IP_Address_Dev = m_session.Last_IP_Address;
     params.Update_Option = m_session.Last_Update_Option;
     params.Read_Back = m_session.Last_Read_Back;
-    params.Master_Folder = m_folders.Master_Folder();
-    params.Project_Path = m_project.Project_Path();
-    if (!guarded(m_prompt, this, [&] { Compile_XML_Parameter(m_folders.Program_Folder, params); }))
+    params.Master_Folder = m_folders.layout.masterFolder();
+    params.Project_Path = m_project.paths.folder;
+    if (!guarded(m_prompt, this, [&] { Compile_XML_Parameter(m_folders.layout, params); }))
         return;
     // A missing updater, or one the system cannot start, is said so; the parameter file stays for
     // a run by hand.
-    const QString updater = qs(joinPath(m_folders.Program_Folder, kUpdaterProgram));
+    const QString updater = qs(m_folders.layout.updaterProgram());
     if (!m_startProgram(updater, QStringList(), false))
         m_prompt.error(this, m_texts.text(TextId::ErrorUpdaterNotStarted) + updater);
 }

@@ -45,7 +45,7 @@ std::unique_ptr<QDialog> createDialog(TFOfficinaFirmWare& main, Prompt& prompt, 
     if (name == QStringLiteral("TFEtherNetIP_Master_Access")) {
         auto editor =
             std::make_unique<TFEtherNetIP_Master_Access>(s.texts, s.project, s.preferences, s.session, prompt, &main);
-        editor->network().programFolder = s.folders.Program_Folder;
+        editor->network().programFolder = s.folders.layout.folder;
         return editor;
     }
     if (name == QStringLiteral("TFBoot"))
@@ -56,7 +56,7 @@ std::unique_ptr<QDialog> createDialog(TFOfficinaFirmWare& main, Prompt& prompt, 
         return std::make_unique<TFEtherNetIP_Data_Seg>(s.texts, prompt, &main);
     if (name == QStringLiteral("TFBrowseNetwork")) {
         NetworkAccess network;
-        network.programFolder = s.folders.Program_Folder;
+        network.programFolder = s.folders.layout.folder;
         return std::make_unique<TFBrowseNetwork>(s.texts, s.session, network, prompt, &main);
     }
     qFatal("no dialog %s", qPrintable(name));
