@@ -12,7 +12,7 @@ class TextTable;
 // Slots of the language tab: six languages per page.
 inline constexpr int kLanguagesPerPage = 6;
 
-// Create_Lang_List: the names (with ".lng") of the language files in languageFolder, sorted
+// The names (with ".lng") of the language files in languageFolder, sorted
 // ignoring the case of a-z. Folders, links and files the user may not write (read-only) are left
 // out, as are other special files. A missing folder gives an empty list.
 std::vector<std::string> createLangList(const std::filesystem::path& languageFolder);
@@ -34,7 +34,7 @@ int langPageCount(int count);
 // The language name of a list entry: the entry without its last four characters (".lng").
 std::string languageName(const std::string& fileName);
 
-// What Update_Lang_Page shows for page p (from 1).
+// What the options dialog shows on its language page p (from 1).
 struct LangPage
 {
     int page = 1;

@@ -36,11 +36,11 @@ CreateProjectResult createProject(const std::filesystem::path& projectsFolder, c
 // back as "U+0009", the others as themselves.
 std::string forbiddenNameCharacter(std::string_view name);
 
-// Load_Existing_Configuration: the names of the subfolders of projectsFolder, sorted by name
+// The projects: the names of the subfolders of projectsFolder, sorted by name
 // ignoring the case of a-z (the listing itself has no stable order).
 std::vector<std::string> listProjects(const std::filesystem::path& projectsFolder);
 
-// Search_Open_Conf: position of the first name equal to `name` ignoring the case of a-z, or -1.
+// The position of the first name equal to `name` ignoring the case of a-z, or -1.
 int searchOpenConf(const std::vector<std::string>& names, const std::string& name);
 
 } // namespace qx

@@ -36,7 +36,7 @@ Settings parseSettings(const std::string& xmlText);
 // file). Returns where it is now; FileError with the system's message when it cannot be moved.
 std::filesystem::path keepSettingsAside(const std::filesystem::path& path);
 
-// The document Save_Setting writes, and the write itself (atomic; FileError on failure).
+// The document of the settings, and the write itself (atomic; FileError on failure).
 std::string settingsXml(const Settings& settings);
 void writeSettingsFile(const std::filesystem::path& path, const Settings& settings);
 

@@ -21,7 +21,7 @@ std::optional<CommSettings> loadParGen(const std::filesystem::path& path);
 // The same for a document's text (XmlError when it is not well-formed).
 CommSettings parseCommSettings(std::string_view xmlText);
 
-// The document Save_ParGen writes for the 17 values, and the write itself (atomic).
+// The document of the 17 values, and the write itself (atomic).
 std::string parGenXml(const ParGenValues& values);
 void saveParGen(const std::filesystem::path& path, const ParGenValues& values);
 

@@ -86,7 +86,7 @@ std::optional<TextId> Controllo_Dati(const ParGenFields& fields);
 // (nothing), every field holds its dialog default.
 ParGenFields parGenFields(const std::optional<CommSettings>& settings);
 
-// The 17 values Save_ParGen writes for the fields: the texts as typed, "1"/"0" for the gateway
+// The 17 values ParGen.xml is written with for the fields: the texts as typed, "1"/"0" for the gateway
 // flag, and always "44818" for the port.
 ParGenValues parGenValues(const ParGenFields& fields);
 

@@ -129,7 +129,7 @@ public:
     uint32_t imageLength() const { return m_imageLength; }
 
 private:
-    // The steps of Compile_Bin, in their order.
+    // The steps of a compile, in their order.
     void Init_Param_Block();
     void Clear_Conn_Records();
     void Load_ParGen_To_Image(const std::optional<CommSettings>& settings);
