@@ -20,8 +20,8 @@ std::optional<ProjectRefusal> checkProject(const Project& project)
         return ProjectRefusal{TextId::ErrorCommSettingsFirst, std::nullopt, std::nullopt};
     if (!project.rulesFileFound)
         return ProjectRefusal{TextId::ErrorConnectionsFirst, std::nullopt, std::nullopt};
-    if (const auto entry = Controllo_Dati(parGenFields(project.commSettings)))
-        return ProjectRefusal{*entry, std::nullopt, std::nullopt};
+    if (const auto failure = checkCommSettings(parGenFields(project.commSettings)))
+        return ProjectRefusal{failure->entry, std::nullopt, std::nullopt};
     if (const auto failure = Controllo_dati(project.rulesTable(), areaSizes(project.commSettings)))
         return ProjectRefusal{failure->entry, failure->row,
                               failure->size ? std::optional<long>(*failure->size) : std::nullopt};

@@ -104,13 +104,6 @@ std::optional<ParGenFailure> checkCommSettings(const ParGenFields& fields)
     return std::nullopt;
 }
 
-std::optional<TextId> Controllo_Dati(const ParGenFields& fields)
-{
-    if (const auto failure = checkCommSettings(fields))
-        return failure->entry;
-    return std::nullopt;
-}
-
 ParGenFields parGenFields(const std::optional<CommSettings>& settings)
 {
     // Without a file every field holds its dialog default, as for a key the file lacks.

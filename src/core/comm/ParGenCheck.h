@@ -78,9 +78,6 @@ struct ParGenFailure
 // A text that is not a number counts as -1 and so fails its range. Nothing when all pass.
 std::optional<ParGenFailure> checkCommSettings(const ParGenFields& fields);
 
-// Controllo_Dati: the entry of checkCommSettings' first failure.
-std::optional<TextId> Controllo_Dati(const ParGenFields& fields);
-
 // What the dialog shows when it opens: the file's texts key by key, the dialog default for a
 // missing key, the gateway ticked only for exactly "1", the port always 44818. Without a file
 // (nothing), every field holds its dialog default.
