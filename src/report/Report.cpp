@@ -2,6 +2,7 @@
 
 #include "Version.h"
 #include "app/ProjectCheck.h"
+#include "comm/CommSettings.h"
 #include "comm/GsdWriter.h"
 #include "common/AtomicSave.h"
 #include "common/Errors.h"
@@ -52,11 +53,11 @@ QString t(const TextTable& texts, TextId entry)
     return q(texts.text(entry));
 }
 
-QString ipText(const std::string& image, size_t offset)
+QString ipText(const std::array<uint8_t, 4>& octets)
 {
     QStringList parts;
-    for (size_t i = 0; i < 4; ++i)
-        parts << QString::number(static_cast<uint8_t>(image[offset + i]));
+    for (uint8_t octet : octets)
+        parts << QString::number(octet);
     return parts.join(QLatin1Char('.'));
 }
 
@@ -213,11 +214,8 @@ QString reportHtml(const Project& project, const TextTable& texts, const QDateTi
                    int pictureWidth)
 {
     const IoMap map = buildIoMap(project);
-    // The settings as the device receives them: the parameter block of the image, compiled
-    // without the rules so that rules the image refuses do not hide them.
-    Project settingsOnly;
-    settingsOnly.commSettings = project.commSettings;
-    const std::string block = compileImage(settingsOnly);
+    // The settings as the device receives them, also when the image refuses the rules.
+    const DeviceSettings device = deviceSettings(project.commSettings);
     ConfigImage image;
     std::string compileError;
     try {
@@ -240,11 +238,11 @@ QString reportHtml(const Project& project, const TextTable& texts, const QDateTi
         h += QStringLiteral("<p><i>") + t(texts, TextId::ReportDefaultsShown) + QStringLiteral("</i></p>\n");
     const bool gateway = project.commSettings && project.commSettings->gatewayEnabled();
     h += tableStart();
-    h += tableRow({t(texts, TextId::ReportIpAddress), ipText(block, kPbIpAddress)});
-    h += tableRow({t(texts, TextId::ReportSubnetMask), ipText(block, kPbSubnetMask)});
+    h += tableRow({t(texts, TextId::ReportIpAddress), ipText(device.address)});
+    h += tableRow({t(texts, TextId::ReportSubnetMask), ipText(device.subnetMask)});
     h += tableRow(
-        {t(texts, TextId::ReportGateway), gateway ? ipText(block, kPbGateway) : t(texts, TextId::ReportNoGateway)});
-    h += tableRow({t(texts, TextId::ReportStationAddress), QString::number(static_cast<uint8_t>(block[kPbStation]))});
+        {t(texts, TextId::ReportGateway), gateway ? ipText(device.gateway) : t(texts, TextId::ReportNoGateway)});
+    h += tableRow({t(texts, TextId::ReportStationAddress), QString::number(device.stationAddress)});
     h += tableRow({t(texts, TextId::ReportBytesToMaster), QString::number(map.toMaster.size)});
     h += tableRow({t(texts, TextId::ReportBytesFromMaster), QString::number(map.fromMaster.size)});
     h += QStringLiteral("</table>\n");

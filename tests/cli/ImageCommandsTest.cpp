@@ -37,9 +37,7 @@ std::string copyProject(const test::TempDir& dir, const std::string& name)
 
 std::string expectedImage(const std::string& project)
 {
-    ConfigImage img;
-    img.Compile_Bin(projectParGenFile(project), projectRulesFile(project));
-    return img.bytes();
+    return compileImage(openProject(utf8Path(project), '.'));
 }
 
 size_t lines(const std::string& text)
@@ -68,7 +66,7 @@ TEST(CompileCommand, WritesTheProjectsImage)
     const Result r = runTool({"compile", project});
     EXPECT_EQ(r.status, cli::kOk) << r.err;
     EXPECT_EQ(r.err, "");
-    const std::string bank = test::readFile(projectBankFile(project));
+    const std::string bank = test::readFile(pathToUtf8(ProjectPaths{utf8Path(project)}.bankFile()));
     EXPECT_EQ(bank, expectedImage(project));
     EXPECT_EQ(bank.size(), 2450u + 12u + 7u);
     EXPECT_TRUE(decodeImage(bank).valid());
@@ -86,7 +84,7 @@ TEST(CompileCommand, ProjectWithoutBinGetsOne)
     std::filesystem::remove_all(std::filesystem::path(project) / "bin");
     const Result r = runTool({"compile", project});
     EXPECT_EQ(r.status, cli::kOk) << r.err;
-    EXPECT_EQ(test::readFile(projectBankFile(project)), expectedImage(project));
+    EXPECT_EQ(test::readFile(pathToUtf8(ProjectPaths{utf8Path(project)}.bankFile())), expectedImage(project));
 }
 
 TEST(CompileCommand, NamesTheWrittenFileByteForByte)
@@ -111,8 +109,10 @@ TEST(CompileCommand, FailuresWriteNothing)
     for (int i = 0; i < 11; ++i)
         tooMany += goodRow("10.0.0.1");
     std::filesystem::create_directories(dir.file("toomany/bin"));
-    std::filesystem::copy_file(projectParGenFile(worked), projectParGenFile(dir.file("toomany")));
-    test::writeFile(projectRulesFile(dir.file("toomany")), tooMany + "</EtherNetIP_Master_Access>");
+    std::filesystem::copy_file(pathToUtf8(ProjectPaths{utf8Path(worked)}.parGenFile()),
+                               pathToUtf8(ProjectPaths{utf8Path(dir.file("toomany"))}.parGenFile()));
+    test::writeFile(pathToUtf8(ProjectPaths{utf8Path(dir.file("toomany"))}.rulesFile()),
+                    tooMany + "</EtherNetIP_Master_Access>");
     // A bin that is a file cannot be made a folder: the image cannot be written.
     std::filesystem::remove(std::filesystem::path(worked) / "bin");
     test::writeFile(dir.file("worked/bin"), "not a folder");
@@ -136,8 +136,8 @@ TEST(CompileCommand, FailuresWriteNothing)
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(lines(r.err), 1u) << r.err;
     }
-    EXPECT_FALSE(fileExists(projectBankFile(malformed)));
-    EXPECT_FALSE(fileExists(projectBankFile(dir.file("toomany"))));
+    EXPECT_FALSE(fileExists(pathToUtf8(ProjectPaths{utf8Path(malformed)}.bankFile())));
+    EXPECT_FALSE(fileExists(pathToUtf8(ProjectPaths{utf8Path(dir.file("toomany"))}.bankFile())));
 }
 
 TEST(DumpCommand, PrintsTheFieldsOfAValidImage)
@@ -145,7 +145,7 @@ TEST(DumpCommand, PrintsTheFieldsOfAValidImage)
     test::TempDir dir;
     const std::string project = copyProject(dir, "worked");
     ASSERT_EQ(runTool({"compile", project}).status, cli::kOk);
-    const std::string bank = projectBankFile(project);
+    const std::string bank = pathToUtf8(ProjectPaths{utf8Path(project)}.bankFile());
 
     const Result text = runTool({"dump", bank});
     EXPECT_EQ(text.status, cli::kOk) << text.err;
@@ -308,8 +308,8 @@ TEST(CompileCommand, RunsTheChecksOfCheckAndAgreesWithIt)
 {
     test::TempDir dir;
     const std::string worked = copyProject(dir, "worked");
-    const std::string parGen = test::readFile(projectParGenFile(worked));
-    const std::string rules = test::readFile(projectRulesFile(worked));
+    const std::string parGen = test::readFile(pathToUtf8(ProjectPaths{utf8Path(worked)}.parGenFile()));
+    const std::string rules = test::readFile(pathToUtf8(ProjectPaths{utf8Path(worked)}.rulesFile()));
     const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
         text.replace(text.find(from), from.size(), to);
         return text;
@@ -351,16 +351,16 @@ TEST(CompileCommand, RunsTheChecksOfCheckAndAgreesWithIt)
         const std::string project = dir.file(std::string("p-") + c.name);
         std::filesystem::create_directories(project + "/bin");
         if (c.parGen)
-            test::writeFile(projectParGenFile(project), *c.parGen);
+            test::writeFile(pathToUtf8(ProjectPaths{utf8Path(project)}.parGenFile()), *c.parGen);
         if (c.rules)
-            test::writeFile(projectRulesFile(project), *c.rules);
+            test::writeFile(pathToUtf8(ProjectPaths{utf8Path(project)}.rulesFile()), *c.rules);
         const Result check = runTool({"check", project});
         const Result compile = runTool({"compile", project});
         if (!c.message) {
             EXPECT_EQ(check.status, 0) << check.out;
             EXPECT_EQ(check.out, "OK\n");
             EXPECT_EQ(compile.status, 0) << compile.err;
-            EXPECT_TRUE(fileExists(projectBankFile(project)));
+            EXPECT_TRUE(fileExists(pathToUtf8(ProjectPaths{utf8Path(project)}.bankFile())));
             continue;
         }
         EXPECT_EQ(check.status, 1);
@@ -369,7 +369,7 @@ TEST(CompileCommand, RunsTheChecksOfCheckAndAgreesWithIt)
         EXPECT_EQ(compile.status, 1);
         EXPECT_EQ(compile.out, "");
         EXPECT_EQ(compile.err, "qx40917: " + check.out) << "the same refusal";
-        EXPECT_FALSE(std::filesystem::exists(projectBankFile(project)));
+        EXPECT_FALSE(std::filesystem::exists(pathToUtf8(ProjectPaths{utf8Path(project)}.bankFile())));
         EXPECT_EQ(runTool({"compile", project, "-o", dir.file("out.bin")}).status, 1);
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.bin")));
     }

@@ -52,14 +52,10 @@ struct ProjectDir
         if (!rulesText.empty())
             test::writeFile(rulesFile(), rulesText);
     }
-    std::string parGenFile() const { return projectParGenFile(dir.path()); }
-    std::string rulesFile() const { return projectRulesFile(dir.path()); }
-    std::string compile() const
-    {
-        ConfigImage img;
-        img.Compile_Bin(parGenFile(), rulesFile());
-        return img.bytes();
-    }
+    std::string parGenFile() const { return pathToUtf8(ProjectPaths{dir.path()}.parGenFile()); }
+    std::string rulesFile() const { return pathToUtf8(ProjectPaths{dir.path()}.rulesFile()); }
+    Project project() const { return openProject(dir.path(), '.'); }
+    std::string compile() const { return compileImage(project()); }
 };
 
 std::string compileRules(const std::string& rows)
@@ -405,14 +401,14 @@ TEST(ConfigImage, RefusalsAndLimits)
     for (const Case& c : cases) {
         ProjectDir p("", rules(c.rows));
         ConfigImage img;
-        img.Compile_Bin("", "");
+        img.Compile_Bin(Project{});
         const std::string before = img.bytes();
         if (c.entry == 0) {
-            EXPECT_NO_THROW(img.Compile_Bin(p.parGenFile(), p.rulesFile()));
+            EXPECT_NO_THROW(img.Compile_Bin(p.project()));
             continue;
         }
         try {
-            img.Compile_Bin(p.parGenFile(), p.rulesFile());
+            img.Compile_Bin(p.project());
             ADD_FAILURE() << "accepted, expected entry " << c.entry;
         } catch (const CompileError& e) {
             EXPECT_EQ(static_cast<int>(e.entry()), c.entry);
@@ -436,9 +432,9 @@ TEST(ConfigImage, FreshStateOnEveryCompile)
     ProjectDir big("", rules(kWorkedRow + row({{"Enable", "Y"}, {"EnableDataSegment", "Y"}, {"DataSegment", "1"}})));
     ProjectDir empty("", "");
     ConfigImage img;
-    img.Compile_Bin(big.parGenFile(), big.rulesFile());
+    img.Compile_Bin(big.project());
     EXPECT_GT(img.imageLength(), 2450u);
-    img.Compile_Bin(empty.parGenFile(), empty.rulesFile());
+    img.Compile_Bin(empty.project());
     EXPECT_EQ(img.bytes(), empty.compile());
     EXPECT_EQ(img.imageLength(), 2450u);
 }
@@ -448,8 +444,6 @@ TEST(ConfigImage, MalformedFilesThrowAndNothingIsWritten)
     for (int which = 0; which < 2; ++which) {
         ProjectDir p(which == 0 ? "<Par_Gen><PROFIBUS_ID_Device>1</Par_Gen>" : "",
                      which == 1 ? "<EtherNetIP_Master_Access><row Enable=\"Y\"></EtherNetIP_Master_Access>" : "");
-        ConfigImage img;
-        EXPECT_THROW(img.Compile_Bin(p.parGenFile(), p.rulesFile()), XmlError);
-        EXPECT_EQ(img.imageLength(), 0u);
+        EXPECT_THROW(compileImage(p.project()), XmlError);
     }
 }

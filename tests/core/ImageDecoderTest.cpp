@@ -22,9 +22,7 @@ std::string compile(const std::string& parGen, const std::string& rows)
         test::writeFile(dir.file("ParGen.xml"), parGen);
     if (!rows.empty())
         test::writeFile(dir.file("rules.xml"), "<EtherNetIP_Master_Access>" + rows + "</EtherNetIP_Master_Access>");
-    ConfigImage img;
-    img.Compile_Bin(dir.file("ParGen.xml"), dir.file("rules.xml"));
-    return img.bytes();
+    return compileImage(test::projectOfFiles(dir.file("ParGen.xml"), dir.file("rules.xml")));
 }
 
 std::string defaultParGen()

@@ -97,11 +97,11 @@ TEST(LanguageList, ShippedLanguagesAreOfferedBesideTheUsersOwn)
     test::writeFile(shipped.file("DefaultFlag.bmp"), "BM");
     test::writeFile(user.file("Italiano.bmp"), "BM");
 
-    const std::vector<std::string> folders{user.path(), shipped.path()};
+    const std::vector<std::filesystem::path> folders{user.path(), shipped.path()};
     // One entry per name; names differing in case are different files on this system.
     EXPECT_EQ(createLangList(folders),
               (std::vector<std::string>{"Deutsch.lng", "English.lng", "english.lng", "Italiano.lng"}));
-    EXPECT_EQ(createLangList(std::vector<std::string>{user.file("missing"), shipped.path()}),
+    EXPECT_EQ(createLangList(std::vector<std::filesystem::path>{user.file("missing"), shipped.path()}),
               (std::vector<std::string>{"Deutsch.lng", "English.lng", "Italiano.lng"}));
     EXPECT_EQ(flagPicture(folders, "Italiano"), user.file("Italiano.bmp"));
     EXPECT_EQ(flagPicture(folders, "Deutsch"), shipped.file("Deutsch.bmp"));
@@ -118,7 +118,7 @@ TEST(LanguageList, ShippedLanguagesAreOfferedBesideTheUsersOwn)
     EXPECT_EQ(lang, "Deutsch");
     EXPECT_EQ(t.text(0), "shipped");
     lang = "Gone";
-    loadLanguage(t, std::vector<std::string>{user.path(), shipped.path()}, lang);
+    loadLanguage(t, std::vector<std::filesystem::path>{user.path(), shipped.path()}, lang);
     EXPECT_EQ(lang, "English");
     EXPECT_EQ(t.text(0), "shipped"); // English.lng from the shipped folder
 }

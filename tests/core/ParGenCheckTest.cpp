@@ -101,8 +101,8 @@ TEST(ParGenCheck, ControlloDatiReportsTheFirstFailure)
     for (const auto& c : cases) {
         ParGenFields f = defaultFields();
         c.edit(f);
-        const auto entry = Controllo_Dati(f);
-        EXPECT_EQ(entry ? std::optional(static_cast<int>(*entry)) : std::nullopt, c.expected) << c.name;
+        const auto failure = checkCommSettings(f);
+        EXPECT_EQ(failure ? std::optional(static_cast<int>(failure->entry)) : std::nullopt, c.expected) << c.name;
     }
 }
 
@@ -191,7 +191,6 @@ TEST(ParGenCheck, AddressesThatCannotWorkAreRefusedAtTheirField)
             f.octets[i] = c.octets[i];
         f.gatewayEnabled = c.gateway;
         EXPECT_EQ(checkCommSettings(f), c.expected) << c.name;
-        EXPECT_EQ(Controllo_Dati(f), c.expected ? std::optional(c.expected->entry) : std::nullopt) << c.name;
     }
 }
 

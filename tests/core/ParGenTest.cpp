@@ -45,11 +45,11 @@ TEST(ParGen, ReadingRules)
                           "<PROFINET_NB_IN>99</PROFINET_NB_IN><profinet_nb_out>1</profinet_nb_out></Other>");
     const auto doc = loadParGen(path);
     ASSERT_TRUE(doc.has_value());
-    EXPECT_EQ(doc->number("PROFINET_NB_IN", 0), 12);  // the first of two counts
-    EXPECT_EQ(doc->number("PROFINET_NB_OUT", 0), 10); // names are case-sensitive
-    EXPECT_EQ(doc->text("PROFIBUS_ID_Device"), std::optional<std::string>(""));
-    EXPECT_EQ(doc->number("PROFIBUS_ID_Device", 10), 10);
-    EXPECT_FALSE(doc->text("EtherNetIP_Master_IP1").has_value());
+    EXPECT_EQ(doc->number(CommKey::BytesIn, 0), 12);  // the first of two counts
+    EXPECT_EQ(doc->number(CommKey::BytesOut, 0), 10); // names are case-sensitive
+    EXPECT_EQ(doc->text(CommKey::StationAddress), std::optional<std::string>(""));
+    EXPECT_EQ(doc->number(CommKey::StationAddress, 10), 10);
+    EXPECT_FALSE(doc->text(CommKey::Ip1).has_value());
     EXPECT_FALSE(doc->gatewayEnabled());
 }
 
@@ -62,7 +62,7 @@ TEST(ParGen, KeysAreReadFromTheRootElementBehindADeclarationOrComment)
                                                     "<EtherNetIP_Master_EN_GAT>1</EtherNetIP_Master_EN_GAT></Par_Gen>");
         const auto doc = loadParGen(path);
         ASSERT_TRUE(doc.has_value());
-        EXPECT_EQ(doc->number("PROFINET_NB_IN", 0), 10) << prolog;
+        EXPECT_EQ(doc->number(CommKey::BytesIn, 0), 10) << prolog;
         EXPECT_TRUE(doc->gatewayEnabled()) << prolog;
     }
 }
@@ -79,7 +79,7 @@ TEST(ParGen, MalformedThrowsAndSaveDropsForeignElements)
     saveParGen(path, v);
     const auto doc = loadParGen(path);
     ASSERT_TRUE(doc);
-    EXPECT_EQ(doc->text("EtherNetIP_Master_IP1"), std::optional<std::string>(" 7"));
+    EXPECT_EQ(doc->text(CommKey::Ip1), std::optional<std::string>(" 7"));
     EXPECT_EQ(test::readFile(path), parGenXml(v));
 }
 

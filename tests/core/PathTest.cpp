@@ -72,7 +72,7 @@ TEST(Paths, UpdaterParametersNameTheFilesByteForByte)
     EXPECT_NE(xml.find("<Ope_FileName>" + folder + "/PROJECTS/Plant \xC3\xA9/bin/bank.bin</Ope_FileName>"),
               std::string::npos)
         << xml;
-    const std::string written = Compile_XML_Parameter(folder, p);
+    const std::string written = pathToUtf8(Compile_XML_Parameter(ProgramLayout{utf8Path(folder)}, p));
     EXPECT_EQ(written, folder + "/Ethernet_Update.xml");
     EXPECT_EQ(test::readFile(written), xml);
 }

@@ -1,4 +1,5 @@
 #include "app/ProgramFolder.h"
+#include "app/ProgramLayout.h"
 
 #include "TestUtil.h"
 #include "Version.h"
@@ -60,4 +61,21 @@ TEST(ProgramFolder, FolderThatCannotBeWrittenSendsEverythingToTheDataFolder)
     EXPECT_FALSE(f.besideProgram);
     EXPECT_TRUE(f.shippedLanguageFolder.empty());
     EXPECT_FALSE(folderWritable(dir.file("missing")));
+}
+
+TEST(ProgramFolder, TheLayoutNamesEveryEntryOfTheProgramFolder)
+{
+    // The names the updater, the installed program's shipped data and a copied program folder
+    // rely on, byte for byte.
+    const qx::ProgramLayout layout{"/opt/qx"};
+    const std::pair<std::filesystem::path, const char*> cases[] = {
+        {layout.masterFolder(), "/opt/qx/MASTER"},
+        {layout.projectsFolder(), "/opt/qx/PROJECTS"},
+        {layout.languageFolder(), "/opt/qx/LANGUAGE"},
+        {layout.settingsFile(), "/opt/qx/Atelier.xml"},
+        {layout.updaterProgram(), "/opt/qx/Ethernet_Update.exe"},
+        {layout.updaterParamsFile(), "/opt/qx/Ethernet_Update.xml"},
+    };
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(path.string(), expected);
 }

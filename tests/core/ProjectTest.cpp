@@ -38,7 +38,6 @@ TEST(Project, PathsAreComposedInOnePlace)
     // A name never leaves the projects folder by being absolute.
     EXPECT_EQ(*projectFolder("PROJECTS", "/etc").begin(), fs::path("PROJECTS"));
     // The text forms the tools and tests use are the same paths.
-    EXPECT_EQ(projectBankFile("PROJECTS/Plant A"), pathToUtf8(p.bankFile()));
 }
 
 TEST(Project, OpenReadsBothFilesWithTheirReaders)
@@ -60,7 +59,7 @@ TEST(Project, OpenReadsBothFilesWithTheirReaders)
 
     const Project p = openProject(dir.path(), '.');
     ASSERT_TRUE(p.commSettings);
-    EXPECT_EQ(p.commSettings->number("PROFINET_NB_OUT", 0), 100);
+    EXPECT_EQ(p.commSettings->number(CommKey::BytesOut, 0), 100);
     // The file as it stands: all eleven rows, a missing attribute told apart from an empty one.
     ASSERT_EQ(p.connectionRules.size(), 11u);
     EXPECT_FALSE(p.connectionRules[1].attrs[Attr_IP_Address]);
@@ -108,17 +107,16 @@ TEST(Project, SaveImageKeepsTheOldImageWhenTheWriteFails)
 {
     test::TempDir dir;
     const ProjectPaths p{dir.path()};
-    ConfigImage img;
-    img.Compile_Bin("", "");
-    saveImage(p, img.bytes());
-    EXPECT_EQ(test::readFile(pathToUtf8(p.bankFile())), img.bytes());
+    const std::string image = compileImage(Project{});
+    saveImage(p, image);
+    EXPECT_EQ(test::readFile(pathToUtf8(p.bankFile())), image);
     {
         ScopedSaveFault fault([] { throw std::runtime_error("disk full"); });
         EXPECT_THROW(saveImage(p, "new image"), FileError);
     }
-    EXPECT_EQ(test::readFile(pathToUtf8(p.bankFile())), img.bytes());
+    EXPECT_EQ(test::readFile(pathToUtf8(p.bankFile())), image);
     // A project folder removed meanwhile is not made anew.
     const ProjectPaths gone{dir.file("gone")};
-    EXPECT_THROW(saveImage(gone, img.bytes()), ProjectGoneError);
+    EXPECT_THROW(saveImage(gone, image), ProjectGoneError);
     EXPECT_FALSE(fs::exists(gone.folder));
 }

@@ -141,7 +141,7 @@ TEST(RulesCheck, FirstFailureOfARow)
         rules[0] = goodRule("10.0.0.1");
         rules[1] = goodRule();
         c.edit(rules[1]);
-        const auto failure = Controllo_dati(rules, RulesSizes{});
+        const auto failure = Controllo_dati(rules, AreaSizes{});
         if (c.entry == 0) {
             EXPECT_FALSE(failure.has_value());
         } else {
@@ -159,7 +159,7 @@ TEST(RulesCheck, WhichRowsAreExamined)
         // An enabled row without an address ends the examination; nothing after it counts.
         RulesTable rules;
         rules[2] = bad;
-        EXPECT_FALSE(Controllo_dati(rules, RulesSizes{}));
+        EXPECT_FALSE(Controllo_dati(rules, AreaSizes{}));
         EXPECT_TRUE(rulesCellFaults(rules).empty());
     }
     {
@@ -170,7 +170,7 @@ TEST(RulesCheck, WhichRowsAreExamined)
         rules[1].texts[Attr_Enable] = " Y";
         rules[1].texts[Attr_Num_Input] = "1000";
         rules[2] = goodRule();
-        EXPECT_FALSE(Controllo_dati(rules, RulesSizes{}));
+        EXPECT_FALSE(Controllo_dati(rules, AreaSizes{}));
         EXPECT_EQ(rulesTotals(rules), (RulesTotals{20, 16}));
     }
     {
@@ -180,7 +180,7 @@ TEST(RulesCheck, WhichRowsAreExamined)
         rules[1] = goodRule();
         rules[2] = bad;
         rules[2].texts[Attr_Enable] = "y";
-        EXPECT_EQ(Controllo_dati(rules, RulesSizes{}), (RulesFailure{TextId{837}, 3, std::nullopt}));
+        EXPECT_EQ(Controllo_dati(rules, AreaSizes{}), (RulesFailure{TextId{837}, 3, std::nullopt}));
     }
 }
 
@@ -213,7 +213,7 @@ TEST(RulesCheck, Totals)
     rules[1] = goodRule();
     rules[0].texts[Attr_Num_Input] = "200";
     rules[1].texts[Attr_Num_Input] = "100";
-    auto failure = Controllo_dati(rules, RulesSizes{});
+    auto failure = Controllo_dati(rules, AreaSizes{});
     ASSERT_TRUE(failure);
     EXPECT_EQ(*failure, (RulesFailure{TextId{838}, std::nullopt, 244}));
     TextTable texts;
@@ -222,17 +222,17 @@ TEST(RulesCheck, Totals)
               "Error!! The Total Number of Input Bytes must be between 0 and 244");
     EXPECT_EQ(rulesTotals(rules), (RulesTotals{300, 16}));
 
-    // Output sum against Num_Byte_Out; the input sum is tested first.
+    // Output sum against fromMaster; the input sum is tested first.
     rules[1].texts[Attr_Num_Input] = "0";
     rules[0].texts[Attr_Num_Output] = "60";
     rules[1].texts[Attr_Num_Output] = "5";
-    EXPECT_FALSE(Controllo_dati(rules, RulesSizes{200, 65}));
-    failure = Controllo_dati(rules, RulesSizes{200, 64});
+    EXPECT_FALSE(Controllo_dati(rules, AreaSizes{200, 65}));
+    failure = Controllo_dati(rules, AreaSizes{200, 64});
     ASSERT_TRUE(failure);
     EXPECT_EQ(*failure, (RulesFailure{TextId{839}, std::nullopt, 64}));
     EXPECT_EQ(rulesFailureMessage(*failure, texts),
               "Error!! The Total Number of Output Bytes must be between 0 and 64");
-    EXPECT_EQ(static_cast<int>(Controllo_dati(rules, RulesSizes{199, 64})->entry), 838);
+    EXPECT_EQ(static_cast<int>(Controllo_dati(rules, AreaSizes{199, 64})->entry), 838);
 }
 
 TEST(RulesCheck, RowMessageReadsAsTheBox)
@@ -271,7 +271,7 @@ TEST(RulesCheck, SizesFromParGen)
     {
         const char* name;
         const char* xml; // nullptr: no file
-        RulesSizes expected;
+        AreaSizes expected;
     };
     const Case cases[] = {
         {"no file", nullptr, {244, 244}},
@@ -288,12 +288,12 @@ TEST(RulesCheck, SizesFromParGen)
         std::filesystem::remove(path);
         if (c.xml)
             test::writeFile(path, c.xml);
-        const RulesSizes s = rulesSizesFromFile(path);
-        EXPECT_EQ(s.Num_Byte_In, c.expected.Num_Byte_In);
-        EXPECT_EQ(s.Num_Byte_Out, c.expected.Num_Byte_Out);
+        const AreaSizes s = areaSizesFromFile(path);
+        EXPECT_EQ(s.toMaster, c.expected.toMaster);
+        EXPECT_EQ(s.fromMaster, c.expected.fromMaster);
     }
     test::writeFile(path, "<Par_Gen><PROFINET_NB_IN>");
-    EXPECT_THROW(rulesSizesFromFile(path), XmlError);
+    EXPECT_THROW(areaSizesFromFile(path), XmlError);
 }
 
 TEST(RulesCheck, ProfinetNbInLimitsTheOutputs)
@@ -305,7 +305,7 @@ TEST(RulesCheck, ProfinetNbInLimitsTheOutputs)
     rules[0] = goodRule();
     rules[0].texts[Attr_Num_Input] = "100";
     rules[0].texts[Attr_Num_Output] = "11";
-    const auto failure = Controllo_dati(rules, rulesSizesFromFile(dir.file("ParGen.xml")));
+    const auto failure = Controllo_dati(rules, areaSizesFromFile(dir.file("ParGen.xml")));
     ASSERT_TRUE(failure);
     EXPECT_EQ(*failure, (RulesFailure{TextId{839}, std::nullopt, 10}));
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/Project.h"
+#include "comm/ParGen.h"
 #include "common/Path.h"
 #include "common/TextDecode.h"
+#include "eip/RulesFile.h"
 
 #include <filesystem>
 #include <fstream>
@@ -42,6 +45,17 @@ inline void writeFile(const std::string& path, const std::string& bytes)
 inline std::string readFile(const std::string& path)
 {
     return readFileBytes(path);
+}
+
+// A project of the two files given, each read by its reader (a missing file: none), wherever they
+// lie and whatever their names.
+inline Project projectOfFiles(const std::filesystem::path& parGenFile, const std::filesystem::path& rulesFile)
+{
+    Project project;
+    project.commSettings = loadParGen(parGenFile);
+    project.connectionRules = readRulesRows(rulesFile, '.');
+    project.rulesFileFound = presentFile(rulesFile);
+    return project;
 }
 
 } // namespace qx::test

@@ -105,7 +105,7 @@ TEST(Xml, EveryReaderRefusesADuplicateAttribute)
              RulesTable t;
              Read_Rules_File(rules, t, '.');
          }},
-        {"image compiler", [&] { ConfigImage().Compile_Bin(parGen, rules); }},
+        {"image compiler", [&] { compileImage(test::projectOfFiles(parGen, rules)); }},
         {"settings", [&] { readSettingsFile(atelier); }},
         {"ParGen.xml", [&] { loadParGen(twoRoots); }},
     };

@@ -1,5 +1,6 @@
 // The image compiler on fuzzed project files: the input is the rules file, then, after a NUL
 // byte, ParGen.xml. Every image it compiles must decode without a problem.
+#include "comm/ParGen.h"
 #include "common/Errors.h"
 #include "image/ConfigImage.h"
 #include "image/ImageDecoder.h"
@@ -22,7 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::remove(parGen.c_str());
     qx::ConfigImage image;
     try {
-        image.Compile_Bin(parGen, rules);
+        qx::Project project;
+        project.commSettings = qx::loadParGen(parGen);
+        project.connectionRules = qx::readRulesRows(rules, '.');
+        image.Compile_Bin(project);
     } catch (const qx::XmlError&) {
         return 0;
     } catch (const qx::CompileError&) {

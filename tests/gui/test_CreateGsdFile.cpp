@@ -46,17 +46,14 @@ struct Fixture
     {
         state.texts.Text_Table.defaultTexts();
         folder.mkpath(QStringLiteral("PROJECTS"));
-        state.folders.Program_Folder = folder.path().toStdString();
-        qx::createProject(state.folders.Projects_Folder(), "Plant");
-        state.project.open(state.folders.Projects_Folder(), "Plant");
+        state.folders.layout.folder = folder.path().toStdString();
+        qx::createProject(state.folders.layout.projectsFolder(), "Plant");
+        state.project.open(state.folders.layout.projectsFolder(), "Plant");
     }
-    QString project(const char* name = "") const
-    {
-        return qs(state.project.Project_Path()) + QLatin1Char('/') + S(name);
-    }
+    QString project(const char* name = "") const { return qs(state.project.paths.folder) + QLatin1Char('/') + S(name); }
     QStringList projectFiles() const
     {
-        QStringList r = QDir(qs(state.project.Project_Path())).entryList(QDir::Files | QDir::NoDotAndDotDot);
+        QStringList r = QDir(qs(state.project.paths.folder)).entryList(QDir::Files | QDir::NoDotAndDotDot);
         r.sort();
         return r;
     }
@@ -89,7 +86,7 @@ private slots:
     void aMalformedParGenIsReportedWithoutASaveDialog()
     {
         Fixture f;
-        test::writeAll(qs(f.state.project.ParGen_File()), QByteArray("<Par_Gen><PROFINET_NB_IN>1</Par_Gen>"));
+        test::writeAll(qs(f.state.project.paths.parGenFile()), QByteArray("<Par_Gen><PROFINET_NB_IN>1</Par_Gen>"));
         f.prompt.files.enqueue(f.project("x.gsd"));
         f.run();
         QCOMPARE(f.prompt.messages.size(), 1);
@@ -103,7 +100,7 @@ private slots:
     {
         Fixture f;
         // A link to itself: the file is there, but no one can open it.
-        std::filesystem::create_symlink(f.state.project.ParGen_File(), f.state.project.ParGen_File());
+        std::filesystem::create_symlink(f.state.project.paths.parGenFile(), f.state.project.paths.parGenFile());
         f.prompt.files.enqueue(f.project("x.gsd"));
         f.run();
         QCOMPARE(f.prompt.messages.size(), 1);
@@ -117,12 +114,12 @@ private slots:
     void theSaveDialogStartsInTheProjectAndCancelWritesNothing()
     {
         Fixture f;
-        test::writeAll(qs(f.state.project.ParGen_File()), kSizes244);
+        test::writeAll(qs(f.state.project.paths.parGenFile()), kSizes244);
         f.run();
         QCOMPARE(f.prompt.messages.size(), 1);
         const auto& m = f.prompt.messages.front();
         QCOMPARE(m.kind, Kind::SaveFile);
-        QCOMPARE(m.folder, qs(f.state.project.Project_Path()));
+        QCOMPARE(m.folder, qs(f.state.project.paths.folder));
         QCOMPARE(m.filter, S("Generic Station Description (*.gsd)"));
         QCOMPARE(f.projectFiles(), QStringList{S("ParGen.xml")});
         // The dialog has a caption of its own, from the text table.
@@ -142,7 +139,7 @@ private slots:
         };
         for (const auto& [chosen, written] : cases) {
             Fixture f;
-            test::writeAll(qs(f.state.project.ParGen_File()), kSizes244);
+            test::writeAll(qs(f.state.project.paths.parGenFile()), kSizes244);
             f.prompt.files.enqueue(f.project(chosen));
             f.run();
             QCOMPARE(f.prompt.texts(Kind::SaveFile).size(), 1);
@@ -159,7 +156,7 @@ private slots:
     {
         Fixture f;
         // No PROFINET_NB_IN: the output size is 0, not the dialog's 244.
-        test::writeAll(qs(f.state.project.ParGen_File()),
+        test::writeAll(qs(f.state.project.paths.parGenFile()),
                        QByteArray("<Par_Gen><PROFINET_NB_OUT>100</PROFINET_NB_OUT></Par_Gen>"));
         f.prompt.files.enqueue(f.project("in100.gsd"));
         f.run();
@@ -171,7 +168,7 @@ private slots:
     void anExistingFileIsReplacedOnlyAfterYes()
     {
         Fixture f;
-        test::writeAll(qs(f.state.project.ParGen_File()), kSizes244);
+        test::writeAll(qs(f.state.project.paths.parGenFile()), kSizes244);
         test::writeAll(f.project("old.gsd"), QByteArray("keep me"));
 
         f.prompt.files.enqueue(f.project("old")); // the suffix rule finds the existing file
@@ -193,7 +190,7 @@ private slots:
     void writeErrorsAreShown()
     {
         Fixture f;
-        test::writeAll(qs(f.state.project.ParGen_File()), kSizes244);
+        test::writeAll(qs(f.state.project.paths.parGenFile()), kSizes244);
         f.prompt.files.enqueue(f.project("missing-folder/x.gsd"));
         f.run();
         QCOMPARE(f.prompt.errors().size(), 1);
@@ -214,7 +211,7 @@ private slots:
     void sizesNoGsdFileCanDescribeStopBeforeTheSaveDialog()
     {
         Fixture f;
-        test::writeAll(qs(f.state.project.ParGen_File()),
+        test::writeAll(qs(f.state.project.paths.parGenFile()),
                        QByteArray("<Par_Gen><PROFINET_NB_OUT>20000</PROFINET_NB_OUT></Par_Gen>"));
         f.prompt.files.enqueue(f.project("big.gsd"));
         f.run();
@@ -234,16 +231,17 @@ private slots:
         QTest::mouseClick(step, Qt::LeftButton);
         QVERIFY(prompt.messages.isEmpty());
 
-        QVERIFY(qx::createProject(w.state().folders.Projects_Folder(), "Line") == qx::CreateProjectResult::Created);
-        w.state().project.open(w.state().folders.Projects_Folder(), "Line");
+        QVERIFY(qx::createProject(w.state().folders.layout.projectsFolder(), "Line") ==
+                qx::CreateProjectResult::Created);
+        w.state().project.open(w.state().folders.layout.projectsFolder(), "Line");
         prompt.clear();
         QTest::mouseClick(step, Qt::LeftButton);
         QCOMPARE(prompt.errors(),
                  QStringList{S("Error! Please set the Set Communication Parameter before to create the GSD file")});
 
-        test::writeAll(qs(w.state().project.ParGen_File()), kSizes244);
+        test::writeAll(qs(w.state().project.paths.parGenFile()), kSizes244);
         prompt.clear();
-        const QString target = qs(w.state().project.Project_Path()) + QStringLiteral("/Line");
+        const QString target = qs(w.state().project.paths.folder) + QStringLiteral("/Line");
         prompt.files.enqueue(target);
         QTest::mouseClick(step, Qt::LeftButton);
         QVERIFY(prompt.errors().isEmpty());

@@ -249,7 +249,7 @@ private slots:
         QVERIFY(test::typeInto(*f.form, 1, Attr_Time_Poll + 1, QStringLiteral("10")));
         QTest::mouseClick(button(f.form.get(), "Btn_OK"), Qt::LeftButton);
         QCOMPARE(f.prompt.errors(), QStringList());
-        const QByteArray file = test::readAll(qs(f.state.project.Rules_File()));
+        const QByteArray file = test::readAll(qs(f.state.project.paths.rulesFile()));
         QVERIFY2(file.contains("Mnemonic=\"Pump\" EDS_Size_T_O=\"32\" EDS_Size_O_T=\"32\"><TargetCong"),
                  file.constData());
     }
@@ -431,8 +431,8 @@ private slots:
         // What OK of the editor writes carries the description along.
         f.rules()[0].texts[Attr_IP_Address] = "192.168.1.20";
         RulesTable back;
-        Write_Rules_File(f.state.project.Rules_File(), f.rules(), '.');
-        Read_Rules_File(f.state.project.Rules_File(), back, '.');
+        Write_Rules_File(f.state.project.paths.rulesFile(), f.rules(), '.');
+        Read_Rules_File(f.state.project.paths.rulesFile(), back, '.');
         QVERIFY(back[0].config.has_value());
         QCOMPARE(back[0].config->ListParamObject[1].Value, 2);
         QCOMPARE(back[0].config->ListParamObject[1].EnumString.size(), size_t(3));
@@ -515,8 +515,8 @@ private slots:
         // Read back from the rules file, the description regenerates the same segment.
         f.rules()[0].texts[Attr_IP_Address] = "192.168.1.20";
         RulesTable back;
-        Write_Rules_File(f.state.project.Rules_File(), f.rules(), '.');
-        Read_Rules_File(f.state.project.Rules_File(), back, '.');
+        Write_Rules_File(f.state.project.paths.rulesFile(), f.rules(), '.');
+        Read_Rules_File(f.state.project.paths.rulesFile(), back, '.');
         QVERIFY(back[0].config.has_value());
         QCOMPARE(back[0].config->ListParamObject[0].Group, std::string("Port X0"));
         QCOMPARE(qx::GetConfigStrData(*back[0].config), f.text(1, Attr_DataSegment));

@@ -78,7 +78,7 @@ class TestFirstFocus : public QObject
         {
             test::addProject(folder);
             main = std::make_unique<TFOfficinaFirmWare>(folder.path(), prompt);
-            main->state().project.open(main->state().folders.Projects_Folder(), "Plant");
+            main->state().project.open(main->state().folders.layout.projectsFolder(), "Plant");
         }
         template <class T> T* get() const { return main->findChild<T*>(); }
     };

@@ -239,7 +239,7 @@ class TestPseudoTranslation : public QObject
     void openLongProject()
     {
         ProgramState& s = m_main->state();
-        s.project.open(s.folders.Projects_Folder(), kLongProject);
+        s.project.open(s.folders.layout.projectsFolder(), kLongProject);
         QVERIFY(s.project.projectOpen());
     }
 

@@ -102,7 +102,7 @@ class TestBoot : public QObject
         {
             test::addProject(folder);
             main = std::make_unique<TFOfficinaFirmWare>(folder.path(), prompt);
-            main->state().project.open(main->state().folders.Projects_Folder(), "Plant");
+            main->state().project.open(main->state().folders.layout.projectsFolder(), "Plant");
             // The update dialog as the main window opens it: over it, with its parts of the state
             // and its startProgram.
             ProgramState& s = main->state();
@@ -402,12 +402,11 @@ private slots:
         expected.IP_Address_Dev = "127.0.0.1";
         expected.Update_Option = 1;
         expected.Read_Back = false;
-        expected.Master_Folder = s.folders.Master_Folder();
-        expected.Project_Path = s.project.Project_Path();
+        expected.Master_Folder = s.folders.layout.masterFolder();
+        expected.Project_Path = s.project.paths.folder;
         QCOMPARE(test::readAll(f.paramsFile()), QByteArray::fromStdString(qx::updaterParamsXml(expected)));
         QVERIFY(test::readAll(f.paramsFile())
-                    .contains(QByteArray::fromStdString(
-                        qx::joinPath(qx::joinPath(f.folder.path().toStdString(), "MASTER"), "Sim40917.sim"))));
+                    .contains(QByteArray::fromStdString(f.folder.path().toStdString() + "/MASTER/Sim40917.sim")));
 
         // Closed and shown again: the choices of the started update are selected again.
         f.boot->hide();
@@ -543,8 +542,7 @@ private slots:
             f.show();
             f.setAddress(L("127", "0", "0", "1"));
             f.update();
-            const QString path =
-                QString::fromStdString(qx::joinPath(f.main->state().folders.Program_Folder, "Ethernet_Update.exe"));
+            const QString path = qs(f.main->state().folders.layout.folder / "Ethernet_Update.exe");
             QCOMPARE(f.prompt.errors(),
                      QStringList{QStringLiteral("The updater program could not be started: ") + path});
             QVERIFY(test::readAll(f.paramsFile()).contains("<IP_Address_Dev>127.0.0.1</IP_Address_Dev>"));

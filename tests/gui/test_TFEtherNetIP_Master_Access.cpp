@@ -80,15 +80,15 @@ struct Fixture
         state.texts.Text_Table.defaultTexts();
         state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.path().toStdString())};
     }
-    void writeRules(const RulesTable& rules) { Write_Rules_File(state.project.Rules_File(), rules, '.'); }
+    void writeRules(const RulesTable& rules) { Write_Rules_File(state.project.paths.rulesFile(), rules, '.'); }
     void writeParGen(const char* nbIn, const char* nbOut)
     {
-        test::writeAll(qs(state.project.ParGen_File()), QByteArray("<Par_Gen><PROFINET_NB_IN>") + nbIn +
-                                                            "</PROFINET_NB_IN><PROFINET_NB_OUT>" + nbOut +
-                                                            "</PROFINET_NB_OUT></Par_Gen>");
+        test::writeAll(qs(state.project.paths.parGenFile()), QByteArray("<Par_Gen><PROFINET_NB_IN>") + nbIn +
+                                                                 "</PROFINET_NB_IN><PROFINET_NB_OUT>" + nbOut +
+                                                                 "</PROFINET_NB_OUT></Par_Gen>");
     }
-    QByteArray rulesFile() const { return test::readAll(qs(state.project.Rules_File())); }
-    bool rulesFileExists() const { return QFile::exists(qs(state.project.Rules_File())); }
+    QByteArray rulesFile() const { return test::readAll(qs(state.project.paths.rulesFile())); }
+    bool rulesFileExists() const { return QFile::exists(qs(state.project.paths.rulesFile())); }
     // A showing: a new editor over the project's files as they are now (the one before goes).
     void show()
     {
@@ -1116,7 +1116,7 @@ private slots:
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
         QVERIFY(folder.mkpath(QStringLiteral("PROJECTS/P1")));
-        w.state().project.open(w.state().folders.Projects_Folder(), "P1");
+        w.state().project.open(w.state().folders.layout.projectsFolder(), "P1");
         bool shown = false;
         test::whenModalShown([&](QWidget* dlg) {
             shown = dlg->objectName() == QStringLiteral("TFEtherNetIP_Master_Access");
@@ -1125,7 +1125,7 @@ private slots:
         QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("Btn_EtherNetIP_Access")), Qt::LeftButton);
         QVERIFY(shown);
         QVERIFY(prompt.messages.isEmpty());
-        QVERIFY(QFile::exists(qs(w.state().project.Rules_File())));
+        QVERIFY(QFile::exists(qs(w.state().project.paths.rulesFile())));
     }
 
     void screenshotWithRows()

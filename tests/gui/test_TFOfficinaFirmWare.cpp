@@ -80,7 +80,7 @@ private slots:
         QVERIFY(w.state().project.projectOpen());
         QCOMPARE(label(w, "L_Name_Conf"), QStringLiteral("Opened Configuration of the Converter : "));
         QCOMPARE(label(w, "L_Name_Conf_L2"), QStringLiteral("Plant"));
-        QCOMPARE(QString::fromStdString(w.state().project.ParGen_File()),
+        QCOMPARE(QString::fromStdString(w.state().project.paths.parGenFile()),
                  folder.file(QStringLiteral("PROJECTS/Plant/ParGen.xml")));
     }
 
@@ -314,7 +314,7 @@ private slots:
         QVERIFY(folder.mkpath(QStringLiteral("PROJECTS/Plant/bin")));
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        w.state().project.open(w.state().folders.Projects_Folder(), "Plant");
+        w.state().project.open(w.state().folders.layout.projectsFolder(), "Plant");
         for (const char* step : {"Btn_Open", "Btn_Prm_Gen", "Btn_EtherNetIP_Access"}) {
             QSize given, first, second;
             test::whenModalShown([&](QWidget* modal) {
@@ -344,7 +344,7 @@ private slots:
         QVERIFY(folder.mkpath(QStringLiteral("PROJECTS/Plant/bin")));
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        w.state().project.open(w.state().folders.Projects_Folder(), "Plant");
+        w.state().project.open(w.state().folders.layout.projectsFolder(), "Plant");
         const auto columnWidth = [&] {
             int width = -1;
             test::whenModalShown([&](QWidget* modal) {

@@ -64,14 +64,14 @@ struct Fixture
     Fixture()
     {
         state.texts.Text_Table.defaultTexts();
-        state.folders.Program_Folder = folder.path().toStdString();
+        state.folders.layout.folder = folder.path().toStdString();
         folder.mkpath(QStringLiteral("PROJECTS"));
-        qx::createProject(state.folders.Projects_Folder(), "Plant");
-        state.project.open(state.folders.Projects_Folder(), "Plant");
+        qx::createProject(state.folders.layout.projectsFolder(), "Plant");
+        state.project.open(state.folders.layout.projectsFolder(), "Plant");
     }
     // The dialog as the step opens it: over the project's settings, saving them on OK.
     void attach(TFParGen& dialog) { editProjectCommSettings(dialog, state.project, prompt); }
-    QString parGen() const { return qs(state.project.ParGen_File()); }
+    QString parGen() const { return qs(state.project.paths.parGenFile()); }
     QByteArray file() const { return test::readAll(parGen()); }
 };
 
@@ -473,7 +473,7 @@ private slots:
 
         // The project folder gone: the same.
         f.prompt.clear();
-        QDir(qs(f.state.project.Project_Path())).removeRecursively();
+        QDir(qs(f.state.project.paths.folder)).removeRecursively();
         clickOk(dlg);
         QCOMPARE(f.prompt.errors().size(), 1);
         QVERIFY(dlg.isVisible());
@@ -925,8 +925,9 @@ private slots:
         TestProgramFolder folder;
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        QVERIFY(qx::createProject(w.state().folders.Projects_Folder(), "Line") == qx::CreateProjectResult::Created);
-        w.state().project.open(w.state().folders.Projects_Folder(), "Line");
+        QVERIFY(qx::createProject(w.state().folders.layout.projectsFolder(), "Line") ==
+                qx::CreateProjectResult::Created);
+        w.state().project.open(w.state().folders.layout.projectsFolder(), "Line");
 
         bool shown = false;
         test::whenModalShown([&](QWidget* modal) {
@@ -935,7 +936,7 @@ private slots:
         });
         QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("Btn_Prm_Gen")), Qt::LeftButton);
         QVERIFY(shown);
-        QCOMPARE(test::readAll(qs(w.state().project.ParGen_File())), kDefaultsFile);
+        QCOMPARE(test::readAll(qs(w.state().project.paths.parGenFile())), kDefaultsFile);
 
         // A switch while the dialog is open reaches it.
         QString title, label, tip, caption;

@@ -55,7 +55,7 @@ private slots:
         QVERIFY(QDir(folder.file(QStringLiteral("PROJECTS/Line 1/bin"))).exists());
         QCOMPARE(w.findChild<QLabel*>(QStringLiteral("L_Name_Conf_L2"))->text(), QStringLiteral("Line 1"));
         QCOMPARE(w.state().project.Project_Name, std::string("Line 1"));
-        QVERIFY(w.state().project.Rules_File().ends_with("/PROJECTS/Line 1/EtherNetIP_Master_Rules.xml"));
+        QVERIFY(w.state().project.paths.rulesFile().string().ends_with("/PROJECTS/Line 1/EtherNetIP_Master_Rules.xml"));
     }
 
     void newProjectErrors()

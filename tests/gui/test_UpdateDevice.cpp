@@ -70,15 +70,14 @@ private slots:
         QVERIFY(clickUpdate(w));
         QVERIFY(prompt.errors().isEmpty());
 
-        qx::ConfigImage expected;
-        expected.Compile_Bin(w.state().project.ParGen_File(), w.state().project.Rules_File());
+        const std::string expected = qx::compileImage(qx::openProject(w.state().project.paths.folder, '.'));
         const QByteArray bank = test::readAll(bankFile(folder));
         QCOMPARE(bank.size(), 2469);
-        QCOMPARE(bank.toStdString(), expected.bytes());
+        QCOMPARE(bank.toStdString(), expected);
         QVERIFY(qx::decodeImage(bank.toStdString()).valid());
 
         // Every click compiles afresh: a changed rules file reaches the next image.
-        QVERIFY(test::writeAll(QString::fromStdString(w.state().project.Rules_File()),
+        QVERIFY(test::writeAll(QString::fromStdString(w.state().project.paths.rulesFile()),
                                "<EtherNetIP_Master_Access></EtherNetIP_Master_Access>"));
         QVERIFY(clickUpdate(w));
         QCOMPARE(test::readAll(bankFile(folder)).size(), 2450);

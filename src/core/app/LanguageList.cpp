@@ -29,11 +29,11 @@ bool isListableFile(const fs::directory_entry& entry)
 
 } // namespace
 
-std::vector<std::string> createLangList(const std::string& languageFolder)
+std::vector<std::string> createLangList(const fs::path& languageFolder)
 {
     std::vector<std::string> names;
     std::error_code ec;
-    fs::directory_iterator it(utf8Path(languageFolder), ec);
+    fs::directory_iterator it(languageFolder, ec);
     if (ec)
         return names;
     for (const fs::directory_iterator end; it != end; it.increment(ec)) {
@@ -48,10 +48,10 @@ std::vector<std::string> createLangList(const std::string& languageFolder)
     return names;
 }
 
-std::vector<std::string> createLangList(const std::vector<std::string>& languageFolders)
+std::vector<std::string> createLangList(const std::vector<fs::path>& languageFolders)
 {
     std::vector<std::string> names;
-    for (const std::string& folder : languageFolders) {
+    for (const fs::path& folder : languageFolders) {
         for (std::string& name : createLangList(folder)) {
             if (std::find(names.begin(), names.end(), name) == names.end())
                 names.push_back(std::move(name));
@@ -114,20 +114,20 @@ int langSlotIndex(int count, int page, int slot)
     return index < count ? index : -1;
 }
 
-std::string flagPicture(const std::string& languageFolder, const std::string& name)
+std::string flagPicture(const fs::path& languageFolder, const std::string& name)
 {
-    return flagPicture(std::vector<std::string>{languageFolder}, name);
+    return flagPicture(std::vector<fs::path>{languageFolder}, name);
 }
 
-std::string flagPicture(const std::vector<std::string>& languageFolders, const std::string& name)
+std::string flagPicture(const std::vector<fs::path>& languageFolders, const std::string& name)
 {
-    for (const std::string& folder : languageFolders) {
-        const fs::path own = utf8Path(folder) / utf8Path(name + ".bmp");
+    for (const fs::path& folder : languageFolders) {
+        const fs::path own = folder / utf8Path(name + ".bmp");
         if (fileExists(own))
             return pathToUtf8(own);
     }
-    for (const std::string& folder : languageFolders) {
-        const fs::path fallback = utf8Path(folder) / "DefaultFlag.bmp";
+    for (const fs::path& folder : languageFolders) {
+        const fs::path fallback = folder / "DefaultFlag.bmp";
         if (fileExists(fallback))
             return pathToUtf8(fallback);
     }

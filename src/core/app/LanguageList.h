@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,13 +12,13 @@ class TextTable;
 // Slots of the language tab: six languages per page.
 inline constexpr int kLanguagesPerPage = 6;
 
-// Create_Lang_List: the names (with ".lng") of the language files in languageFolder, sorted
+// The names (with ".lng") of the language files in languageFolder, sorted
 // ignoring the case of a-z. Folders, links and files the user may not write (read-only) are left
 // out, as are other special files. A missing folder gives an empty list.
-std::vector<std::string> createLangList(const std::string& languageFolder);
+std::vector<std::string> createLangList(const std::filesystem::path& languageFolder);
 // The same over several folders (the user's LANGUAGE first, then the files shipped with the
 // program): one sorted list; a name found in an earlier folder hides the same name further on.
-std::vector<std::string> createLangList(const std::vector<std::string>& languageFolders);
+std::vector<std::string> createLangList(const std::vector<std::filesystem::path>& languageFolders);
 
 // The language of the built-in texts: always offered, whether or not a file of that name exists;
 // its name on screen is the text of TextId::BuiltInLanguageName.
@@ -33,7 +34,7 @@ int langPageCount(int count);
 // The language name of a list entry: the entry without its last four characters (".lng").
 std::string languageName(const std::string& fileName);
 
-// What Update_Lang_Page shows for page p (from 1).
+// What the options dialog shows on its language page p (from 1).
 struct LangPage
 {
     int page = 1;
@@ -51,10 +52,10 @@ int turnLangPage(int page, int pageCount, bool forward);
 int langSlotIndex(int count, int page, int slot);
 
 // The flag picture of a language: <name>.bmp in the folder, else DefaultFlag.bmp, else empty.
-std::string flagPicture(const std::string& languageFolder, const std::string& name);
+std::string flagPicture(const std::filesystem::path& languageFolder, const std::string& name);
 // Over several folders: <name>.bmp from the first folder that has it, else the first
 // DefaultFlag.bmp, else empty.
-std::string flagPicture(const std::vector<std::string>& languageFolders, const std::string& name);
+std::string flagPicture(const std::vector<std::filesystem::path>& languageFolders, const std::string& name);
 
 // Texts of the language tab built from the table: "Selected Language : English",
 // "Page 1 / 2" and the question asked before a switch (OptionsChangeLanguageFrom, OptionsChangeLanguageTo,

@@ -1,5 +1,7 @@
 #include "app/ProgramFolder.h"
 
+#include "app/ProgramLayout.h"
+
 #include "Version.h"
 #include "common/Path.h"
 
@@ -42,7 +44,7 @@ ProgramFolders chooseProgramFolders(const std::string& programFileFolder, const 
     f.programFolder = userDataFolder;
     f.besideProgram = false;
     if (installed)
-        f.shippedLanguageFolder = pathToUtf8(shippedDataFolder(programFileFolder) / "LANGUAGE");
+        f.shippedLanguageFolder = pathToUtf8(shippedDataFolder(programFileFolder) / kLanguageFolderName);
     return f;
 }
 

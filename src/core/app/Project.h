@@ -32,7 +32,7 @@ std::filesystem::path projectFolder(const std::filesystem::path& projectsFolder,
 struct Project
 {
     ProjectPaths paths;
-    std::optional<ParGenDoc> commSettings;     // nothing: no ParGen.xml yet
+    std::optional<CommSettings> commSettings;  // nothing: no ParGen.xml yet
     std::vector<RulesFileRow> connectionRules; // every row of the rules file; none without a file
     bool rulesFileFound = false;               // the rules file is there (it may hold no rows)
 

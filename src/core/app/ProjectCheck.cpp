@@ -20,16 +20,15 @@ std::optional<ProjectRefusal> checkProject(const Project& project)
         return ProjectRefusal{TextId::ErrorCommSettingsFirst, std::nullopt, std::nullopt};
     if (!project.rulesFileFound)
         return ProjectRefusal{TextId::ErrorConnectionsFirst, std::nullopt, std::nullopt};
-    if (const auto entry = Controllo_Dati(parGenFields(project.commSettings)))
-        return ProjectRefusal{*entry, std::nullopt, std::nullopt};
-    if (const auto failure = Controllo_dati(project.rulesTable(), rulesSizes(project.commSettings)))
+    if (const auto failure = checkCommSettings(parGenFields(project.commSettings)))
+        return ProjectRefusal{failure->entry, std::nullopt, std::nullopt};
+    if (const auto failure = Controllo_dati(project.rulesTable(), areaSizes(project.commSettings)))
         return ProjectRefusal{failure->entry, failure->row,
                               failure->size ? std::optional<long>(*failure->size) : std::nullopt};
     // The editor's table holds ten rows and its check stops at the first enabled row without an
     // address; the compiler reads every row of the file. Its refusals come last, as its own.
     try {
-        ConfigImage image;
-        image.Compile_Bin(project);
+        compileImage(project);
     } catch (const CompileError& e) {
         return ProjectRefusal{e.entry(), std::nullopt, e.number()};
     }

@@ -28,7 +28,7 @@ std::string forbiddenNameCharacter(std::string_view name)
     return {};
 }
 
-CreateProjectResult createProject(const std::string& projectsFolder, const std::string& name)
+CreateProjectResult createProject(const fs::path& projectsFolder, const std::string& name)
 {
     if (name.empty())
         return CreateProjectResult::EmptyName;
@@ -40,7 +40,7 @@ CreateProjectResult createProject(const std::string& projectsFolder, const std::
         return CreateProjectResult::CannotCreate;
     if (name.size() > kMaxProjectNameBytes)
         return CreateProjectResult::TooLong;
-    const ProjectPaths paths{projectFolder(utf8Path(projectsFolder), name)};
+    const ProjectPaths paths{projectFolder(projectsFolder, name)};
     if (directoryExists(paths.folder) || searchOpenConf(listProjects(projectsFolder), name) >= 0)
         return CreateProjectResult::AlreadyExists;
     std::error_code ec;
@@ -50,11 +50,11 @@ CreateProjectResult createProject(const std::string& projectsFolder, const std::
     return CreateProjectResult::Created;
 }
 
-std::vector<std::string> listProjects(const std::string& projectsFolder)
+std::vector<std::string> listProjects(const fs::path& projectsFolder)
 {
     std::vector<std::string> names;
     std::error_code ec;
-    for (fs::directory_iterator it(utf8Path(projectsFolder), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(projectsFolder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code dec;
         if (it->is_directory(dec))
             names.push_back(pathToUtf8(it->path().filename()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/CommSettings.h"
+
 #include <filesystem>
 #include <string>
 
@@ -10,7 +12,7 @@ namespace qx
 struct Settings
 {
     std::string Project_Name;
-    std::string Last_IP_Address = "192.168.2.205";
+    std::string Last_IP_Address = kFactoryAddressText;
     std::string Current_Language = "English";
     bool Enable_Internet = false;
     bool Enable_Update = false;
@@ -34,7 +36,7 @@ Settings parseSettings(const std::string& xmlText);
 // file). Returns where it is now; FileError with the system's message when it cannot be moved.
 std::filesystem::path keepSettingsAside(const std::filesystem::path& path);
 
-// The document saveSettings writes, and the write itself (atomic; FileError on failure).
+// The document of the settings, and the write itself (atomic; FileError on failure).
 std::string settingsXml(const Settings& settings);
 void writeSettingsFile(const std::filesystem::path& path, const Settings& settings);
 

@@ -21,12 +21,12 @@ inline constexpr long kVersionQueryTimeoutMs = 10000;
 // The most of a reply the query reads; a version reply is about ten bytes.
 inline constexpr std::size_t kMaxVersionReply = 4096;
 
-// Conv_Version: the number of a version text "WORD d.ddd" (1.003 gives 1003), or -1. The part
+// The number of a version text "WORD d.ddd" (1.003 gives 1003), or -1. The part
 // after the first blank is trimmed; its 1st, 3rd, 4th and 5th characters must form a decimal
 // integer with an optional sign.
 int convVersion(std::string_view text);
 
-// The decision of Check_Version on a reply of the version service: true only when the reply
+// The decision of the version check on a reply of the version service: true only when the reply
 // names a version above our own. An empty reply and "VER. 0.000" (any letter case, any blanks or
 // line ends around it) mean no newer version; so does every reply that is not a version text.
 bool replyOffersNewerVersion(std::string_view reply);
@@ -46,7 +46,7 @@ std::optional<std::string> queryVersionReply(const std::string& baseUrl, const s
 enum class VersionAnswer { Newer, NoNewer, Unreachable };
 VersionAnswer versionAnswer(const std::optional<std::string>& reply);
 
-// Check_Version: the query and the decision together.
+// The version check: the query and the decision together.
 VersionAnswer checkVersion(const std::string& baseUrl, const std::string& swCode,
                            long timeoutMs = kVersionQueryTimeoutMs, const std::atomic<bool>* cancel = nullptr);
 

@@ -244,9 +244,10 @@ std::vector<GsdModule> gsdModules(int32_t inputSize, int32_t outputSize)
     return modules;
 }
 
-GsdSizes gsdSizes(const ParGenDoc& doc)
+GsdSizes gsdSizes(const CommSettings& settings)
 {
-    return {doc.number("PROFINET_NB_OUT", 0), doc.number("PROFINET_NB_IN", 0)};
+    const AreaSizes areas = settings.areaSizes(0);
+    return {areas.toMaster, areas.fromMaster};
 }
 
 std::string gsdText(int32_t inputSize, int32_t outputSize)

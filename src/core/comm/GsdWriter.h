@@ -27,15 +27,14 @@ int64_t gsdModuleCount(int64_t size);
 // std::invalid_argument (only a hand-edited ParGen.xml can hold such sizes).
 std::vector<GsdModule> gsdModules(int32_t inputSize, int32_t outputSize);
 
-// The two sizes the GSD file describes, from ParGen.xml: the input size is what the converter
-// sends to the master (PROFINET_NB_OUT), the output size what the master sends to it
-// (PROFINET_NB_IN); each 0 when missing or not a number.
+// The two sizes the GSD file describes: the input size is the area to the master, the output size
+// the area from the master (AreaSizes); each 0 when missing or not a number.
 struct GsdSizes
 {
     int32_t input = 0;
     int32_t output = 0;
 };
-GsdSizes gsdSizes(const ParGenDoc& doc);
+GsdSizes gsdSizes(const CommSettings& settings);
 
 // The complete GSD text for the two sizes: ASCII, every line ended by CR LF.
 std::string gsdText(int32_t inputSize, int32_t outputSize);

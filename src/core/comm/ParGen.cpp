@@ -1,48 +1,52 @@
 #include "comm/ParGen.h"
 
 #include "common/AtomicSave.h"
-#include "common/IntText.h"
 #include "common/Path.h"
 #include "common/Xml.h"
+
+#include <pugixml.hpp>
 
 namespace qx
 {
 
-ParGenDoc::ParGenDoc() : m_doc(std::make_shared<pugi::xml_document>()) {}
-
-std::optional<std::string> ParGenDoc::text(const std::string& key) const
+namespace
 {
+
+CommSettings readSettings(const pugi::xml_document& doc)
+{
+    CommSettings settings;
     // The keys are children of the root element, whatever its name; an XML declaration or a
     // comment that a foreign tool put before it does not take its place.
-    const pugi::xml_node e = firstChildElement(m_doc->document_element(), key);
-    if (!e)
-        return std::nullopt;
-    // An element with nested content still counts as present; its character data is its text.
-    if (auto t = elementText(e))
-        return t;
-    return std::string(e.text().get());
+    const pugi::xml_node root = doc.document_element();
+    for (size_t k = 0; k < kCommKeyCount; ++k) {
+        const pugi::xml_node e = firstChildElement(root, kParGenKeys[k]);
+        if (!e)
+            continue;
+        // An element with nested content still counts as present; its character data is its text.
+        if (auto t = elementText(e))
+            settings.texts[k] = std::move(t);
+        else
+            settings.texts[k] = std::string(e.text().get());
+    }
+    return settings;
 }
 
-int32_t ParGenDoc::number(const std::string& key, int32_t fallback) const
-{
-    const auto t = text(key);
-    if (!t)
-        return fallback;
-    return intTextOr(*t, fallback);
-}
+} // namespace
 
-bool ParGenDoc::gatewayEnabled() const
-{
-    return text("EtherNetIP_Master_EN_GAT").value_or("") == "1";
-}
-
-std::optional<ParGenDoc> loadParGen(const std::filesystem::path& path)
+std::optional<CommSettings> loadParGen(const std::filesystem::path& path)
 {
     if (!presentFile(path))
         return std::nullopt;
-    ParGenDoc doc;
-    loadXmlFile(doc.document(), path);
-    return doc;
+    pugi::xml_document doc;
+    loadXmlFile(doc, path);
+    return readSettings(doc);
+}
+
+CommSettings parseCommSettings(std::string_view xmlText)
+{
+    pugi::xml_document doc;
+    loadXmlText(doc, xmlText);
+    return readSettings(doc);
 }
 
 std::string parGenXml(const ParGenValues& values)

@@ -8,13 +8,6 @@ namespace qx
 namespace
 {
 
-// Indices into kParGenKeys of the keys that are not octets.
-constexpr size_t kGatewayFlagKey = 12;
-constexpr size_t kPortKey = 13;
-constexpr size_t kStationKey = 14;
-constexpr size_t kInputKey = 15;
-constexpr size_t kOutputKey = 16;
-
 bool inRange(const std::string& text, int32_t low, int32_t high)
 {
     const int32_t n = intTextOr(text, -1);
@@ -111,30 +104,19 @@ std::optional<ParGenFailure> checkCommSettings(const ParGenFields& fields)
     return std::nullopt;
 }
 
-std::optional<TextId> Controllo_Dati(const ParGenFields& fields)
+ParGenFields parGenFields(const std::optional<CommSettings>& settings)
 {
-    if (const auto failure = checkCommSettings(fields))
-        return failure->entry;
-    return std::nullopt;
-}
-
-ParGenFields parGenFields(const std::optional<ParGenDoc>& doc)
-{
-    auto value = [&doc](size_t key) {
-        if (doc) {
-            if (auto t = doc->text(kParGenKeys[key]))
-                return *t;
-        }
-        return std::string(kParGenDialogDefaults[key]);
-    };
+    // Without a file every field holds its dialog default, as for a key the file lacks.
+    const CommSettings none;
+    const CommSettings& s = settings ? *settings : none;
     ParGenFields f;
     for (size_t i = 0; i < f.octets.size(); ++i)
-        f.octets[i] = value(i);
-    f.gatewayEnabled = doc && doc->gatewayEnabled();
+        f.octets[i] = s.dialogText(static_cast<CommKey>(keyIndex(CommKey::Ip1) + i));
+    f.gatewayEnabled = s.gatewayEnabled();
     f.port = kFixedEtherNetIPPort;
-    f.stationAddress = value(kStationKey);
-    f.inputSize = value(kInputKey);
-    f.outputSize = value(kOutputKey);
+    f.stationAddress = s.dialogText(CommKey::StationAddress);
+    f.inputSize = s.dialogText(CommKey::BytesIn);
+    f.outputSize = s.dialogText(CommKey::BytesOut);
     return f;
 }
 
@@ -142,12 +124,12 @@ ParGenValues parGenValues(const ParGenFields& fields)
 {
     ParGenValues v;
     for (size_t i = 0; i < fields.octets.size(); ++i)
-        v[i] = fields.octets[i];
-    v[kGatewayFlagKey] = fields.gatewayEnabled ? "1" : "0";
-    v[kPortKey] = kFixedEtherNetIPPort;
-    v[kStationKey] = fields.stationAddress;
-    v[kInputKey] = fields.inputSize;
-    v[kOutputKey] = fields.outputSize;
+        v[keyIndex(CommKey::Ip1) + i] = fields.octets[i];
+    v[keyIndex(CommKey::GatewayEnabled)] = fields.gatewayEnabled ? "1" : "0";
+    v[keyIndex(CommKey::Port)] = kFixedEtherNetIPPort;
+    v[keyIndex(CommKey::StationAddress)] = fields.stationAddress;
+    v[keyIndex(CommKey::BytesIn)] = fields.inputSize;
+    v[keyIndex(CommKey::BytesOut)] = fields.outputSize;
     return v;
 }
 

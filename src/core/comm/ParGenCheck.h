@@ -78,15 +78,12 @@ struct ParGenFailure
 // A text that is not a number counts as -1 and so fails its range. Nothing when all pass.
 std::optional<ParGenFailure> checkCommSettings(const ParGenFields& fields);
 
-// Controllo_Dati: the entry of checkCommSettings' first failure.
-std::optional<TextId> Controllo_Dati(const ParGenFields& fields);
-
 // What the dialog shows when it opens: the file's texts key by key, the dialog default for a
 // missing key, the gateway ticked only for exactly "1", the port always 44818. Without a file
 // (nothing), every field holds its dialog default.
-ParGenFields parGenFields(const std::optional<ParGenDoc>& doc);
+ParGenFields parGenFields(const std::optional<CommSettings>& settings);
 
-// The 17 values Save_ParGen writes for the fields: the texts as typed, "1"/"0" for the gateway
+// The 17 values ParGen.xml is written with for the fields: the texts as typed, "1"/"0" for the gateway
 // flag, and always "44818" for the port.
 ParGenValues parGenValues(const ParGenFields& fields);
 

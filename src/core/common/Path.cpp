@@ -16,14 +16,6 @@ char pathSeparator()
     return static_cast<char>(std::filesystem::path::preferred_separator);
 }
 
-std::string joinPath(std::string_view a, std::string_view b)
-{
-    std::string r(a);
-    r += pathSeparator();
-    r += b;
-    return r;
-}
-
 std::filesystem::path utf8Path(std::string_view text)
 {
     return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(text.data()), text.size()));

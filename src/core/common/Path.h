@@ -10,10 +10,6 @@ namespace qx
 // The platform's own path separator ("\" on Windows, "/" elsewhere).
 char pathSeparator();
 
-// a + separator + b, as plain concatenation (no normalisation), for paths still held as texts
-// by the windows; the core and the command-line tool join std::filesystem::path with operator/.
-std::string joinPath(std::string_view a, std::string_view b);
-
 // Conversions between UTF-8 texts and file system paths.
 std::filesystem::path utf8Path(std::string_view text);
 std::string pathToUtf8(const std::filesystem::path& path);

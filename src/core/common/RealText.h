@@ -15,11 +15,11 @@ std::string formatReal(double value, char decimalSeparator);
 // optional exponent introduced by E or e. Nothing else, no blanks. Nothing when not such a number.
 std::optional<double> parseReal(std::string_view text, char decimalSeparator);
 
-// System_Decimal_Separator from the separator the platform reports: "," or "." stay as they are,
+// The decimal separator of this system from the separator the platform reports: "," or "." stay as they are,
 // anything else gives ",".
 char systemDecimalSeparator(char reported);
 
-// Normalize_Decimal_Separator: with "." every "," becomes "."; otherwise every "." becomes ",".
+// With "." every "," becomes "."; otherwise every "." becomes ",".
 std::string normalizeDecimalSeparator(std::string_view text, char separator);
 
 // Reading a real from an EDS or grid text: normalised, trimmed, then parsed; fallback otherwise.

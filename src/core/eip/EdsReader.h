@@ -103,10 +103,10 @@ public:
     // The path buffer; a read outside it gives 0.
     uint8_t pathByte(long index) const;
 
-    // Get_Instance at position i (the segment type): stores the value into InstanceOT and/or
+    // The instance at position i (the segment type): stores the value into InstanceOT and/or
     // InstanceTO of conn and leaves i on the last byte read.
     void Get_Instance(long& i, bool setOT, bool setTO, TConnData& conn) const;
-    // Get_ConnectionPoint at position i: the connection point value; i on the last byte read.
+    // The connection point at position i: the connection point value; i on the last byte read.
     uint32_t Get_ConnectionPoint(long& i) const;
 
 private:

@@ -10,19 +10,9 @@
 namespace qx
 {
 
-RulesSizes rulesSizes(const std::optional<ParGenDoc>& parGen)
+AreaSizes areaSizesFromFile(const std::filesystem::path& parGenPath)
 {
-    RulesSizes sizes;
-    if (parGen) {
-        sizes.Num_Byte_Out = parGen->number("PROFINET_NB_IN", kDefaultRulesAreaSize);
-        sizes.Num_Byte_In = parGen->number("PROFINET_NB_OUT", kDefaultRulesAreaSize);
-    }
-    return sizes;
-}
-
-RulesSizes rulesSizesFromFile(const std::filesystem::path& parGenPath)
-{
-    return rulesSizes(loadParGen(parGenPath));
+    return areaSizes(loadParGen(parGenPath));
 }
 
 namespace
@@ -155,7 +145,7 @@ int CheckBytesDataSegment(std::string_view text)
     return result;
 }
 
-std::optional<RulesFailure> Controllo_dati(const RulesTable& rules, const RulesSizes& sizes)
+std::optional<RulesFailure> Controllo_dati(const RulesTable& rules, const AreaSizes& sizes)
 {
     std::optional<RulesFailure> failure;
     int64_t inputSum = 0;
@@ -173,10 +163,10 @@ std::optional<RulesFailure> Controllo_dati(const RulesTable& rules, const RulesS
     });
     if (failure)
         return failure;
-    if (sizes.Num_Byte_In < inputSum)
-        return RulesFailure{TextId::ErrorTotalInputBytes, std::nullopt, sizes.Num_Byte_In};
-    if (sizes.Num_Byte_Out < outputSum)
-        return RulesFailure{TextId::ErrorTotalOutputBytes, std::nullopt, sizes.Num_Byte_Out};
+    if (sizes.toMaster < inputSum)
+        return RulesFailure{TextId::ErrorTotalInputBytes, std::nullopt, sizes.toMaster};
+    if (sizes.fromMaster < outputSum)
+        return RulesFailure{TextId::ErrorTotalOutputBytes, std::nullopt, sizes.fromMaster};
     return std::nullopt;
 }
 

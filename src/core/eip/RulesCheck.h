@@ -15,18 +15,10 @@ namespace qx
 
 class TextTable;
 
-// The sizes the sums of the rules are checked against. The data read from the adapters goes to
-// the PROFIBUS master, so the converter's input area is the master's input (PROFINET_NB_OUT) and
-// its output area is what the master sends (PROFINET_NB_IN).
-inline constexpr int kDefaultRulesAreaSize = 244;
-struct RulesSizes
-{
-    int32_t Num_Byte_In = kDefaultRulesAreaSize;
-    int32_t Num_Byte_Out = kDefaultRulesAreaSize;
-};
-RulesSizes rulesSizes(const std::optional<ParGenDoc>& parGen);
+// The sums of the rules are checked against the two areas' sizes (areaSizes in CommSettings.h):
+// the inputs against the area to the master, the outputs against the area from the master.
 // The sizes from the file at path; 244 each when there is no file. XmlError when not well-formed.
-RulesSizes rulesSizesFromFile(const std::filesystem::path& parGenPath);
+AreaSizes areaSizesFromFile(const std::filesystem::path& parGenPath);
 
 // CheckBytesElectronicKey / CheckBytesDataSegment: -1 acceptable, 1 a byte is wrong, 2 the
 // number of bytes is wrong (the key needs exactly 8, the segment at most 510).
@@ -45,7 +37,7 @@ struct RulesFailure
 
 // Controllo_dati: the enabled rows in order up to the first enabled one without an address, then
 // the totals. Nothing when everything passes.
-std::optional<RulesFailure> Controllo_dati(const RulesTable& rules, const RulesSizes& sizes);
+std::optional<RulesFailure> Controllo_dati(const RulesTable& rules, const AreaSizes& sizes);
 
 // The message box's text: "Error row " + row + the check's text, or the totals' text + the size.
 std::string rulesFailureMessage(const RulesFailure& failure, const TextTable& texts);

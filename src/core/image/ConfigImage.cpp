@@ -57,9 +57,12 @@ void ConfigImage::Init_Param_Block()
     storeU16(&m_paramBlock[0x036], 10001);
     storeU16(&m_paramBlock[0x038], 10001);
     putU32(0x03C, 9600);
-    putIp(kPbIpAddress, {192, 168, 2, 205});
-    putIp(kPbSubnetMask, {255, 255, 255, 0});
-    putIp(kPbGateway, {255, 255, 255, 255});
+    // A project without communication settings gives the device's own: these, and the second
+    // copy of the addresses left zero.
+    const DeviceSettings factory;
+    putIp(kPbIpAddress, factory.address);
+    putIp(kPbSubnetMask, factory.subnetMask);
+    putIp(kPbGateway, factory.gateway);
 }
 
 void ConfigImage::Clear_Conn_Records()
@@ -67,27 +70,19 @@ void ConfigImage::Clear_Conn_Records()
     m_records.fill(ConnRecord{});
 }
 
-void ConfigImage::Load_ParGen_To_Image(const std::optional<ParGenDoc>& doc)
+void ConfigImage::Load_ParGen_To_Image(const std::optional<CommSettings>& settings)
 {
-    if (!doc)
+    if (!settings)
         return;
-    // The keys of the address, mask and gateway octets are the first twelve of ParGen.xml, in
-    // the order of the block; a missing key or a text that is not a number gives the dialog's
-    // default, as does the station address.
-    constexpr size_t firsts[] = {kPbIpAddress, kPbSubnetMask, kPbGateway};
-    constexpr size_t seconds[] = {kPbIpAddress2, kPbSubnetMask2, kPbGateway2};
-    const bool gateway = doc->gatewayEnabled();
-    for (size_t i = 0; i < 12; ++i) {
-        // Values are stored as their low 8 bits, without a range check.
-        uint8_t b = static_cast<uint8_t>(doc->number(kParGenKeys[i], intTextOr(kParGenDialogDefaults[i], 0)));
-        if (!gateway && i >= 8)
-            b = 255;
-        m_paramBlock[firsts[i / 4] + i % 4] = b;
-        m_paramBlock[seconds[i / 4] + i % 4] = b;
-    }
-    constexpr size_t station = 14; // PROFIBUS_ID_Device
-    m_paramBlock[kPbStation] =
-        static_cast<uint8_t>(doc->number(kParGenKeys[station], intTextOr(kParGenDialogDefaults[station], 0)));
+    // Each address twice, in the block's two places for it.
+    const DeviceSettings device = deviceSettings(settings);
+    putIp(kPbIpAddress, device.address);
+    putIp(kPbIpAddress2, device.address);
+    putIp(kPbSubnetMask, device.subnetMask);
+    putIp(kPbSubnetMask2, device.subnetMask);
+    putIp(kPbGateway, device.gateway);
+    putIp(kPbGateway2, device.gateway);
+    m_paramBlock[kPbStation] = device.stationAddress;
 }
 
 namespace
@@ -247,15 +242,6 @@ void ConfigImage::Compile_Bin(const Project& project)
     *this = std::move(fresh);
 }
 
-void ConfigImage::Compile_Bin(const std::filesystem::path& parGenFile, const std::filesystem::path& rulesFile)
-{
-    Project project;
-    project.commSettings = loadParGen(parGenFile);
-    // The compiler reads no configuration description, so their number format does not matter.
-    project.connectionRules = readRulesRows(rulesFile, '.');
-    Compile_Bin(project);
-}
-
 std::string compileImage(const Project& project)
 {
     ConfigImage image;
@@ -302,21 +288,6 @@ uint32_t paramBlockChecksum(const uint8_t* block)
     for (size_t i = 0; i < kPbChecksum; ++i)
         sum += block[i];
     return sum;
-}
-
-std::string projectParGenFile(const std::string& projectDir)
-{
-    return pathToUtf8(ProjectPaths{utf8Path(projectDir)}.parGenFile());
-}
-
-std::string projectRulesFile(const std::string& projectDir)
-{
-    return pathToUtf8(ProjectPaths{utf8Path(projectDir)}.rulesFile());
-}
-
-std::string projectBankFile(const std::string& projectDir)
-{
-    return pathToUtf8(ProjectPaths{utf8Path(projectDir)}.bankFile());
 }
 
 } // namespace qx

@@ -115,12 +115,10 @@ class ConfigImage
 public:
     ConfigImage();
 
-    // Compile_Bin: the image of the project. Missing files give the defaults; CompileError for
-    // rules the image cannot hold. On an error the last image stays as it was.
+    // The image of the project, its parts kept for reading them one by one (compileImage gives
+    // its bytes). Missing files give the defaults; CompileError for rules the image cannot hold.
+    // On an error the last image stays as it was.
     void Compile_Bin(const Project& project);
-    // The same for the two files given (read by their readers first): XmlError for a file that
-    // is not well-formed.
-    void Compile_Bin(const std::filesystem::path& parGenFile, const std::filesystem::path& rulesFile);
 
     const std::array<uint8_t, kParamBlockSize>& paramBlock() const { return m_paramBlock; }
     const ConnRecord& record(int k) const { return m_records.at(static_cast<size_t>(k)); }
@@ -131,10 +129,10 @@ public:
     uint32_t imageLength() const { return m_imageLength; }
 
 private:
-    // The steps of Compile_Bin, in their order.
+    // The steps of a compile, in their order.
     void Init_Param_Block();
     void Clear_Conn_Records();
-    void Load_ParGen_To_Image(const std::optional<ParGenDoc>& parGen);
+    void Load_ParGen_To_Image(const std::optional<CommSettings>& settings);
     void Load_Rules_To_Image(const std::vector<RulesFileRow>& rows, uint32_t tableAddress);
     size_t Pack_Param_Block(size_t position);
     size_t Pack_Conn_Table(size_t position);
@@ -149,8 +147,8 @@ private:
     uint32_t m_imageLength = 0;
 };
 
-// The image of a project, as "Update Device UDP" writes it to bin/bank.bin. CompileError for
-// rules the image cannot hold.
+// The image of a project, as Update Device and `qx40917 compile` write it to bin/bank.bin: the one
+// way an image is made. CompileError for rules the image cannot hold.
 std::string compileImage(const Project& project);
 
 // Parse_Byte_List: the values 0..255 of a comma-separated list; other pieces are skipped.
@@ -188,10 +186,5 @@ inline uint32_t loadU32(const uint8_t* p)
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
            (static_cast<uint32_t>(p[3]) << 24);
 }
-
-// The project's file names as texts (see ProjectPaths).
-std::string projectParGenFile(const std::string& projectDir);
-std::string projectRulesFile(const std::string& projectDir);
-std::string projectBankFile(const std::string& projectDir);
 
 } // namespace qx

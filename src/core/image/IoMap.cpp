@@ -155,13 +155,13 @@ const IoConnection* IoArea::connectionAt(int64_t offset) const
     return nullptr;
 }
 
-IoMap buildIoMap(const std::optional<ParGenDoc>& commSettings, const std::vector<RulesFileRow>& rules)
+IoMap buildIoMap(const std::optional<CommSettings>& commSettings, const std::vector<RulesFileRow>& rules)
 {
     IoMap map;
     // The sizes as the rules editor checks the totals against them.
-    const RulesSizes sizes = rulesSizes(commSettings);
-    map.toMaster.size = std::max<int64_t>(0, sizes.Num_Byte_In);
-    map.fromMaster.size = std::max<int64_t>(0, sizes.Num_Byte_Out);
+    const AreaSizes sizes = areaSizes(commSettings);
+    map.toMaster.size = std::max<int64_t>(0, sizes.toMaster);
+    map.fromMaster.size = std::max<int64_t>(0, sizes.fromMaster);
 
     // The modules as the GSD generator lays them out; without ParGen.xml it writes no file, and
     // sizes that need more modules than a GSD file can number give none either.
@@ -222,7 +222,7 @@ std::vector<RulesFileRow> rulesRowsAsWritten(const RulesTable& rules)
     return parseRulesRows(rulesXml(rules, '.'), '.');
 }
 
-IoMap buildIoMapOfTable(const std::optional<ParGenDoc>& commSettings, const RulesTable& rules)
+IoMap buildIoMapOfTable(const std::optional<CommSettings>& commSettings, const RulesTable& rules)
 {
     IoMap map = buildIoMap(commSettings, rulesRowsAsWritten(rules));
     if (const std::optional<int> row = rowEndingTheWrite(rules)) {

@@ -118,7 +118,7 @@ struct IoMap
 };
 
 // The map of the communication settings and the rules file's rows (as their readers read them).
-IoMap buildIoMap(const std::optional<ParGenDoc>& commSettings, const std::vector<RulesFileRow>& rules);
+IoMap buildIoMap(const std::optional<CommSettings>& commSettings, const std::vector<RulesFileRow>& rules);
 IoMap buildIoMap(const Project& project);
 
 // The rows the rules editor's OK would write for the table (up to the first rule without an
@@ -127,7 +127,7 @@ std::vector<RulesFileRow> rulesRowsAsWritten(const RulesTable& rules);
 
 // The map of the editor's table as OK would write it, with a RowsNotSaved finding first (rows:
 // the rule without an address) when rules after that one hold data the map cannot show.
-IoMap buildIoMapOfTable(const std::optional<ParGenDoc>& commSettings, const RulesTable& rules);
+IoMap buildIoMapOfTable(const std::optional<CommSettings>& commSettings, const RulesTable& rules);
 
 // A finding in words, from the text table.
 std::string ioFindingMessage(const IoFinding& finding, const TextTable& texts);

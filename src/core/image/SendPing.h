@@ -19,13 +19,13 @@ inline constexpr int kSendPingSuccesses = 2;
 
 struct SendPingResult
 {
-    bool answered = false;  // Send_Ping's result
+    bool answered = false;  // whether the device answered
     int ping_res = 0;       // 0 no reply yet, 1 a reply with data, 2 a reply event without data
     int attempts = 0;       // echo requests sent
     bool cancelled = false; // given up on `cancel`: no answer, ping_res as it was
 };
 
-// Send_Ping: asks with echo requests whether a device answers at `target` (the address as
+// Asks with echo requests whether a device answers at `target` (the address as
 // typed). Each attempt waits up to kEchoReplyTimeoutMs for its reply; the test stops after two
 // attempts that left a reply with data as the latest outcome, or when more than
 // kSendPingLimitMs have passed. ping_res is cleared only at the start, so once a reply has come

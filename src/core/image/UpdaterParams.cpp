@@ -70,22 +70,20 @@ std::string updaterParamsXml(const UpdaterParams& p)
     const bool firmware = p.Update_Option == 0 || p.Update_Option == 1;
     const bool configuration = p.Update_Option == 0 || p.Update_Option == 2;
     if (firmware)
-        appendOperation(operations,
-                        {pathToUtf8(utf8Path(p.Master_Folder) / kFirmwareFile), "0x8000", "1", "1", "0x78100", false},
+        appendOperation(operations, {pathToUtf8(p.Master_Folder / kFirmwareFile), "0x8000", "1", "1", "0x78100", false},
                         p.Read_Back, !configuration);
     if (configuration)
-        appendOperation(
-            operations,
-            {pathToUtf8(ProjectPaths{utf8Path(p.Project_Path)}.bankFile()), "0x68000", "2", "0", "0x50100", true},
-            p.Read_Back, true);
+        appendOperation(operations,
+                        {pathToUtf8(ProjectPaths{p.Project_Path}.bankFile()), "0x68000", "2", "0", "0x50100", true},
+                        p.Read_Back, true);
     return xmlToString(doc);
 }
 
-std::string Compile_XML_Parameter(const std::string& programFolder, const UpdaterParams& params)
+std::filesystem::path Compile_XML_Parameter(const ProgramLayout& program, const UpdaterParams& params)
 {
-    const std::filesystem::path path = utf8Path(programFolder) / kUpdaterParamsFile;
+    const std::filesystem::path path = program.updaterParamsFile();
     saveFileAtomic(path, updaterParamsXml(params));
-    return pathToUtf8(path);
+    return path;
 }
 
 } // namespace qx

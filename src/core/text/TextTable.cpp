@@ -72,12 +72,13 @@ void TextTable::applyLngText(std::string_view content)
     });
 }
 
-void loadLanguage(TextTable& table, const std::string& languageFolder, std::string& currentLanguage)
+void loadLanguage(TextTable& table, const std::filesystem::path& languageFolder, std::string& currentLanguage)
 {
-    loadLanguage(table, std::vector<std::string>{languageFolder}, currentLanguage);
+    loadLanguage(table, std::vector<std::filesystem::path>{languageFolder}, currentLanguage);
 }
 
-void loadLanguage(TextTable& table, const std::vector<std::string>& languageFolders, std::string& currentLanguage)
+void loadLanguage(TextTable& table, const std::vector<std::filesystem::path>& languageFolders,
+                  std::string& currentLanguage)
 {
     table.defaultTexts();
     auto apply = [&](const std::filesystem::path& path) {
@@ -89,8 +90,8 @@ void loadLanguage(TextTable& table, const std::vector<std::string>& languageFold
     };
     // The file of a language in the first folder that holds it, or empty.
     auto find = [&](const std::string& language) {
-        for (const std::string& folder : languageFolders) {
-            std::filesystem::path path = utf8Path(folder) / utf8Path(language + ".lng");
+        for (const std::filesystem::path& folder : languageFolders) {
+            std::filesystem::path path = folder / utf8Path(language + ".lng");
             if (fileExists(path))
                 return path;
         }

@@ -17,13 +17,13 @@ class TextTable
 public:
     static constexpr int kEntryCount = 2500;
 
-    // Created empty; Default_Texts fills it.
+    // Created empty; defaultTexts fills it.
     TextTable() = default;
 
-    // Default_Texts: the 2500 built-in English entries; sets the count limit to 2500.
+    // The 2500 built-in English entries; sets the count limit to 2500.
     void defaultTexts();
 
-    // Read_Lng_File: applies a language file's entry lines to the table. Throws FileError when
+    // Applies a language file's entry lines to the table. Throws FileError when
     // the file cannot be read (the caller keeps the texts it has).
     void readLngFile(const std::filesystem::path& path);
 
@@ -54,11 +54,12 @@ inline std::string defaultEnglishText(TextId entry)
     return defaultEnglishText(static_cast<int>(entry));
 }
 
-// Load_Language: Default_Texts, then the file of currentLanguage in languageFolder; when that
+// The built-in texts, then the file of currentLanguage in languageFolder; when that
 // file is missing, currentLanguage becomes "English" and English.lng is applied if it exists.
 // A file that exists but cannot be read leaves the built-in texts.
-void loadLanguage(TextTable& table, const std::string& languageFolder, std::string& currentLanguage);
+void loadLanguage(TextTable& table, const std::filesystem::path& languageFolder, std::string& currentLanguage);
 // The same over several folders: each file is taken from the first folder that holds it.
-void loadLanguage(TextTable& table, const std::vector<std::string>& languageFolders, std::string& currentLanguage);
+void loadLanguage(TextTable& table, const std::vector<std::filesystem::path>& languageFolders,
+                  std::string& currentLanguage);
 
 } // namespace qx

@@ -94,7 +94,7 @@ void TFNew_Project::showEvent(QShowEvent* event)
 void TFNew_Project::createProjectNamed()
 {
     const std::string name = m_name->text().toStdString();
-    switch (createProject(m_folders.Projects_Folder(), name)) {
+    switch (createProject(m_folders.layout.projectsFolder(), name)) {
     case CreateProjectResult::EmptyName:
         m_prompt.error(this, m_texts.text(TextId::ErrorProjectNameMissing));
         return;

@@ -258,10 +258,11 @@ void TFOfficinaFirmWare::startUp(const qx::ProgramFolders& folders)
     // The program's folders, one level each; a failure is ignored here.
     m_state.folders = ProgramPaths::from(folders);
     const ProgramPaths& paths = m_state.folders;
-    for (const std::string& folder : {paths.Master_Folder(), paths.Projects_Folder(), paths.Language_Folder()}) {
+    for (const std::filesystem::path& folder :
+         {paths.layout.masterFolder(), paths.layout.projectsFolder(), paths.layout.languageFolder()}) {
         std::error_code ec;
         if (!directoryExists(folder))
-            std::filesystem::create_directory(utf8Path(folder), ec);
+            std::filesystem::create_directory(folder, ec);
     }
     m_state.texts.decimalSeparator = systemDecimalSeparator(QLocale::system().decimalPoint().at(0).toLatin1());
 
@@ -270,13 +271,13 @@ void TFOfficinaFirmWare::startUp(const qx::ProgramFolders& folders)
     m_state.session.Last_Read_Back = true;
     Settings settings;
     try {
-        settings = readSettingsFile(paths.settingsFile());
+        settings = readSettingsFile(paths.layout.settingsFile());
     } catch (const std::exception& e) {
         // The file is moved aside before anything can write a new one over it, and the message
         // says where it went. The texts are the built-in ones: the language came from the file.
         QString message = QString::fromUtf8(e.what()) + QLatin1Char('\n');
         try {
-            const std::filesystem::path kept = keepSettingsAside(utf8Path(paths.settingsFile()));
+            const std::filesystem::path kept = keepSettingsAside(paths.layout.settingsFile());
             message += qs(defaultEnglishText(TextId::SettingsKeptAside) + "\n\"" + pathToUtf8(kept) + "\"");
         } catch (const std::exception& notKept) {
             message += qs(defaultEnglishText(TextId::SettingsNotKeptAside) + "\n" + notKept.what());
@@ -305,9 +306,8 @@ void TFOfficinaFirmWare::startUp(const qx::ProgramFolders& folders)
     // The remembered project, when its folder still exists; otherwise none is open and the
     // name stays remembered.
     const std::string remembered = m_state.project.Project_Name;
-    if (!remembered.empty() &&
-        directoryExists(pathToUtf8(projectFolder(utf8Path(paths.Projects_Folder()), remembered))))
-        m_state.project.open(paths.Projects_Folder(), remembered);
+    if (!remembered.empty() && directoryExists(projectFolder(paths.layout.projectsFolder(), remembered)))
+        m_state.project.open(paths.layout.projectsFolder(), remembered);
     else
         m_state.project.close();
 
@@ -400,7 +400,7 @@ void TFOfficinaFirmWare::changeLanguage()
 
 void TFOfficinaFirmWare::saveSettings()
 {
-    guarded(m_prompt, this, [&] { writeSettingsFile(m_state.folders.settingsFile(), m_state.settings()); });
+    guarded(m_prompt, this, [&] { writeSettingsFile(m_state.folders.layout.settingsFile(), m_state.settings()); });
 }
 
 void TFOfficinaFirmWare::closeEvent(QCloseEvent* event)
@@ -465,7 +465,7 @@ void TFOfficinaFirmWare::stepNewProject()
 {
     TFNew_Project dialog(m_state.texts, m_state.folders, m_prompt, this);
     if (const std::optional<std::string> created = dialog.run()) {
-        m_state.project.open(m_state.folders.Projects_Folder(), *created);
+        m_state.project.open(m_state.folders.layout.projectsFolder(), *created);
         refreshProjectLabels();
     }
 }
@@ -478,7 +478,7 @@ void TFOfficinaFirmWare::stepOpenProject()
     if (!chosen)
         return;
     // No project to choose from leaves none open.
-    m_state.project.open(m_state.folders.Projects_Folder(), *chosen);
+    m_state.project.open(m_state.folders.layout.projectsFolder(), *chosen);
     refreshProjectLabels();
 }
 
@@ -504,7 +504,7 @@ void TFOfficinaFirmWare::stepEtherNetIPAccess()
     TFEtherNetIP_Master_Access dialog(m_state.texts, *project, save, m_state.preferences, m_state.session, m_prompt,
                                       this);
     keepArrangement(dialog, m_state.session);
-    dialog.network().programFolder = m_state.folders.Program_Folder;
+    dialog.network().programFolder = m_state.folders.layout.folder;
     dialog.run();
 }
 
@@ -520,19 +520,20 @@ void TFOfficinaFirmWare::stepProfibusGsd()
 void TFOfficinaFirmWare::stepUpdateDevice()
 {
     const qx::TextTable& texts = m_state.texts.Text_Table;
+    std::string image;
     const bool compiled = guarded(m_prompt, this, [&] {
         const Project project = openProject(m_state.project.paths.folder, m_state.texts.decimalSeparator);
         // A refusal speaks the user's language: the entry's own text, with its row or number.
         if (const auto refusal = checkProject(project))
             throw std::runtime_error(projectRefusalMessage(*refusal, texts));
-        m_image.Compile_Bin(project);
+        image = compileImage(project);
     });
     if (!compiled)
         return;
     // A bank.bin that cannot be written is reported and ends the step: going on would hand the
     // updater an image older than the project (or none). The atomic save leaves the earlier file
     // as it was. A project folder copied without its bin folder gets one.
-    const bool saved = guarded(m_prompt, this, [this] { saveImage(m_state.project.paths, m_image.bytes()); });
+    const bool saved = guarded(m_prompt, this, [&] { saveImage(m_state.project.paths, image); });
     if (!saved)
         return;
     TFBoot dialog(m_state.texts, updateFolders(m_state.folders, m_state.project), m_state.session, m_prompt, this);

@@ -128,7 +128,6 @@ private:
     bool m_placed = false; // centred on the screen at its first showing
 
     // The image compiler's working state: the last image, kept until the next compilation.
-    qx::ConfigImage m_image;
 };
 
 } // namespace qx::gui

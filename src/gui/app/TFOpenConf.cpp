@@ -114,14 +114,14 @@ std::optional<std::string> TFOpenConf::run()
 
 void TFOpenConf::listProjectsAndPreselect()
 {
-    const std::vector<std::string> names = listProjects(m_folders.Projects_Folder());
+    const std::vector<std::string> names = listProjects(m_folders.layout.projectsFolder());
     m_list->clear();
     for (const auto& n : names)
         m_list->addItem(qs(n));
     // The active project's name is what follows the projects folder in its path.
     std::string active;
-    const std::string prefix = m_folders.Projects_Folder() + pathSeparator();
-    const std::string path = m_project.Project_Path();
+    const std::string prefix = pathToUtf8(m_folders.layout.projectsFolder()) + pathSeparator();
+    const std::string path = pathToUtf8(m_project.paths.folder);
     if (!path.empty() && path.rfind(prefix, 0) == 0)
         active = path.substr(prefix.size());
     int found = searchOpenConf(names, active);

@@ -36,7 +36,7 @@ void createGsdFile(const Texts& texts, const OpenProject& project, Prompt& promp
         }))
         return;
 
-    const QString chosen = prompt.saveFile(parent, texts.text(TextId::GsdSaveCaption), qs(project.Project_Path()),
+    const QString chosen = prompt.saveFile(parent, texts.text(TextId::GsdSaveCaption), qs(project.paths.folder),
                                            QStringLiteral("Generic Station Description (*.gsd)"));
     if (chosen.isEmpty())
         return;

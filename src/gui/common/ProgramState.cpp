@@ -11,49 +11,30 @@ namespace qx::gui
 ProgramPaths ProgramPaths::from(const qx::ProgramFolders& folders)
 {
     ProgramPaths p;
-    p.Program_Folder = QDir::toNativeSeparators(qs(folders.programFolder)).toStdString();
-    while (p.Program_Folder.size() > 1 && p.Program_Folder.back() == pathSeparator())
-        p.Program_Folder.pop_back();
-    p.shippedLanguageFolder = folders.shippedLanguageFolder;
+    std::string folder = QDir::toNativeSeparators(qs(folders.programFolder)).toStdString();
+    while (folder.size() > 1 && folder.back() == pathSeparator())
+        folder.pop_back();
+    p.layout.folder = utf8Path(folder);
+    p.shippedLanguageFolder = utf8Path(folders.shippedLanguageFolder);
     return p;
 }
 
-std::string ProgramPaths::Master_Folder() const
+std::vector<std::filesystem::path> ProgramPaths::languageFolders() const
 {
-    return joinPath(Program_Folder, "MASTER");
-}
-
-std::string ProgramPaths::Projects_Folder() const
-{
-    return joinPath(Program_Folder, "PROJECTS");
-}
-
-std::string ProgramPaths::Language_Folder() const
-{
-    return joinPath(Program_Folder, "LANGUAGE");
-}
-
-std::string ProgramPaths::settingsFile() const
-{
-    return joinPath(Program_Folder, "Atelier.xml");
-}
-
-std::vector<std::string> ProgramPaths::languageFolders() const
-{
-    std::vector<std::string> folders{Language_Folder()};
+    std::vector<std::filesystem::path> folders{layout.languageFolder()};
     if (!shippedLanguageFolder.empty())
         folders.push_back(shippedLanguageFolder);
     return folders;
 }
 
-void OpenProject::open(const std::string& projectsFolder, const std::string& name)
+void OpenProject::open(const std::filesystem::path& projectsFolder, const std::string& name)
 {
     Project_Name = name;
     if (name.empty()) {
         close();
         return;
     }
-    paths = qx::ProjectPaths{projectFolder(utf8Path(projectsFolder), name)};
+    paths = qx::ProjectPaths{projectFolder(projectsFolder, name)};
     if (changed)
         changed();
 }
@@ -63,21 +44,6 @@ void OpenProject::close()
     paths = {};
     if (changed)
         changed();
-}
-
-std::string OpenProject::Project_Path() const
-{
-    return pathToUtf8(paths.folder);
-}
-
-std::string OpenProject::ParGen_File() const
-{
-    return pathToUtf8(paths.parGenFile());
-}
-
-std::string OpenProject::Rules_File() const
-{
-    return pathToUtf8(paths.rulesFile());
 }
 
 qx::Settings ProgramState::settings() const

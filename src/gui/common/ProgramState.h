@@ -1,13 +1,16 @@
 #pragma once
 
 #include "app/ProgramFolder.h"
+#include "app/ProgramLayout.h"
 #include "app/Project.h"
 #include "app/Settings.h"
+#include "common/Path.h"
 #include "text/TextTable.h"
 
 #include <QSize>
 #include <QString>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -24,23 +27,19 @@ struct Product
     static constexpr const char* SW_Desc = "EtherNet/IP Master / PROFIBUS Slave - Converter";
 };
 
-// The program's folders: the program folder as given, everything else derived from it.
+// The program's folders: the program folder as given, everything in it named by its layout.
 struct ProgramPaths
 {
-    std::string Program_Folder; // native separators, no separator at the end
+    qx::ProgramLayout layout; // the program folder: native separators, no separator at the end
     // The language files shipped with an installed program (empty for a portable run); offered
-    // beside those of Language_Folder, which win on equal names.
-    std::string shippedLanguageFolder;
+    // beside those of the layout's language folder, which win on equal names.
+    std::filesystem::path shippedLanguageFolder;
 
     // The folders as the program was started with them (a trailing separator dropped).
     static ProgramPaths from(const qx::ProgramFolders& folders);
 
-    std::string Master_Folder() const;
-    std::string Projects_Folder() const;
-    std::string Language_Folder() const;
-    std::string settingsFile() const; // Atelier.xml
     // Where language files are looked for, in this order.
-    std::vector<std::string> languageFolders() const;
+    std::vector<std::filesystem::path> languageFolders() const;
 };
 
 // The project the steps work on. Its name is remembered between two runs even when its folder is
@@ -53,15 +52,11 @@ struct OpenProject
     bool projectOpen() const { return !paths.folder.empty(); }
     // Opens the project called name (exactly as typed) inside projectsFolder; an empty name
     // leaves no project open. Start-up, New and Open all open a project with it.
-    void open(const std::string& projectsFolder, const std::string& name);
+    void open(const std::filesystem::path& projectsFolder, const std::string& name);
     // No project open; the name stays as it was remembered.
     void close();
     // Called after every open and close (the main window follows the project with it).
     std::function<void()> changed;
-
-    std::string Project_Path() const; // empty: no project open
-    std::string ParGen_File() const;
-    std::string Rules_File() const;
 };
 
 // The preferences of the options dialog, remembered between two runs.
@@ -99,7 +94,7 @@ struct WindowArrangement
 // What the windows remember for the user during a run (some of it also between two runs).
 struct Session
 {
-    std::string Last_IP_Address = "192.168.2.205";
+    std::string Last_IP_Address = kFactoryAddressText;
     std::string Last_EDS_Folder; // where Import EDS starts
     int Last_Update_Option = 0;
     bool Last_Read_Back = true;
@@ -129,6 +124,16 @@ struct ProgramState
 inline QString qs(const std::string& s)
 {
     return QString::fromStdString(s);
+}
+inline QString qs(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+// A path as the windows show it and hand it to Qt.
+inline QString qs(const std::filesystem::path& p)
+{
+    return QString::fromStdString(qx::pathToUtf8(p));
 }
 
 // A rich-text link with the given visible text to the maker's download page.

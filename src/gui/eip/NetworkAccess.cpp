@@ -25,7 +25,7 @@ std::vector<std::filesystem::path> NetworkAccess::edsFolders(const Session& sess
     if (!session.Last_EDS_Folder.empty())
         add(qx::utf8Path(session.Last_EDS_Folder));
     if (!programFolder.empty())
-        add(qx::utf8Path(programFolder) / "EDS");
+        add(programFolder / "EDS");
     return folders;
 }
 

@@ -25,7 +25,7 @@ struct NetworkAccess
     // How long a search waits for answers after the reply delay it asks for.
     std::chrono::milliseconds scanTimeout{500};
     // Empty: no program folder (its EDS folder is not searched).
-    std::string programFolder;
+    std::filesystem::path programFolder;
 
     // The folders that EDS files are looked for in, in this order: the folder of the last EDS
     // file opened, then "EDS" in the program folder; each once, only those that exist.

@@ -118,7 +118,7 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const
                                                        QWidget* parent)
     : Retranslating<QDialog>(parent), m_texts(texts), m_project(project), m_save(std::move(save)),
       m_preferences(preferences), m_session(session), m_prompt(prompt), m_rules(project.rulesTable()),
-      m_sizes(rulesSizes(project.commSettings))
+      m_sizes(areaSizes(project.commSettings))
 {
     setObjectName(QStringLiteral("TFEtherNetIP_Master_Access"));
     applyWindowStyle(this);
@@ -334,10 +334,10 @@ void TFEtherNetIP_Master_Access::updateTotals()
     const QString form = m_texts.text(TextId::RulesTotalsForm);
     // Each total names the way its bytes travel, so that "In" and "Out" need no hint.
     QString text = totalPart(m_texts.text(TextId::RulesTotalIn) + m_texts.text(TextId::RulesTotalInDirection), form,
-                             totals.input, m_sizes.Num_Byte_In) +
+                             totals.input, m_sizes.toMaster) +
                    m_texts.text(TextId::RulesTotalsSeparator).toHtmlEscaped() +
                    totalPart(m_texts.text(TextId::RulesTotalOut) + m_texts.text(TextId::RulesTotalOutDirection), form,
-                             totals.output, m_sizes.Num_Byte_Out);
+                             totals.output, m_sizes.fromMaster);
     // Rows that OK would not save are said above the totals, as OK's question says it.
     if (const std::optional<RulesCut> cut = m_model->cut())
         text = QStringLiteral("<span style=\"color:#d00000\">") +

@@ -102,7 +102,7 @@ private:
     Session& m_session;
     Prompt& m_prompt;
     RulesTable m_rules;
-    RulesSizes m_sizes;
+    AreaSizes m_sizes;
     std::optional<RulesTable> m_saved;
     bool m_rowCopied = false; // Copy Row was used in this showing
 

@@ -61,7 +61,7 @@ QLabel* label(const char* name, const QString& text, QWidget* parent)
 
 UpdateFolders updateFolders(const ProgramPaths& folders, const OpenProject& project)
 {
-    return {utf8Path(folders.Program_Folder), utf8Path(folders.Master_Folder()), project.paths.folder};
+    return {folders.layout, project.paths.folder};
 }
 
 TFBoot::TFBoot(const Texts& texts, UpdateFolders folders, Session& session, Prompt& prompt, QWidget* parent,
@@ -364,14 +364,13 @@ void TFBoot::updateDevice()
     params.IP_Address_Dev = m_session.Last_IP_Address;
     params.Update_Option = m_session.Last_Update_Option;
     params.Read_Back = m_session.Last_Read_Back;
-    params.Master_Folder = pathToUtf8(m_folders.masterFolder);
-    params.Project_Path = pathToUtf8(m_folders.projectFolder);
-    const std::string programFolder = pathToUtf8(m_folders.programFolder);
-    if (!guarded(m_prompt, this, [&] { Compile_XML_Parameter(programFolder, params); }))
+    params.Master_Folder = m_folders.program.masterFolder();
+    params.Project_Path = m_folders.projectFolder;
+    if (!guarded(m_prompt, this, [&] { Compile_XML_Parameter(m_folders.program, params); }))
         return;
     // A missing updater, or one the system cannot start, is said so; the parameter file stays for
     // a run by hand.
-    const QString updater = qs(pathToUtf8(m_folders.programFolder / kUpdaterProgram));
+    const QString updater = qs(m_folders.program.updaterProgram());
     if (m_startProgram(updater, QStringList(), false))
         m_updaterStarted = true;
     else

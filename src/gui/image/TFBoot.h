@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ProgramLayout.h"
+
 #include "gui/common/Retranslating.h"
 #include "image/EchoClient.h"
 #include "image/SendPing.h"
@@ -32,8 +34,7 @@ struct Session;
 // Where the update dialog finds what it hands to the updater.
 struct UpdateFolders
 {
-    std::filesystem::path programFolder; // the updater and its parameter file
-    std::filesystem::path masterFolder;  // the firmware
+    qx::ProgramLayout program;           // the updater, its parameter file and the firmware
     std::filesystem::path projectFolder; // the project whose image is handed over
 };
 UpdateFolders updateFolders(const ProgramPaths& folders, const OpenProject& project);

@@ -58,7 +58,7 @@ std::unique_ptr<QDialog> createDialog(TFOfficinaFirmWare& main, Prompt& prompt, 
         return std::make_unique<TFEtherNetIP_Data_Seg>(s.texts, prompt, &main);
     if (name == QStringLiteral("TFBrowseNetwork")) {
         NetworkAccess network;
-        network.programFolder = s.folders.Program_Folder;
+        network.programFolder = s.folders.layout.folder;
         return std::make_unique<TFBrowseNetwork>(s.texts, s.session, network, prompt, &main);
     }
     qFatal("no dialog %s", qPrintable(name));

@@ -32,7 +32,7 @@ std::unique_ptr<TFEtherNetIP_Master_Access> openRulesEditor(ProgramState& state,
     auto editor = std::make_unique<TFEtherNetIP_Master_Access>(state.texts, project, save, state.preferences,
                                                                state.session, prompt, parent);
     keepArrangement(*editor, state.session);
-    editor->network().programFolder = state.folders.Program_Folder;
+    editor->network().programFolder = state.folders.layout.folder;
     return editor;
 }
 
