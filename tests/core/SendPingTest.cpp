@@ -70,7 +70,7 @@ PingRun run(ScriptedEchoClient& client, std::int64_t& now, const std::string& ta
 {
     const std::int64_t start = now;
     int pumps = 0;
-    const SendPingResult r = Send_Ping(
+    const SendPingResult r = sendPing(
         client, target, [&] { return now; }, [&] { ++pumps; });
     return {r, now - start, pumps};
 }
@@ -180,7 +180,7 @@ TEST(SendPing, CancelEndsTheTestWithTheAttemptUnderWay)
         client.fallback = outcome;
         std::atomic<bool> cancel{false};
         int pumps = 0;
-        const SendPingResult r = Send_Ping(
+        const SendPingResult r = sendPing(
             client, "10.1.2.3", [&] { return now; },
             [&] {
                 ++pumps;

@@ -309,7 +309,7 @@ private slots:
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 
         editor->rules()[3].texts[qx::Attr_IP_Address] = "10.0.0.4";
-        qx::importConnection(editor->rules()[1], choice->eds, choice->eds.List_Conn[0], eds.toStdString(), '.');
+        qx::importConnection(editor->rules()[1], choice->eds, choice->eds.connectionList[0], eds.toStdString(), '.');
         QVERIFY(editor->rules()[1].config);
         TFEtherNetIP_Data_Seg segment(s.texts, m_prompt, editor);
         test::whenModalShown([&](QWidget* w) {

@@ -40,24 +40,24 @@ QToolButton* button(QWidget* w, const char* name)
 }
 
 // Four members: an integer 0..1000, 12 bits of padding, an enumeration, a REAL 0..100.
-qx::TTargetConfig description()
+qx::ConfigDescription description()
 {
-    qx::TTargetConfig tc;
+    qx::ConfigDescription tc;
     tc.FileName = "dev.eds";
     tc.Size = "8";
     tc.Format = "Assem5";
-    qx::TTC_ParamObj speed;
+    qx::ConfigMember speed;
     speed.ParamName = "Param1";
     speed.Name = "Speed";
     speed.DataType = 0xC7;
     speed.DataSizeByte = 2;
     speed.Max = 1000;
     speed.Default = speed.Value = 500;
-    qx::TTC_ParamObj pad;
+    qx::ConfigMember pad;
     pad.BitSize = "12";
     pad.Empty = true;
     pad.DataSizeByte = 1;
-    qx::TTC_ParamObj mode;
+    qx::ConfigMember mode;
     mode.ParamName = "Param2";
     mode.Name = "Mode";
     mode.DataType = 0xC6;
@@ -68,7 +68,7 @@ qx::TTargetConfig description()
     mode.Enum = true;
     mode.ListEnum = {{0, "Off"}, {1, "On"}, {2, "Auto"}, {3, "On"}};
     mode.EnumString = {"Off", "On", "Auto", "On"};
-    qx::TTC_ParamObj gain;
+    qx::ConfigMember gain;
     gain.ParamName = "Param3";
     gain.Name = "Gain";
     gain.DataType = 202;
@@ -258,7 +258,7 @@ private slots:
         RecordingPrompt prompt;
         TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
-        qx::TTargetConfig tc = description();
+        qx::ConfigDescription tc = description();
         const QString longName = QStringLiteral("Output filter time constant of channel 3");
         tc.ListParamObject[0].Name = longName.toStdString();
         dlg.CopyTargetConf(tc);
@@ -293,7 +293,7 @@ private slots:
         RecordingPrompt prompt;
         TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
-        qx::TTargetConfig tc = description();
+        qx::ConfigDescription tc = description();
         tc.ListParamObject[0].Units = "rpm";
         dlg.CopyTargetConf(tc);
         QStringList types, tips;
@@ -399,7 +399,7 @@ private slots:
         m_state.texts.decimalSeparator = ',';
         TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
-        const qx::TTargetConfig original = description();
+        const qx::ConfigDescription original = description();
         dlg.CopyTargetConf(original);
         bool picked = false, pickedAgain = false;
         QString enumText, enumValue, realShown;
@@ -421,7 +421,7 @@ private slots:
         QCOMPARE(enumText, QStringLiteral("Auto"));
         QCOMPARE(enumValue, QStringLiteral("2"));
         QVERIFY(prompt.messages.isEmpty());
-        const qx::TTargetConfig& tc = dlg.TC();
+        const qx::ConfigDescription& tc = dlg.TC();
         QCOMPARE(tc.ListParamObject[0].Value, 16);
         QCOMPARE(tc.ListParamObject[2].Value, 1);
         QCOMPARE(tc.ListParamObject[3].ValueReal, 2.25); // "." typed on a "," system
@@ -452,7 +452,7 @@ private slots:
     void modelOfAnEnumeratedReal()
     {
         // The value column of a real shows the real, the drop-down still offers the entries.
-        qx::TTargetConfig tc = description();
+        qx::ConfigDescription tc = description();
         tc.ListParamObject[3].Enum = true;
         tc.ListParamObject[3].ListEnum = {{0, "Low"}};
         tc.ListParamObject[3].EnumString = {"Low"};
@@ -492,7 +492,7 @@ private slots:
         RecordingPrompt prompt;
         TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
-        qx::TTargetConfig empty;
+        qx::ConfigDescription empty;
         empty.Size = "2";
         dlg.CopyTargetConf(empty);
         int rows = 0;
@@ -524,8 +524,8 @@ private slots:
         TFEtherNetIP_Data_Seg editor(main.state().texts, prompt, &main);
         TFEtherNetIP_Data_Seg* dlg = &editor;
         auto* grid = dlg->findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
-        qx::TTargetConfig tc = description();
-        qx::TTC_ParamObj wide = tc.ListParamObject[3];
+        qx::ConfigDescription tc = description();
+        qx::ConfigMember wide = tc.ListParamObject[3];
         wide.Name = "Wide";
         wide.MinReal = -1234.5;
         wide.MaxReal = 1234567.891;
@@ -587,13 +587,13 @@ private slots:
     {
         RecordingPrompt prompt;
         TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
-        qx::TTargetConfig tc;
+        qx::ConfigDescription tc;
         tc.FileName = std::string(QX_TEST_FIXTURES) + "/eds/EIPStackGroup__OpENer__opener_sample_app.eds";
         tc.Format = "Assem151";
         tc.Size = "10";
         qx::DecodeTargetConf(tc, '.');
         // A second description with an enumeration and a real beside it.
-        for (const qx::TTC_ParamObj& m : description().ListParamObject)
+        for (const qx::ConfigMember& m : description().ListParamObject)
             tc.ListParamObject.push_back(m);
         dlg.CopyTargetConf(tc);
         QSize size;

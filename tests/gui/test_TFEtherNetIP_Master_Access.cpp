@@ -43,12 +43,12 @@ ConnectionRule goodRule(const std::string& ip, const std::string& numIn = "10", 
     return r;
 }
 
-TTargetConfig config(const std::string& name)
+ConfigDescription config(const std::string& name)
 {
-    TTargetConfig c;
+    ConfigDescription c;
     c.FileName = name;
     c.Format = "Assem151";
-    TTC_ParamObj p;
+    ConfigMember p;
     p.Name = "Mode";
     p.DataSizeByte = 1;
     c.ListParamObject.push_back(p);
@@ -70,7 +70,7 @@ struct Fixture
         form = std::make_unique<TFEtherNetIP_Master_Access>(state.texts, state.project, state.preferences,
                                                             state.session, prompt);
     }
-    void writeRules(const RulesTable& rules) { Write_Rules_File(state.project.paths.rulesFile(), rules, '.'); }
+    void writeRules(const RulesTable& rules) { writeRulesFile(state.project.paths.rulesFile(), rules, '.'); }
     void writeParGen(const char* nbIn, const char* nbOut)
     {
         test::writeAll(qs(state.project.paths.parGenFile()), QByteArray("<Par_Gen><PROFINET_NB_IN>") + nbIn +

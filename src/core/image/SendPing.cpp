@@ -23,8 +23,8 @@ int PingReply(const EchoReply& reply)
 }
 } // namespace
 
-SendPingResult Send_Ping(EchoClient& client, const std::string& target, const TickClock& clock,
-                         const std::function<void()>& pump, const std::atomic<bool>* cancel)
+SendPingResult sendPing(EchoClient& client, const std::string& target, const TickClock& clock,
+                        const std::function<void()>& pump, const std::atomic<bool>* cancel)
 {
     SendPingResult r;
     const std::int64_t start = clock();

@@ -33,7 +33,7 @@ struct SendPingResult
 // with false, ping_res keeping its value. `pump` is called about every 10 ms while a reply is
 // awaited (the window processes its events there). Once `cancel` is set the test ends within
 // about 10 ms with false and `cancelled`.
-SendPingResult Send_Ping(EchoClient& client, const std::string& target, const TickClock& clock,
-                         const std::function<void()>& pump, const std::atomic<bool>* cancel = nullptr);
+SendPingResult sendPing(EchoClient& client, const std::string& target, const TickClock& clock,
+                        const std::function<void()>& pump, const std::atomic<bool>* cancel = nullptr);
 
 } // namespace qx

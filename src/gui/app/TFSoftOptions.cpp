@@ -256,7 +256,7 @@ void TFSoftOptions::FormShow()
 void TFSoftOptions::Create_Lang_List()
 {
     // The built-in texts are always there to go back to, with or without a file of their own.
-    SL_Languages = withBuiltInLanguage(createLangList(m_folders.languageFolders()));
+    SL_Languages = withBuiltInLanguage(listLanguageFiles(m_folders.languageFolders()));
     Show_Page = 1;
     Update_Lang_Page(Show_Page);
 }

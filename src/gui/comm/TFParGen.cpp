@@ -301,8 +301,8 @@ void TFParGen::hideEvent(QHideEvent* event)
 void TFParGen::FormShow()
 {
     // A file that is not well-formed is reported; the fields then keep what they last held.
-    std::optional<ParGenDoc> doc;
-    if (guarded(m_prompt, this, [&] { doc = loadParGen(m_project.paths.parGenFile()); }))
+    std::optional<CommSettings> doc;
+    if (guarded(m_prompt, this, [&] { doc = readCommSettings(m_project.paths.parGenFile()); }))
         setFields(parGenFields(doc));
     Move_GroupBoxs();
     // Every showing starts at the top with the first field ready to be typed over, not on the
@@ -352,7 +352,7 @@ void TFParGen::Btn_OKClick()
     const bool written = guarded(m_prompt, this, [&] {
         // A ParGen.xml that does not parse is the user's to mend: it is never replaced from
         // here, and OK reports its parse error again instead.
-        loadParGen(m_project.paths.parGenFile());
+        readCommSettings(m_project.paths.parGenFile());
         saveParGen(m_project.paths.parGenFile(), values);
     });
     if (written)

@@ -79,7 +79,7 @@ TFEtherNEtIP_EDS::TFEtherNEtIP_EDS(const Texts& texts, Prompt& prompt, QWidget* 
     m_close->setSingleShot(true);
     connect(m_close, &QTimer::timeout, this, &TFEtherNEtIP_EDS::TCloseTimer);
 
-    m_read = [](qx::EdsReader& eds, const std::string& file) { eds.Read_EDS_Connections(file); };
+    m_read = [](qx::EdsReader& eds, const std::string& file) { eds.readEdsFile(file); };
     // The busy indication stands over the grid while a slow reading runs.
     m_busy = new QWidget(this);
     m_busy->setObjectName(QStringLiteral("P_Busy"));
@@ -208,7 +208,7 @@ void TFEtherNEtIP_EDS::ShowDatainGrid()
     m_model->reset(&m_eds);
     fitColumns();
     m_grid->clearSelection();
-    if (m_eds.List_Conn.empty()) {
+    if (m_eds.connectionList.empty()) {
         // The message comes once the window is on the screen, then the window closes.
         m_close->start();
         return;
@@ -234,13 +234,13 @@ std::optional<TFEtherNEtIP_EDS::Choice> TFEtherNEtIP_EDS::run(const std::string&
 
 int TFEtherNEtIP_EDS::selectedConnection() const
 {
-    if (m_eds.List_Conn.empty())
+    if (m_eds.connectionList.empty())
         return -1;
     const QModelIndexList rows = m_grid->selectionModel()->selectedRows();
     if (rows.isEmpty())
         return -1;
     const int row = rows.front().row();
-    return row < static_cast<int>(m_eds.List_Conn.size()) ? row : -1;
+    return row < static_cast<int>(m_eds.connectionList.size()) ? row : -1;
 }
 
 QString TFEtherNEtIP_EDS::cellText(int row, int column) const

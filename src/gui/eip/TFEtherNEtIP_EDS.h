@@ -36,7 +36,7 @@ public:
     void Set_Lang() override;
 
     // What the user chose on OK: the reading of the file and the connection of the selected row
-    // (index into List_Conn, -1 when none was selected).
+    // (index into connectionList, -1 when none was selected).
     struct Choice
     {
         qx::EdsReader eds;
@@ -46,9 +46,9 @@ public:
     // file could not be read.
     std::optional<Choice> run(const std::string& edsFile);
 
-    // The reading of the last showing: identity, List_Conn and the path buffer.
+    // The reading of the last showing: identity, connectionList and the path buffer.
     const qx::EdsReader& eds() const { return m_eds; }
-    // The connection of the selected row (index into List_Conn), -1 when none is selected.
+    // The connection of the selected row (index into connectionList), -1 when none is selected.
     int selectedConnection() const;
     // A cell text of the grid as shown (row = connection index from 0).
     QString cellText(int row, int column) const;

@@ -115,17 +115,17 @@ void TFEtherNetIP_Data_Seg::fitColumns()
     }
 }
 
-void TFEtherNetIP_Data_Seg::CopyTargetConf(const qx::TTargetConfig& d)
+void TFEtherNetIP_Data_Seg::CopyTargetConf(const qx::ConfigDescription& d)
 {
     // The description is a value type: a copy shares nothing with the rule's description.
     m_model->reset(nullptr, m_state.decimalSeparator);
     m_tc = d;
 }
 
-std::optional<qx::TTargetConfig> TFEtherNetIP_Data_Seg::run(const qx::TTargetConfig& d)
+std::optional<qx::ConfigDescription> TFEtherNetIP_Data_Seg::run(const qx::ConfigDescription& d)
 {
     CopyTargetConf(d);
-    std::optional<qx::TTargetConfig> changed;
+    std::optional<qx::ConfigDescription> changed;
     if (exec() == QDialog::Accepted)
         changed = m_tc;
     discard();
@@ -135,7 +135,7 @@ std::optional<qx::TTargetConfig> TFEtherNetIP_Data_Seg::run(const qx::TTargetCon
 void TFEtherNetIP_Data_Seg::discard()
 {
     m_model->reset(nullptr, m_state.decimalSeparator);
-    m_tc = qx::TTargetConfig();
+    m_tc = qx::ConfigDescription();
 }
 
 void TFEtherNetIP_Data_Seg::showEvent(QShowEvent* event)
@@ -175,10 +175,10 @@ void TFEtherNetIP_Data_Seg::FormShow()
     m_grid->setFocus(Qt::OtherFocusReason); // every showing starts in the grid
 }
 
-bool TFEtherNetIP_Data_Seg::Check_Value()
+bool TFEtherNetIP_Data_Seg::checkDataSegValues()
 {
-    const auto failure =
-        qx::Check_Value(m_tc, m_model->valueTexts(), m_state.decimalSeparator, qx::dataSegMessages(m_state.Text_Table));
+    const auto failure = qx::checkDataSegValues(m_tc, m_model->valueTexts(), m_state.decimalSeparator,
+                                                qx::dataSegMessages(m_state.Text_Table));
     if (failure) {
         m_prompt.error(this, QString::fromStdString(failure->message));
         return false;
@@ -190,7 +190,7 @@ void TFEtherNetIP_Data_Seg::Btn_OKClick()
 {
     // A value still in its editor counts as typed.
     static_cast<DataSegView*>(m_grid)->commitOpenEditors();
-    if (Check_Value())
+    if (checkDataSegValues())
         accept();
 }
 

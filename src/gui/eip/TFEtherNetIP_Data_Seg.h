@@ -30,17 +30,17 @@ public:
     void Set_Lang() override;
 
     // CopyTargetConf: TC becomes an independent copy of d (members, enumerations, Empty).
-    void CopyTargetConf(const qx::TTargetConfig& d);
+    void CopyTargetConf(const qx::ConfigDescription& d);
     // The working copy the window shows and changes.
-    qx::TTargetConfig& TC() { return m_tc; }
+    qx::ConfigDescription& TC() { return m_tc; }
     // Discards the working copy once the window has closed.
     void discard();
     // Shows the members of d; the changed copy on OK, nothing when the user cancelled.
-    std::optional<qx::TTargetConfig> run(const qx::TTargetConfig& d);
+    std::optional<qx::ConfigDescription> run(const qx::ConfigDescription& d);
 
     void Btn_OKClick();
-    // Check_Value through the core: the first failure is shown, true when all passed.
-    bool Check_Value();
+    // checkDataSegValues through the core: the first failure is shown, true when all passed.
+    bool checkDataSegValues();
 
     DataSegModel* model() const { return m_model; }
 
@@ -54,7 +54,7 @@ private:
 
     const Texts& m_state; // the texts and the number format
     Prompt& m_prompt;
-    qx::TTargetConfig m_tc;
+    qx::ConfigDescription m_tc;
     TitleBand* m_title;
     QTableView* m_grid;
     DataSegModel* m_model;

@@ -100,7 +100,7 @@ QIcon testIcon()
 // Imports the connection into rule. A description that cannot be completed is reported in the
 // user's language, other errors as they come; the rule keeps what was written before.
 void importReported(Prompt& prompt, QWidget* parent, const Texts& texts, ConnectionRule& rule, const EdsReader& eds,
-                    const TConnData& conn, const std::string& edsFile)
+                    const EdsConnection& conn, const std::string& edsFile)
 {
     guarded(prompt, parent, [&] {
         try {
@@ -336,7 +336,7 @@ void TFEtherNetIP_Master_Access::FormShow()
     m_model->refreshAll();
     m_sizes = areaSizesFromFile(m_project.paths.parGenFile());
     updateTotals();
-    Read_Rules_File(m_project.paths.rulesFile(), m_rules, m_texts.decimalSeparator);
+    readRulesFile(m_project.paths.rulesFile(), m_rules, m_texts.decimalSeparator);
     m_model->refreshAll();
     updateTotals();
     m_grid->setCurrentIndex(m_model->index(0, 1));
@@ -376,9 +376,9 @@ void TFEtherNetIP_Master_Access::updateTotals()
     m_title->layout()->activate();
 }
 
-bool TFEtherNetIP_Master_Access::Controllo_dati()
+bool TFEtherNetIP_Master_Access::checkRulesTable()
 {
-    if (const auto failure = qx::Controllo_dati(m_rules, m_sizes)) {
+    if (const auto failure = qx::checkRulesTable(m_rules, m_sizes)) {
         m_prompt.error(this, qs(rulesFailureMessage(*failure, m_texts.Text_Table)));
         return false;
     }
@@ -396,7 +396,7 @@ void TFEtherNetIP_Master_Access::commitEditing()
 void TFEtherNetIP_Master_Access::Btn_OKClick()
 {
     commitEditing();
-    if (!Controllo_dati())
+    if (!checkRulesTable())
         return;
     // The file ends at the first rule without an address; rules after it that still hold data
     // would be dropped without a word, so the user decides.
@@ -406,7 +406,7 @@ void TFEtherNetIP_Master_Access::Btn_OKClick()
             return;
     }
     if (!guarded(m_prompt, this,
-                 [this] { Write_Rules_File(m_project.paths.rulesFile(), m_rules, m_texts.decimalSeparator); }))
+                 [this] { writeRulesFile(m_project.paths.rulesFile(), m_rules, m_texts.decimalSeparator); }))
         return;
     for (auto& rule : m_rules)
         rule.config.reset();
@@ -482,8 +482,8 @@ void TFEtherNetIP_Master_Access::Btn_Import_EDSClick()
     if (r < 0 || s < 0)
         return;
     const EdsReader& eds = choice->eds;
-    importReported(m_prompt, this, m_texts, m_rules[static_cast<size_t>(r)], eds, eds.List_Conn[static_cast<size_t>(s)],
-                   edsFile);
+    importReported(m_prompt, this, m_texts, m_rules[static_cast<size_t>(r)], eds,
+                   eds.connectionList[static_cast<size_t>(s)], edsFile);
     m_model->refreshRow(r + 1);
 }
 
@@ -494,11 +494,11 @@ void TFEtherNetIP_Master_Access::openDataSegmentEditor(int row)
     ConnectionRule& rule = m_rules[static_cast<size_t>(row - 1)];
     if (!rule.config)
         return;
-    TTargetConfig& d = *rule.config;
+    ConfigDescription& d = *rule.config;
     TFEtherNetIP_Data_Seg editor(m_texts, m_prompt, this);
     keepArrangement(editor, m_session);
-    if (const std::optional<TTargetConfig> changed = editor.run(d)) {
-        const TTargetConfig& tc = *changed;
+    if (const std::optional<ConfigDescription> changed = editor.run(d)) {
+        const ConfigDescription& tc = *changed;
         const size_t n = std::min(d.ListParamObject.size(), tc.ListParamObject.size());
         for (size_t i = 0; i < n; ++i) {
             if (d.ListParamObject[i].isReal())
@@ -513,7 +513,7 @@ void TFEtherNetIP_Master_Access::openDataSegmentEditor(int row)
 
 void TFEtherNetIP_Master_Access::DblClickCell(int row, int column)
 {
-    if (Grid_DblClick_AutoSize(m_preferences.Double_Click_Auto_Size, row))
+    if (doubleClickAutoSizes(m_preferences.Double_Click_Auto_Size, row))
         m_grid->resizeColumnToContents(column);
     if (row > 0 && column == Attr_DataSegment + 1 && m_rules[static_cast<size_t>(row - 1)].config)
         openDataSegmentEditor(row);
@@ -530,7 +530,7 @@ bool TFEtherNetIP_Master_Access::enterJump(int key)
         if (!m_grid->isColumnHidden(c))
             ++visibleColumns;
     const EnterJump jump =
-        Grid_Enter_Jump(m_preferences.Enable_Jump_Field_Tables, key, row, column, visibleColumns, kRuleCount + 1);
+        enterJumpTarget(m_preferences.Enable_Jump_Field_Tables, key, row, column, visibleColumns, kRuleCount + 1);
     if (jump.moves)
         m_grid->setCurrentIndex(m_model->index(jump.row - 1, jump.column));
     return jump.swallowed;
@@ -631,7 +631,8 @@ void TFEtherNetIP_Master_Access::useDevice(const qx::cip::ScannedDevice& device)
     if (!choice || choice->connection < 0)
         return;
     const EdsReader& eds = choice->eds;
-    importReported(m_prompt, this, m_texts, rule, eds, eds.List_Conn[static_cast<size_t>(choice->connection)], edsFile);
+    importReported(m_prompt, this, m_texts, rule, eds, eds.connectionList[static_cast<size_t>(choice->connection)],
+                   edsFile);
     m_model->refreshRow(r + 1);
 }
 

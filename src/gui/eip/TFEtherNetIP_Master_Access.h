@@ -65,8 +65,8 @@ public:
     void Btn_InsRowClick();
     void Btn_CopyRowClick();
     void Btn_PasteRowClick();
-    // Controllo_dati: shows the first failure; true when everything passed.
-    bool Controllo_dati();
+    // checkRulesTable: shows the first failure; true when everything passed.
+    bool checkRulesTable();
 
     // How Browse Network, Test Connections and the I/O map's Live view reach the adapters.
     NetworkAccess& network() { return m_network; }

@@ -241,7 +241,7 @@ void TFIoMap::Set_Lang()
 
 void TFIoMap::reload()
 {
-    m_parGen = loadParGen(m_project.paths.parGenFile());
+    m_parGen = readCommSettings(m_project.paths.parGenFile());
     refresh();
 }
 

@@ -79,7 +79,7 @@ private:
     const OpenProject& m_project;
     Prompt& m_prompt;
     const RulesTable& m_rules;
-    std::optional<ParGenDoc> m_parGen;
+    std::optional<CommSettings> m_parGen;
     IoMap m_map;
 
     TitleBand* m_title = nullptr;

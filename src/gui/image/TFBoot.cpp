@@ -179,7 +179,7 @@ void TFBoot::FormShow()
     height += ButtonBand::kHeight;
     setFixedSize(width, height);
 
-    const SplitIpResult split = Split_IP_Address(m_session.Last_IP_Address);
+    const SplitIpResult split = splitIpAddress(m_session.Last_IP_Address);
     if (!m_session.Last_IP_Address.empty() && split.valid)
         for (int i = 0; i < 4; ++i)
             m_ip[i]->setText(qs(split.parts[static_cast<std::size_t>(i)]));
@@ -234,7 +234,7 @@ void TFBoot::setControlsEnabled(bool enabled)
         w->setEnabled(enabled);
 }
 
-bool TFBoot::Send_Ping()
+bool TFBoot::sendPing()
 {
     // The echo test runs off this thread; the window keeps painting and takes no input while it
     // waits but for Cancel (or Escape), which ends the test and leaves the dialog. The other
@@ -254,7 +254,7 @@ bool TFBoot::Send_Ping()
     options.cancel = std::make_shared<std::atomic<bool>>(false);
     const std::function<SendPingResult()> echoTest = [echo = m_echo, clock = m_clock, cancel = options.cancel,
                                                       target = typedAddress().toStdString()] {
-        return qx::Send_Ping(*echo, target, clock, {}, cancel.get());
+        return qx::sendPing(*echo, target, clock, {}, cancel.get());
     };
     // Nothing comes back when the wait was ended first (Cancel, the program ending).
     const std::optional<SendPingResult> r = runBlocking(this, echoTest, options);
@@ -273,7 +273,7 @@ void TFBoot::Btn_UpdateClick()
 {
     if (m_pinging)
         return;
-    if (!Send_Ping()) {
+    if (!sendPing()) {
         // Cancelled: the user leaves the dialog without an update (or the program is ending).
         if (m_echoCancelled) {
             reject();
@@ -295,7 +295,7 @@ void TFBoot::Btn_UpdateClick()
     params.Read_Back = m_session.Last_Read_Back;
     params.Master_Folder = m_folders.layout.masterFolder();
     params.Project_Path = m_project.paths.folder;
-    if (!guarded(m_prompt, this, [&] { Compile_XML_Parameter(m_folders.layout, params); }))
+    if (!guarded(m_prompt, this, [&] { writeUpdaterParams(m_folders.layout, params); }))
         return;
     // A missing updater, or one the system cannot start, is said so; the parameter file stays for
     // a run by hand.

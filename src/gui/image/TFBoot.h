@@ -43,7 +43,7 @@ public:
 
     void Set_Lang() override;
     void Btn_UpdateClick();
-    bool Send_Ping();
+    bool sendPing();
     // The outcome of the latest echo reply (0 none yet, 1 reply with data, 2 no data).
     int pingResult() const { return ping_res; }
 
