@@ -124,10 +124,10 @@ void BM_Read_EDS_Connections(benchmark::State& state)
     const std::string& path = edsPath();
     for (auto _ : state) {
         qx::EdsReader eds;
-        eds.Read_EDS_Connections(path);
-        if (eds.List_Conn.size() != kConnections)
+        eds.readEdsFile(path);
+        if (eds.connectionList.size() != kConnections)
             state.SkipWithError("wrong connection count");
-        benchmark::DoNotOptimize(eds.List_Conn.data());
+        benchmark::DoNotOptimize(eds.connectionList.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(std::filesystem::file_size(path)));
@@ -138,7 +138,7 @@ void BM_DecodeTargetConf(benchmark::State& state)
 {
     const std::string& path = edsPath();
     for (auto _ : state) {
-        qx::TTargetConfig tc;
+        qx::ConfigDescription tc;
         tc.FileName = path;
         tc.Format = "Assem150";
         tc.Size = "1024";
@@ -158,7 +158,7 @@ void BM_DecodeAssemblyObj(benchmark::State& state)
     const qx::EdsText text = qx::EdsText::readFile(edsPath());
     const std::string entry = qx::findAssemblyObjects(text, {"Assem150"}).front();
     for (auto _ : state) {
-        qx::TTargetConfig tc;
+        qx::ConfigDescription tc;
         qx::DecodeAssemblyObj(tc, entry, text, '.');
         benchmark::DoNotOptimize(tc.ListParamObject.data());
     }

@@ -48,7 +48,7 @@ void BM_HostileImport(benchmark::State& state)
         const qx::EdsText text = qx::EdsText::fromBytes(eds);
         qx::EdsReader reader;
         reader.readConnections(text);
-        qx::TTargetConfig tc;
+        qx::ConfigDescription tc;
         tc.Format = "Assem1";
         qx::DecodeTargetConf(tc, text, '.');
         if (tc.ListParamObject.size() != 200)

@@ -35,7 +35,7 @@ struct EdsOptions
 
 using Json = nlohmann::ordered_json;
 
-Json connectionJson(const TConnData& c)
+Json connectionJson(const EdsConnection& c)
 {
     Json j;
     j["ConnIndex"] = c.ConnIndex;
@@ -58,7 +58,7 @@ Json connectionJson(const TConnData& c)
     return j;
 }
 
-Json memberJson(const TTC_ParamObj& m)
+Json memberJson(const ConfigMember& m)
 {
     Json j;
     j["BitSize"] = m.BitSize;
@@ -77,7 +77,7 @@ Json memberJson(const TTC_ParamObj& m)
     j["ValueReal"] = m.ValueReal;
     j["Enum"] = m.Enum;
     Json list = Json::array();
-    for (const TTC_EnumObj& e : m.ListEnum)
+    for (const EnumEntry& e : m.ListEnum)
         list.push_back(Json{{"Value", e.Value}, {"Description", e.Description}});
     j["ListEnum"] = list;
     j["EnumString"] = m.EnumString;
@@ -86,7 +86,7 @@ Json memberJson(const TTC_ParamObj& m)
     return j;
 }
 
-Json configJson(const TTargetConfig& tc)
+Json configJson(const ConfigDescription& tc)
 {
     Json j;
     j["FileName"] = tc.FileName;
@@ -95,14 +95,14 @@ Json configJson(const TTargetConfig& tc)
     j["AO_Name"] = tc.AO_Name;
     j["AO_SizeBit"] = tc.AO_SizeBit;
     Json members = Json::array();
-    for (const TTC_ParamObj& m : tc.ListParamObject)
+    for (const ConfigMember& m : tc.ListParamObject)
         members.push_back(memberJson(m));
     j["ListParamObject"] = members;
     j["BitLayout"] = usesBitLayout(tc);
     return j;
 }
 
-void printConnection(std::ostream& out, const TConnData& c)
+void printConnection(std::ostream& out, const EdsConnection& c)
 {
     out << "Connection" << c.ConnIndex << "\n"
         << "  ConnIndex: " << c.ConnIndex << "\n"
@@ -123,7 +123,7 @@ void printConnection(std::ostream& out, const TConnData& c)
         out << "  DataSizeTO: " << *c.DataSizeTO << "\n";
 }
 
-void printConfig(std::ostream& out, const TTargetConfig& tc)
+void printConfig(std::ostream& out, const ConfigDescription& tc)
 {
     out << "TargetConfig\n"
         << "  FileName: " << tc.FileName << "\n"
@@ -133,7 +133,7 @@ void printConfig(std::ostream& out, const TTargetConfig& tc)
         << "  AO_SizeBit: " << tc.AO_SizeBit << "\n"
         << "  Layout: " << (usesBitLayout(tc) ? "bits" : "bytes") << "\n";
     int n = 0;
-    for (const TTC_ParamObj& m : tc.ListParamObject) {
+    for (const ConfigMember& m : tc.ListParamObject) {
         out << "  ParamObject " << ++n << "\n"
             << "    BitSize: " << m.BitSize << "\n"
             << "    ParamName: " << m.ParamName << "\n"
@@ -154,7 +154,7 @@ void printConfig(std::ostream& out, const TTargetConfig& tc)
             out << "    Group: " << m.Group << "\n";
         if (!m.Units.empty())
             out << "    Units: " << m.Units << "\n";
-        for (const TTC_EnumObj& e : m.ListEnum)
+        for (const EnumEntry& e : m.ListEnum)
             out << "    Enum " << e.Value << ": " << e.Description << "\n";
     }
 }
@@ -177,22 +177,22 @@ int runEds(const EdsOptions& o, Context& ctx)
             ctx.err << "qx40917: no EDS file \"" << o.file << "\"\n";
             return kInputFailure;
         }
-        eds.Read_EDS_Connections(utf8Path(o.file));
+        eds.readEdsFile(utf8Path(o.file));
     } catch (const FileError& e) {
         ctx.err << "qx40917: " << e.what() << "\n";
         return kInputFailure;
     }
 
-    const TConnData* chosen = nullptr;
+    const EdsConnection* chosen = nullptr;
     if (o.connection != 0) {
-        if (o.connection < 1 || o.connection > static_cast<int>(eds.List_Conn.size())) {
-            ctx.err << "qx40917: the EDS file has no connection " << o.connection << " (it has " << eds.List_Conn.size()
-                    << ")\n";
+        if (o.connection < 1 || o.connection > static_cast<int>(eds.connectionList.size())) {
+            ctx.err << "qx40917: the EDS file has no connection " << o.connection << " (it has "
+                    << eds.connectionList.size() << ")\n";
             return kInputFailure;
         }
-        chosen = &eds.List_Conn[static_cast<size_t>(o.connection - 1)];
+        chosen = &eds.connectionList[static_cast<size_t>(o.connection - 1)];
     }
-    std::optional<TTargetConfig> tc;
+    std::optional<ConfigDescription> tc;
     std::string dataSegment;
     if (chosen) {
         try {
@@ -216,7 +216,7 @@ int runEds(const EdsOptions& o, Context& ctx)
         j["ProdName"] = eds.ProdName;
         j["ElectronicKey"] = key;
         Json list = Json::array();
-        for (const TConnData& c : eds.List_Conn)
+        for (const EdsConnection& c : eds.connectionList)
             list.push_back(connectionJson(c));
         j["List_Conn"] = list;
         if (chosen) {
@@ -235,8 +235,8 @@ int runEds(const EdsOptions& o, Context& ctx)
             << "MinRev: " << unsigned{eds.MinRev} << "\n"
             << "ProdName: " << eds.ProdName << "\n"
             << "ElectronicKey: " << key << "\n"
-            << "Connections: " << eds.List_Conn.size() << "\n";
-    for (const TConnData& c : eds.List_Conn)
+            << "Connections: " << eds.connectionList.size() << "\n";
+    for (const EdsConnection& c : eds.connectionList)
         printConnection(ctx.out, c);
     if (chosen) {
         if (tc)

@@ -27,7 +27,7 @@ int runGsd(const GsdOptions& o, Context& ctx)
 {
     if (!requireProjectFolder(o.projectDir, ctx))
         return kInputFailure;
-    const auto doc = loadParGen(ProjectPaths{utf8Path(o.projectDir)}.parGenFile());
+    const auto doc = readCommSettings(ProjectPaths{utf8Path(o.projectDir)}.parGenFile());
     if (!doc) {
         // The same refusal the PROFIBUS GSD step shows: the sizes come from the settings file.
         TextTable texts;
@@ -41,7 +41,7 @@ int runGsd(const GsdOptions& o, Context& ctx)
     if (o.outFile == "-")
         ctx.out << gsdText(sizes.input, sizes.output) << std::flush;
     else
-        Write_GSD_File(utf8Path(o.outFile), sizes.input, sizes.output);
+        writeGsdFile(utf8Path(o.outFile), sizes.input, sizes.output);
     return kOk;
 }
 

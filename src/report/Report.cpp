@@ -219,7 +219,7 @@ QString reportHtml(const Project& project, const TextTable& texts, const QDateTi
     ConfigImage image;
     std::string compileError;
     try {
-        image.Compile_Bin(project);
+        image.compile(project);
     } catch (const CompileError& e) {
         compileError = texts.text(e.entry()) + std::to_string(e.number());
     }

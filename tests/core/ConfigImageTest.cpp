@@ -204,7 +204,7 @@ TEST(ConfigImage, ParseByteList)
         {"0x01, 0x00, 0x0C", {1, 0, 12}},
     };
     for (const auto& [text, bytes] : cases)
-        EXPECT_EQ(Parse_Byte_List(text), bytes) << text;
+        EXPECT_EQ(parseByteList(text), bytes) << text;
 }
 
 TEST(ConfigImage, IpTextToBytes)
@@ -221,7 +221,7 @@ TEST(ConfigImage, IpTextToBytes)
         {"a.b.c.d", {0, 0, 0, 0}},
     };
     for (const auto& [text, bytes] : cases)
-        EXPECT_EQ(IP_Text_To_Bytes(text), bytes) << text;
+        EXPECT_EQ(ipTextToBytes(text), bytes) << text;
 }
 
 TEST(ConfigImage, FlagsWord)
@@ -401,14 +401,14 @@ TEST(ConfigImage, RefusalsAndLimits)
     for (const Case& c : cases) {
         ProjectDir p("", rules(c.rows));
         ConfigImage img;
-        img.Compile_Bin(Project{});
+        img.compile(Project{});
         const std::string before = img.bytes();
         if (c.entry == 0) {
-            EXPECT_NO_THROW(img.Compile_Bin(p.project()));
+            EXPECT_NO_THROW(img.compile(p.project()));
             continue;
         }
         try {
-            img.Compile_Bin(p.project());
+            img.compile(p.project());
             ADD_FAILURE() << "accepted, expected entry " << c.entry;
         } catch (const CompileError& e) {
             EXPECT_EQ(static_cast<int>(e.entry()), c.entry);
@@ -432,9 +432,9 @@ TEST(ConfigImage, FreshStateOnEveryCompile)
     ProjectDir big("", rules(kWorkedRow + row({{"Enable", "Y"}, {"EnableDataSegment", "Y"}, {"DataSegment", "1"}})));
     ProjectDir empty("", "");
     ConfigImage img;
-    img.Compile_Bin(big.project());
+    img.compile(big.project());
     EXPECT_GT(img.imageLength(), 2450u);
-    img.Compile_Bin(empty.project());
+    img.compile(empty.project());
     EXPECT_EQ(img.bytes(), empty.compile());
     EXPECT_EQ(img.imageLength(), 2450u);
 }

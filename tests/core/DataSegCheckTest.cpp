@@ -12,9 +12,9 @@ namespace
 const std::string k2415 = "Param Number %d. The Value must be between %d and %d";
 const std::string k2416 = "Param Number %d. The Value must be between %n and %n";
 
-TTC_ParamObj intMember(int64_t min, int64_t max, int64_t value = 0)
+ConfigMember intMember(int64_t min, int64_t max, int64_t value = 0)
 {
-    TTC_ParamObj m;
+    ConfigMember m;
     m.DataType = 0xC7;
     m.DataSizeByte = 2;
     m.Min = min;
@@ -23,9 +23,9 @@ TTC_ParamObj intMember(int64_t min, int64_t max, int64_t value = 0)
     return m;
 }
 
-TTC_ParamObj realMember(double min, double max, double value = 0)
+ConfigMember realMember(double min, double max, double value = 0)
 {
-    TTC_ParamObj m;
+    ConfigMember m;
     m.DataType = 202;
     m.MinReal = min;
     m.MaxReal = max;
@@ -33,9 +33,9 @@ TTC_ParamObj realMember(double min, double max, double value = 0)
     return m;
 }
 
-TTC_ParamObj enumMember(int64_t value)
+ConfigMember enumMember(int64_t value)
 {
-    TTC_ParamObj m = intMember(0, 0, value);
+    ConfigMember m = intMember(0, 0, value);
     m.Enum = true;
     m.ListEnum = {{1, "On"}, {0, "Off"}};
     return m;
@@ -67,7 +67,7 @@ TEST(DataSegCheck, CheckPass)
 {
     struct Case
     {
-        std::vector<TTC_ParamObj> members;
+        std::vector<ConfigMember> members;
         std::vector<std::string> texts;
         int entry; // 0: passes
         int member;
@@ -115,10 +115,10 @@ TEST(DataSegCheck, CheckPass)
         {{intMember(0, 1), intMember(0, 1)}, {"2", "3"}, 2415, 1, nullptr},
     };
     for (const auto& c : cases) {
-        TTargetConfig tc;
+        ConfigDescription tc;
         tc.ListParamObject = c.members;
-        const TTargetConfig before = tc;
-        const auto failure = Check_Value(tc, c.texts, '.', {k2415, k2416, {}});
+        const ConfigDescription before = tc;
+        const auto failure = checkDataSegValues(tc, c.texts, '.', {k2415, k2416, {}});
         if (c.entry == 0) {
             EXPECT_FALSE(failure.has_value()) << c.texts[0] << ": " << (failure ? failure->message : "");
             continue;
@@ -139,9 +139,9 @@ TEST(DataSegCheck, CheckPass)
 
 TEST(DataSegCheck, StorePass)
 {
-    TTargetConfig tc;
+    ConfigDescription tc;
     tc.ListParamObject = {intMember(0, 1000, 1), realMember(0, 100, 2), enumMember(1), realMember(-10, 10, 3)};
-    const auto failure = Check_Value(tc, {"0x10", "1,5", "ignored", "-2.5E0"}, ',', {k2415, k2416, {}});
+    const auto failure = checkDataSegValues(tc, {"0x10", "1,5", "ignored", "-2.5E0"}, ',', {k2415, k2416, {}});
     ASSERT_FALSE(failure.has_value());
     EXPECT_EQ(tc.ListParamObject[0].Value, 16);
     EXPECT_EQ(tc.ListParamObject[1].ValueReal, 1.5);
@@ -149,15 +149,15 @@ TEST(DataSegCheck, StorePass)
     EXPECT_EQ(tc.ListParamObject[3].ValueReal, -2.5);
 
     // The message in the other number format.
-    TTargetConfig real;
+    ConfigDescription real;
     real.ListParamObject = {realMember(0, 1234.5)};
-    const auto f = Check_Value(real, {"2000"}, ',', {k2415, k2416, {}});
+    const auto f = checkDataSegValues(real, {"2000"}, ',', {k2415, k2416, {}});
     ASSERT_TRUE(f.has_value());
     EXPECT_EQ(f->message, "Param Number 1. The Value must be between 0,00 and 1.234,50");
 
     // No members: passes.
-    TTargetConfig none;
-    EXPECT_FALSE(Check_Value(none, {}, '.', {k2415, k2416, {}}).has_value());
+    ConfigDescription none;
+    EXPECT_FALSE(checkDataSegValues(none, {}, '.', {k2415, k2416, {}}).has_value());
 }
 
 TEST(DataSegCheck, MembersOfFewerThan8BitsFitTheirBits)
@@ -165,7 +165,7 @@ TEST(DataSegCheck, MembersOfFewerThan8BitsFitTheirBits)
     // On top of the limits: a 1-bit member takes 0 or 1, a 3-bit one 0..7, a signed 4-bit one
     // -8..7; 8 bits and more, enumerations and padding are not bit-checked.
     auto member = [](const char* bits, int32_t type, int64_t min, int64_t max, bool isEnum = false) {
-        TTC_ParamObj m;
+        ConfigMember m;
         m.BitSize = bits;
         m.DataType = type;
         m.DataSizeByte = 1;
@@ -176,7 +176,7 @@ TEST(DataSegCheck, MembersOfFewerThan8BitsFitTheirBits)
     };
     struct Case
     {
-        TTC_ParamObj m;
+        ConfigMember m;
         const char* text;
         int entry; // 0: passes
     } cases[] = {
@@ -193,14 +193,14 @@ TEST(DataSegCheck, MembersOfFewerThan8BitsFitTheirBits)
         {member("2", 0xC6, 0, 255, true), "ignored", 0},
     };
     for (const Case& c : cases) {
-        TTargetConfig tc;
+        ConfigDescription tc;
         tc.ListParamObject = {c.m};
-        const auto failure = Check_Value(tc, {c.text}, '.', {k2415, k2416, {}});
+        const auto failure = checkDataSegValues(tc, {c.text}, '.', {k2415, k2416, {}});
         EXPECT_EQ(failure ? static_cast<int>(failure->entry) : 0, c.entry) << c.m.BitSize << " bits, " << c.text;
     }
-    TTargetConfig tc;
+    ConfigDescription tc;
     tc.ListParamObject = {member("8", 0xC6, 0, 255), member("3", 0xC6, 0, 255)};
-    const auto f = Check_Value(tc, {"1", "12"}, '.', {k2415, k2416, {}});
+    const auto f = checkDataSegValues(tc, {"1", "12"}, '.', {k2415, k2416, {}});
     ASSERT_TRUE(f.has_value());
     EXPECT_EQ(f->member, 2);
     EXPECT_EQ(f->message, "Param Number 2. The Value must fit in its 3 bits: between 0 and 7");
@@ -214,7 +214,7 @@ TEST(DataSegCheck, OneMemberAsOkJudgesIt)
     const std::string t2416 = "Param Number %d. The Value must be between %n and %n";
     struct Case
     {
-        TTC_ParamObj member;
+        ConfigMember member;
         const char* text;
         const char* message; // empty: passes
     };
@@ -230,10 +230,10 @@ TEST(DataSegCheck, OneMemberAsOkJudgesIt)
     for (const Case& c : cases) {
         const auto failure = checkMemberValue(c.member, 3, c.text, '.', {t2415, t2416, {}});
         EXPECT_EQ(failure ? failure->message : std::string(), c.message) << c.text;
-        // Check_Value of a description holding the member says the same for its member 3.
-        TTargetConfig tc;
+        // checkDataSegValues of a description holding the member says the same for its member 3.
+        ConfigDescription tc;
         tc.ListParamObject = {intMember(0, 9), intMember(0, 9), c.member};
-        const auto all = Check_Value(tc, {"1", "2", c.text}, '.', {t2415, t2416, {}});
+        const auto all = checkDataSegValues(tc, {"1", "2", c.text}, '.', {t2415, t2416, {}});
         EXPECT_EQ(all ? all->message : std::string(), c.message) << c.text;
     }
 }

@@ -29,28 +29,28 @@ std::string param(const std::string& ref, const std::string& type, const std::st
            "," + max + "," + def + ",\n ,,,,\n ,,,,\n 0;\n";
 }
 
-TTargetConfig decode(const std::string& eds, const std::string& format, const std::string& size = "",
-                     char separator = '.')
+ConfigDescription decode(const std::string& eds, const std::string& format, const std::string& size = "",
+                         char separator = '.')
 {
-    TTargetConfig tc;
+    ConfigDescription tc;
     tc.Format = format;
     tc.Size = size;
     DecodeTargetConf(tc, lines(eds), separator);
     return tc;
 }
 
-TTC_ParamObj intMember(int32_t size, int64_t value)
+ConfigMember intMember(int32_t size, int64_t value)
 {
-    TTC_ParamObj m;
+    ConfigMember m;
     m.DataType = 0xC7;
     m.DataSizeByte = size;
     m.Value = value;
     return m;
 }
 
-TTC_ParamObj realMember(int32_t type, double value, int32_t size = 0)
+ConfigMember realMember(int32_t type, double value, int32_t size = 0)
 {
-    TTC_ParamObj m;
+    ConfigMember m;
     m.DataType = type;
     m.DataSizeByte = size;
     m.ValueReal = value;
@@ -80,7 +80,7 @@ TEST(EdsAssembly, SplitDelimitedList)
         {" 8 , Param1 ", {" 8 ", " Param1 "}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Split_Delimited_List(c.text), c.fields) << c.text;
+        EXPECT_EQ(splitDelimitedList(c.text), c.fields) << c.text;
 }
 
 TEST(EdsAssembly, FindAssemblyObjects)
@@ -173,12 +173,12 @@ TEST(EdsAssembly, MembersOfAnAssembly)
                             param("Param3", "0xCA", "4", "Gain", "0.5", "100.25", "1.5") +
                             param("Param4", "203", "", "Offset", "", "1E3", "-2.5");
     // Read on a system whose separator is ",": the EDS's "." still gives the same reals.
-    const TTargetConfig tc = decode(eds, "Assem151", "", ',');
+    const ConfigDescription tc = decode(eds, "Assem151", "", ',');
     EXPECT_EQ(tc.AO_Name, "Config");
     EXPECT_EQ(tc.AO_SizeBit, " 80");
     ASSERT_EQ(tc.ListParamObject.size(), 7u); // the last "8" has no partner
 
-    const TTC_ParamObj& speed = tc.ListParamObject[0];
+    const ConfigMember& speed = tc.ListParamObject[0];
     EXPECT_EQ(speed.ParamName, "Param1"); // no leading blank
     EXPECT_EQ(speed.BitSize, "16");
     EXPECT_EQ(speed.Name, "Speed");
@@ -197,22 +197,22 @@ TEST(EdsAssembly, MembersOfAnAssembly)
     EXPECT_EQ(tc.ListParamObject[2].DataSizeByte, 0);
 
     // An odd enumeration list ignores its last field.
-    const TTC_ParamObj& mode = tc.ListParamObject[3];
+    const ConfigMember& mode = tc.ListParamObject[3];
     EXPECT_TRUE(mode.Enum);
     ASSERT_EQ(mode.ListEnum.size(), 3u);
     EXPECT_EQ(mode.ListEnum[2].Value, 2);
     EXPECT_EQ(mode.ListEnum[2].Description, "\"Auto\""); // blank before the quote keeps them
     EXPECT_EQ(mode.EnumString, (Fields{"Off", "On", "\"Auto\""}));
-    EXPECT_EQ(mode.GetEnumString(), "On");
+    EXPECT_EQ(mode.enumDescription(), "On");
 
     // A repeated parameter copies the first member, with its own copy of the enumeration.
-    const TTC_ParamObj& again = tc.ListParamObject[4];
+    const ConfigMember& again = tc.ListParamObject[4];
     EXPECT_EQ(again.Name, "Speed");
     EXPECT_EQ(again.Min, -100);
     EXPECT_EQ(again.Value, 500);
     EXPECT_FALSE(again.Empty);
 
-    const TTC_ParamObj& gain = tc.ListParamObject[5];
+    const ConfigMember& gain = tc.ListParamObject[5];
     EXPECT_EQ(gain.DataType, 202);
     EXPECT_EQ(gain.MinReal, 0.5);
     EXPECT_EQ(gain.MaxReal, 100.25);
@@ -221,7 +221,7 @@ TEST(EdsAssembly, MembersOfAnAssembly)
     EXPECT_EQ(gain.Min, 0);
     EXPECT_EQ(gain.Max, 0);
 
-    const TTC_ParamObj& offset = tc.ListParamObject[6];
+    const ConfigMember& offset = tc.ListParamObject[6];
     EXPECT_EQ(offset.DataType, 203);
     EXPECT_EQ(offset.DataSizeByte, 0);
     EXPECT_EQ(offset.MinReal, 0);
@@ -238,9 +238,9 @@ TEST(EdsAssembly, RepeatedEnumeratedParameters)
 {
     const std::string eds = "[Assembly]\nAssem1 = \"A\",\"\",16,,,,8,Param7,8,Param7;\n[Params]\n" +
                             param("Param7", "0xC6", "1", "Mode", "0", "1", "0") + "Enum7 = 0,\"Off\",1,\"On\";\n";
-    TTargetConfig tc = decode(eds, "Assem1");
+    ConfigDescription tc = decode(eds, "Assem1");
     ASSERT_EQ(tc.ListParamObject.size(), 2u);
-    for (const TTC_ParamObj& m : tc.ListParamObject) {
+    for (const ConfigMember& m : tc.ListParamObject) {
         EXPECT_TRUE(m.Enum);
         EXPECT_EQ(m.ListEnum.size(), 2u);
         EXPECT_EQ(m.EnumString, (Fields{"Off", "On"}));
@@ -269,7 +269,7 @@ TEST(EdsAssembly, IncompleteDescriptionsThrow)
         EXPECT_STREQ(e.what(), "Error! Parameter Param1 of member 1 has 11 fields instead of at least 12");
     }
     // Six fields or fewer: nothing set, no members, no error.
-    const TTargetConfig few = decode("[Assembly]\nAssem1 = \"A\",\"\",16,,,;\n", "Assem1");
+    const ConfigDescription few = decode("[Assembly]\nAssem1 = \"A\",\"\",16,,,;\n", "Assem1");
     EXPECT_TRUE(few.ListParamObject.empty());
     EXPECT_EQ(few.AO_Name, "");
 }
@@ -326,7 +326,7 @@ TEST(EdsAssembly, ErrorsFollowTheLanguageFile)
 TEST(EdsAssembly, DecodeTargetConfFromFile)
 {
     test::TempDir dir;
-    TTargetConfig tc;
+    ConfigDescription tc;
     tc.FileName = dir.file("missing.eds");
     tc.Format = "Assem1";
     tc.Size = "2";
@@ -347,7 +347,7 @@ TEST(EdsAssembly, ConfigStrData)
 {
     struct Case
     {
-        std::vector<TTC_ParamObj> members;
+        std::vector<ConfigMember> members;
         const char* size;
         const char* text;
     } cases[] = {
@@ -368,7 +368,7 @@ TEST(EdsAssembly, ConfigStrData)
         {{intMember(1, 0xAB)}, "0x3", "0xAB,0x00,0x00"},
     };
     for (const auto& c : cases) {
-        TTargetConfig tc;
+        ConfigDescription tc;
         tc.Size = c.size;
         tc.ListParamObject = c.members;
         EXPECT_EQ(GetConfigStrData(tc), c.text) << "Size " << c.size;
@@ -379,7 +379,7 @@ TEST(EdsAssembly, ConfigStrDataOfAbsurdSizes)
 {
     // Sizes a broken EDS may claim: the text stops at kMaxConfigBytes bytes instead of
     // exhausting memory.
-    TTargetConfig tc;
+    ConfigDescription tc;
     tc.ListParamObject = {intMember(2147483647, 1)};
     tc.Size = "2147483647";
     const std::string text = GetConfigStrData(tc);
@@ -391,17 +391,17 @@ TEST(EdsAssembly, ConfigStrDataOfAbsurdSizes)
 
 TEST(EdsAssembly, EnumerationLookups)
 {
-    TTC_ParamObj m;
+    ConfigMember m;
     m.Default = 9;
     m.ListEnum = {{1, "One"}, {2, "Two"}, {3, "One"}};
     m.Value = 2;
-    EXPECT_EQ(m.GetEnumString(), "Two");
+    EXPECT_EQ(m.enumDescription(), "Two");
     m.Value = 7;
-    EXPECT_EQ(m.GetEnumString(), "");
+    EXPECT_EQ(m.enumDescription(), "");
     m.Value = (int64_t{1} << 32) + 1; // the entries' values widen to 64 bits: no match
-    EXPECT_EQ(m.GetEnumString(), "");
-    EXPECT_EQ(m.SetValueFromEnum("One"), 1); // the first of two equal descriptions
-    EXPECT_EQ(m.SetValueFromEnum("two"), 9); // letter case counts: Default
+    EXPECT_EQ(m.enumDescription(), "");
+    EXPECT_EQ(m.valueOfEnumDescription("One"), 1); // the first of two equal descriptions
+    EXPECT_EQ(m.valueOfEnumDescription("two"), 9); // letter case counts: Default
     EXPECT_EQ(m.Value, (int64_t{1} << 32) + 1);
 }
 
@@ -409,7 +409,7 @@ TEST(EdsAssembly, RealFiles)
 {
     const std::string dir = std::string(QX_TEST_FIXTURES) + "/eds/";
     // OpENer: ten 8-bit members, all the same parameter (USINT, no limits, default 0).
-    TTargetConfig tc;
+    ConfigDescription tc;
     tc.FileName = dir + "EIPStackGroup__OpENer__opener_sample_app.eds";
     tc.Format = "Assem151";
     tc.Size = "10";
@@ -422,7 +422,7 @@ TEST(EdsAssembly, RealFiles)
     EXPECT_EQ(GetConfigStrData(tc), "0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00");
 
     // Hilscher: two 16-bit members of one UINT parameter 0..255, Size 4.
-    TTargetConfig hil;
+    ConfigDescription hil;
     hil.FileName = dir + "Hilscher-North-America__EIP-FI-X90__EIS_V5_EXTENDED_CONFIG_DEMO.eds";
     hil.Format = "Assem102";
     hil.Size = "4";
@@ -435,7 +435,7 @@ TEST(EdsAssembly, RealFiles)
     EXPECT_EQ(GetConfigStrData(hil), "0x02,0x01,0x00,0x00");
 
     // An assembly without members (six fields): nothing to decode.
-    TTargetConfig cube;
+    ConfigDescription cube;
     cube.FileName = dir + "ME-Catalyst__iodd-manager__56525_Cube67_EIP_BN.eds";
     cube.Format = "Assem128";
     cube.Size = "Param3";
@@ -445,7 +445,7 @@ TEST(EdsAssembly, RealFiles)
 
     // Safety configuration of an I/O block: five nested port assemblies of 1-, 2-, 8- and 16-bit
     // members, 160 bits in a 20-byte assembly.
-    TTargetConfig safety;
+    ConfigDescription safety;
     safety.FileName = dir + "ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds";
     safety.Format = "Assem769";
     DecodeTargetConf(safety, '.');
@@ -463,7 +463,7 @@ TEST(EdsAssembly, RealFiles)
 
     // IO-Link master: 78 members in nested assemblies, four SHORT_STRING members of 136 bits
     // and one byte each; the byte layout would give 82 bytes for this 146-byte assembly.
-    TTargetConfig master;
+    ConfigDescription master;
     master.FileName = dir + "ME-Catalyst__iodd-manager__55544_MVK_ME_DIO12_DIO4_IOL4_4P_V1_15.eds";
     master.Format = "Assem172";
     DecodeTargetConf(master, '.');
@@ -479,17 +479,17 @@ TEST(EdsAssembly, RealFiles)
 // A parameter's units come with its member, and a rules file keeps them (only where there are).
 TEST(EdsAssembly, UnitsOfTheParameters)
 {
-    TTargetConfig tc;
+    ConfigDescription tc;
     tc.FileName =
         std::string(QX_TEST_FIXTURES) + "/eds/ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds";
     EdsReader eds;
-    eds.Read_EDS_Connections(tc.FileName);
-    ASSERT_FALSE(eds.List_Conn.empty());
-    tc.Format = eds.List_Conn[0].TargetConfFormat;
-    tc.Size = eds.List_Conn[0].TargetConfSize;
+    eds.readEdsFile(tc.FileName);
+    ASSERT_FALSE(eds.connectionList.empty());
+    tc.Format = eds.connectionList[0].TargetConfFormat;
+    tc.Size = eds.connectionList[0].TargetConfSize;
     DecodeTargetConf(tc, '.');
     std::vector<std::string> timed;
-    for (const TTC_ParamObj& m : tc.ListParamObject)
+    for (const ConfigMember& m : tc.ListParamObject)
         if (m.Units == "ms")
             timed.push_back(m.Name);
     ASSERT_FALSE(timed.empty());
@@ -525,7 +525,7 @@ TEST(EdsAssembly, NestedAssemblies)
                ";\nAssem3 = \"Deep\",,,,,,1,Param2,3,,4,Param5;\n" + params;
     };
     // 8 + (1 + 7 padding + 8 + (1 + 3 + 4)) + 24 (string) + 16 bits = 72 bits = 9 bytes.
-    const TTargetConfig tc =
+    const ConfigDescription tc =
         decode(eds("8,Param1,24,Assem2,24,Param3,16,Param4", "1,Param2,7,,8,Param1,8,Assem3"), "Assem1", "10");
     EXPECT_EQ(tc.AO_Name, "Top");
     EXPECT_EQ(tc.AO_SizeBit, "9");
@@ -546,17 +546,17 @@ TEST(EdsAssembly, NestedAssemblies)
     EXPECT_EQ(GetConfigStrData(tc), "0x07,0x01,0x07,0x91,0x41,0x00,0x00,0x03,0x02,0x00");
 
     // A value wider than its bits keeps its low bits only.
-    TTargetConfig wide = tc;
+    ConfigDescription wide = tc;
     wide.ListParamObject[6].Value = 0x1F;
     EXPECT_EQ(GetConfigStrData(wide).substr(15, 4), "0xF1");
 
     // Sizes that do not add up to the declared size keep the byte layout.
-    const TTargetConfig bytes = decode(eds("8,Param1,16,Assem3", "1,Param2"), "Assem1");
+    const ConfigDescription bytes = decode(eds("8,Param1,16,Assem3", "1,Param2"), "Assem1");
     EXPECT_FALSE(usesBitLayout(bytes));
     EXPECT_EQ(GetConfigStrData(bytes), "0x07,0x01,0x09");
     // The same holds for a description read back without its padding flags.
-    TTargetConfig readBack = tc;
-    for (TTC_ParamObj& m : readBack.ListParamObject)
+    ConfigDescription readBack = tc;
+    for (ConfigMember& m : readBack.ListParamObject)
         m.Empty = false;
     EXPECT_EQ(GetConfigStrData(readBack), GetConfigStrData(tc));
 }
@@ -596,7 +596,7 @@ TEST(EdsAssembly, NestingFaultsNameTheAssembly)
         s += "Assem" + std::to_string(depth + 1) + " = \"Leaf\",,1,,,,8,Param1;\n";
         return s + params;
     };
-    const TTargetConfig deep = decode(chain(8), "Assem1");
+    const ConfigDescription deep = decode(chain(8), "Assem1");
     ASSERT_EQ(deep.ListParamObject.size(), 1u);
     EXPECT_EQ(deep.ListParamObject[0].Group, "Leaf");
     check(chain(9), TextId::ErrorAssemblyTooDeep, "Assem10");
@@ -677,7 +677,7 @@ TEST(EdsAssembly, HostileParameterSectionsInLinearTime)
         const EdsWork work = workOf([&] {
             EdsReader reader;
             reader.readConnections(text);
-            TTargetConfig tc;
+            ConfigDescription tc;
             tc.Format = "Assem1";
             DecodeTargetConf(tc, text, '.');
             ASSERT_EQ(tc.ListParamObject.size(), 200u);

@@ -21,9 +21,10 @@ EdsReader identity(uint16_t vend, uint16_t type, uint16_t code, uint8_t maj, uin
     return eds;
 }
 
-TConnData connection(uint8_t headerOT, uint8_t headerTO, const std::string& format = "", const std::string& size = "")
+EdsConnection connection(uint8_t headerOT, uint8_t headerTO, const std::string& format = "",
+                         const std::string& size = "")
 {
-    TConnData c;
+    EdsConnection c;
     c.ConnIndex = 1;
     c.InstanceOT = 151;
     c.ConnPointOT = 150;
@@ -75,7 +76,7 @@ TEST(EdsImport, CopiedTexts)
         rule.texts[Attr_DataSegment] = "0x01";
         rule.texts[Attr_Mnemonic] = "kept";
         rule.texts[Attr_EnableDataSegment] = "Y";
-        rule.config = TTargetConfig{};
+        rule.config = ConfigDescription{};
         importConnection(rule, identity(0, 0, 0, 0, 0), connection(c.ot, c.to), "x.eds", '.');
         EXPECT_EQ(rule.texts[Attr_Instance_O_T], "151");
         EXPECT_EQ(rule.texts[Attr_Connection_Point_O_T], "150");
@@ -99,7 +100,7 @@ TEST(EdsImport, SizesAndNamesFillTheEmptyCells)
 {
     EdsReader eds = identity(1, 12, 34, 2, 1);
     eds.ProdName = "Valve Island";
-    TConnData conn = connection(4, 0);
+    EdsConnection conn = connection(4, 0);
     conn.ConnName = "\"Exclusive Owner \"";
     conn.DataSizeTO = 36;
     conn.DataSizeOT = 0;
@@ -132,7 +133,7 @@ TEST(EdsImport, SizesAndNamesFillTheEmptyCells)
 
     // A connection whose sizes the file does not say: the cells stay empty, and a row imported
     // again forgets the sizes of its earlier connection.
-    TConnData unknown = connection(4, 0);
+    EdsConnection unknown = connection(4, 0);
     unknown.ConnName = "\"\"";
     importConnection(rule, eds, unknown, "x.eds", '.');
     EXPECT_EQ(rule.edsSizeTO, "");
@@ -191,10 +192,10 @@ TEST(EdsImport, OneReadingForConnectionsAndDescription)
     const std::string source = std::string(QX_TEST_FIXTURES) + "/eds/EIPStackGroup__OpENer__opener_sample_app.eds";
     test::writeFile(path, readFileBytes(source));
     EdsReader eds;
-    eds.Read_EDS_Connections(path);
+    eds.readEdsFile(path);
     ASSERT_TRUE(eds.Text);
-    ASSERT_EQ(eds.List_Conn.size(), 3u);
-    TConnData conn = eds.List_Conn[0];
+    ASSERT_EQ(eds.connectionList.size(), 3u);
+    EdsConnection conn = eds.connectionList[0];
     conn.TargetConfFormat = "Assem151";
     conn.TargetConfSize = "10";
     test::writeFile(path, "");

@@ -107,13 +107,13 @@ TEST(EdsReader, DeviceSection)
 TEST(EdsReader, SplitConnectionFields)
 {
     using F = std::vector<std::string>;
-    EXPECT_EQ(EdsReader::Split_Connection_Fields("a,b;c"), (F{"a", "b", "c"}));
-    EXPECT_EQ(EdsReader::Split_Connection_Fields("a,,b;"), (F{"a", "", "b"}));
-    EXPECT_EQ(EdsReader::Split_Connection_Fields("\"x, y; z\",1"), (F{"\"x, y; z\"", "1"}));
-    EXPECT_EQ(EdsReader::Split_Connection_Fields(",,"), (F{"", ""}));
-    EXPECT_EQ(EdsReader::Split_Connection_Fields(""), F{});
+    EXPECT_EQ(EdsReader::splitConnectionFields("a,b;c"), (F{"a", "b", "c"}));
+    EXPECT_EQ(EdsReader::splitConnectionFields("a,,b;"), (F{"a", "", "b"}));
+    EXPECT_EQ(EdsReader::splitConnectionFields("\"x, y; z\",1"), (F{"\"x, y; z\"", "1"}));
+    EXPECT_EQ(EdsReader::splitConnectionFields(",,"), (F{"", ""}));
+    EXPECT_EQ(EdsReader::splitConnectionFields(""), F{});
     // A single-line entry ending with ";" gives exactly 15 fields.
-    EXPECT_EQ(EdsReader::Split_Connection_Fields(entry("0x44640405", "20 04 24 97 2C 96 2C 64")).size(), 15u);
+    EXPECT_EQ(EdsReader::splitConnectionFields(entry("0x44640405", "20 04 24 97 2C 96 2C 64")).size(), 15u);
 }
 
 namespace
@@ -129,10 +129,10 @@ struct PathCase
 
 void expectPath(const EdsReader& eds, const PathCase& c)
 {
-    ASSERT_EQ(eds.List_Conn.size(), c.yields ? 1u : 0u) << c.path;
+    ASSERT_EQ(eds.connectionList.size(), c.yields ? 1u : 0u) << c.path;
     if (!c.yields)
         return;
-    const TConnData& d = eds.List_Conn[0];
+    const EdsConnection& d = eds.connectionList[0];
     EXPECT_EQ(d.InstanceOT, c.instOT) << c.path;
     EXPECT_EQ(d.ConnPointOT, c.cpOT) << c.path;
     EXPECT_EQ(d.InstanceTO, c.instTO) << c.path;
@@ -209,14 +209,14 @@ TEST(EdsReader, SegmentReadersStayInsideTheBuffer)
     eds.Path.fill(0);
     eds.Path[EdsReader::kPathSize - 1] = 0x26;
     long i = EdsReader::kPathSize - 1;
-    TConnData c;
-    eds.Get_Instance(i, true, true, c);
+    EdsConnection c;
+    eds.readInstance(i, true, true, c);
     EXPECT_EQ(c.InstanceOT, 0u);
     EXPECT_EQ(i, EdsReader::kPathSize + 6); // aligned past the end, every byte read as 0
     // A 16-bit value in the last byte: its high byte lies outside and reads 0.
     eds.Path[EdsReader::kPathSize - 2] = 0x2D;
     i = EdsReader::kPathSize - 2;
-    EXPECT_EQ(eds.Get_ConnectionPoint(i), 0x26u);
+    EXPECT_EQ(eds.readConnectionPoint(i), 0x26u);
     EXPECT_EQ(i, EdsReader::kPathSize);
     EXPECT_EQ(eds.pathByte(-1), 0);
     EXPECT_EQ(eds.pathByte(EdsReader::kPathSize), 0);
@@ -226,13 +226,13 @@ TEST(EdsReader, SegmentReadersStayInsideTheBuffer)
     for (int k = 0; k < 1200; ++k)
         longPath += " 00";
     longPath += " 2C 01 2C 02";
-    EXPECT_TRUE(readText(connectionSection({entry("0x44640405", longPath)})).List_Conn.empty());
+    EXPECT_TRUE(readText(connectionSection({entry("0x44640405", longPath)})).connectionList.empty());
     std::string fullPath = "20 04 24 05 2C 07";
     for (int k = 0; k < 1200; ++k)
         fullPath += " 2C 09";
     const EdsReader full = readText(connectionSection({entry("0x44640405", fullPath)}));
-    ASSERT_EQ(full.List_Conn.size(), 1u);
-    EXPECT_EQ(full.List_Conn[0].ConnPointTO, 9u);
+    ASSERT_EQ(full.connectionList.size(), 1u);
+    EXPECT_EQ(full.connectionList[0].ConnPointTO, 9u);
 }
 
 TEST(EdsReader, ConnectionFieldsAndHeaders)
@@ -246,24 +246,24 @@ TEST(EdsReader, ConnectionFieldsAndHeaders)
     };
     for (const auto& c : cases) {
         const EdsReader eds = readText(connectionSection({entry(c.params, "20 04 24 01 2C 65 2C 66")}));
-        ASSERT_EQ(eds.List_Conn.size(), 1u);
-        EXPECT_EQ(eds.List_Conn[0].DimHeaderOT, c.ot) << c.params;
-        EXPECT_EQ(eds.List_Conn[0].DimHeaderTO, c.to) << c.params;
+        ASSERT_EQ(eds.connectionList.size(), 1u);
+        EXPECT_EQ(eds.connectionList[0].DimHeaderOT, c.ot) << c.params;
+        EXPECT_EQ(eds.connectionList[0].DimHeaderTO, c.to) << c.params;
     }
 
     const EdsReader eds =
         readText(connectionSection({"0x1,0x44640405,,,,,,,, ,  Param9 , Assem7 , \"Owner, main\" ,\"Help; text\", "
                                     "\"20 04 24 01 2C 65 2C 66\";"}));
-    ASSERT_EQ(eds.List_Conn.size(), 1u);
-    const TConnData& d = eds.List_Conn[0];
+    ASSERT_EQ(eds.connectionList.size(), 1u);
+    const EdsConnection& d = eds.connectionList[0];
     EXPECT_EQ(d.ConnIndex, 1);
     EXPECT_EQ(d.TargetConfSize, "Param9");
     EXPECT_EQ(d.TargetConfFormat, "Assem7");
     EXPECT_EQ(d.ConnName, "\"Owner, main\"");
     EXPECT_EQ(d.HelpStr, "\"Help; text\"");
     // Fewer than 15 fields: no connection.
-    EXPECT_TRUE(
-        readText(connectionSection({"0x1,0x44640405,,,,,,,,,,,\"a\",\"20 04 24 01 2C 65 2C 66\";"})).List_Conn.empty());
+    EXPECT_TRUE(readText(connectionSection({"0x1,0x44640405,,,,,,,,,,,\"a\",\"20 04 24 01 2C 65 2C 66\";"}))
+                    .connectionList.empty());
 }
 
 TEST(EdsReader, EntriesOverSeveralLines)
@@ -293,17 +293,17 @@ TEST(EdsReader, EntriesOverSeveralLines)
         "[Capacity]\n"
         "Connection3 = 0x01010002, 0x44640305,,,,,,,,,,,\"After\",\"\",\"20 04 24 01 2C 01 2C 02\";\n";
     const EdsReader eds = readText(text);
-    ASSERT_EQ(eds.List_Conn.size(), 2u);
+    ASSERT_EQ(eds.connectionList.size(), 2u);
     EXPECT_EQ(eds.VendCode, 1);
-    EXPECT_EQ(eds.List_Conn[0].ConnName, "\"Exclusive Owner\"");
-    EXPECT_EQ(eds.List_Conn[0].TargetConfSize, "10");
-    EXPECT_EQ(eds.List_Conn[0].TargetConfFormat, "Assem151");
-    EXPECT_EQ(eds.List_Conn[0].ConnPointTO, 100u);
-    EXPECT_EQ(eds.List_Conn[1].ConnIndex, 2);
-    EXPECT_EQ(eds.List_Conn[1].DimHeaderOT, 3);
-    EXPECT_EQ(eds.List_Conn[1].ConnPointOT, 0x98u);
-    EXPECT_EQ(eds.List_Conn[1].ConnName, "\"Listen\"");
-    EXPECT_EQ(eds.List_Conn[1].ConnPointTO, 100u);
+    EXPECT_EQ(eds.connectionList[0].ConnName, "\"Exclusive Owner\"");
+    EXPECT_EQ(eds.connectionList[0].TargetConfSize, "10");
+    EXPECT_EQ(eds.connectionList[0].TargetConfFormat, "Assem151");
+    EXPECT_EQ(eds.connectionList[0].ConnPointTO, 100u);
+    EXPECT_EQ(eds.connectionList[1].ConnIndex, 2);
+    EXPECT_EQ(eds.connectionList[1].DimHeaderOT, 3);
+    EXPECT_EQ(eds.connectionList[1].ConnPointOT, 0x98u);
+    EXPECT_EQ(eds.connectionList[1].ConnName, "\"Listen\"");
+    EXPECT_EQ(eds.connectionList[1].ConnPointTO, 100u);
 }
 
 TEST(EdsReader, FilesAsMakersWriteThem)
@@ -315,16 +315,16 @@ TEST(EdsReader, FilesAsMakersWriteThem)
     test::writeFile(dir.file("cp1252.eds"), body);
     test::writeFile(dir.file("bom.eds"), "\xEF\xBB\xBF" + body);
     EdsReader eds;
-    eds.Read_EDS_Connections(dir.file("cp1252.eds"));
-    ASSERT_EQ(eds.List_Conn.size(), 1u);
-    EXPECT_EQ(eds.List_Conn[0].ConnName, "\"Ventil \xC3\xA4\"");
-    eds.Read_EDS_Connections(dir.file("bom.eds"));
+    eds.readEdsFile(dir.file("cp1252.eds"));
+    ASSERT_EQ(eds.connectionList.size(), 1u);
+    EXPECT_EQ(eds.connectionList[0].ConnName, "\"Ventil \xC3\xA4\"");
+    eds.readEdsFile(dir.file("bom.eds"));
     EXPECT_EQ(eds.VendCode, 7);
-    ASSERT_EQ(eds.List_Conn.size(), 1u);
+    ASSERT_EQ(eds.connectionList.size(), 1u);
     // Each reading forgets the previous one.
-    eds.Read_EDS_Connections(dir.file("missing.eds"));
+    eds.readEdsFile(dir.file("missing.eds"));
     EXPECT_EQ(eds.VendCode, 0);
-    EXPECT_TRUE(eds.List_Conn.empty());
+    EXPECT_TRUE(eds.connectionList.empty());
 }
 
 TEST(EdsReader, WhatIsThereButIsNoRegularFileIsRefusedNotTakenAsMissing)
@@ -341,7 +341,7 @@ TEST(EdsReader, WhatIsThereButIsNoRegularFileIsRefusedNotTakenAsMissing)
                                                           {"loop.eds", "Too many levels of symbolic links"}}) {
         EdsReader eds;
         try {
-            eds.Read_EDS_Connections(dir.file(name));
+            eds.readEdsFile(dir.file(name));
             ADD_FAILURE() << name << " was read as an EDS file";
         } catch (const FileError& e) {
             const std::string what = e.what();
@@ -405,18 +405,18 @@ TEST(EdsReader, RealFiles)
         ASSERT_TRUE(fileExists(path)) << path;
         ++seen;
         EdsReader eds;
-        eds.Read_EDS_Connections(path);
+        eds.readEdsFile(path);
         EXPECT_EQ(eds.VendCode, f.vend) << f.name;
         EXPECT_EQ(eds.ProdType, f.type) << f.name;
         EXPECT_EQ(eds.ProdCode, f.code) << f.name;
         EXPECT_EQ(eds.MajRev, f.maj) << f.name;
         EXPECT_EQ(eds.MinRev, f.min) << f.name;
-        ASSERT_EQ(eds.List_Conn.size(), f.connections) << f.name;
-        for (size_t k = 0; k < eds.List_Conn.size(); ++k)
-            EXPECT_EQ(eds.List_Conn[k].ConnIndex, static_cast<int32_t>(k + 1));
+        ASSERT_EQ(eds.connectionList.size(), f.connections) << f.name;
+        for (size_t k = 0; k < eds.connectionList.size(); ++k)
+            EXPECT_EQ(eds.connectionList[k].ConnIndex, static_cast<int32_t>(k + 1));
         if (f.connections == 0)
             continue;
-        const TConnData& c = eds.List_Conn[f.probe];
+        const EdsConnection& c = eds.connectionList[f.probe];
         EXPECT_EQ(c.InstanceOT, f.instOT) << f.name;
         EXPECT_EQ(c.ConnPointOT, f.cpOT) << f.name;
         EXPECT_EQ(c.InstanceTO, f.instTO) << f.name;
@@ -459,10 +459,10 @@ TEST(EdsReader, DataSizesOfRealFiles)
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " connection " + std::to_string(c.connection + 1));
         EdsReader eds;
-        eds.Read_EDS_Connections(std::string(QX_TEST_FIXTURES) + "/eds/" + c.file);
-        ASSERT_GT(eds.List_Conn.size(), c.connection);
+        eds.readEdsFile(std::string(QX_TEST_FIXTURES) + "/eds/" + c.file);
+        ASSERT_GT(eds.connectionList.size(), c.connection);
         EXPECT_EQ(eds.ProdName, c.prodName);
-        const TConnData& conn = eds.List_Conn[c.connection];
+        const EdsConnection& conn = eds.connectionList[c.connection];
         EXPECT_EQ(conn.DataSizeOT, c.ot);
         EXPECT_EQ(conn.DataSizeTO, c.to);
     }
@@ -478,9 +478,10 @@ TEST(EdsReader, DataSizesFromEntriesParametersAndAssemblies)
                                  ",,,,,\"Owner\",\"\",\"20 04 24 05 2C 96 2C 64\";\n";
         EdsReader eds;
         eds.readConnections(prepareEdsLines(text));
-        EXPECT_EQ(eds.List_Conn.size(), 1u);
-        return eds.List_Conn.empty() ? std::make_pair(std::optional<uint32_t>(), std::optional<uint32_t>())
-                                     : std::make_pair(eds.List_Conn[0].DataSizeOT, eds.List_Conn[0].DataSizeTO);
+        EXPECT_EQ(eds.connectionList.size(), 1u);
+        return eds.connectionList.empty()
+                   ? std::make_pair(std::optional<uint32_t>(), std::optional<uint32_t>())
+                   : std::make_pair(eds.connectionList[0].DataSizeOT, eds.connectionList[0].DataSizeTO);
     };
     using P = std::pair<std::optional<uint32_t>, std::optional<uint32_t>>;
     const std::string assemblies = "[Assembly]\nAssem1 = \"a\",\"\",,,,,8,Param1,4,,12,;\n"
@@ -512,11 +513,11 @@ TEST(EdsReader, TruncatedFilesNeverCrash)
         const size_t step = std::max<size_t>(1, text.size() / 97);
         for (size_t cut = 0; cut <= text.size(); cut += step) {
             const EdsReader eds = readText(text.substr(0, cut));
-            EXPECT_LE(eds.List_Conn.size(), f.connections + 1) << f.name << " cut at " << cut;
-            full = eds.List_Conn.size();
+            EXPECT_LE(eds.connectionList.size(), f.connections + 1) << f.name << " cut at " << cut;
+            full = eds.connectionList.size();
         }
         EXPECT_LE(full, f.connections);
-        EXPECT_EQ(readText(text).List_Conn.size(), f.connections);
+        EXPECT_EQ(readText(text).connectionList.size(), f.connections);
     }
 }
 
@@ -566,11 +567,11 @@ TEST(EdsReader, ManyLinesInBoundedMemory)
     ASSERT_GE(child, 0);
     if (child == 0) {
         EdsReader eds;
-        eds.Read_EDS_Connections(path);
-        TTargetConfig tc;
+        eds.readEdsFile(path);
+        ConfigDescription tc;
         tc.Format = "Assem1";
         DecodeTargetConf(tc, *eds.Text, '.');
-        _exit(eds.List_Conn.empty() && tc.ListParamObject.empty() ? 0 : 3);
+        _exit(eds.connectionList.empty() && tc.ListParamObject.empty() ? 0 : 3);
     }
     int status = 0;
     rusage usage{};

@@ -65,7 +65,7 @@ TEST(GridEditing, EnterJump)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const EnterJump j = Grid_Enter_Jump(c.enabled, c.key, c.row, c.column, 4, 4);
+        const EnterJump j = enterJumpTarget(c.enabled, c.key, c.row, c.column, 4, 4);
         EXPECT_EQ(j.swallowed, c.expected.swallowed);
         EXPECT_EQ(j.moves, c.expected.moves);
         if (j.moves) {
@@ -77,7 +77,7 @@ TEST(GridEditing, EnterJump)
 
 TEST(GridEditing, DoubleClickAutoSizeOnlyOnTitlesWithThePreference)
 {
-    EXPECT_TRUE(Grid_DblClick_AutoSize(true, 0));
-    EXPECT_FALSE(Grid_DblClick_AutoSize(true, 1));
-    EXPECT_FALSE(Grid_DblClick_AutoSize(false, 0));
+    EXPECT_TRUE(doubleClickAutoSizes(true, 0));
+    EXPECT_FALSE(doubleClickAutoSizes(true, 1));
+    EXPECT_FALSE(doubleClickAutoSizes(false, 0));
 }

@@ -79,7 +79,7 @@ TEST(GsdWriter, DefaultSizesGiveTheReferenceFileByteForByte)
     test::TempDir dir;
     const std::string path = dir.file("out.gsd");
     test::writeFile(path, "an older file that is replaced, longer than nothing at all");
-    Write_GSD_File(path, 244, 244);
+    writeGsdFile(path, 244, 244);
     EXPECT_EQ(test::readFile(path), expected);
 }
 
@@ -193,11 +193,11 @@ TEST(GsdWriter, LayoutRule)
 TEST(GsdWriter, TheSameSizesGiveTheSameBytes)
 {
     test::TempDir dir;
-    Write_GSD_File(dir.file("a.gsd"), 100, 7);
-    Write_GSD_File(dir.file("b.gsd"), 100, 7);
+    writeGsdFile(dir.file("a.gsd"), 100, 7);
+    writeGsdFile(dir.file("b.gsd"), 100, 7);
     const std::string first = test::readFile(dir.file("a.gsd"));
     EXPECT_EQ(first, test::readFile(dir.file("b.gsd")));
-    Write_GSD_File(dir.file("a.gsd"), 100, 7);
+    writeGsdFile(dir.file("a.gsd"), 100, 7);
     EXPECT_EQ(first, test::readFile(dir.file("a.gsd")));
     EXPECT_NE(first, gsdText(100, 8));
 }
@@ -209,10 +209,10 @@ TEST(GsdWriter, AFailedWriteKeepsTheOldFile)
     test::writeFile(path, "old");
     {
         ScopedSaveFault fault([] { throw FileError("disk full"); });
-        EXPECT_THROW(Write_GSD_File(path, 244, 244), FileError);
+        EXPECT_THROW(writeGsdFile(path, 244, 244), FileError);
     }
     EXPECT_EQ(test::readFile(path), "old");
-    EXPECT_THROW(Write_GSD_File(dir.file("no-such-folder/x.gsd"), 1, 1), FileError);
+    EXPECT_THROW(writeGsdFile(dir.file("no-such-folder/x.gsd"), 1, 1), FileError);
 }
 
 TEST(GsdWriter, SizesComeCrossedFromParGen)
@@ -233,7 +233,7 @@ TEST(GsdWriter, SizesComeCrossedFromParGen)
     const std::string path = dir.file("ParGen.xml");
     for (const auto& c : cases) {
         test::writeFile(path, std::string("<Par_Gen>") + c.body + "</Par_Gen>");
-        const auto doc = loadParGen(path);
+        const auto doc = readCommSettings(path);
         ASSERT_TRUE(doc);
         const GsdSizes s = gsdSizes(*doc);
         EXPECT_EQ(s.input, c.input) << c.body;

@@ -162,7 +162,7 @@ TEST(IoMap, OffsetsAndModulesMatchTheImageAndTheGsdFileForRandomProjects)
         // Against the image: entry k is the k-th enabled connection of the map.
         ConfigImage image;
         try {
-            image.Compile_Bin(project);
+            image.compile(project);
         } catch (const CompileError&) {
             continue; // more than ten enabled rows: no image to compare with
         }

@@ -8,10 +8,10 @@ using namespace qx;
 
 TEST(SplitIpAddress, ValidAddressesKeepTheirPartsAsWritten)
 {
-    auto r = Split_IP_Address("  192.168.2.205 ");
+    auto r = splitIpAddress("  192.168.2.205 ");
     ASSERT_TRUE(r.valid);
     EXPECT_EQ(r.parts, (std::array<std::string, 4>{"192", "168", "2", "205"}));
-    r = Split_IP_Address("010 . 0 .0. 255");
+    r = splitIpAddress("010 . 0 .0. 255");
     ASSERT_TRUE(r.valid);
     EXPECT_EQ(r.parts, (std::array<std::string, 4>{"010", "0", "0", "255"}));
 }
@@ -20,7 +20,7 @@ TEST(SplitIpAddress, InvalidAddresses)
 {
     for (const char* t : {"", "192.168.2", "192.168.2.256", "1.2.3.4.5", "a.b.c.d", "1..3.4", "1.2.3.-1", "0x1.2.3.4",
                           "192 .168.2.", "1.2.3. 4x"})
-        EXPECT_FALSE(Split_IP_Address(t).valid) << t;
+        EXPECT_FALSE(splitIpAddress(t).valid) << t;
 }
 
 // The one reader in its three forms, side by side on the texts where the callers part ways:
@@ -55,7 +55,7 @@ TEST(ReadIpv4, TheFormsDifferOnlyWhereTheirCallersDo)
         if (c.split && split.valid) {
             EXPECT_EQ(split.bytes, *c.split) << c.text;
         }
-        EXPECT_EQ(Split_IP_Address(c.text).valid, split.valid) << c.text;
+        EXPECT_EQ(splitIpAddress(c.text).valid, split.valid) << c.text;
         const Ipv4Text strict = readIpv4(c.text, Ipv4Form::Strict);
         EXPECT_EQ(strict.valid, c.strict.has_value()) << c.text;
         if (c.strict && strict.valid) {

@@ -21,9 +21,9 @@ TEST(LanguageList, ListsWritableLanguageFilesSortedIgnoringCase)
                     fs::perm_options::remove);
     fs::create_symlink(dir.file("English.lng"), dir.file("Link.lng"));
 
-    EXPECT_EQ(createLangList(dir.path()),
+    EXPECT_EQ(listLanguageFiles(dir.path()),
               (std::vector<std::string>{"deutsch.lng", "English.lng", "Francais.lng", "italiano.lng"}));
-    EXPECT_TRUE(createLangList(dir.file("missing")).empty());
+    EXPECT_TRUE(listLanguageFiles(dir.file("missing")).empty());
 }
 
 TEST(LanguageList, SevenLanguagesGiveTwoPages)
@@ -99,9 +99,9 @@ TEST(LanguageList, ShippedLanguagesAreOfferedBesideTheUsersOwn)
 
     const std::vector<std::filesystem::path> folders{user.path(), shipped.path()};
     // One entry per name; names differing in case are different files on this system.
-    EXPECT_EQ(createLangList(folders),
+    EXPECT_EQ(listLanguageFiles(folders),
               (std::vector<std::string>{"Deutsch.lng", "English.lng", "english.lng", "Italiano.lng"}));
-    EXPECT_EQ(createLangList(std::vector<std::filesystem::path>{user.file("missing"), shipped.path()}),
+    EXPECT_EQ(listLanguageFiles(std::vector<std::filesystem::path>{user.file("missing"), shipped.path()}),
               (std::vector<std::string>{"Deutsch.lng", "English.lng", "Italiano.lng"}));
     EXPECT_EQ(flagPicture(folders, "Italiano"), user.file("Italiano.bmp"));
     EXPECT_EQ(flagPicture(folders, "Deutsch"), shipped.file("Deutsch.bmp"));

@@ -25,7 +25,7 @@ struct CheckCase
 
 } // namespace
 
-TEST(ParGenCheck, ControlloDatiReportsTheFirstFailure)
+TEST(ParGenCheck, TheCheckReportsItsFirstFailure)
 {
     const std::vector<CheckCase> cases = {
         {"defaults pass", [](ParGenFields&) {}, std::nullopt},
@@ -250,7 +250,7 @@ TEST(ParGenCheck, FieldsFromTheDefaultsAndFromAFile)
                           "<EtherNetIP_Master_EN_GAT>1</EtherNetIP_Master_EN_GAT>"
                           "<EtherNetIP_Master_Port>80</EtherNetIP_Master_Port>"
                           "<PROFIBUS_ID_Device/><PROFINET_NB_OUT>0x10</PROFINET_NB_OUT></Par_Gen>");
-    const ParGenFields f = parGenFields(loadParGen(path));
+    const ParGenFields f = parGenFields(readCommSettings(path));
     EXPECT_EQ(f.octets[0], " 7");
     EXPECT_EQ(f.octets[1], "168"); // missing key: the dialog's default
     EXPECT_EQ(f.octets[9], "abc");
@@ -263,7 +263,7 @@ TEST(ParGenCheck, FieldsFromTheDefaultsAndFromAFile)
     for (const char* flag : {"true", " 1", "01", "0", ""}) {
         test::writeFile(path, std::string("<Par_Gen><EtherNetIP_Master_EN_GAT>") + flag +
                                   "</EtherNetIP_Master_EN_GAT></Par_Gen>");
-        EXPECT_FALSE(parGenFields(loadParGen(path)).gatewayEnabled) << '"' << flag << '"';
+        EXPECT_FALSE(parGenFields(readCommSettings(path)).gatewayEnabled) << '"' << flag << '"';
     }
 }
 

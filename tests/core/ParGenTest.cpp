@@ -38,12 +38,12 @@ TEST(ParGen, ReadingRules)
 {
     test::TempDir dir;
     const std::string path = dir.file("ParGen.xml");
-    EXPECT_FALSE(loadParGen(path).has_value());
+    EXPECT_FALSE(readCommSettings(path).has_value());
 
     test::writeFile(path, "<Other>\n  <PROFINET_NB_IN>  12</PROFINET_NB_IN>\n <PROFINET_NB_OUT>0x0A</PROFINET_NB_OUT>"
                           "<PROFIBUS_ID_Device/><EtherNetIP_Master_EN_GAT> 1</EtherNetIP_Master_EN_GAT>"
                           "<PROFINET_NB_IN>99</PROFINET_NB_IN><profinet_nb_out>1</profinet_nb_out></Other>");
-    const auto doc = loadParGen(path);
+    const auto doc = readCommSettings(path);
     ASSERT_TRUE(doc.has_value());
     EXPECT_EQ(doc->number(CommKey::BytesIn, 0), 12);  // the first of two counts
     EXPECT_EQ(doc->number(CommKey::BytesOut, 0), 10); // names are case-sensitive
@@ -60,7 +60,7 @@ TEST(ParGen, KeysAreReadFromTheRootElementBehindADeclarationOrComment)
     for (const char* prolog : {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "<!-- edited -->", ""}) {
         test::writeFile(path, std::string(prolog) + "<Par_Gen><PROFINET_NB_IN>10</PROFINET_NB_IN>"
                                                     "<EtherNetIP_Master_EN_GAT>1</EtherNetIP_Master_EN_GAT></Par_Gen>");
-        const auto doc = loadParGen(path);
+        const auto doc = readCommSettings(path);
         ASSERT_TRUE(doc.has_value());
         EXPECT_EQ(doc->number(CommKey::BytesIn, 0), 10) << prolog;
         EXPECT_TRUE(doc->gatewayEnabled()) << prolog;
@@ -72,12 +72,12 @@ TEST(ParGen, MalformedThrowsAndSaveDropsForeignElements)
     test::TempDir dir;
     const std::string path = dir.file("ParGen.xml");
     test::writeFile(path, "<Par_Gen><PROFINET_NB_IN>1</Par_Gen>");
-    EXPECT_THROW(loadParGen(path), XmlError);
+    EXPECT_THROW(readCommSettings(path), XmlError);
 
     ParGenValues v = defaults();
     v[0] = " 7";
     saveParGen(path, v);
-    const auto doc = loadParGen(path);
+    const auto doc = readCommSettings(path);
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->text(CommKey::Ip1), std::optional<std::string>(" 7"));
     EXPECT_EQ(test::readFile(path), parGenXml(v));

@@ -52,7 +52,7 @@ TEST(Paths, MessagesShowThePathByteForByte)
     EXPECT_EQ(messageOf([&] { saveFileAtomic(noFolder, "x"); }).rfind("Cannot create file \"" + noFolder + "\": ", 0),
               0u);
     try {
-        loadParGen(malformed);
+        readCommSettings(malformed);
         ADD_FAILURE() << "a malformed file was read";
     } catch (const XmlError& e) {
         EXPECT_EQ(e.file(), malformed);
@@ -72,7 +72,7 @@ TEST(Paths, UpdaterParametersNameTheFilesByteForByte)
     EXPECT_NE(xml.find("<Ope_FileName>" + folder + "/PROJECTS/Plant \xC3\xA9/bin/bank.bin</Ope_FileName>"),
               std::string::npos)
         << xml;
-    const std::string written = pathToUtf8(Compile_XML_Parameter(ProgramLayout{utf8Path(folder)}, p));
+    const std::string written = pathToUtf8(writeUpdaterParams(ProgramLayout{utf8Path(folder)}, p));
     EXPECT_EQ(written, folder + "/Ethernet_Update.xml");
     EXPECT_EQ(test::readFile(written), xml);
 }

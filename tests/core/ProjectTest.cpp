@@ -65,9 +65,9 @@ TEST(Project, OpenReadsBothFilesWithTheirReaders)
     EXPECT_FALSE(p.connectionRules[1].attrs[Attr_IP_Address]);
     EXPECT_EQ(p.connectionRules[2].attrs[Attr_IP_Address], "");
     EXPECT_EQ(p.connectionRules[0].config->FileName, "a.eds");
-    // The editor's view is exactly what Read_Rules_File gives.
+    // The editor's view is exactly what readRulesFile gives.
     RulesTable expected;
-    Read_Rules_File(dir.file("EtherNetIP_Master_Rules.xml"), expected, '.');
+    readRulesFile(dir.file("EtherNetIP_Master_Rules.xml"), expected, '.');
     const RulesTable table = p.rulesTable();
     for (size_t k = 0; k < table.size(); ++k) {
         EXPECT_EQ(table[k].texts, expected[k].texts) << k;

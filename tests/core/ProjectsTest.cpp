@@ -61,8 +61,8 @@ TEST(Projects, ListIsSortedIgnoringCaseAndSkipsFiles)
     test::writeFile(dir.file("afile"), "x");
     const auto names = listProjects(dir.path());
     EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "beta", "Delta", "gamma"}));
-    EXPECT_EQ(searchOpenConf(names, "DELTA"), 2);
-    EXPECT_EQ(searchOpenConf(names, "none"), -1);
-    EXPECT_EQ(searchOpenConf({}, ""), -1);
+    EXPECT_EQ(findProjectName(names, "DELTA"), 2);
+    EXPECT_EQ(findProjectName(names, "none"), -1);
+    EXPECT_EQ(findProjectName({}, ""), -1);
     EXPECT_TRUE(listProjects(dir.file("missing")).empty());
 }

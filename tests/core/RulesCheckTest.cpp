@@ -72,12 +72,12 @@ TEST(RulesCheck, ByteLists)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(CheckBytesElectronicKey(c.text), c.key);
-        EXPECT_EQ(CheckBytesDataSegment(c.text), c.segment);
+        EXPECT_EQ(checkKeyBytes(c.text), c.key);
+        EXPECT_EQ(checkSegmentBytes(c.text), c.segment);
     }
-    EXPECT_EQ(CheckBytesDataSegment(bytes(510)), -1);
-    EXPECT_EQ(CheckBytesDataSegment(bytes(511)), 2);
-    EXPECT_EQ(CheckBytesDataSegment(bytes(511) + ",300"), 1); // a wrong byte wins over the count
+    EXPECT_EQ(checkSegmentBytes(bytes(510)), -1);
+    EXPECT_EQ(checkSegmentBytes(bytes(511)), 2);
+    EXPECT_EQ(checkSegmentBytes(bytes(511) + ",300"), 1); // a wrong byte wins over the count
 }
 
 TEST(RulesCheck, FirstFailureOfARow)
@@ -141,7 +141,7 @@ TEST(RulesCheck, FirstFailureOfARow)
         rules[0] = goodRule("10.0.0.1");
         rules[1] = goodRule();
         c.edit(rules[1]);
-        const auto failure = Controllo_dati(rules, AreaSizes{});
+        const auto failure = checkRulesTable(rules, AreaSizes{});
         if (c.entry == 0) {
             EXPECT_FALSE(failure.has_value());
         } else {
@@ -159,7 +159,7 @@ TEST(RulesCheck, WhichRowsAreExamined)
         // An enabled row without an address ends the examination; nothing after it counts.
         RulesTable rules;
         rules[2] = bad;
-        EXPECT_FALSE(Controllo_dati(rules, AreaSizes{}));
+        EXPECT_FALSE(checkRulesTable(rules, AreaSizes{}));
         EXPECT_TRUE(rulesCellFaults(rules).empty());
     }
     {
@@ -170,7 +170,7 @@ TEST(RulesCheck, WhichRowsAreExamined)
         rules[1].texts[Attr_Enable] = " Y";
         rules[1].texts[Attr_Num_Input] = "1000";
         rules[2] = goodRule();
-        EXPECT_FALSE(Controllo_dati(rules, AreaSizes{}));
+        EXPECT_FALSE(checkRulesTable(rules, AreaSizes{}));
         EXPECT_EQ(rulesTotals(rules), (RulesTotals{20, 16}));
     }
     {
@@ -180,7 +180,7 @@ TEST(RulesCheck, WhichRowsAreExamined)
         rules[1] = goodRule();
         rules[2] = bad;
         rules[2].texts[Attr_Enable] = "y";
-        EXPECT_EQ(Controllo_dati(rules, AreaSizes{}), (RulesFailure{TextId{837}, 3, std::nullopt}));
+        EXPECT_EQ(checkRulesTable(rules, AreaSizes{}), (RulesFailure{TextId{837}, 3, std::nullopt}));
     }
 }
 
@@ -213,7 +213,7 @@ TEST(RulesCheck, Totals)
     rules[1] = goodRule();
     rules[0].texts[Attr_Num_Input] = "200";
     rules[1].texts[Attr_Num_Input] = "100";
-    auto failure = Controllo_dati(rules, AreaSizes{});
+    auto failure = checkRulesTable(rules, AreaSizes{});
     ASSERT_TRUE(failure);
     EXPECT_EQ(*failure, (RulesFailure{TextId{838}, std::nullopt, 244}));
     TextTable texts;
@@ -226,13 +226,13 @@ TEST(RulesCheck, Totals)
     rules[1].texts[Attr_Num_Input] = "0";
     rules[0].texts[Attr_Num_Output] = "60";
     rules[1].texts[Attr_Num_Output] = "5";
-    EXPECT_FALSE(Controllo_dati(rules, AreaSizes{200, 65}));
-    failure = Controllo_dati(rules, AreaSizes{200, 64});
+    EXPECT_FALSE(checkRulesTable(rules, AreaSizes{200, 65}));
+    failure = checkRulesTable(rules, AreaSizes{200, 64});
     ASSERT_TRUE(failure);
     EXPECT_EQ(*failure, (RulesFailure{TextId{839}, std::nullopt, 64}));
     EXPECT_EQ(rulesFailureMessage(*failure, texts),
               "Error!! The Total Number of Output Bytes must be between 0 and 64");
-    EXPECT_EQ(static_cast<int>(Controllo_dati(rules, AreaSizes{199, 64})->entry), 838);
+    EXPECT_EQ(static_cast<int>(checkRulesTable(rules, AreaSizes{199, 64})->entry), 838);
 }
 
 TEST(RulesCheck, RowMessageReadsAsTheBox)
@@ -305,7 +305,7 @@ TEST(RulesCheck, ProfinetNbInLimitsTheOutputs)
     rules[0] = goodRule();
     rules[0].texts[Attr_Num_Input] = "100";
     rules[0].texts[Attr_Num_Output] = "11";
-    const auto failure = Controllo_dati(rules, areaSizesFromFile(dir.file("ParGen.xml")));
+    const auto failure = checkRulesTable(rules, areaSizesFromFile(dir.file("ParGen.xml")));
     ASSERT_TRUE(failure);
     EXPECT_EQ(*failure, (RulesFailure{TextId{839}, std::nullopt, 10}));
 }

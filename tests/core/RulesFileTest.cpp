@@ -24,15 +24,15 @@ ConnectionRule makeRule(const std::string& ip, const std::string& enable = "Y")
     return r;
 }
 
-TTargetConfig makeConfig()
+ConfigDescription makeConfig()
 {
-    TTargetConfig c;
+    ConfigDescription c;
     c.FileName = "C:\\EDS\\adapter & co.eds";
     c.Size = "[Param3]";
     c.Format = "Assem151";
     c.AO_Name = "Config \"A\"";
     c.AO_SizeBit = "";
-    TTC_ParamObj p;
+    ConfigMember p;
     p.BitSize = "16";
     p.ParamName = "Param4";
     p.Name = "Mode <x>";
@@ -46,7 +46,7 @@ TTargetConfig makeConfig()
     p.ListEnum = {{0, "Off"}, {-5, "Minus five"}, {1, ""}};
     p.EnumString = {"Off", "Minus five", ""};
     c.ListParamObject.push_back(p);
-    TTC_ParamObj r;
+    ConfigMember r;
     r.BitSize = "32";
     r.ParamName = "Param5";
     r.Name = "Gain";
@@ -57,7 +57,7 @@ TTargetConfig makeConfig()
     r.DefaultReal = 0.1;
     r.ValueReal = 1.23456789012346E17;
     c.ListParamObject.push_back(r);
-    TTC_ParamObj pad;
+    ConfigMember pad;
     pad.Empty = true;
     pad.BitSize = "8";
     c.ListParamObject.push_back(pad);
@@ -82,15 +82,15 @@ TEST(RulesFile, WriteReadWriteIsIdenticalWithDescriptions)
         t[1] = makeRule("10.0.0.2", "N");
         t[1].texts[Attr_Mnemonic] = "tab\there, newline\nand \xC3\xA9";
         t[2] = makeRule("10.0.0.3");
-        t[2].config = TTargetConfig{}; // a description without members
+        t[2].config = ConfigDescription{}; // a description without members
         test::TempDir dir;
         const std::string path = dir.file("EtherNetIP_Master_Rules.xml");
-        Write_Rules_File(path, t, sep);
+        writeRulesFile(path, t, sep);
         const std::string first = test::readFile(path);
 
         RulesTable back;
-        Read_Rules_File(path, back, sep);
-        Write_Rules_File(path, back, sep);
+        readRulesFile(path, back, sep);
+        writeRulesFile(path, back, sep);
         EXPECT_EQ(test::readFile(path), first) << "separator " << sep;
 
         // What was read is what was written, apart from the padding flag, which is not stored.
@@ -132,7 +132,7 @@ TEST(RulesFile, TheImportedSizesAreOptionalAttributes)
     EXPECT_EQ(without.find("EDS_Size"), std::string::npos);
     t[1].edsSizeTO = "36";
     t[1].edsSizeOT = "0";
-    t[1].config = TTargetConfig{};
+    t[1].config = ConfigDescription{};
     const std::string with = rulesXml(t, '.');
     EXPECT_NE(
         with.find("Mnemonic=\"" + t[1].texts[Attr_Mnemonic] + "\" EDS_Size_T_O=\"36\" EDS_Size_O_T=\"0\"><TargetCong"),
@@ -159,15 +159,15 @@ TEST(RulesFile, DocumentShape)
     RulesTable t;
     t[0] = ConnectionRule();
     t[0].texts[Attr_IP_Address] = "1.2.3.4";
-    TTargetConfig c;
+    ConfigDescription c;
     c.FileName = "f";
-    TTC_ParamObj p;
+    ConfigMember p;
     p.Name = "n";
     p.MinReal = 1.5;
     c.ListParamObject.push_back(p);
     t[0].config = c;
     t[1].texts[Attr_IP_Address] = "5.6.7.8";
-    TTargetConfig empty;
+    ConfigDescription empty;
     t[1].config = empty;
     EXPECT_EQ(rulesXml(t, ','),
               "<EtherNetIP_Master_Access>"
@@ -266,10 +266,10 @@ TEST(RulesFile, MemberAttributes)
     for (char sep : {'.', ','}) {
         const RulesTable t = readXml(xml, sep);
         ASSERT_TRUE(t[0].config.has_value());
-        const TTargetConfig& c = *t[0].config;
+        const ConfigDescription& c = *t[0].config;
         EXPECT_EQ(c.FileName, "");
         ASSERT_EQ(c.ListParamObject.size(), 3u);
-        const TTC_ParamObj& p = c.ListParamObject[0];
+        const ConfigMember& p = c.ListParamObject[0];
         EXPECT_EQ(p.DataSizeByte, 10);
         EXPECT_EQ(p.DataType, 202);
         EXPECT_EQ(p.Min, -7);
@@ -303,7 +303,7 @@ TEST(RulesFile, RealsFromASystemWithTheOtherSeparatorKeepTheirValues)
         RulesTable t;
         t[0] = makeRule("10.0.0.1");
         t[0].config = makeConfig();
-        TTC_ParamObj& m = t[0].config->ListParamObject[1];
+        ConfigMember& m = t[0].config->ListParamObject[1];
         m.ValueReal = -2.75;
         m.MaxReal = 1.25E-7;
         const std::string written = rulesXml(t, writer);
@@ -312,7 +312,7 @@ TEST(RulesFile, RealsFromASystemWithTheOtherSeparatorKeepTheirValues)
         RulesTable back;
         parseRulesXml(written, back, reader);
         ASSERT_TRUE(back[0].config.has_value());
-        const TTC_ParamObj& r = back[0].config->ListParamObject[1];
+        const ConfigMember& r = back[0].config->ListParamObject[1];
         EXPECT_DOUBLE_EQ(r.MinReal, -1.5) << writer;
         EXPECT_DOUBLE_EQ(r.MaxReal, 1.25E-7) << writer;
         EXPECT_DOUBLE_EQ(r.DefaultReal, 0.1) << writer;
@@ -326,20 +326,20 @@ TEST(RulesFile, FileAbsentMalformedAndFailedWrite)
     test::TempDir dir;
     const std::string path = dir.file("EtherNetIP_Master_Rules.xml");
     RulesTable t;
-    Read_Rules_File(path, t, '.');
+    readRulesFile(path, t, '.');
     EXPECT_EQ(t[0].texts[Attr_Enable], "Y");
 
     test::writeFile(path, "<R><row IP_Address=\"1\"></R>");
-    EXPECT_THROW(Read_Rules_File(path, t, '.'), XmlError);
+    EXPECT_THROW(readRulesFile(path, t, '.'), XmlError);
 
     RulesTable w;
     w[0] = makeRule("10.0.0.1");
-    Write_Rules_File(path, w, '.');
+    writeRulesFile(path, w, '.');
     const std::string before = test::readFile(path);
     w[0].texts[Attr_Mnemonic] = "changed";
     {
         ScopedSaveFault fault([] { throw std::runtime_error("disk full"); });
-        EXPECT_THROW(Write_Rules_File(path, w, '.'), FileError);
+        EXPECT_THROW(writeRulesFile(path, w, '.'), FileError);
     }
     EXPECT_EQ(test::readFile(path), before);
 }

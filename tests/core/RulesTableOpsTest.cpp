@@ -19,7 +19,7 @@ RulesTable fullTable()
         for (auto& t : r.texts)
             t = std::to_string(k);
         r.texts[Attr_Enable] = "Y";
-        r.config = TTargetConfig{};
+        r.config = ConfigDescription{};
         r.config->FileName = "cfg " + std::to_string(k);
     }
     return rules;

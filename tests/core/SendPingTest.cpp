@@ -70,7 +70,7 @@ PingRun run(ScriptedEchoClient& client, std::int64_t& now, const std::string& ta
 {
     const std::int64_t start = now;
     int pumps = 0;
-    const SendPingResult r = Send_Ping(
+    const SendPingResult r = sendPing(
         client, target, [&] { return now; }, [&] { ++pumps; });
     return {r, now - start, pumps};
 }
@@ -84,7 +84,7 @@ TEST(SendPing, AnsweringDeviceGivesTrueAfterTwoAttempts)
     client.fallback = O::Reply;
     const PingRun r = run(client, now, " 10.1.2.3");
     EXPECT_TRUE(r.result.answered);
-    EXPECT_EQ(r.result.ping_res, 1);
+    EXPECT_EQ(r.result.lastReply, EchoReplyKind::WithData);
     EXPECT_EQ(r.result.attempts, 2);
     // Every request goes to the address as typed, with the test data and the reply time-out.
     EXPECT_EQ(client.addresses, (std::vector<std::string>{" 10.1.2.3", " 10.1.2.3"}));
@@ -99,7 +99,7 @@ TEST(SendPing, SilentDeviceGivesFalseWithTimeOutAfterTheLimit)
     ScriptedEchoClient client(now);
     const PingRun r = run(client, now);
     EXPECT_FALSE(r.result.answered);
-    EXPECT_EQ(r.result.ping_res, 2);
+    EXPECT_EQ(r.result.lastReply, EchoReplyKind::WithoutData);
     // 12 time-outs make 4800 ms, not yet more than 5000: a 13th request is sent.
     EXPECT_EQ(r.result.attempts, 13);
     EXPECT_EQ(r.elapsed, 13 * 400);
@@ -112,13 +112,13 @@ TEST(SendPing, SendErrorEndsAtOnceKeepingPingRes)
     struct Case
     {
         std::deque<O> script;
-        int ping_res;
+        EchoReplyKind lastReply;
         int attempts;
     };
     const Case cases[] = {
-        {{O::Error}, 0, 1},            // nothing sent: no reply event yet
-        {{O::Silent, O::Error}, 2, 2}, // the time-out of the first attempt stays
-        {{O::Reply, O::Error}, 1, 2},  // one answer is not enough; the error ends it
+        {{O::Error}, EchoReplyKind::None, 1},                   // nothing sent: no reply event yet
+        {{O::Silent, O::Error}, EchoReplyKind::WithoutData, 2}, // the time-out of the first attempt stays
+        {{O::Reply, O::Error}, EchoReplyKind::WithData, 2},     // one answer is not enough; the error ends it
     };
     for (const Case& c : cases) {
         std::int64_t now = 0;
@@ -127,7 +127,7 @@ TEST(SendPing, SendErrorEndsAtOnceKeepingPingRes)
         client.fallback = O::Reply;
         const PingRun r = run(client, now);
         EXPECT_FALSE(r.result.answered);
-        EXPECT_EQ(r.result.ping_res, c.ping_res);
+        EXPECT_EQ(r.result.lastReply, c.lastReply);
         EXPECT_EQ(r.result.attempts, c.attempts);
     }
 }
@@ -139,16 +139,16 @@ TEST(SendPing, SuccessesCountTheLatestOutcomeOfEachAttempt)
         std::deque<O> script;
         O fallback;
         bool answered;
-        int ping_res;
+        EchoReplyKind lastReply;
         int attempts;
     };
     const Case cases[] = {
         // A device that answers from the second request on.
-        {{O::Silent}, O::Reply, true, 1, 3},
+        {{O::Silent}, O::Reply, true, EchoReplyKind::WithData, 3},
         // Answers that are not in a row still add up.
-        {{O::Reply, O::Silent, O::Silent}, O::Reply, true, 1, 4},
+        {{O::Reply, O::Silent, O::Silent}, O::Reply, true, EchoReplyKind::WithData, 4},
         // One answer, then silence until the limit: the latest outcome is the time-out.
-        {{O::Reply}, O::Silent, false, 2, 14},
+        {{O::Reply}, O::Silent, false, EchoReplyKind::WithoutData, 14},
         // Silent until just before the limit, then one answer that ends past it: the result follows
         // the latest outcome, not the count.
         {[] {
@@ -156,7 +156,7 @@ TEST(SendPing, SuccessesCountTheLatestOutcomeOfEachAttempt)
              d.push_back(O::LateReply);
              return d;
          }(),
-         O::Silent, true, 1, 13},
+         O::Silent, true, EchoReplyKind::WithData, 13},
     };
     for (const Case& c : cases) {
         std::int64_t now = 0;
@@ -165,7 +165,7 @@ TEST(SendPing, SuccessesCountTheLatestOutcomeOfEachAttempt)
         client.fallback = c.fallback;
         const PingRun r = run(client, now);
         EXPECT_EQ(r.result.answered, c.answered) << r.result.attempts;
-        EXPECT_EQ(r.result.ping_res, c.ping_res);
+        EXPECT_EQ(r.result.lastReply, c.lastReply);
         EXPECT_EQ(r.result.attempts, c.attempts);
     }
 }
@@ -180,7 +180,7 @@ TEST(SendPing, CancelEndsTheTestWithTheAttemptUnderWay)
         client.fallback = outcome;
         std::atomic<bool> cancel{false};
         int pumps = 0;
-        const SendPingResult r = Send_Ping(
+        const SendPingResult r = sendPing(
             client, "10.1.2.3", [&] { return now; },
             [&] {
                 ++pumps;
@@ -189,7 +189,7 @@ TEST(SendPing, CancelEndsTheTestWithTheAttemptUnderWay)
             &cancel);
         EXPECT_FALSE(r.answered);
         EXPECT_TRUE(r.cancelled);
-        EXPECT_EQ(r.ping_res, 0);
+        EXPECT_EQ(r.lastReply, EchoReplyKind::None);
         // Cancelled during the first attempt: no second request, and a silent device is not
         // waited out.
         EXPECT_EQ(r.attempts, 1);

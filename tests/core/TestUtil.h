@@ -52,7 +52,7 @@ inline std::string readFile(const std::string& path)
 inline Project projectOfFiles(const std::filesystem::path& parGenFile, const std::filesystem::path& rulesFile)
 {
     Project project;
-    project.commSettings = loadParGen(parGenFile);
+    project.commSettings = readCommSettings(parGenFile);
     project.connectionRules = readRulesRows(rulesFile, '.');
     project.rulesFileFound = presentFile(rulesFile);
     return project;

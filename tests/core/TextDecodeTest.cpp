@@ -66,9 +66,9 @@ TEST(RegularFileReader, NoReaderWaitsForAFileThatIsHeld)
         std::function<void(const std::string&)> read;
     } readers[] = {
         {"bytes", "abc", [](const std::string& p) { readFileBytes(p); }},
-        {"ParGen.xml", "<Par_Gen/>", [](const std::string& p) { loadParGen(p); }},
+        {"ParGen.xml", "<Par_Gen/>", [](const std::string& p) { readCommSettings(p); }},
         {"Atelier.xml", "<Conf_Settings/>", [](const std::string& p) { readSettingsFile(p); }},
-        {"adapter.eds", "[File]\n", [](const std::string& p) { EdsReader().Read_EDS_Connections(p); }},
+        {"adapter.eds", "[File]\n", [](const std::string& p) { EdsReader().readEdsFile(p); }},
     };
     for (const auto& r : readers) {
         SCOPED_TRACE(r.name);

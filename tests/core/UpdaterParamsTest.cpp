@@ -100,7 +100,7 @@ TEST(UpdaterParams, CompileReplacesTheFileInTheProgramFolder)
     test::TempDir dir;
     const std::string file = dir.file("Ethernet_Update.xml");
     test::writeFile(file, "<old>a longer earlier document than the new one, much longer indeed ..........</old>");
-    EXPECT_EQ(Compile_XML_Parameter(ProgramLayout{dir.path()}, params(2, false)), std::filesystem::path(file));
+    EXPECT_EQ(writeUpdaterParams(ProgramLayout{dir.path()}, params(2, false)), std::filesystem::path(file));
     EXPECT_EQ(test::readFile(file), updaterParamsXml(params(2, false)));
 }
 
@@ -111,7 +111,7 @@ TEST(UpdaterParams, FailedWriteKeepsTheOldFile)
     test::writeFile(file, "<old/>");
     {
         ScopedSaveFault fault([] { throw FileError("disk full"); });
-        EXPECT_THROW(Compile_XML_Parameter(ProgramLayout{dir.path()}, params(0, true)), FileError);
+        EXPECT_THROW(writeUpdaterParams(ProgramLayout{dir.path()}, params(0, true)), FileError);
     }
     EXPECT_EQ(test::readFile(file), "<old/>");
 }

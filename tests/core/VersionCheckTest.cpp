@@ -52,7 +52,7 @@ TEST(VersionCheck, ConvVersion)
          -1},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(convVersion(text), expected) << text;
+        EXPECT_EQ(versionNumber(text), expected) << text;
 }
 
 TEST(VersionCheck, ReplyRules)
@@ -81,7 +81,7 @@ TEST(VersionCheck, OwnVersionIsTheProgramsVersionAndReadsAsANumber)
 {
     EXPECT_STREQ(kOwnVersion, kProgramVersion);
     // A version the check cannot read would make every reply "no newer version".
-    const int own = convVersion(std::string("VER. ") + kOwnVersion);
+    const int own = versionNumber(std::string("VER. ") + kOwnVersion);
     ASSERT_GT(own, 0) << kOwnVersion;
     EXPECT_FALSE(replyOffersNewerVersion(std::string("VER. ") + kOwnVersion));
     const std::string next = std::to_string(own + 1);

@@ -103,11 +103,11 @@ TEST(Xml, EveryReaderRefusesADuplicateAttribute)
         {"rules file",
          [&] {
              RulesTable t;
-             Read_Rules_File(rules, t, '.');
+             readRulesFile(rules, t, '.');
          }},
         {"image compiler", [&] { compileImage(test::projectOfFiles(parGen, rules)); }},
         {"settings", [&] { readSettingsFile(atelier); }},
-        {"ParGen.xml", [&] { loadParGen(twoRoots); }},
+        {"ParGen.xml", [&] { readCommSettings(twoRoots); }},
     };
     for (const auto& [name, read] : readers)
         EXPECT_THROW(read(), XmlError) << name;

@@ -24,9 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qx::ConfigImage image;
     try {
         qx::Project project;
-        project.commSettings = qx::loadParGen(parGen);
+        project.commSettings = qx::readCommSettings(parGen);
         project.connectionRules = qx::readRulesRows(rules, '.');
-        image.Compile_Bin(project);
+        image.compile(project);
     } catch (const qx::XmlError&) {
         return 0;
     } catch (const qx::CompileError&) {

@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const qx::EdsText text = qx::EdsText::fromBytes(std::string(reinterpret_cast<const char*>(data), size));
     qx::EdsReader eds;
     eds.readConnections(text);
-    for (const qx::TConnData& c : eds.List_Conn) {
-        if (c.ConnIndex < 1 || c.ConnIndex > static_cast<int32_t>(eds.List_Conn.size()))
+    for (const qx::EdsConnection& c : eds.connectionList) {
+        if (c.ConnIndex < 1 || c.ConnIndex > static_cast<int32_t>(eds.connectionList.size()))
             __builtin_trap();
-        qx::TTargetConfig tc;
+        qx::ConfigDescription tc;
         tc.Format = c.TargetConfFormat;
         tc.Size = c.TargetConfSize;
         try {

@@ -330,7 +330,7 @@ private slots:
     void incompleteDescriptionKeepsTheCopiedTexts()
     {
         Fixture f;
-        f.rules()[0].config = TTargetConfig{};
+        f.rules()[0].config = ConfigDescription{};
         f.rules()[0].texts[Attr_DataSegment] = "0x01";
         // The configuration assembly of this file contains itself through another assembly.
         f.importEds(QStringLiteral(QX_TEST_FIXTURES "/eds-cases/self_nested.eds"), 0);
@@ -431,8 +431,8 @@ private slots:
         // What OK of the editor writes carries the description along.
         f.rules()[0].texts[Attr_IP_Address] = "192.168.1.20";
         RulesTable back;
-        Write_Rules_File(f.state.project.paths.rulesFile(), f.rules(), '.');
-        Read_Rules_File(f.state.project.paths.rulesFile(), back, '.');
+        writeRulesFile(f.state.project.paths.rulesFile(), f.rules(), '.');
+        readRulesFile(f.state.project.paths.rulesFile(), back, '.');
         QVERIFY(back[0].config.has_value());
         QCOMPARE(back[0].config->ListParamObject[1].Value, 2);
         QCOMPARE(back[0].config->ListParamObject[1].EnumString.size(), size_t(3));
@@ -515,8 +515,8 @@ private slots:
         // Read back from the rules file, the description regenerates the same segment.
         f.rules()[0].texts[Attr_IP_Address] = "192.168.1.20";
         RulesTable back;
-        Write_Rules_File(f.state.project.paths.rulesFile(), f.rules(), '.');
-        Read_Rules_File(f.state.project.paths.rulesFile(), back, '.');
+        writeRulesFile(f.state.project.paths.rulesFile(), f.rules(), '.');
+        readRulesFile(f.state.project.paths.rulesFile(), back, '.');
         QVERIFY(back[0].config.has_value());
         QCOMPARE(back[0].config->ListParamObject[0].Group, std::string("Port X0"));
         QCOMPARE(qx::GetConfigStrData(*back[0].config), f.text(1, Attr_DataSegment));
@@ -526,16 +526,16 @@ private slots:
     {
         // A 3-bit member whose parameter allows 0..255 takes only 0..7.
         Fixture f;
-        qx::TTargetConfig tc;
+        qx::ConfigDescription tc;
         tc.AO_SizeBit = "1";
-        qx::TTC_ParamObj m;
+        qx::ConfigMember m;
         m.BitSize = "3";
         m.ParamName = "Param1";
         m.Name = "Mode";
         m.DataType = 0xC6;
         m.DataSizeByte = 1;
         m.Max = 255;
-        qx::TTC_ParamObj pad;
+        qx::ConfigMember pad;
         pad.BitSize = "5";
         pad.Empty = true;
         tc.ListParamObject = {m, pad};

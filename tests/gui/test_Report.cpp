@@ -215,8 +215,8 @@ private slots:
         QCOMPARE(text.count(QStringLiteral("<table ")), text.count(QStringLiteral("<thead><tr><th>")) + 2);
         QVERIFY(text.contains(QStringLiteral("content: \"Page \" counter(page) \" of \" counter(pages) \"\"")));
 
-        qx::Write_GSD_File(qx::utf8Path((project + QStringLiteral("/Line 1.gsd")).toStdString()), 244, 244);
-        qx::Write_GSD_File(qx::utf8Path((project + QStringLiteral("/old.GSD")).toStdString()), 64, 64);
+        qx::writeGsdFile(qx::utf8Path((project + QStringLiteral("/Line 1.gsd")).toStdString()), 244, 244);
+        qx::writeGsdFile(qx::utf8Path((project + QStringLiteral("/old.GSD")).toStdString()), 64, 64);
         QCOMPARE(run({project, QStringLiteral("-o"), html}), 0);
         text = QString::fromUtf8(test::readAll(html));
         QVERIFY2(text.contains(QStringLiteral("GSD file: <b>Line 1.gsd</b>: matches these settings<br><b>old.GSD</b>: "

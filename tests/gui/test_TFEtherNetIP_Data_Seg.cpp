@@ -40,24 +40,24 @@ QToolButton* button(QWidget* w, const char* name)
 }
 
 // Four members: an integer 0..1000, 12 bits of padding, an enumeration, a REAL 0..100.
-qx::TTargetConfig description()
+qx::ConfigDescription description()
 {
-    qx::TTargetConfig tc;
+    qx::ConfigDescription tc;
     tc.FileName = "dev.eds";
     tc.Size = "8";
     tc.Format = "Assem5";
-    qx::TTC_ParamObj speed;
+    qx::ConfigMember speed;
     speed.ParamName = "Param1";
     speed.Name = "Speed";
     speed.DataType = 0xC7;
     speed.DataSizeByte = 2;
     speed.Max = 1000;
     speed.Default = speed.Value = 500;
-    qx::TTC_ParamObj pad;
+    qx::ConfigMember pad;
     pad.BitSize = "12";
     pad.Empty = true;
     pad.DataSizeByte = 1;
-    qx::TTC_ParamObj mode;
+    qx::ConfigMember mode;
     mode.ParamName = "Param2";
     mode.Name = "Mode";
     mode.DataType = 0xC6;
@@ -68,7 +68,7 @@ qx::TTargetConfig description()
     mode.Enum = true;
     mode.ListEnum = {{0, "Off"}, {1, "On"}, {2, "Auto"}, {3, "On"}};
     mode.EnumString = {"Off", "On", "Auto", "On"};
-    qx::TTC_ParamObj gain;
+    qx::ConfigMember gain;
     gain.ParamName = "Param3";
     gain.Name = "Gain";
     gain.DataType = 202;
@@ -182,7 +182,7 @@ private slots:
             padTint = m->index(1, 4).data(Qt::BackgroundRole);
             QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
         });
-        const std::optional<qx::TTargetConfig> changed = dlg.run(description());
+        const std::optional<qx::ConfigDescription> changed = dlg.run(description());
         QVERIFY(!changed);
         QCOMPARE(values, (QStringList{QStringLiteral("500"), QStringLiteral("0"), QString(), QStringLiteral("1.5")}));
         QCOMPARE(enumValues, (QStringList{QString(), QString(), QStringLiteral("5"), QString()}));
@@ -240,7 +240,7 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
             closeIfStillOpen(w);
         });
-        const std::optional<qx::TTargetConfig> changed = dlg.run(description());
+        const std::optional<qx::ConfigDescription> changed = dlg.run(description());
         QVERIFY(changed);
         QCOMPARE(afterCtrlTab, button(&dlg, "Btn_OK"));
         QCOMPARE(changed->ListParamObject[0].Value, 42);
@@ -250,7 +250,7 @@ private slots:
             QTest::keyClick(button(w, "Btn_Cancel"), Qt::Key_Enter, Qt::KeypadModifier);
             closeIfStillOpen(w, QDialog::Accepted);
         });
-        const std::optional<qx::TTargetConfig> cancelled = dlg.run(description());
+        const std::optional<qx::ConfigDescription> cancelled = dlg.run(description());
         QVERIFY(!cancelled);
     }
 
@@ -260,7 +260,7 @@ private slots:
         RecordingPrompt prompt;
         TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
-        qx::TTargetConfig tc = description();
+        qx::ConfigDescription tc = description();
         const QString longName = QStringLiteral("Output filter time constant of channel 3");
         tc.ListParamObject[0].Name = longName.toStdString();
         QStringList tips;
@@ -294,7 +294,7 @@ private slots:
         RecordingPrompt prompt;
         TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
-        qx::TTargetConfig tc = description();
+        qx::ConfigDescription tc = description();
         tc.ListParamObject[0].Units = "rpm";
         QStringList types, tips;
         QList<QColor> tints;
@@ -395,7 +395,7 @@ private slots:
         m_state.texts.decimalSeparator = ',';
         TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
-        const qx::TTargetConfig original = description();
+        const qx::ConfigDescription original = description();
         bool picked = false, pickedAgain = false;
         QString enumText, enumValue, realShown;
         test::whenModalShown([&](QWidget* w) {
@@ -409,7 +409,7 @@ private slots:
             typeValue(grid, 3, QStringLiteral("2.25"));
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
-        const std::optional<qx::TTargetConfig> changed = dlg.run(original);
+        const std::optional<qx::ConfigDescription> changed = dlg.run(original);
         QVERIFY(changed);
         m_state.texts.decimalSeparator = '.';
         QVERIFY(picked && pickedAgain);
@@ -417,7 +417,7 @@ private slots:
         QCOMPARE(enumText, QStringLiteral("Auto"));
         QCOMPARE(enumValue, QStringLiteral("2"));
         QVERIFY(prompt.messages.isEmpty());
-        const qx::TTargetConfig& tc = *changed;
+        const qx::ConfigDescription& tc = *changed;
         QCOMPARE(tc.ListParamObject[0].Value, 16);
         QCOMPARE(tc.ListParamObject[2].Value, 1);
         QCOMPARE(tc.ListParamObject[3].ValueReal, 2.25); // "." typed on a "," system
@@ -440,7 +440,7 @@ private slots:
             test::screenshot(w, QStringLiteral("review-TFEtherNetIP_Data_Seg"));
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
-        const std::optional<qx::TTargetConfig> changed = dlg.run(description());
+        const std::optional<qx::ConfigDescription> changed = dlg.run(description());
         QVERIFY(changed);
         QCOMPARE(changed->ListParamObject[0].Value, 700);
     }
@@ -448,7 +448,7 @@ private slots:
     void modelOfAnEnumeratedReal()
     {
         // The value column of a real shows the real, the drop-down still offers the entries.
-        qx::TTargetConfig tc = description();
+        qx::ConfigDescription tc = description();
         tc.ListParamObject[3].Enum = true;
         tc.ListParamObject[3].ListEnum = {{0, "Low"}};
         tc.ListParamObject[3].EnumString = {"Low"};
@@ -477,7 +477,7 @@ private slots:
             editorOpened = openEditor<QLineEdit>(grid) != nullptr;
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
-        const std::optional<qx::TTargetConfig> changed = dlg.run(description());
+        const std::optional<qx::ConfigDescription> changed = dlg.run(description());
         QVERIFY(changed);
         QVERIFY(!editorOpened);
         QVERIFY(changed->ListParamObject[1].Empty);
@@ -488,7 +488,7 @@ private slots:
         RecordingPrompt prompt;
         TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
-        qx::TTargetConfig empty;
+        qx::ConfigDescription empty;
         empty.Size = "2";
         int rows = 0;
         QStringList cells;
@@ -501,7 +501,7 @@ private slots:
             }
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
-        const std::optional<qx::TTargetConfig> changed = dlg.run(empty);
+        const std::optional<qx::ConfigDescription> changed = dlg.run(empty);
         QVERIFY(changed);
         QCOMPARE(rows, 1);
         QCOMPARE(cells.join(QString()), QString());
@@ -520,8 +520,8 @@ private slots:
         TFEtherNetIP_Data_Seg editor(main.state().texts, prompt, &main);
         TFEtherNetIP_Data_Seg* dlg = &editor;
         auto* grid = dlg->findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
-        qx::TTargetConfig tc = description();
-        qx::TTC_ParamObj wide = tc.ListParamObject[3];
+        qx::ConfigDescription tc = description();
+        qx::ConfigMember wide = tc.ListParamObject[3];
         wide.Name = "Wide";
         wide.MinReal = -1234.5;
         wide.MaxReal = 1234567.891;
@@ -541,7 +541,7 @@ private slots:
             typeValue(grid, 4, QStringLiteral("-1234,5"));
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
-        const std::optional<qx::TTargetConfig> changed = dlg->run(tc);
+        const std::optional<qx::ConfigDescription> changed = dlg->run(tc);
         QVERIFY(changed);
         if (comma) {
             QCOMPARE(shown, QStringLiteral("1,5"));
@@ -583,13 +583,13 @@ private slots:
     {
         RecordingPrompt prompt;
         TFEtherNetIP_Data_Seg dlg(m_state.texts, prompt);
-        qx::TTargetConfig tc;
+        qx::ConfigDescription tc;
         tc.FileName = std::string(QX_TEST_FIXTURES) + "/eds/EIPStackGroup__OpENer__opener_sample_app.eds";
         tc.Format = "Assem151";
         tc.Size = "10";
         qx::DecodeTargetConf(tc, '.');
         // A second description with an enumeration and a real beside it.
-        for (const qx::TTC_ParamObj& m : description().ListParamObject)
+        for (const qx::ConfigMember& m : description().ListParamObject)
             tc.ListParamObject.push_back(m);
         QSize size;
         test::whenModalShown([&](QWidget* w) {

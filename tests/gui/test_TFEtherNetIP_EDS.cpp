@@ -216,7 +216,7 @@ private slots:
         test::whenModalShown([&](QWidget* w) { QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton); });
         const std::optional<TFEtherNetIP_EDS::Choice> choice = dlg.run(fixture(kOpener));
         QVERIFY(choice);
-        QCOMPARE(choice->eds.List_Conn.size(), size_t(3));
+        QCOMPARE(choice->eds.connectionList.size(), size_t(3));
         // The next showing forgets the connections of the file before.
         QVERIFY(!dlg.run(fixture("missing.eds")));
         QCOMPARE(grid->model()->rowCount(), 1);
@@ -286,7 +286,7 @@ private slots:
         const auto slowRead = [release, readEnded](qx::EdsReader& eds, const std::string& file) {
             for (int k = 0; k < 3000 && !*release; ++k)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            eds.Read_EDS_Connections(file);
+            eds.readEdsFile(file);
             *readEnded = true;
         };
         dlg.setReadFunction(slowRead);

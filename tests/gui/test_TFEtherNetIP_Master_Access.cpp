@@ -46,12 +46,12 @@ ConnectionRule goodRule(const std::string& ip, const std::string& numIn = "10", 
     return r;
 }
 
-TTargetConfig config(const std::string& name)
+ConfigDescription config(const std::string& name)
 {
-    TTargetConfig c;
+    ConfigDescription c;
     c.FileName = name;
     c.Format = "Assem151";
-    TTC_ParamObj p;
+    ConfigMember p;
     p.Name = "Mode";
     p.DataSizeByte = 1;
     c.ListParamObject.push_back(p);
@@ -80,7 +80,7 @@ struct Fixture
         state.texts.Text_Table.defaultTexts();
         state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.path().toStdString())};
     }
-    void writeRules(const RulesTable& rules) { Write_Rules_File(state.project.paths.rulesFile(), rules, '.'); }
+    void writeRules(const RulesTable& rules) { writeRulesFile(state.project.paths.rulesFile(), rules, '.'); }
     void writeParGen(const char* nbIn, const char* nbOut)
     {
         test::writeAll(qs(state.project.paths.parGenFile()), QByteArray("<Par_Gen><PROFINET_NB_IN>") + nbIn +

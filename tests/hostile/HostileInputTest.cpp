@@ -179,7 +179,7 @@ std::vector<Case> cases()
     const auto readRules = [](const std::string& project) {
         return readsOrRefuses([&] {
             RulesTable t;
-            Read_Rules_File(project + "/EtherNetIP_Master_Rules.xml", t, '.');
+            readRulesFile(project + "/EtherNetIP_Master_Rules.xml", t, '.');
         });
     };
     const auto toolFails = [](std::vector<std::string> args) {
@@ -220,13 +220,13 @@ std::vector<Case> cases()
         {"Atelier.xml", "empty elements", 10 * kMB, file("Atelier.xml", "<Conf_Settings>", "<a/>", "</Conf_Settings>"),
          [](const std::string& p) { return readsOrRefuses([&] { readSettingsFile(p); }); }},
         {"ParGen.xml", "empty elements", 10 * kMB, file("ParGen.xml", "<Par_Gen>", "<a/>", "</Par_Gen>"),
-         [](const std::string& p) { return readsOrRefuses([&] { loadParGen(p); }); }},
+         [](const std::string& p) { return readsOrRefuses([&] { readCommSettings(p); }); }},
         {"ParGen.xml", "nested elements", 10 * kMB, file("ParGen.xml", "<Par_Gen>", "<a>", "</Par_Gen>"),
-         [](const std::string& p) { return readsOrRefuses([&] { loadParGen(p); }); }},
+         [](const std::string& p) { return readsOrRefuses([&] { readCommSettings(p); }); }},
         {"ParGen.xml", "attributes of one element", 10 * kMB, file("ParGen.xml", "<Par_Gen ", "a='' ", "/>"),
-         [](const std::string& p) { return readsOrRefuses([&] { loadParGen(p); }); }},
+         [](const std::string& p) { return readsOrRefuses([&] { readCommSettings(p); }); }},
         {"ParGen.xml", "comments after the root", 10 * kMB, file("ParGen.xml", "<Par_Gen/>", "<!---->", ""),
-         [](const std::string& p) { return readsOrRefuses([&] { loadParGen(p); }); }},
+         [](const std::string& p) { return readsOrRefuses([&] { readCommSettings(p); }); }},
         {"rules file", "empty ParamObjects", 10 * kMB, rules(rulesHead, "<ParamObject/>", rulesTail), readRules},
         {"rules file", "enumeration entries", 10 * kMB,
          rules(rulesHead + "<ParamObject Enum=\"1\"><EnumList>", "<Enum Value=\"1\"/>",

@@ -29,7 +29,7 @@ bool isListableFile(const fs::directory_entry& entry)
 
 } // namespace
 
-std::vector<std::string> createLangList(const fs::path& languageFolder)
+std::vector<std::string> listLanguageFiles(const fs::path& languageFolder)
 {
     std::vector<std::string> names;
     std::error_code ec;
@@ -48,11 +48,11 @@ std::vector<std::string> createLangList(const fs::path& languageFolder)
     return names;
 }
 
-std::vector<std::string> createLangList(const std::vector<fs::path>& languageFolders)
+std::vector<std::string> listLanguageFiles(const std::vector<fs::path>& languageFolders)
 {
     std::vector<std::string> names;
     for (const fs::path& folder : languageFolders) {
-        for (std::string& name : createLangList(folder)) {
+        for (std::string& name : listLanguageFiles(folder)) {
             if (std::find(names.begin(), names.end(), name) == names.end())
                 names.push_back(std::move(name));
         }

@@ -15,16 +15,16 @@ inline constexpr int kLanguagesPerPage = 6;
 // The names (with ".lng") of the language files in languageFolder, sorted
 // ignoring the case of a-z. Folders, links and files the user may not write (read-only) are left
 // out, as are other special files. A missing folder gives an empty list.
-std::vector<std::string> createLangList(const std::filesystem::path& languageFolder);
+std::vector<std::string> listLanguageFiles(const std::filesystem::path& languageFolder);
 // The same over several folders (the user's LANGUAGE first, then the files shipped with the
 // program): one sorted list; a name found in an earlier folder hides the same name further on.
-std::vector<std::string> createLangList(const std::vector<std::filesystem::path>& languageFolders);
+std::vector<std::string> listLanguageFiles(const std::vector<std::filesystem::path>& languageFolders);
 
 // The language of the built-in texts: always offered, whether or not a file of that name exists;
 // its name on screen is the text of TextId::BuiltInLanguageName.
 inline constexpr const char* kBuiltInLanguage = "English";
 
-// The list the language tab offers: the files of createLangList and the built-in language
+// The list the language tab offers: the files of listLanguageFiles and the built-in language
 // ("English.lng" as if it were a file; a real English.lng is the same entry), in the same order.
 std::vector<std::string> withBuiltInLanguage(std::vector<std::string> files);
 

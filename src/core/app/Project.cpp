@@ -37,7 +37,7 @@ Project openProject(const fs::path& folder, char decimalSeparator)
         throw FileError("no project folder \"" + pathToUtf8(folder) + "\"");
     Project p;
     p.paths.folder = folder;
-    p.commSettings = loadParGen(pathToUtf8(p.paths.parGenFile()));
+    p.commSettings = readCommSettings(pathToUtf8(p.paths.parGenFile()));
     p.connectionRules = readRulesRows(pathToUtf8(p.paths.rulesFile()), decimalSeparator);
     p.rulesFileFound = presentFile(p.paths.rulesFile());
     return p;
@@ -68,7 +68,7 @@ void saveCommSettings(const ProjectPaths& paths, const ParGenValues& values)
 void saveConnectionRules(const ProjectPaths& paths, const RulesTable& rules, char decimalSeparator)
 {
     requireProjectFolder(paths);
-    Write_Rules_File(pathToUtf8(paths.rulesFile()), rules, decimalSeparator);
+    writeRulesFile(pathToUtf8(paths.rulesFile()), rules, decimalSeparator);
 }
 
 void saveImage(const ProjectPaths& paths, const std::string& bytes)

@@ -22,7 +22,7 @@ std::optional<ProjectRefusal> checkProject(const Project& project)
         return ProjectRefusal{TextId::ErrorConnectionsFirst, std::nullopt, std::nullopt};
     if (const auto failure = checkCommSettings(parGenFields(project.commSettings)))
         return ProjectRefusal{failure->entry, std::nullopt, std::nullopt};
-    if (const auto failure = Controllo_dati(project.rulesTable(), areaSizes(project.commSettings)))
+    if (const auto failure = checkRulesTable(project.rulesTable(), areaSizes(project.commSettings)))
         return ProjectRefusal{failure->entry, failure->row,
                               failure->size ? std::optional<long>(*failure->size) : std::nullopt};
     // The editor's table holds ten rows and its check stops at the first enabled row without an

@@ -41,7 +41,7 @@ CreateProjectResult createProject(const fs::path& projectsFolder, const std::str
     if (name.size() > kMaxProjectNameBytes)
         return CreateProjectResult::TooLong;
     const ProjectPaths paths{projectFolder(projectsFolder, name)};
-    if (directoryExists(paths.folder) || searchOpenConf(listProjects(projectsFolder), name) >= 0)
+    if (directoryExists(paths.folder) || findProjectName(listProjects(projectsFolder), name) >= 0)
         return CreateProjectResult::AlreadyExists;
     std::error_code ec;
     if (!fs::create_directory(paths.folder, ec) || ec)
@@ -63,7 +63,7 @@ std::vector<std::string> listProjects(const fs::path& projectsFolder)
     return names;
 }
 
-int searchOpenConf(const std::vector<std::string>& names, const std::string& name)
+int findProjectName(const std::vector<std::string>& names, const std::string& name)
 {
     for (size_t i = 0; i < names.size(); ++i)
         if (equalsIgnoreCaseAscii(names[i], name))

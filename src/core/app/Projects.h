@@ -41,6 +41,6 @@ std::string forbiddenNameCharacter(std::string_view name);
 std::vector<std::string> listProjects(const std::filesystem::path& projectsFolder);
 
 // The position of the first name equal to `name` ignoring the case of a-z, or -1.
-int searchOpenConf(const std::vector<std::string>& names, const std::string& name);
+int findProjectName(const std::vector<std::string>& names, const std::string& name);
 
 } // namespace qx

@@ -97,7 +97,7 @@ struct SlistDeleter
 
 } // namespace
 
-int convVersion(std::string_view text)
+int versionNumber(std::string_view text)
 {
     const std::size_t blank = text.find(' ');
     const std::string v = trim(blank == std::string_view::npos ? text : text.substr(blank + 1));
@@ -115,8 +115,8 @@ bool replyOffersNewerVersion(std::string_view reply)
     const std::string r = trim(upperAscii(reply));
     if (r.empty() || r == "VER. 0.000")
         return false;
-    const int own = convVersion(kOwnVersion);
-    const int offered = convVersion(trim(reply));
+    const int own = versionNumber(kOwnVersion);
+    const int offered = versionNumber(trim(reply));
     return own != -1 && offered != -1 && offered > own;
 }
 

@@ -24,7 +24,7 @@ inline constexpr std::size_t kMaxVersionReply = 4096;
 // The number of a version text "WORD d.ddd" (1.003 gives 1003), or -1. The part
 // after the first blank is trimmed; its 1st, 3rd, 4th and 5th characters must form a decimal
 // integer with an optional sign.
-int convVersion(std::string_view text);
+int versionNumber(std::string_view text);
 
 // The decision of the version check on a reply of the version service: true only when the reply
 // names a version above our own. An empty reply and "VER. 0.000" (any letter case, any blanks or

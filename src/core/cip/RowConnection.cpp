@@ -74,9 +74,9 @@ RowConnection rowConnection(const RulesFileRow& row, int number)
     // The same test as the image compiler: the converter sends a key or data segment exactly when
     // the image holds one.
     if (row.yes(Attr_EnableElectronicKey) && attr(Attr_ElectronicKey) && !attr(Attr_ElectronicKey)->empty())
-        c.electronicKey = Parse_Byte_List(*attr(Attr_ElectronicKey));
+        c.electronicKey = parseByteList(*attr(Attr_ElectronicKey));
     if (row.yes(Attr_EnableDataSegment) && attr(Attr_DataSegment) && !attr(Attr_DataSegment)->empty())
-        c.dataSegment = Parse_Byte_List(*attr(Attr_DataSegment));
+        c.dataSegment = parseByteList(*attr(Attr_DataSegment));
     return c;
 }
 

@@ -64,7 +64,7 @@ std::vector<EdsEntry> readEdsFolder(const std::filesystem::path& folder)
     for (const auto& f : files) {
         try {
             EdsReader r;
-            r.Read_EDS_Connections(f);
+            r.readEdsFile(f);
             entries.push_back({r.VendCode, r.ProdType, r.ProdCode, r.MajRev, r.MinRev, f});
         } catch (const std::exception&) {
             // A file that cannot be read names no device.

@@ -309,7 +309,7 @@ std::string gsdText(int32_t inputSize, int32_t outputSize)
     return out;
 }
 
-void Write_GSD_File(const std::filesystem::path& path, int32_t inputSize, int32_t outputSize)
+void writeGsdFile(const std::filesystem::path& path, int32_t inputSize, int32_t outputSize)
 {
     saveFileAtomic(path, gsdText(inputSize, outputSize));
 }

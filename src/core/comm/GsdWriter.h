@@ -39,8 +39,8 @@ GsdSizes gsdSizes(const CommSettings& settings);
 // The complete GSD text for the two sizes: ASCII, every line ended by CR LF.
 std::string gsdText(int32_t inputSize, int32_t outputSize);
 
-// Write_GSD_File: writes gsdText to path (atomically; an existing file is replaced).
-void Write_GSD_File(const std::filesystem::path& path, int32_t inputSize, int32_t outputSize);
+// writeGsdFile: writes gsdText to path (atomically; an existing file is replaced).
+void writeGsdFile(const std::filesystem::path& path, int32_t inputSize, int32_t outputSize);
 
 // The name the save dialog's choice is written under: unchanged when it ends in ".gsd" in any
 // case, otherwise with ".gsd" appended.

@@ -33,7 +33,7 @@ CommSettings readSettings(const pugi::xml_document& doc)
 
 } // namespace
 
-std::optional<CommSettings> loadParGen(const std::filesystem::path& path)
+std::optional<CommSettings> readCommSettings(const std::filesystem::path& path)
 {
     if (!presentFile(path))
         return std::nullopt;

@@ -11,13 +11,11 @@
 namespace qx
 {
 
-using ParGenDoc = CommSettings;
-
 using ParGenValues = std::array<std::string, kCommKeyCount>;
 
 // ParGen.xml read into its settings: each key the text of the root's first direct child of its
 // name. Nothing when no file exists at path; XmlError when it is not well-formed.
-std::optional<CommSettings> loadParGen(const std::filesystem::path& path);
+std::optional<CommSettings> readCommSettings(const std::filesystem::path& path);
 // The same for a document's text (XmlError when it is not well-formed).
 CommSettings parseCommSettings(std::string_view xmlText);
 

@@ -11,14 +11,14 @@ namespace qx
 {
 
 // One entry of a member's enumeration.
-struct TTC_EnumObj
+struct EnumEntry
 {
     int32_t Value = 0;
     std::string Description;
 };
 
 // One member of a configuration assembly, with its limits and current value.
-struct TTC_ParamObj
+struct ConfigMember
 {
     std::string BitSize;
     std::string ParamName;
@@ -35,7 +35,7 @@ struct TTC_ParamObj
     double DefaultReal = 0;
     double ValueReal = 0;
     bool Enum = false;
-    std::vector<TTC_EnumObj> ListEnum;
+    std::vector<EnumEntry> ListEnum;
     std::vector<std::string> EnumString;
     // The name of the nested assembly the member comes from; empty for a member of the
     // connection's own assembly.
@@ -45,20 +45,20 @@ struct TTC_ParamObj
 
     bool isReal() const { return DataType == 202 || DataType == 203; }
 
-    // GetEnumString: the description of the first entry whose value is Value; empty when none is.
-    std::string GetEnumString() const
+    // enumDescription: the description of the first entry whose value is Value; empty when none is.
+    std::string enumDescription() const
     {
-        for (const TTC_EnumObj& e : ListEnum)
+        for (const EnumEntry& e : ListEnum)
             if (static_cast<int64_t>(e.Value) == Value)
                 return e.Description;
         return {};
     }
 
-    // SetValueFromEnum: the value of the first entry described exactly by text; Default when no
+    // valueOfEnumDescription: the value of the first entry described exactly by text; Default when no
     // entry is. The member itself is not changed.
-    int64_t SetValueFromEnum(const std::string& text) const
+    int64_t valueOfEnumDescription(const std::string& text) const
     {
-        for (const TTC_EnumObj& e : ListEnum)
+        for (const EnumEntry& e : ListEnum)
             if (e.Description == text)
                 return e.Value;
         return Default;
@@ -75,14 +75,14 @@ inline constexpr size_t kMaxEnumEntries = 4096;
 inline constexpr size_t kMaxRulesRows = 4096;
 
 // The configuration description of an EDS connection, owned by its rule.
-struct TTargetConfig
+struct ConfigDescription
 {
     std::string FileName;
     std::string Size;
     std::string Format;
     std::string AO_Name;
     std::string AO_SizeBit;
-    std::vector<TTC_ParamObj> ListParamObject;
+    std::vector<ConfigMember> ListParamObject;
 };
 
 // The 19 attributes of a rule, in the order of the file and of the editor's grid columns 1..19.
@@ -142,7 +142,7 @@ inline constexpr std::array<const char*, RuleAttrCount> kRuleAttrDefaults = {
 struct ConnectionRule
 {
     std::array<std::string, RuleAttrCount> texts;
-    std::optional<TTargetConfig> config;
+    std::optional<ConfigDescription> config;
     // The connection's data sizes in bytes as the EDS file it was imported from declares them
     // (attributes EDS_Size_T_O and EDS_Size_O_T of its row, written only when known): what the
     // adapter produces and consumes, beside the bytes the row keeps and writes.

@@ -66,7 +66,7 @@ std::string formatMessage(std::string_view format, const std::vector<FormatArg>&
     return out;
 }
 
-std::optional<BitRange> bitRange(const TTC_ParamObj& m)
+std::optional<BitRange> bitRange(const ConfigMember& m)
 {
     if (m.isReal() || m.Empty)
         return std::nullopt;
@@ -87,7 +87,7 @@ DataSegMessages dataSegMessages(const TextTable& texts)
                            texts.text(TextId::DataSegErrorBitRange)};
 }
 
-std::optional<DataSegFailure> checkMemberValue(const TTC_ParamObj& m, int number, const std::string& value,
+std::optional<DataSegFailure> checkMemberValue(const ConfigMember& m, int number, const std::string& value,
                                                char decimalSeparator, const DataSegMessages& messages)
 {
     const char s = systemDecimalSeparator(decimalSeparator);
@@ -131,8 +131,8 @@ std::string dataTypeName(int32_t code)
     return std::to_string(code);
 }
 
-std::optional<DataSegFailure> Check_Value(TTargetConfig& tc, const std::vector<std::string>& valueTexts,
-                                          char decimalSeparator, const DataSegMessages& messages)
+std::optional<DataSegFailure> checkDataSegValues(ConfigDescription& tc, const std::vector<std::string>& valueTexts,
+                                                 char decimalSeparator, const DataSegMessages& messages)
 {
     const char s = systemDecimalSeparator(decimalSeparator);
     auto textOf = [&](size_t i) -> const std::string& {
@@ -144,7 +144,7 @@ std::optional<DataSegFailure> Check_Value(TTargetConfig& tc, const std::vector<s
                 checkMemberValue(tc.ListParamObject[i], static_cast<int>(i) + 1, textOf(i), decimalSeparator, messages))
             return failure;
     for (size_t i = 0; i < tc.ListParamObject.size(); ++i) {
-        TTC_ParamObj& m = tc.ListParamObject[i];
+        ConfigMember& m = tc.ListParamObject[i];
         if (m.Enum)
             continue;
         if (m.isReal())

@@ -44,17 +44,17 @@ struct DataSegMessages
 };
 DataSegMessages dataSegMessages(const TextTable& texts);
 
-// Check_Value over the texts of the value column (one per member, in order): the check pass of
+// checkDataSegValues over the texts of the value column (one per member, in order): the check pass of
 // every member, then, when all passed, the store pass into tc. Enumerated members are neither
 // checked nor stored (their value comes from the drop-down). decimalSeparator is the one the
 // system reports. An integer member of fewer than 8 bits must also fit its bits (bitRange): 0 to
 // 2^bits - 1, or -2^(bits - 1) to 2^(bits - 1) - 1 for the signed types.
-std::optional<DataSegFailure> Check_Value(TTargetConfig& tc, const std::vector<std::string>& valueTexts,
-                                          char decimalSeparator, const DataSegMessages& messages);
+std::optional<DataSegFailure> checkDataSegValues(ConfigDescription& tc, const std::vector<std::string>& valueTexts,
+                                                 char decimalSeparator, const DataSegMessages& messages);
 
-// The check of one member's value text, as Check_Value makes it (member number from 1): the
+// The check of one member's value text, as checkDataSegValues makes it (member number from 1): the
 // editor tints a value that would fail while it is typed. Enumerated members always pass.
-std::optional<DataSegFailure> checkMemberValue(const TTC_ParamObj& m, int number, const std::string& value,
+std::optional<DataSegFailure> checkMemberValue(const ConfigMember& m, int number, const std::string& value,
                                                char decimalSeparator, const DataSegMessages& messages);
 
 // The name of a CIP elementary data type code (0xC7 "UINT", 0xCA "REAL", ...); the code in
@@ -68,6 +68,6 @@ struct BitRange
     int64_t min = 0;
     int64_t max = 0;
 };
-std::optional<BitRange> bitRange(const TTC_ParamObj& m);
+std::optional<BitRange> bitRange(const ConfigMember& m);
 
 } // namespace qx

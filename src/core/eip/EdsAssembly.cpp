@@ -15,7 +15,7 @@
 namespace qx
 {
 
-std::vector<std::string> Split_Delimited_List(std::string_view text)
+std::vector<std::string> splitDelimitedList(std::string_view text)
 {
     edsWork.bytesLookedAt += text.size();
     std::vector<std::string> fields;
@@ -57,7 +57,7 @@ std::vector<std::string> Split_Delimited_List(std::string_view text)
 namespace
 {
 
-// The number of fields Split_Delimited_List finds in text, without building them.
+// The number of fields splitDelimitedList finds in text, without building them.
 size_t countDelimitedFields(std::string_view text)
 {
     edsWork.bytesLookedAt += text.size();
@@ -481,7 +481,7 @@ std::vector<std::string> assemblyFields(const std::string& entry, const std::str
     const size_t count = countDelimitedFields(entry);
     if (count > 6 && (count - 6) / 2 > kMaxDescriptionMembers)
         refuse(TextId::ErrorTooManyMembers, name);
-    return Split_Delimited_List(entry);
+    return splitDelimitedList(entry);
 }
 
 // Flattens the member list of an assembly entry: a member that names another assembly stands for
@@ -495,7 +495,7 @@ class MemberExpander
 public:
     MemberExpander(const EdsText& text, std::string top) : m_text(text), m_top(std::move(top)) {}
 
-    void expand(const std::vector<std::string>& topFields, std::vector<TTC_ParamObj>& out)
+    void expand(const std::vector<std::string>& topFields, std::vector<ConfigMember>& out)
     {
         m_topEntry = parse(topFields, m_top);
         findLevels();
@@ -609,7 +609,7 @@ private:
         return info;
     }
 
-    void emit(const Entry& e, const std::string& group, std::vector<TTC_ParamObj>& out) const
+    void emit(const Entry& e, const std::string& group, std::vector<ConfigMember>& out) const
     {
         for (const Pair& p : e.pairs) {
             ++edsWork.membersWalked;
@@ -619,7 +619,7 @@ private:
                     emit(entryOf(p.ref), entryOf(p.ref).group, out);
                 continue;
             }
-            TTC_ParamObj m;
+            ConfigMember m;
             m.BitSize = p.bits;
             m.ParamName = p.ref;
             m.Group = group;
@@ -636,7 +636,8 @@ private:
 
 } // namespace
 
-void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const EdsText& text, char decimalSeparator)
+void DecodeAssemblyObj(ConfigDescription& tc, std::string_view assemblyEntry, const EdsText& text,
+                       char decimalSeparator)
 {
     const std::string top = tc.Format.empty() ? std::string("Assembly") : tc.Format;
     const std::vector<std::string> f = assemblyFields(withoutSemicolon(trim(assemblyEntry)), top);
@@ -659,7 +660,7 @@ void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const 
 
     std::unordered_map<std::string, size_t> firstMember;
     for (size_t i = first; i < tc.ListParamObject.size(); ++i) {
-        TTC_ParamObj& m = tc.ListParamObject[i];
+        ConfigMember& m = tc.ListParamObject[i];
         if (m.ParamName.empty()) {
             m.Empty = true;
             m.DataSizeByte = intTextOr(m.BitSize, 0) / 8;
@@ -667,7 +668,7 @@ void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const 
         }
         const auto earlier = firstMember.find(m.ParamName);
         if (earlier != firstMember.end()) {
-            const TTC_ParamObj& src = tc.ListParamObject[earlier->second];
+            const ConfigMember& src = tc.ListParamObject[earlier->second];
             m.Name = src.Name;
             m.Units = src.Units;
             m.DataSizeByte = src.DataSizeByte;
@@ -692,7 +693,7 @@ void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const 
         const std::string n = withoutSemicolon(texts.enumeration);
         if (p.empty())
             throw EdsError(TextId::ErrorParameterNotFound, {m.ParamName, std::to_string(i + 1)});
-        const std::vector<std::string> pf = Split_Delimited_List(p);
+        const std::vector<std::string> pf = splitDelimitedList(p);
         if (pf.size() < 12)
             throw EdsError(TextId::ErrorParameterTooFewFields,
                            {m.ParamName, std::to_string(i + 1), std::to_string(pf.size())});
@@ -723,9 +724,9 @@ void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const 
             m.Enum = true;
             if (countDelimitedFields(n) / 2 > kMaxEnumEntries)
                 refuse(TextId::ErrorTooManyEnumValues, enumNameOf(m.ParamName));
-            const std::vector<std::string> ef = Split_Delimited_List(n);
+            const std::vector<std::string> ef = splitDelimitedList(n);
             for (size_t j = 0; 2 * j + 1 < ef.size(); ++j) {
-                TTC_EnumObj e;
+                EnumEntry e;
                 e.Value = intTextOr(trim(ef[2 * j]), 0);
                 e.Description = trim(ef[2 * j + 1]);
                 m.EnumString.push_back(e.Description);
@@ -737,36 +738,36 @@ void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const 
     }
 }
 
-void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const std::vector<std::string>& lines,
+void DecodeAssemblyObj(ConfigDescription& tc, std::string_view assemblyEntry, const std::vector<std::string>& lines,
                        char decimalSeparator)
 {
     DecodeAssemblyObj(tc, assemblyEntry, EdsText::fromLines(lines), decimalSeparator);
 }
 
-void DecodeTargetConf(TTargetConfig& tc, const EdsText& text, char decimalSeparator)
+void DecodeTargetConf(ConfigDescription& tc, const EdsText& text, char decimalSeparator)
 {
     const std::string entry = findAssemblyObjects(text, {tc.Format}).front();
     if (!entry.empty())
         DecodeAssemblyObj(tc, entry, text, decimalSeparator);
 }
 
-void DecodeTargetConf(TTargetConfig& tc, const std::vector<std::string>& lines, char decimalSeparator)
+void DecodeTargetConf(ConfigDescription& tc, const std::vector<std::string>& lines, char decimalSeparator)
 {
     DecodeTargetConf(tc, EdsText::fromLines(lines), decimalSeparator);
 }
 
-void DecodeTargetConf(TTargetConfig& tc, char decimalSeparator)
+void DecodeTargetConf(ConfigDescription& tc, char decimalSeparator)
 {
     DecodeTargetConf(tc, EdsText::readFile(tc.FileName), decimalSeparator);
 }
 
-bool usesBitLayout(const TTargetConfig& tc)
+bool usesBitLayout(const ConfigDescription& tc)
 {
     const std::optional<int64_t> declared = intText64(trim(tc.AO_SizeBit));
     if (!declared || *declared <= 0 || *declared > kMaxConfigBytes || tc.ListParamObject.empty())
         return false;
     int64_t bits = 0;
-    for (const TTC_ParamObj& m : tc.ListParamObject) {
+    for (const ConfigMember& m : tc.ListParamObject) {
         const std::optional<int64_t> b = intText64(m.BitSize);
         if (!b || *b < 0 || *b > 8 * kMaxConfigBytes)
             return false;
@@ -780,7 +781,7 @@ namespace
 
 // The bytes a member contributes in the byte layout: the IEEE bytes of a real, else DataSizeByte
 // bytes of Value (bytes beyond the eighth are 0).
-std::vector<uint8_t> valueBytes(const TTC_ParamObj& m, long limit)
+std::vector<uint8_t> valueBytes(const ConfigMember& m, long limit)
 {
     std::vector<uint8_t> bytes;
     if (m.DataType == 202) {
@@ -805,12 +806,12 @@ std::vector<uint8_t> valueBytes(const TTC_ParamObj& m, long limit)
 // The bit layout: members follow each other from bit 0 of byte 0, each taking its bit size and
 // holding the low bits of its value bytes (an integer of unknown size its low bits of Value),
 // then zeros. The caller has checked that the sizes add up to the declared size.
-std::vector<uint8_t> bitLayout(const TTargetConfig& tc)
+std::vector<uint8_t> bitLayout(const ConfigDescription& tc)
 {
     const int64_t declared = intText64Or(trim(tc.AO_SizeBit), 0);
     std::vector<uint8_t> out(static_cast<size_t>(declared), 0);
     int64_t offset = 0;
-    for (const TTC_ParamObj& m : tc.ListParamObject) {
+    for (const ConfigMember& m : tc.ListParamObject) {
         const int64_t bits = intText64Or(m.BitSize, 0);
         if (!m.Empty) {
             std::vector<uint8_t> v = valueBytes(m, static_cast<long>((bits + 7) / 8));
@@ -834,7 +835,7 @@ std::vector<uint8_t> bitLayout(const TTargetConfig& tc)
 
 } // namespace
 
-std::string GetConfigStrData(const TTargetConfig& tc)
+std::string GetConfigStrData(const ConfigDescription& tc)
 {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string text;
@@ -853,7 +854,7 @@ std::string GetConfigStrData(const TTargetConfig& tc)
         for (uint8_t b : bitLayout(tc))
             add(b);
     } else {
-        for (const TTC_ParamObj& m : tc.ListParamObject)
+        for (const ConfigMember& m : tc.ListParamObject)
             for (uint8_t b : valueBytes(m, kMaxConfigBytes))
                 add(b);
     }

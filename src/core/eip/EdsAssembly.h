@@ -45,11 +45,11 @@ bool isAssemblyRef(std::string_view ref);
 
 // True when the members' bit sizes add up to exactly 8 times the declared size AO_SizeBit: the
 // data segment is then laid out by bits.
-bool usesBitLayout(const TTargetConfig& tc);
+bool usesBitLayout(const ConfigDescription& tc);
 
 // The comma-separated fields of an assembly, parameter or enumeration entry. A double quote that
 // opens a field encloses it ("" inside stands for one quote); quotes elsewhere are kept.
-std::vector<std::string> Split_Delimited_List(std::string_view text);
+std::vector<std::string> splitDelimitedList(std::string_view text);
 
 // The texts of the [Assembly] entries of the names, in one pass over the section, in the order of
 // names; the empty text for a name without an entry.
@@ -73,22 +73,23 @@ std::vector<ParamEnumTexts> findParamEnumObjects(const std::vector<std::string>&
 // Sets AO_Name and AO_SizeBit and appends the members of the assembly entry text. Reals of the
 // EDS are read with decimalSeparator (the system's, see systemDecimalSeparator). Throws EdsError
 // for a member whose parameter entry is missing or has fewer than 12 fields.
-void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const std::vector<std::string>& lines,
+void DecodeAssemblyObj(ConfigDescription& tc, std::string_view assemblyEntry, const std::vector<std::string>& lines,
                        char decimalSeparator);
-void DecodeAssemblyObj(TTargetConfig& tc, std::string_view assemblyEntry, const EdsText& text, char decimalSeparator);
+void DecodeAssemblyObj(ConfigDescription& tc, std::string_view assemblyEntry, const EdsText& text,
+                       char decimalSeparator);
 
 // Reads FileName (when it exists) and fills the members of the entry named Format. A missing file
 // or entry leaves no members; EdsError from DecodeAssemblyObj reaches the caller.
-void DecodeTargetConf(TTargetConfig& tc, char decimalSeparator);
+void DecodeTargetConf(ConfigDescription& tc, char decimalSeparator);
 // The same over lines already read.
-void DecodeTargetConf(TTargetConfig& tc, const std::vector<std::string>& lines, char decimalSeparator);
-void DecodeTargetConf(TTargetConfig& tc, const EdsText& text, char decimalSeparator);
+void DecodeTargetConf(ConfigDescription& tc, const std::vector<std::string>& lines, char decimalSeparator);
+void DecodeTargetConf(ConfigDescription& tc, const EdsText& text, char decimalSeparator);
 
 // The data segment text of the current values: "0x" and two upper-case hex digits per byte,
 // joined by ",", padded with 0x00 up to Size. A broken EDS can claim sizes of gigabytes; the text
 // stops at kMaxConfigBytes bytes, far above the 510 bytes a rule may send, so the editor's check
 // still rejects such a segment while nothing runs out of memory.
 inline constexpr long kMaxConfigBytes = 65536;
-std::string GetConfigStrData(const TTargetConfig& tc);
+std::string GetConfigStrData(const ConfigDescription& tc);
 
 } // namespace qx

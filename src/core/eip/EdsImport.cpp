@@ -36,7 +36,7 @@ std::string electronicKeyText(const EdsReader& eds)
     return text;
 }
 
-std::string importMnemonic(const EdsReader& eds, const TConnData& conn)
+std::string importMnemonic(const EdsReader& eds, const EdsConnection& conn)
 {
     const std::string connection = edsDisplayText(conn.ConnName);
     if (eds.ProdName.empty() || connection.empty())
@@ -52,12 +52,12 @@ int findFreeRow(const RulesTable& rules)
     return -1;
 }
 
-std::optional<TTargetConfig> importTargetConfig(const TConnData& conn, const std::string& edsFile,
-                                                char decimalSeparator, const EdsText* text)
+std::optional<ConfigDescription> importTargetConfig(const EdsConnection& conn, const std::string& edsFile,
+                                                    char decimalSeparator, const EdsText* text)
 {
     if (conn.TargetConfFormat.empty())
         return std::nullopt;
-    TTargetConfig tc;
+    ConfigDescription tc;
     tc.FileName = edsFile;
     tc.Size = conn.TargetConfSize;
     tc.Format = conn.TargetConfFormat;
@@ -68,7 +68,7 @@ std::optional<TTargetConfig> importTargetConfig(const TConnData& conn, const std
     return tc;
 }
 
-void importConnection(ConnectionRule& rule, const EdsReader& eds, const TConnData& conn, const std::string& edsFile,
+void importConnection(ConnectionRule& rule, const EdsReader& eds, const EdsConnection& conn, const std::string& edsFile,
                       char decimalSeparator)
 {
     rule.texts[Attr_Instance_O_T] = std::to_string(conn.InstanceOT);
@@ -101,7 +101,7 @@ void importConnection(ConnectionRule& rule, const EdsReader& eds, const TConnDat
     }
     fill(Attr_Mnemonic, importMnemonic(eds, conn));
 
-    std::optional<TTargetConfig> tc = importTargetConfig(conn, edsFile, decimalSeparator, eds.Text.get());
+    std::optional<ConfigDescription> tc = importTargetConfig(conn, edsFile, decimalSeparator, eds.Text.get());
     if (tc) {
         rule.texts[Attr_DataSegment] = GetConfigStrData(*tc);
         rule.config = std::move(tc);

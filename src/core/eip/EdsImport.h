@@ -19,7 +19,7 @@ std::string headerTextTO(uint8_t code);
 std::string electronicKeyText(const EdsReader& eds);
 
 // The Mnemonic an import gives a row: the product name and the connection's name, without quotes.
-std::string importMnemonic(const EdsReader& eds, const TConnData& conn);
+std::string importMnemonic(const EdsReader& eds, const EdsConnection& conn);
 
 // The first rule (index 0..9) whose address and instance T>O are both blank; -1 when none is.
 int findFreeRow(const RulesTable& rules);
@@ -28,8 +28,8 @@ int findFreeRow(const RulesTable& rules);
 // Format set, then DecodeTargetConf (EdsError reaches the caller). Without a configuration
 // format there is no description. With text (the reading the connections came from) the file is
 // not read again.
-std::optional<TTargetConfig> importTargetConfig(const TConnData& conn, const std::string& edsFile,
-                                                char decimalSeparator, const EdsText* text = nullptr);
+std::optional<ConfigDescription> importTargetConfig(const EdsConnection& conn, const std::string& edsFile,
+                                                    char decimalSeparator, const EdsText* text = nullptr);
 
 // Fills rule with connection conn of eds: the six path and header texts, the electronic key
 // (kept when the identity is all 0), the data segment emptied and the description removed; the
@@ -38,7 +38,7 @@ std::optional<TTargetConfig> importTargetConfig(const TConnData& conn, const std
 // the new description and its data segment text. When the description cannot be completed the
 // EdsError reaches the caller and the rule keeps the values written before it. The description
 // comes from eds.Text, the same reading as the connections, when there is one.
-void importConnection(ConnectionRule& rule, const EdsReader& eds, const TConnData& conn, const std::string& edsFile,
+void importConnection(ConnectionRule& rule, const EdsReader& eds, const EdsConnection& conn, const std::string& edsFile,
                       char decimalSeparator);
 
 } // namespace qx

@@ -36,7 +36,7 @@ void EdsReader::clear()
     MajRev = 0;
     MinRev = 0;
     ProdName.clear();
-    List_Conn.clear();
+    connectionList.clear();
 }
 
 std::string edsDisplayText(std::string_view text)
@@ -47,7 +47,7 @@ std::string edsDisplayText(std::string_view text)
     return t;
 }
 
-void EdsReader::Read_EDS_Connections(const std::filesystem::path& path)
+void EdsReader::readEdsFile(const std::filesystem::path& path)
 {
     clear();
     Text.reset();
@@ -218,7 +218,7 @@ std::optional<uint32_t> connectionBytes(std::optional<int64_t> n)
 // The default value of a parameter entry, the value the device starts with.
 std::optional<uint32_t> parameterDefault(const std::string& entry)
 {
-    const std::vector<std::string> f = Split_Delimited_List(withoutFinalSemicolon(entry));
+    const std::vector<std::string> f = splitDelimitedList(withoutFinalSemicolon(entry));
     if (f.size() < 12)
         return std::nullopt;
     return connectionBytes(intText64(trim(f[11])));
@@ -228,7 +228,7 @@ std::optional<uint32_t> parameterDefault(const std::string& entry)
 // when every member gives its bits.
 std::optional<uint32_t> assemblyBytes(const std::string& entry)
 {
-    const std::vector<std::string> f = Split_Delimited_List(withoutFinalSemicolon(entry));
+    const std::vector<std::string> f = splitDelimitedList(withoutFinalSemicolon(entry));
     if (f.size() < 3)
         return std::nullopt;
     if (!trim(f[2]).empty())
@@ -263,7 +263,7 @@ void EdsReader::resolveDataSizes(const EdsText& text)
         else if (size.empty() && isAssemblyRef(format))
             assemblies.push_back(format);
     };
-    for (const TConnData& c : List_Conn) {
+    for (const EdsConnection& c : connectionList) {
         wanted(c.SizeOT, c.FormatOT);
         wanted(c.SizeTO, c.FormatTO);
     }
@@ -294,7 +294,7 @@ void EdsReader::resolveDataSizes(const EdsText& text)
         }
         return connectionBytes(intText64(size));
     };
-    for (TConnData& c : List_Conn) {
+    for (EdsConnection& c : connectionList) {
         c.DataSizeOT = resolve(c.SizeOT, c.FormatOT);
         c.DataSizeTO = resolve(c.SizeTO, c.FormatTO);
     }
@@ -312,7 +312,7 @@ bool parameterPathBytes(std::string_view ref, const EdsReader::ParamLookup& para
     std::string text = trim(params(ref));
     if (!text.empty() && text.back() == ';')
         text.pop_back();
-    const std::vector<std::string> f = Split_Delimited_List(trim(text));
+    const std::vector<std::string> f = splitDelimitedList(trim(text));
     if (f.size() < 12)
         return false;
     const std::string sizeText = trim(f[5]);
@@ -342,7 +342,7 @@ int32_t EdsReader::GetDeviceValue(std::string_view line, std::string_view key)
     return intTextOr(trim(std::string_view(rest).substr(0, semicolon)), 0);
 }
 
-std::vector<std::string> EdsReader::Split_Connection_Fields(std::string_view text)
+std::vector<std::string> EdsReader::splitConnectionFields(std::string_view text)
 {
     std::vector<std::string> fields;
     std::string field;
@@ -389,7 +389,7 @@ uint32_t EdsReader::segmentValue(long& i, int width) const
            (uint32_t{pathByte(j + 3)} << 24);
 }
 
-void EdsReader::Get_Instance(long& i, bool setOT, bool setTO, TConnData& conn) const
+void EdsReader::readInstance(long& i, bool setOT, bool setTO, EdsConnection& conn) const
 {
     uint32_t value = 1;
     switch (pathByte(i)) {
@@ -412,7 +412,7 @@ void EdsReader::Get_Instance(long& i, bool setOT, bool setTO, TConnData& conn) c
         conn.InstanceTO = value;
 }
 
-uint32_t EdsReader::Get_ConnectionPoint(long& i) const
+uint32_t EdsReader::readConnectionPoint(long& i) const
 {
     switch (pathByte(i)) {
     case 0x2C:
@@ -442,7 +442,7 @@ bool isConnPointType(uint8_t b)
 
 } // namespace
 
-bool EdsReader::decodePath(long n, TConnData& conn) const
+bool EdsReader::decodePath(long n, EdsConnection& conn) const
 {
     long i = 0;
     switch (pathByte(0)) {
@@ -464,31 +464,31 @@ bool EdsReader::decodePath(long n, TConnData& conn) const
         } while (!((instances && isInstanceType(pathByte(i))) || (points && isConnPointType(pathByte(i)))) && i < n);
     };
 
-    Get_Instance(i, true, true, conn);
+    readInstance(i, true, true, conn);
     scan(false, true);
     if (!(i + 1 < n))
         return false;
-    conn.ConnPointOT = Get_ConnectionPoint(i);
+    conn.ConnPointOT = readConnectionPoint(i);
     scan(true, true);
     if (!(i + 1 < n))
         return false;
     if (isInstanceType(pathByte(i))) {
-        Get_Instance(i, false, true, conn);
+        readInstance(i, false, true, conn);
         scan(false, true);
         if (!(i + 1 < n))
             return false;
     }
-    conn.ConnPointTO = Get_ConnectionPoint(i);
+    conn.ConnPointTO = readConnectionPoint(i);
     return true;
 }
 
 void EdsReader::DecodeConnStr(std::string_view entry, const ParamLookup& paramLookup)
 {
     try {
-        const std::vector<std::string> f = Split_Connection_Fields(entry);
+        const std::vector<std::string> f = splitConnectionFields(entry);
         if (f.size() < 15)
             return;
-        TConnData conn;
+        EdsConnection conn;
         const int32_t params = intTextOr(trim(f[1]), -1);
         conn.DimHeaderOT = static_cast<uint8_t>((params >> 8) & 7);
         conn.DimHeaderTO = static_cast<uint8_t>((params >> 12) & 7);
@@ -539,8 +539,8 @@ void EdsReader::DecodeConnStr(std::string_view entry, const ParamLookup& paramLo
             return;
         if (!decodePath(n, conn))
             return;
-        conn.ConnIndex = static_cast<int32_t>(List_Conn.size()) + 1;
-        List_Conn.push_back(std::move(conn));
+        conn.ConnIndex = static_cast<int32_t>(connectionList.size()) + 1;
+        connectionList.push_back(std::move(conn));
     } catch (...) {
         // A broken entry is skipped like one that yields no connection.
     }

@@ -14,7 +14,7 @@ namespace qx
 {
 
 // One connection an adapter offers in its EDS file.
-struct TConnData
+struct EdsConnection
 {
     int32_t ConnIndex = 0;
     std::string ConnName;
@@ -66,17 +66,17 @@ public:
     uint8_t MinRev = 0;
     // ProdName of [Device], without its quotes; empty when the file has none.
     std::string ProdName;
-    std::vector<TConnData> List_Conn;
+    std::vector<EdsConnection> connectionList;
     // Bytes of the connection path being decoded, cleared before each path.
     std::array<uint8_t, kPathSize> Path{};
 
-    // The file as read by the last Read_EDS_Connections, kept so that the import decodes the
+    // The file as read by the last readEdsFile, kept so that the import decodes the
     // chosen connection's configuration from the same reading (null before any reading).
     std::shared_ptr<const EdsText> Text;
 
-    // Read_EDS_Connections: forgets the previous result and reads the file when it exists.
+    // readEdsFile: forgets the previous result and reads the file when it exists.
     // A missing file leaves everything empty; nothing is reported.
-    void Read_EDS_Connections(const std::filesystem::path& path);
+    void readEdsFile(const std::filesystem::path& path);
 
     // The same over a text already read, and over prepared lines (tests feed texts directly).
     void readConnections(const EdsText& text);
@@ -88,13 +88,13 @@ public:
 
     // Fields separated by "," or ";" outside double quotes; the quotes stay in the fields. A
     // last field is kept only when it is not empty.
-    static std::vector<std::string> Split_Connection_Fields(std::string_view text);
+    static std::vector<std::string> splitConnectionFields(std::string_view text);
 
     // The parameter entry text of a reference such as Param14 (empty when the file has none);
     // connection paths may hold "[Param14]" for the bytes of that parameter's default value.
     using ParamLookup = std::function<std::string(std::string_view ref)>;
 
-    // Appends a connection to List_Conn when the entry text yields one; nothing otherwise. A path
+    // Appends a connection to connectionList when the entry text yields one; nothing otherwise. A path
     // piece [ParamN] is replaced by the default value of parameter N, little-endian, as many
     // bytes as its data size (1 when empty); without params, or when the parameter cannot be
     // found or is wider than 4 bytes, the entry yields no connection.
@@ -105,16 +105,16 @@ public:
 
     // The instance at position i (the segment type): stores the value into InstanceOT and/or
     // InstanceTO of conn and leaves i on the last byte read.
-    void Get_Instance(long& i, bool setOT, bool setTO, TConnData& conn) const;
+    void readInstance(long& i, bool setOT, bool setTO, EdsConnection& conn) const;
     // The connection point at position i: the connection point value; i on the last byte read.
-    uint32_t Get_ConnectionPoint(long& i) const;
+    uint32_t readConnectionPoint(long& i) const;
 
 private:
     void clear();
     // DataSizeOT and DataSizeTO of every connection, with the parameters and assemblies they name
     // looked up in one pass each.
     void resolveDataSizes(const EdsText& text);
-    bool decodePath(long n, TConnData& conn) const;
+    bool decodePath(long n, EdsConnection& conn) const;
     // The value of an 8-, 16- or 32-bit segment at i, with the padding of the 16- and 32-bit forms.
     uint32_t segmentValue(long& i, int width) const;
 };

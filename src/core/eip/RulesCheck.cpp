@@ -12,7 +12,7 @@ namespace qx
 
 AreaSizes areaSizesFromFile(const std::filesystem::path& parGenPath)
 {
-    return areaSizes(loadParGen(parGenPath));
+    return areaSizes(readCommSettings(parGenPath));
 }
 
 namespace
@@ -69,7 +69,7 @@ template <class Fault> void checkRow(const ConnectionRule& rule, Fault&& fault)
         int64_t high;
         TextId entry;
     };
-    if (!Split_IP_Address(t[Attr_IP_Address]).valid && !fault(Attr_IP_Address + 1, TextId::ErrorRuleIpAddress))
+    if (!splitIpAddress(t[Attr_IP_Address]).valid && !fault(Attr_IP_Address + 1, TextId::ErrorRuleIpAddress))
         return;
     static constexpr RangeCheck ranges[] = {
         {Attr_Start_Input, 0, 65535, TextId::ErrorRuleStartInput},
@@ -91,7 +91,7 @@ template <class Fault> void checkRow(const ConnectionRule& rule, Fault&& fault)
         return;
     if (checked(t[Attr_EnableElectronicKey])) {
         const std::string key = trim(t[Attr_ElectronicKey]);
-        const int verdict = key.empty() ? 0 : CheckBytesElectronicKey(key);
+        const int verdict = key.empty() ? 0 : checkKeyBytes(key);
         const std::optional<TextId> entry = key.empty()    ? TextId::ErrorRuleKeyEmpty
                                             : verdict == 1 ? TextId::ErrorRuleKeyByteWrong
                                             : verdict == 2 ? std::optional(TextId::ErrorRuleKeyByteCount)
@@ -101,7 +101,7 @@ template <class Fault> void checkRow(const ConnectionRule& rule, Fault&& fault)
     }
     if (checked(t[Attr_EnableDataSegment])) {
         const std::string segment = trim(t[Attr_DataSegment]);
-        const int verdict = segment.empty() ? 0 : CheckBytesDataSegment(segment);
+        const int verdict = segment.empty() ? 0 : checkSegmentBytes(segment);
         const std::optional<TextId> entry = segment.empty() ? TextId::ErrorRuleSegmentEmpty
                                             : verdict == 1  ? TextId::ErrorRuleSegmentByteWrong
                                             : verdict == 2  ? std::optional(TextId::ErrorRuleSegmentTooLong)
@@ -127,7 +127,7 @@ template <class Visit> void forExaminedRules(const RulesTable& rules, Visit&& vi
 
 } // namespace
 
-int CheckBytesElectronicKey(std::string_view text)
+int checkKeyBytes(std::string_view text)
 {
     int count = 0;
     const int result = checkByteList(text, count);
@@ -136,7 +136,7 @@ int CheckBytesElectronicKey(std::string_view text)
     return result;
 }
 
-int CheckBytesDataSegment(std::string_view text)
+int checkSegmentBytes(std::string_view text)
 {
     int count = 0;
     const int result = checkByteList(text, count);
@@ -145,7 +145,7 @@ int CheckBytesDataSegment(std::string_view text)
     return result;
 }
 
-std::optional<RulesFailure> Controllo_dati(const RulesTable& rules, const AreaSizes& sizes)
+std::optional<RulesFailure> checkRulesTable(const RulesTable& rules, const AreaSizes& sizes)
 {
     std::optional<RulesFailure> failure;
     int64_t inputSum = 0;

@@ -20,12 +20,12 @@ class TextTable;
 // The sizes from the file at path; 244 each when there is no file. XmlError when not well-formed.
 AreaSizes areaSizesFromFile(const std::filesystem::path& parGenPath);
 
-// CheckBytesElectronicKey / CheckBytesDataSegment: -1 acceptable, 1 a byte is wrong, 2 the
+// checkKeyBytes / checkSegmentBytes: -1 acceptable, 1 a byte is wrong, 2 the
 // number of bytes is wrong (the key needs exactly 8, the segment at most 510).
-int CheckBytesElectronicKey(std::string_view text);
-int CheckBytesDataSegment(std::string_view text);
+int checkKeyBytes(std::string_view text);
+int checkSegmentBytes(std::string_view text);
 
-// The first failure of Controllo_dati: the entry of the check, the row (1..10) for a row check,
+// The first failure of checkRulesTable: the entry of the check, the row (1..10) for a row check,
 // and for the totals (ErrorTotalInputBytes, ErrorTotalOutputBytes) the size that was exceeded.
 struct RulesFailure
 {
@@ -35,9 +35,9 @@ struct RulesFailure
     bool operator==(const RulesFailure&) const = default;
 };
 
-// Controllo_dati: the enabled rows in order up to the first enabled one without an address, then
+// checkRulesTable: the enabled rows in order up to the first enabled one without an address, then
 // the totals. Nothing when everything passes.
-std::optional<RulesFailure> Controllo_dati(const RulesTable& rules, const AreaSizes& sizes);
+std::optional<RulesFailure> checkRulesTable(const RulesTable& rules, const AreaSizes& sizes);
 
 // The message box's text: "Error row " + row + the check's text, or the totals' text + the size.
 std::string rulesFailureMessage(const RulesFailure& failure, const TextTable& texts);

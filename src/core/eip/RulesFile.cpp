@@ -56,9 +56,9 @@ double realAttr(pugi::xml_node e, const char* name, char separator)
     return parseReal(normalizeDecimalSeparator(*t, separator), separator).value_or(0);
 }
 
-TTC_ParamObj readMember(pugi::xml_node e, char separator, const std::string& name, int row)
+ConfigMember readMember(pugi::xml_node e, char separator, const std::string& name, int row)
 {
-    TTC_ParamObj p;
+    ConfigMember p;
     p.BitSize = textAttr(e, "BitSize");
     p.ParamName = textAttr(e, "ParamName");
     p.Name = textAttr(e, "Name");
@@ -81,7 +81,7 @@ TTC_ParamObj readMember(pugi::xml_node e, char separator, const std::string& nam
             if (p.ListEnum.size() == kMaxEnumEntries)
                 refuseLimit(name, row,
                             "has an enumeration of more than " + std::to_string(kMaxEnumEntries) + " entries");
-            TTC_EnumObj en;
+            EnumEntry en;
             en.Value = intAttr(c, "Value");
             en.Description = textAttr(c, "Description");
             p.EnumString.push_back(en.Description);
@@ -91,9 +91,9 @@ TTC_ParamObj readMember(pugi::xml_node e, char separator, const std::string& nam
     return p;
 }
 
-TTargetConfig readConfig(pugi::xml_node e, char separator, const std::string& name, int row)
+ConfigDescription readConfig(pugi::xml_node e, char separator, const std::string& name, int row)
 {
-    TTargetConfig c;
+    ConfigDescription c;
     c.FileName = textAttr(e, "FileName");
     c.Size = textAttr(e, "Size");
     c.Format = textAttr(e, "Format");
@@ -139,7 +139,7 @@ void setAttr(pugi::xml_node e, const char* name, const std::string& value)
     e.append_attribute(name).set_value(value.c_str());
 }
 
-void writeConfig(pugi::xml_node row, const TTargetConfig& c, char separator)
+void writeConfig(pugi::xml_node row, const ConfigDescription& c, char separator)
 {
     pugi::xml_node tc = row.append_child("TargetCong");
     setAttr(tc, "FileName", c.FileName);
@@ -148,7 +148,7 @@ void writeConfig(pugi::xml_node row, const TTargetConfig& c, char separator)
     setAttr(tc, "AO_Name", c.AO_Name);
     setAttr(tc, "AO_SizeBit", c.AO_SizeBit);
     pugi::xml_node objs = tc.append_child("ParamObjects");
-    for (const TTC_ParamObj& p : c.ListParamObject) {
+    for (const ConfigMember& p : c.ListParamObject) {
         pugi::xml_node e = objs.append_child("ParamObject");
         setAttr(e, "BitSize", p.BitSize);
         setAttr(e, "ParamName", p.ParamName);
@@ -170,7 +170,7 @@ void writeConfig(pugi::xml_node row, const TTargetConfig& c, char separator)
         if (!p.Units.empty())
             setAttr(e, "Units", p.Units);
         pugi::xml_node list = e.append_child("EnumList");
-        for (const TTC_EnumObj& en : p.ListEnum) {
+        for (const EnumEntry& en : p.ListEnum) {
             pugi::xml_node x = list.append_child("Enum");
             setAttr(x, "Value", std::to_string(en.Value));
             setAttr(x, "Description", en.Description);
@@ -219,7 +219,7 @@ void parseRulesXml(const std::string& xmlText, RulesTable& rules, char decimalSe
     fillRulesTable(parseRulesRows(xmlText, decimalSeparator), rules);
 }
 
-void Read_Rules_File(const std::filesystem::path& path, RulesTable& rules, char decimalSeparator)
+void readRulesFile(const std::filesystem::path& path, RulesTable& rules, char decimalSeparator)
 {
     if (!presentFile(path))
         return;
@@ -249,7 +249,7 @@ std::string rulesXml(const RulesTable& rules, char decimalSeparator)
     return xmlToString(doc);
 }
 
-void Write_Rules_File(const std::filesystem::path& path, const RulesTable& rules, char decimalSeparator)
+void writeRulesFile(const std::filesystem::path& path, const RulesTable& rules, char decimalSeparator)
 {
     saveFileAtomic(path, rulesXml(rules, decimalSeparator));
 }

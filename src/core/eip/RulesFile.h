@@ -17,7 +17,7 @@ namespace qx
 struct RulesFileRow
 {
     std::array<std::optional<std::string>, RuleAttrCount> attrs;
-    std::optional<TTargetConfig> config;
+    std::optional<ConfigDescription> config;
     // EDS_Size_T_O and EDS_Size_O_T, when the row has them.
     std::optional<std::string> edsSizeTO;
     std::optional<std::string> edsSizeOT;
@@ -38,18 +38,18 @@ std::vector<RulesFileRow> parseRulesRows(const std::string& xmlText, char decima
 // attributes; rules the file does not mention keep what they hold.
 void fillRulesTable(const std::vector<RulesFileRow>& rows, RulesTable& rules);
 
-// Read_Rules_File: fills the table (in its initial state) from the rules file. Nothing happens
+// readRulesFile: fills the table (in its initial state) from the rules file. Nothing happens
 // when no file exists at path; a document that is not well-formed throws XmlError. Reals of the
 // configuration descriptions may hold "," or "." as decimal separator (the file may come from a
 // system with the other one): both read as the separator; decimalSeparator is this system's. A
 // child of the root beyond the tenth is ignored. A description past the limits above throws XmlError
 // naming the row.
-void Read_Rules_File(const std::filesystem::path& path, RulesTable& rules, char decimalSeparator);
+void readRulesFile(const std::filesystem::path& path, RulesTable& rules, char decimalSeparator);
 void parseRulesXml(const std::string& xmlText, RulesTable& rules, char decimalSeparator);
 
-// Write_Rules_File: the document for the table (rows up to the first blank address) and the
+// writeRulesFile: the document for the table (rows up to the first blank address) and the
 // atomic write of it; FileError on failure.
 std::string rulesXml(const RulesTable& rules, char decimalSeparator);
-void Write_Rules_File(const std::filesystem::path& path, const RulesTable& rules, char decimalSeparator);
+void writeRulesFile(const std::filesystem::path& path, const RulesTable& rules, char decimalSeparator);
 
 } // namespace qx

@@ -48,7 +48,7 @@ void ConfigImage::putIp(size_t offset, const std::array<uint8_t, 4>& ip)
     std::copy(ip.begin(), ip.end(), m_paramBlock.begin() + static_cast<ptrdiff_t>(offset));
 }
 
-void ConfigImage::Init_Param_Block()
+void ConfigImage::initParamBlock()
 {
     m_paramBlock.fill(0);
     putU32(0x000, 250000);
@@ -65,12 +65,12 @@ void ConfigImage::Init_Param_Block()
     putIp(kPbGateway, factory.gateway);
 }
 
-void ConfigImage::Clear_Conn_Records()
+void ConfigImage::clearConnRecords()
 {
     m_records.fill(ConnRecord{});
 }
 
-void ConfigImage::Load_ParGen_To_Image(const std::optional<CommSettings>& settings)
+void ConfigImage::loadCommSettings(const std::optional<CommSettings>& settings)
 {
     if (!settings)
         return;
@@ -114,7 +114,7 @@ void readRowNumbers(const RulesFileRow& row, ConnEntryFields& r)
     r.Connection_Point_O_T = static_cast<uint16_t>(intAttr(Attr_Connection_Point_O_T, 101));
 }
 
-void ConfigImage::Load_Rules_To_Image(const std::vector<RulesFileRow>& rows, uint32_t tableAddress)
+void ConfigImage::loadRules(const std::vector<RulesFileRow>& rows, uint32_t tableAddress)
 {
     uint32_t count = 0;
     uint32_t inputSum = 0;
@@ -140,7 +140,7 @@ void ConfigImage::Load_Rules_To_Image(const std::vector<RulesFileRow>& rows, uin
 
         // A missing address is "all stations"; an empty one reads as 0.0.0.0.
         const auto& ip = attr(Attr_IP_Address);
-        r.IP_Address = ip ? IP_Text_To_Bytes(*ip) : std::array<uint8_t, 4>{255, 255, 255, 255};
+        r.IP_Address = ip ? ipTextToBytes(*ip) : std::array<uint8_t, 4>{255, 255, 255, 255};
 
         readRowNumbers(row, r);
 
@@ -166,7 +166,7 @@ void ConfigImage::Load_Rules_To_Image(const std::vector<RulesFileRow>& rows, uin
             const auto& text = attr(list);
             if (!row.yes(enable) || !text || text->empty())
                 return emptyAddress;
-            const std::vector<uint8_t> data = Parse_Byte_List(*text);
+            const std::vector<uint8_t> data = parseByteList(*text);
             if (data.size() > maxBytes)
                 throw CompileError(tooLong, rowNumber);
             const uint32_t address = nextAddress;
@@ -196,14 +196,14 @@ void ConfigImage::appendBytes(size_t& position, const uint8_t* data, size_t coun
     position += count;
 }
 
-size_t ConfigImage::Pack_Param_Block(size_t position)
+size_t ConfigImage::packParamBlock(size_t position)
 {
     putU32(kPbChecksum, paramBlockChecksum(m_paramBlock.data()));
     appendBytes(position, m_paramBlock.data(), kParamBlockSize);
     return position;
 }
 
-size_t ConfigImage::Pack_Conn_Table(size_t position)
+size_t ConfigImage::packConnTable(size_t position)
 {
     const uint32_t count = connectionCount();
     for (uint32_t k = 0; k < static_cast<uint32_t>(kConnEntryCount); ++k) {
@@ -226,26 +226,26 @@ uint32_t ConfigImage::connectionCount() const
     return loadU32(&m_paramBlock[kPbConnCount]);
 }
 
-void ConfigImage::Compile_Bin(const Project& project)
+void ConfigImage::compile(const Project& project)
 {
     // Built aside and taken over only when complete, so that a refused project leaves the last
     // image as it was.
     ConfigImage fresh;
-    fresh.Init_Param_Block();
-    fresh.Clear_Conn_Records();
-    fresh.Load_ParGen_To_Image(project.commSettings);
+    fresh.initParamBlock();
+    fresh.clearConnRecords();
+    fresh.loadCommSettings(project.commSettings);
     fresh.putU32(kPbTableAddress, kTableAddress);
-    fresh.Load_Rules_To_Image(project.connectionRules, kTableAddress);
+    fresh.loadRules(project.connectionRules, kTableAddress);
     fresh.m_imageLength = 0;
-    fresh.m_imageLength = static_cast<uint32_t>(fresh.Pack_Param_Block(0));
-    fresh.m_imageLength = static_cast<uint32_t>(fresh.Pack_Conn_Table(fresh.m_imageLength));
+    fresh.m_imageLength = static_cast<uint32_t>(fresh.packParamBlock(0));
+    fresh.m_imageLength = static_cast<uint32_t>(fresh.packConnTable(fresh.m_imageLength));
     *this = std::move(fresh);
 }
 
 std::string compileImage(const Project& project)
 {
     ConfigImage image;
-    image.Compile_Bin(project);
+    image.compile(project);
     return image.bytes();
 }
 
@@ -254,7 +254,7 @@ std::string ConfigImage::bytes() const
     return std::string(m_imageBuffer.begin(), m_imageBuffer.begin() + m_imageLength);
 }
 
-std::vector<uint8_t> Parse_Byte_List(std::string_view text)
+std::vector<uint8_t> parseByteList(std::string_view text)
 {
     std::vector<uint8_t> out;
     forEachListPiece(text, [&](std::string_view piece) {
@@ -266,7 +266,7 @@ std::vector<uint8_t> Parse_Byte_List(std::string_view text)
     return out;
 }
 
-std::array<uint8_t, 4> IP_Text_To_Bytes(std::string_view text)
+std::array<uint8_t, 4> ipTextToBytes(std::string_view text)
 {
     return readIpv4(text, Ipv4Form::ImageBytes).bytes;
 }

@@ -118,7 +118,7 @@ public:
     // The image of the project, its parts kept for reading them one by one (compileImage gives
     // its bytes). Missing files give the defaults; CompileError for rules the image cannot hold.
     // On an error the last image stays as it was.
-    void Compile_Bin(const Project& project);
+    void compile(const Project& project);
 
     const std::array<uint8_t, kParamBlockSize>& paramBlock() const { return m_paramBlock; }
     const ConnRecord& record(int k) const { return m_records.at(static_cast<size_t>(k)); }
@@ -130,12 +130,12 @@ public:
 
 private:
     // The steps of a compile, in their order.
-    void Init_Param_Block();
-    void Clear_Conn_Records();
-    void Load_ParGen_To_Image(const std::optional<CommSettings>& settings);
-    void Load_Rules_To_Image(const std::vector<RulesFileRow>& rows, uint32_t tableAddress);
-    size_t Pack_Param_Block(size_t position);
-    size_t Pack_Conn_Table(size_t position);
+    void initParamBlock();
+    void clearConnRecords();
+    void loadCommSettings(const std::optional<CommSettings>& settings);
+    void loadRules(const std::vector<RulesFileRow>& rows, uint32_t tableAddress);
+    size_t packParamBlock(size_t position);
+    size_t packConnTable(size_t position);
 
     void putU32(size_t offset, uint32_t value);
     void putIp(size_t offset, const std::array<uint8_t, 4>& ip);
@@ -151,12 +151,12 @@ private:
 // way an image is made. CompileError for rules the image cannot hold.
 std::string compileImage(const Project& project);
 
-// Parse_Byte_List: the values 0..255 of a comma-separated list; other pieces are skipped.
-std::vector<uint8_t> Parse_Byte_List(std::string_view text);
+// parseByteList: the values 0..255 of a comma-separated list; other pieces are skipped.
+std::vector<uint8_t> parseByteList(std::string_view text);
 
-// IP_Text_To_Bytes: four bytes from a dotted text; a part that is not a number 0..255 gives 0
+// ipTextToBytes: four bytes from a dotted text; a part that is not a number 0..255 gives 0
 // (readIpv4 in its ImageBytes form).
-std::array<uint8_t, 4> IP_Text_To_Bytes(std::string_view text);
+std::array<uint8_t, 4> ipTextToBytes(std::string_view text);
 
 // A counted item: u16 length n + 2, the type, (n + 1) div 2, the n bytes.
 std::vector<uint8_t> segmentItem(uint8_t type, const std::vector<uint8_t>& data);

@@ -17,21 +17,21 @@ TickClock steadyTickClock()
 namespace
 {
 // PingReply: the outcome of the echo client's reply event.
-int PingReply(const EchoReply& reply)
+EchoReplyKind replyKind(const EchoReply& reply)
 {
-    return reply.replied ? 1 : 2;
+    return reply.replied ? EchoReplyKind::WithData : EchoReplyKind::WithoutData;
 }
 } // namespace
 
-SendPingResult Send_Ping(EchoClient& client, const std::string& target, const TickClock& clock,
-                         const std::function<void()>& pump, const std::atomic<bool>* cancel)
+SendPingResult sendPing(EchoClient& client, const std::string& target, const TickClock& clock,
+                        const std::function<void()>& pump, const std::atomic<bool>* cancel)
 {
     SendPingResult r;
     const std::int64_t start = clock();
     int successes = 0;
     for (;;) {
         // The echo client waits for the reply itself (up to its time-out) and reports it before
-        // it returns, so ping_res is always set when an attempt ends: nothing more to wait for.
+        // it returns, so lastReply is always set when an attempt ends: nothing more to wait for.
         EchoReply reply;
         try {
             ++r.attempts;
@@ -46,13 +46,13 @@ SendPingResult Send_Ping(EchoClient& client, const std::string& target, const Ti
             r.cancelled = true;
             return r;
         }
-        r.ping_res = PingReply(reply);
-        if (r.ping_res == 1)
+        r.lastReply = replyKind(reply);
+        if (r.lastReply == EchoReplyKind::WithData)
             ++successes;
         if (successes >= kSendPingSuccesses || clock() - start > kSendPingLimitMs)
             break;
     }
-    r.answered = r.ping_res == 1;
+    r.answered = r.lastReply == EchoReplyKind::WithData;
     return r;
 }
 

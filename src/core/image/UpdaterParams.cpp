@@ -79,7 +79,7 @@ std::string updaterParamsXml(const UpdaterParams& p)
     return xmlToString(doc);
 }
 
-std::filesystem::path Compile_XML_Parameter(const ProgramLayout& program, const UpdaterParams& params)
+std::filesystem::path writeUpdaterParams(const ProgramLayout& program, const UpdaterParams& params)
 {
     const std::filesystem::path path = program.updaterParamsFile();
     saveFileAtomic(path, updaterParamsXml(params));

@@ -23,9 +23,9 @@ struct UpdaterParams
 // The updater parameter document (Ethernet_Update.xml), built from scratch.
 std::string updaterParamsXml(const UpdaterParams& params);
 
-// Compile_XML_Parameter: writes the document to the program folder's Ethernet_Update.xml,
+// writeUpdaterParams: writes the document to the program folder's Ethernet_Update.xml,
 // replacing any earlier file (atomically; FileError on failure). Returns the file's path.
-std::filesystem::path Compile_XML_Parameter(const ProgramLayout& program, const UpdaterParams& params);
+std::filesystem::path writeUpdaterParams(const ProgramLayout& program, const UpdaterParams& params);
 
 inline constexpr const char* kFirmwareFile = "Sim40917.sim";
 

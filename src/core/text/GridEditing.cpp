@@ -41,7 +41,7 @@ PasteVerdict pasteVerdict(bool copied, const std::vector<std::string>& copiedRow
     return rowInUse(targetTexts, editors) ? PasteVerdict::RowInUse : PasteVerdict::Free;
 }
 
-EnterJump Grid_Enter_Jump(bool enableJumpFieldTables, int key, int row, int column, int visibleColumnCount,
+EnterJump enterJumpTarget(bool enableJumpFieldTables, int key, int row, int column, int visibleColumnCount,
                           int rowCount)
 {
     EnterJump jump;
@@ -61,7 +61,7 @@ EnterJump Grid_Enter_Jump(bool enableJumpFieldTables, int key, int row, int colu
     return jump;
 }
 
-bool Grid_DblClick_AutoSize(bool doubleClickAutoSize, int row)
+bool doubleClickAutoSizes(bool doubleClickAutoSize, int row)
 {
     return doubleClickAutoSize && row == 0;
 }

@@ -39,7 +39,7 @@ bool rowInUse(const std::vector<std::string>& texts, const std::vector<CellEdito
 PasteVerdict pasteVerdict(bool copied, const std::vector<std::string>& copiedRow,
                           const std::vector<std::string>& targetTexts, const std::vector<CellEditor>& editors);
 
-// Grid_Enter_Jump: where the cursor goes after a key. rowCount counts the title row; the data
+// enterJumpTarget: where the cursor goes after a key. rowCount counts the title row; the data
 // rows are 1 .. rowCount - 1. With the preference on, Enter is always swallowed; it moves only
 // from a data cell (row and column above 0).
 inline constexpr int kEnterKey = 13;
@@ -50,11 +50,11 @@ struct EnterJump
     int row = 0;
     int column = 0;
 };
-EnterJump Grid_Enter_Jump(bool enableJumpFieldTables, int key, int row, int column, int visibleColumnCount,
+EnterJump enterJumpTarget(bool enableJumpFieldTables, int key, int row, int column, int visibleColumnCount,
                           int rowCount);
 
-// Grid_DblClick_AutoSize: whether a double click on (row, column) fits the column to its widest
+// doubleClickAutoSizes: whether a double click on (row, column) fits the column to its widest
 // text - only on a title (row 0) and only with the preference on.
-bool Grid_DblClick_AutoSize(bool doubleClickAutoSize, int row);
+bool doubleClickAutoSizes(bool doubleClickAutoSize, int row);
 
 } // namespace qx

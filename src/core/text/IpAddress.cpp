@@ -91,7 +91,7 @@ Ipv4Text readIpv4(std::string_view text, Ipv4Form form)
     return r;
 }
 
-SplitIpResult Split_IP_Address(std::string_view text)
+SplitIpResult splitIpAddress(std::string_view text)
 {
     Ipv4Text read = readIpv4(text, Ipv4Form::Split);
     return {read.valid, std::move(read.parts)};

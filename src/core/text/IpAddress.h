@@ -14,13 +14,13 @@ namespace qx
 // that its resolver would read differently, and the image keeps the old compiler's byte rule for
 // files written by hand.
 enum class Ipv4Form {
-    // Split_IP_Address: the text and each part trimmed, four parts needed, each a decimal number
+    // splitIpAddress: the text and each part trimmed, four parts needed, each a decimal number
     // with an optional sign that lies in 0..255.
     Split,
     // Exactly four groups of one to three decimal digits, 0..255 each, nothing else: no blanks,
     // no signs, no host names, no octal or hexadecimal forms.
     Strict,
-    // IP_Text_To_Bytes: nothing trimmed; a missing dot gives an empty part and the rest is read
+    // ipTextToBytes: nothing trimmed; a missing dot gives an empty part and the rest is read
     // on; each part by the integer text rule, a part that is not a number 0..255 gives 0. Every
     // text gives four bytes (valid is always set).
     ImageBytes,
@@ -39,13 +39,13 @@ struct Ipv4Text
 // The one reader of dotted IPv4 texts, in the form the caller needs.
 Ipv4Text readIpv4(std::string_view text, Ipv4Form form);
 
-// Split_IP_Address: the four parts of a dotted IPv4 text, each trimmed and kept as written.
+// splitIpAddress: the four parts of a dotted IPv4 text, each trimmed and kept as written.
 // valid only when there are four parts, each a decimal number 0..255.
 struct SplitIpResult
 {
     bool valid = false;
     std::array<std::string, 4> parts;
 };
-SplitIpResult Split_IP_Address(std::string_view text);
+SplitIpResult splitIpAddress(std::string_view text);
 
 } // namespace qx

@@ -124,7 +124,7 @@ void TFOpenConf::listProjectsAndPreselect()
     const std::string path = pathToUtf8(m_project.paths.folder);
     if (!path.empty() && path.rfind(prefix, 0) == 0)
         active = path.substr(prefix.size());
-    int found = searchOpenConf(names, active);
+    int found = findProjectName(names, active);
     if (found < 0 && !names.empty())
         found = 0;
     if (found >= 0) {

@@ -309,7 +309,7 @@ void TFSoftOptions::startShowing()
 void TFSoftOptions::listLanguages()
 {
     // The built-in texts are always there to go back to, with or without a file of their own.
-    m_languages = withBuiltInLanguage(createLangList(m_folders.languageFolders()));
+    m_languages = withBuiltInLanguage(listLanguageFiles(m_folders.languageFolders()));
     m_page = 1;
     showLanguagePage();
 }

@@ -12,12 +12,12 @@ namespace qx::gui
 void editProjectCommSettings(TFParGen& dialog, const OpenProject& project, Prompt& prompt)
 {
     const ProjectPaths paths = project.paths;
-    std::optional<ParGenDoc> doc;
-    if (guarded(prompt, &dialog, [&] { doc = loadParGen(paths.parGenFile()); }))
+    std::optional<CommSettings> doc;
+    if (guarded(prompt, &dialog, [&] { doc = readCommSettings(paths.parGenFile()); }))
         dialog.setValues(parGenFields(doc));
     dialog.setCommit([paths, &prompt, &dialog](const ParGenValues& values) {
         return guarded(prompt, &dialog, [&] {
-            loadParGen(paths.parGenFile());
+            readCommSettings(paths.parGenFile());
             saveCommSettings(paths, values);
         });
     });

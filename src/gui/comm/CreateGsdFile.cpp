@@ -28,7 +28,7 @@ void createGsdFile(const Texts& texts, const OpenProject& project, Prompt& promp
     // A malformed settings file, or sizes no GSD file can describe, end the step before the
     // user is asked for a file name.
     if (!guarded(prompt, parent, [&] {
-            const auto doc = loadParGen(parGenFile);
+            const auto doc = readCommSettings(parGenFile);
             if (!doc)
                 throw FileError("\"" + pathToUtf8(parGenFile) + "\" no longer exists");
             sizes = gsdSizes(*doc);
@@ -43,7 +43,7 @@ void createGsdFile(const Texts& texts, const OpenProject& project, Prompt& promp
     const std::string path = gsdFileName(chosen.toStdString());
     if (fileExists(path) && !prompt.question(parent, texts.text(TextId::AskOverwriteFile)))
         return;
-    guarded(prompt, parent, [&] { Write_GSD_File(path, sizes.input, sizes.output); });
+    guarded(prompt, parent, [&] { writeGsdFile(path, sizes.input, sizes.output); });
 }
 
 } // namespace qx::gui

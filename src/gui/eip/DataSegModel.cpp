@@ -8,19 +8,19 @@
 namespace qx::gui
 {
 
-void DataSegModel::reset(qx::TTargetConfig* tc, char decimalSeparator)
+void DataSegModel::reset(qx::ConfigDescription* tc, char decimalSeparator)
 {
     beginResetModel();
     m_tc = tc;
     m_separator = decimalSeparator;
     m_values.clear();
     if (m_tc) {
-        for (const qx::TTC_ParamObj& m : m_tc->ListParamObject) {
+        for (const qx::ConfigMember& m : m_tc->ListParamObject) {
             // A real member shows its real value, also when the EDS gives it an enumeration.
             if (m.isReal())
                 m_values << QString::fromStdString(formatReal(m.ValueReal, m_separator));
             else if (m.Enum)
-                m_values << QString::fromStdString(m.GetEnumString());
+                m_values << QString::fromStdString(m.enumDescription());
             else
                 m_values << QString::number(m.Value);
         }
@@ -43,7 +43,7 @@ void DataSegModel::setCheckMessages(qx::DataSegMessages messages)
 
 QString DataSegModel::valueFault(int row) const
 {
-    const qx::TTC_ParamObj* m = member(row);
+    const qx::ConfigMember* m = member(row);
     if (!m || m->Empty)
         return {};
     const auto failure = qx::checkMemberValue(*m, row + 1, m_values.value(row).toStdString(), m_separator, m_messages);
@@ -58,7 +58,7 @@ std::vector<std::string> DataSegModel::valueTexts() const
     return texts;
 }
 
-const qx::TTC_ParamObj* DataSegModel::member(int row) const
+const qx::ConfigMember* DataSegModel::member(int row) const
 {
     if (!m_tc || row < 0 || row >= static_cast<int>(m_tc->ListParamObject.size()))
         return nullptr;
@@ -67,7 +67,7 @@ const qx::TTC_ParamObj* DataSegModel::member(int row) const
 
 bool DataSegModel::isEditable(int row, int column) const
 {
-    const qx::TTC_ParamObj* m = member(row);
+    const qx::ConfigMember* m = member(row);
     return m && column == kValueColumn && !m->Empty;
 }
 
@@ -75,7 +75,7 @@ bool DataSegModel::hasUnits() const
 {
     if (!m_tc)
         return false;
-    for (const qx::TTC_ParamObj& m : m_tc->ListParamObject)
+    for (const qx::ConfigMember& m : m_tc->ListParamObject)
         if (!m.Units.empty())
             return true;
     return false;
@@ -85,7 +85,7 @@ bool DataSegModel::hasGroups() const
 {
     if (!m_tc)
         return false;
-    for (const qx::TTC_ParamObj& m : m_tc->ListParamObject)
+    for (const qx::ConfigMember& m : m_tc->ListParamObject)
         if (!m.Group.empty())
             return true;
     return false;
@@ -105,7 +105,7 @@ int DataSegModel::columnCount(const QModelIndex& parent) const
 
 QString DataSegModel::cellText(int row, int column) const
 {
-    const qx::TTC_ParamObj* m = member(row);
+    const qx::ConfigMember* m = member(row);
     if (!m)
         return {};
     const bool real = m->isReal();
@@ -151,7 +151,7 @@ QVariant DataSegModel::data(const QModelIndex& index, int role) const
         if (index.column() == kValueColumn)
             if (const QString fault = valueFault(index.row()); !fault.isEmpty())
                 return fault;
-        if (const qx::TTC_ParamObj* m = member(index.row()); m && index.column() == kDataTypeColumn)
+        if (const qx::ConfigMember* m = member(index.row()); m && index.column() == kDataTypeColumn)
             return QStringLiteral("0x") +
                    QString::number(m->DataType, 16).toUpper().rightJustified(2, QLatin1Char('0')) +
                    QStringLiteral(" (") + QString::number(m->DataType) + QLatin1Char(')');
@@ -174,11 +174,11 @@ bool DataSegModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (role != Qt::EditRole || !index.isValid() || !isEditable(index.row(), index.column()))
         return false;
     const QString text = value.toString();
-    qx::TTC_ParamObj& m = m_tc->ListParamObject[static_cast<size_t>(index.row())];
+    qx::ConfigMember& m = m_tc->ListParamObject[static_cast<size_t>(index.row())];
     m_values[index.row()] = text;
     if (m.Enum) {
         // A picked entry sets the value at once; column 8 shows it.
-        m.Value = m.SetValueFromEnum(text.toStdString());
+        m.Value = m.valueOfEnumDescription(text.toStdString());
         emit dataChanged(index, this->index(index.row(), kEnumValueColumn));
     } else {
         emit dataChanged(index, index);

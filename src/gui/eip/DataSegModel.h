@@ -38,7 +38,7 @@ public:
 
     // Fills the grid from tc (which must outlive the model or the next reset). Reals are written
     // with decimalSeparator.
-    void reset(qx::TTargetConfig* tc, char decimalSeparator);
+    void reset(qx::ConfigDescription* tc, char decimalSeparator);
     void setTitles(const QStringList& titles);
     // The check's messages: a value that fails is tinted, with the message as its hint.
     void setCheckMessages(qx::DataSegMessages messages);
@@ -47,7 +47,7 @@ public:
 
     // The texts of the value column, one per member, for the check.
     std::vector<std::string> valueTexts() const;
-    const qx::TTC_ParamObj* member(int row) const;
+    const qx::ConfigMember* member(int row) const;
     bool isEditable(int row, int column) const;
     // True when a member comes from a nested assembly.
     bool hasGroups() const;
@@ -64,7 +64,7 @@ public:
 private:
     QString cellText(int row, int column) const;
 
-    qx::TTargetConfig* m_tc = nullptr;
+    qx::ConfigDescription* m_tc = nullptr;
     char m_separator = '.';
     QStringList m_values; // column 4 as typed or picked
     QStringList m_titles;

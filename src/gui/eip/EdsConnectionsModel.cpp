@@ -21,14 +21,14 @@ void EdsConnectionsModel::setTitles(const QStringList& titles)
 
 int EdsConnectionsModel::connectionCount() const
 {
-    return m_eds ? static_cast<int>(m_eds->List_Conn.size()) : 0;
+    return m_eds ? static_cast<int>(m_eds->connectionList.size()) : 0;
 }
 
 QString EdsConnectionsModel::cellText(int row, int column) const
 {
     if (row < 0 || row >= connectionCount())
         return {};
-    const TConnData& c = m_eds->List_Conn[static_cast<size_t>(row)];
+    const EdsConnection& c = m_eds->connectionList[static_cast<size_t>(row)];
     switch (column) {
     case 0:
         return QStringLiteral("Connection") + QString::number(row + 1);

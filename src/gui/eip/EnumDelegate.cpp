@@ -9,7 +9,7 @@ namespace qx::gui
 
 bool EnumDelegate::isEnumCell(const QModelIndex& index) const
 {
-    const qx::TTC_ParamObj* m = m_model->member(index.row());
+    const qx::ConfigMember* m = m_model->member(index.row());
     return m && m->Enum && index.column() == DataSegModel::kValueColumn;
 }
 

@@ -110,16 +110,16 @@ void TFEtherNetIP_Data_Seg::fitColumns()
     }
 }
 
-std::optional<qx::TTargetConfig> TFEtherNetIP_Data_Seg::run(const qx::TTargetConfig& description)
+std::optional<qx::ConfigDescription> TFEtherNetIP_Data_Seg::run(const qx::ConfigDescription& description)
 {
     // The description is a value type: the copy shares nothing with the rule's description.
     m_model->reset(nullptr, m_texts.decimalSeparator);
     m_description = description;
-    std::optional<qx::TTargetConfig> changed;
+    std::optional<qx::ConfigDescription> changed;
     if (exec() == QDialog::Accepted)
         changed = m_description;
     m_model->reset(nullptr, m_texts.decimalSeparator);
-    m_description = qx::TTargetConfig();
+    m_description = qx::ConfigDescription();
     return changed;
 }
 
@@ -162,7 +162,7 @@ void TFEtherNetIP_Data_Seg::startShowing()
 
 bool TFEtherNetIP_Data_Seg::valuesAreValid()
 {
-    const auto failure = qx::Check_Value(m_description, m_model->valueTexts(), m_texts.decimalSeparator,
+    const auto failure = qx::checkDataSegValues(m_description, m_model->valueTexts(), m_texts.decimalSeparator,
                                          qx::dataSegMessages(m_texts.Text_Table));
     if (failure) {
         m_prompt.error(this, QString::fromStdString(failure->message));

@@ -30,7 +30,7 @@ public:
     void retranslate() override;
 
     // Shows the members of description; the changed copy on OK, nothing when the user cancelled.
-    std::optional<qx::TTargetConfig> run(const qx::TTargetConfig& description);
+    std::optional<qx::ConfigDescription> run(const qx::ConfigDescription& description);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -48,7 +48,7 @@ private:
 
     const Texts& m_texts; // the texts and the number format
     Prompt& m_prompt;
-    qx::TTargetConfig m_description; // the working copy the window shows and changes
+    qx::ConfigDescription m_description; // the working copy the window shows and changes
     TitleBand* m_title;
     QTableView* m_grid;
     DataSegModel* m_model;

@@ -80,7 +80,7 @@ TFEtherNetIP_EDS::TFEtherNetIP_EDS(const Texts& texts, Prompt& prompt, QWidget* 
     m_close->setSingleShot(true);
     connect(m_close, &QTimer::timeout, this, &TFEtherNetIP_EDS::reportNoConnection);
 
-    m_read = [](qx::EdsReader& eds, const std::string& file) { eds.Read_EDS_Connections(file); };
+    m_read = [](qx::EdsReader& eds, const std::string& file) { eds.readEdsFile(file); };
     // The busy indication stands in the middle of the grid while a slow reading runs.
     m_busy = new QWidget(m_grid->viewport());
     m_busy->setObjectName(QStringLiteral("P_Busy"));
@@ -208,7 +208,7 @@ void TFEtherNetIP_EDS::showConnections()
     m_model->reset(&m_eds);
     fitColumns();
     m_grid->clearSelection();
-    if (m_eds.List_Conn.empty()) {
+    if (m_eds.connectionList.empty()) {
         // The message comes once the window is on the screen, then the window closes.
         m_close->start();
         return;
@@ -234,13 +234,13 @@ std::optional<TFEtherNetIP_EDS::Choice> TFEtherNetIP_EDS::run(const std::string&
 
 int TFEtherNetIP_EDS::selectedConnection() const
 {
-    if (m_eds.List_Conn.empty())
+    if (m_eds.connectionList.empty())
         return -1;
     const QModelIndexList rows = m_grid->selectionModel()->selectedRows();
     if (rows.isEmpty())
         return -1;
     const int row = rows.front().row();
-    return row < static_cast<int>(m_eds.List_Conn.size()) ? row : -1;
+    return row < static_cast<int>(m_eds.connectionList.size()) ? row : -1;
 }
 
 } // namespace qx::gui

@@ -36,7 +36,7 @@ public:
     void retranslate() override;
 
     // What the user chose on OK: the reading of the file and the connection of the selected row
-    // (index into List_Conn, -1 when none was selected).
+    // (index into connectionList, -1 when none was selected).
     struct Choice
     {
         qx::EdsReader eds;
@@ -68,7 +68,7 @@ private:
     void startReading();
     // The connections read, the first one chosen.
     void showConnections();
-    // The connection of the selected row (index into List_Conn), -1 when none is selected.
+    // The connection of the selected row (index into connectionList), -1 when none is selected.
     int selectedConnection() const;
     // Takes the reading over once it is done: the grid, the message of a file that cannot be read.
     void finishReading();

@@ -100,7 +100,7 @@ QIcon testIcon()
 // Imports the connection into rule. A description that cannot be completed is reported in the
 // user's language, other errors as they come; the rule keeps what was written before.
 void importReported(Prompt& prompt, QWidget* parent, const Texts& texts, ConnectionRule& rule, const EdsReader& eds,
-                    const TConnData& conn, const std::string& edsFile)
+                    const EdsConnection& conn, const std::string& edsFile)
 {
     guarded(prompt, parent, [&] {
         try {
@@ -350,7 +350,7 @@ void TFEtherNetIP_Master_Access::updateTotals()
 
 bool TFEtherNetIP_Master_Access::rulesAreValid()
 {
-    if (const auto failure = qx::Controllo_dati(m_rules, m_sizes)) {
+    if (const auto failure = qx::checkRulesTable(m_rules, m_sizes)) {
         m_prompt.error(this, qs(rulesFailureMessage(*failure, m_texts.Text_Table)));
         return false;
     }
@@ -454,7 +454,7 @@ void TFEtherNetIP_Master_Access::importEds()
         return;
     const EdsReader& eds = choice->eds;
     importReported(m_prompt, this, m_texts, m_rules[static_cast<size_t>(freeRow)], eds,
-                   eds.List_Conn[static_cast<size_t>(connection)], edsFile);
+                   eds.connectionList[static_cast<size_t>(connection)], edsFile);
     m_model->refreshRow(freeRow + 1);
 }
 
@@ -465,12 +465,12 @@ void TFEtherNetIP_Master_Access::openDataSegmentEditor(int row)
     ConnectionRule& rule = m_rules[static_cast<size_t>(row - 1)];
     if (!rule.config)
         return;
-    TTargetConfig& description = *rule.config;
+    ConfigDescription& description = *rule.config;
     TFEtherNetIP_Data_Seg editor(m_texts, m_prompt, this);
     keepArrangement(editor, m_session);
-    if (const std::optional<TTargetConfig> changed = editor.run(description)) {
+    if (const std::optional<ConfigDescription> changed = editor.run(description)) {
         // The editor changes values only: the members and their limits stay the rule's own.
-        std::vector<TTC_ParamObj>& members = description.ListParamObject;
+        std::vector<ConfigMember>& members = description.ListParamObject;
         const size_t count = std::min(members.size(), changed->ListParamObject.size());
         for (size_t i = 0; i < count; ++i) {
             if (members[i].isReal())
@@ -485,7 +485,7 @@ void TFEtherNetIP_Master_Access::openDataSegmentEditor(int row)
 
 void TFEtherNetIP_Master_Access::cellDoubleClicked(int row, int column)
 {
-    if (Grid_DblClick_AutoSize(m_preferences.Double_Click_Auto_Size, row))
+    if (doubleClickAutoSizes(m_preferences.Double_Click_Auto_Size, row))
         m_grid->resizeColumnToContents(column);
     if (row > 0 && column == Attr_DataSegment + 1 && m_rules[static_cast<size_t>(row - 1)].config)
         openDataSegmentEditor(row);
@@ -502,7 +502,7 @@ bool TFEtherNetIP_Master_Access::enterJump(int key)
         if (!m_grid->isColumnHidden(c))
             ++visibleColumns;
     const EnterJump jump =
-        Grid_Enter_Jump(m_preferences.Enable_Jump_Field_Tables, key, row, column, visibleColumns, kRuleCount + 1);
+        enterJumpTarget(m_preferences.Enable_Jump_Field_Tables, key, row, column, visibleColumns, kRuleCount + 1);
     if (jump.moves)
         m_grid->setCurrentIndex(m_model->index(jump.row - 1, jump.column));
     return jump.swallowed;
@@ -603,7 +603,7 @@ void TFEtherNetIP_Master_Access::useDevice(const qx::cip::ScannedDevice& device)
     if (!choice || choice->connection < 0)
         return;
     const EdsReader& eds = choice->eds;
-    importReported(m_prompt, this, m_texts, rule, eds, eds.List_Conn[static_cast<size_t>(choice->connection)], edsFile);
+    importReported(m_prompt, this, m_texts, rule, eds, eds.connectionList[static_cast<size_t>(choice->connection)], edsFile);
     m_model->refreshRow(freeRow + 1);
 }
 

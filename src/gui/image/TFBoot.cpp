@@ -246,7 +246,7 @@ void TFBoot::prepareShowing()
     retranslate();
     m_title->setCode(qs(Product::SW_Code));
 
-    const SplitIpResult split = Split_IP_Address(m_session.Last_IP_Address);
+    const SplitIpResult split = splitIpAddress(m_session.Last_IP_Address);
     if (!m_session.Last_IP_Address.empty() && split.valid)
         for (int i = 0; i < 4; ++i)
             m_ip[i]->setText(qs(split.parts[static_cast<std::size_t>(i)]));
@@ -320,7 +320,7 @@ TFBoot::EchoOutcome TFBoot::runEchoTest()
     options.cancel = std::make_shared<std::atomic<bool>>(false);
     const std::function<SendPingResult()> echoTest = [echo = m_echo, clock = m_clock, cancel = options.cancel,
                                                       target = typedAddress().toStdString()] {
-        return qx::Send_Ping(*echo, target, clock, {}, cancel.get());
+        return qx::sendPing(*echo, target, clock, {}, cancel.get());
     };
     // Nothing comes back when the wait was ended first (Cancel, the program ending).
     const std::optional<SendPingResult> r = runBlocking(this, echoTest, options);
@@ -334,8 +334,7 @@ TFBoot::EchoOutcome TFBoot::runEchoTest()
         return EchoOutcome::Answered;
     // The latest attempt ended without the data coming back (a silent device among them); an
     // address that could not be sent to ends the test before any attempt did.
-    constexpr int kReplyWithoutData = 2;
-    return r->ping_res == kReplyWithoutData ? EchoOutcome::DeviceNotFound : EchoOutcome::AddressUnusable;
+    return r->lastReply == EchoReplyKind::WithoutData ? EchoOutcome::DeviceNotFound : EchoOutcome::AddressUnusable;
 }
 
 void TFBoot::updateDevice()
@@ -366,7 +365,7 @@ void TFBoot::updateDevice()
     params.Read_Back = m_session.Last_Read_Back;
     params.Master_Folder = m_folders.program.masterFolder();
     params.Project_Path = m_folders.projectFolder;
-    if (!guarded(m_prompt, this, [&] { Compile_XML_Parameter(m_folders.program, params); }))
+    if (!guarded(m_prompt, this, [&] { writeUpdaterParams(m_folders.program, params); }))
         return;
     // A missing updater, or one the system cannot start, is said so; the parameter file stays for
     // a run by hand.
