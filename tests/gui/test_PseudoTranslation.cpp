@@ -364,8 +364,8 @@ private slots:
         verifyNothingCut(QStringLiteral("TFEtherNEtIP_EDS-Sizes"), cut);
 
         test::editedRules(*editor)[3].texts[qx::Attr_IP_Address] = "10.0.0.4";
-        qx::importConnection(test::editedRules(*editor)[1], choice->eds, choice->eds.connectionList[0], eds.toStdString(),
-                             '.');
+        qx::importConnection(test::editedRules(*editor)[1], choice->eds, choice->eds.connectionList[0],
+                             eds.toStdString(), '.');
         QVERIFY(test::editedRules(*editor)[1].config);
         TFEtherNetIP_Data_Seg segment(s.texts, m_prompt, editor);
         test::whenModalShown([&](QWidget* w) {

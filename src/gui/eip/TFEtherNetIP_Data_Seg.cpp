@@ -163,7 +163,7 @@ void TFEtherNetIP_Data_Seg::startShowing()
 bool TFEtherNetIP_Data_Seg::valuesAreValid()
 {
     const auto failure = qx::checkDataSegValues(m_description, m_model->valueTexts(), m_texts.decimalSeparator,
-                                         qx::dataSegMessages(m_texts.Text_Table));
+                                                qx::dataSegMessages(m_texts.Text_Table));
     if (failure) {
         m_prompt.error(this, QString::fromStdString(failure->message));
         return false;

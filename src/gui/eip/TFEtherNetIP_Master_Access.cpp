@@ -603,7 +603,8 @@ void TFEtherNetIP_Master_Access::useDevice(const qx::cip::ScannedDevice& device)
     if (!choice || choice->connection < 0)
         return;
     const EdsReader& eds = choice->eds;
-    importReported(m_prompt, this, m_texts, rule, eds, eds.connectionList[static_cast<size_t>(choice->connection)], edsFile);
+    importReported(m_prompt, this, m_texts, rule, eds, eds.connectionList[static_cast<size_t>(choice->connection)],
+                   edsFile);
     m_model->refreshRow(freeRow + 1);
 }
 
