@@ -309,7 +309,7 @@ private slots:
         w.setVersionQuery([] { return qx::VersionAnswer::Newer; });
         auto* link = child<QLabel>(&w, "LL_Update");
         // The version-check timer runs out now, as it does once its interval is over.
-        w.updateTimer()->start(0);
+        w.findChild<QTimer*>(QStringLiteral("Timer_Update"))->start(0);
         QTRY_VERIFY(!link->isHidden());
         QVERIFY(link->text().contains(QStringLiteral(">New Version Available. Click Here for more Details<")));
 

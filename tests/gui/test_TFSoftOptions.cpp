@@ -97,6 +97,15 @@ void showTab(QWidget* w, int index)
     QCOMPARE(child<QTabWidget>(w, "PC_Options")->currentIndex(), index);
 }
 
+// The main window's version-check timer, found as any control is, by its name.
+QTimer* versionTimer(const QWidget& main)
+{
+    auto* timer = main.findChild<QTimer*>(QStringLiteral("Timer_Update"));
+    if (!timer)
+        qFatal("no Timer_Update");
+    return timer;
+}
+
 // Lets the main window's version-check timer run out now, as it does once its interval is over.
 void runOutNow(QTimer* timer)
 {
@@ -425,7 +434,7 @@ private slots:
         addLanguage(folder, QStringLiteral("Italiano.lng"), "STR0 = Inizio\n");
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        QVERIFY(!w.updateTimer()->isActive());
+        QVERIFY(!versionTimer(w)->isActive());
 
         prompt.answers.enqueue(true);
         runOptions(
@@ -443,8 +452,8 @@ private slots:
         QCOMPARE(s.preferences.Current_Language, std::string("Italiano"));
         QVERIFY(s.preferences.Enable_Internet && s.preferences.Enable_Update &&
                 s.preferences.Enable_Jump_Field_Tables && s.preferences.Double_Click_Auto_Size);
-        QVERIFY(w.updateTimer()->isActive());
-        QCOMPARE(w.updateTimer()->interval(), 60000);
+        QVERIFY(versionTimer(w)->isActive());
+        QCOMPARE(versionTimer(w)->interval(), 60000);
         QCOMPARE(test::readAll(folder.file(QStringLiteral("Atelier.xml"))),
                  QByteArray("<Conf_Settings><lastproj><projectname/></lastproj><lastipadd><ipaddress>192.168.2.205"
                             "</ipaddress></lastipadd><lastlang><language>Italiano</language></lastlang><lastinternet>"
@@ -557,7 +566,7 @@ private slots:
         // Enable_Update is stored as checked although its box was disabled; the timer stays off.
         QVERIFY(!w.state().preferences.Enable_Internet);
         QVERIFY(w.state().preferences.Enable_Update);
-        QVERIFY(!w.updateTimer()->isActive());
+        QVERIFY(!versionTimer(w)->isActive());
         QVERIFY(test::readAll(folder.file(QStringLiteral("Atelier.xml"))).contains("<enable_update>1</enable_update>"));
     }
 
@@ -682,8 +691,8 @@ private slots:
         writeSettings(folder, internet, update);
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        QCOMPARE(w.updateTimer()->isActive(), internet && update);
-        QCOMPARE(w.updateTimer()->interval(), 60000);
+        QCOMPARE(versionTimer(w)->isActive(), internet && update);
+        QCOMPARE(versionTimer(w)->interval(), 60000);
         QVERIFY(!child<QLabel>(&w, "LL_Update")->isVisible());
     }
 
@@ -697,7 +706,7 @@ private slots:
         std::atomic<bool> answer{true};
         w.setVersionQuery([&] { return answer ? qx::VersionAnswer::Newer : qx::VersionAnswer::NoNewer; });
         w.show();
-        auto* timer = w.updateTimer();
+        auto* timer = versionTimer(w);
         auto* link = child<QLabel>(&w, "LL_Update");
         QVERIFY(!timer->isActive());
 
@@ -712,7 +721,7 @@ private slots:
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 60000);
 
-        runOutNow(w.updateTimer());
+        runOutNow(versionTimer(w));
         QTRY_VERIFY(link->isVisible());
         QVERIFY(link->text().contains(QStringLiteral("New Version Available. Click Here for more Details")));
         QVERIFY(link->text().contains(kDownloadPage));
@@ -723,7 +732,7 @@ private slots:
         QCOMPARE(opened, QList<QUrl>{QUrl(kDownloadPage)});
 
         answer = false;
-        runOutNow(w.updateTimer());
+        runOutNow(versionTimer(w));
         QTRY_VERIFY(!link->isVisible());
         QTRY_VERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 7200000);
@@ -755,14 +764,14 @@ private slots:
                 QThread::msleep(5);
             return qx::VersionAnswer::NoNewer;
         });
-        runOutNow(w.updateTimer());
+        runOutNow(versionTimer(w));
         // The timer has run out and the check waits for its answer.
-        QTRY_VERIFY(!w.updateTimer()->isActive());
+        QTRY_VERIFY(!versionTimer(w)->isActive());
         runOptions(
             w, [&](QWidget* modal) { setBox(modal, "CB_En_Con", false); }, true);
         release = true;
-        QTRY_COMPARE(w.updateTimer()->interval(), 7200000);
-        QVERIFY(!w.updateTimer()->isActive());
+        QTRY_COMPARE(versionTimer(w)->interval(), 7200000);
+        QVERIFY(!versionTimer(w)->isActive());
     }
 };
 

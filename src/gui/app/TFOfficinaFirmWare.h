@@ -58,20 +58,16 @@ public:
     // manual check; tests replace it so that nothing leaves the machine.
     void setVersionQuery(std::function<qx::VersionAnswer()> query) { m_versionQuery = std::move(query); }
 
-    // The periodic version check (first after 60000 ms, then every 7200000 ms).
-    QTimer* updateTimer() const { return m_versionTimer; }
-
-public slots:
-    // What the periodic check does when its time has come: the query runs off this thread, the
-    // link shows when a newer version is out, and the timer starts again when the answer is in.
-    void checkForNewVersion();
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
+    // What the periodic check (Timer_Update: first after 60000 ms, then every 7200000 ms) does
+    // when its time has come: the query runs off this thread, the link shows when a newer version
+    // is out, and the timer starts again when the answer is in.
+    void checkForNewVersion();
     void stepNewProject();
     void stepOpenProject();
     void showOptions();
