@@ -324,13 +324,9 @@ private slots:
         f.show();
         f.boot->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.boot));
-        QStringList reached;
-        for (QWidget* w = QApplication::focusWidget(); w && !reached.contains(w->objectName());
-             w = QApplication::focusWidget()) {
-            reached << w->objectName();
-            QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
-            QTest::keyClick(w, Qt::Key_Tab);
-        }
+        QStringList nameless;
+        const QStringList reached = test::tabChain(nameless);
+        QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QLatin1Char(' '))));
         QCOMPARE(reached, L("E_IP1", "E_IP2", "E_IP3", "E_IP4", "CB_Update_Options", "CB_Update_Option_Read_Back",
                             "Btn_Cancel", "Btn_Update"));
         QCOMPARE(f.get<QWidget>("CB_Update_Options")->accessibleName(), QStringLiteral("Select Update Options"));

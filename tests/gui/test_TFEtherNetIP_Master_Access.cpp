@@ -368,16 +368,9 @@ private slots:
         QVERIFY(test::writeAll(folder.file(QStringLiteral("PROJECTS/Plant/") + file), content));
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
-        bool opened = false;
-        test::whenModalShown(
-            [&](QWidget* dialog) {
-                opened = true;
-                dialog->close();
-            },
-            300);
-        QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("Btn_EtherNetIP_Access")), Qt::LeftButton);
-        QTest::qWait(350);
-        QVERIFY(!opened);
+        QVERIFY(!test::opensModal([&] {
+            QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("Btn_EtherNetIP_Access")), Qt::LeftButton);
+        }));
         QCOMPARE(prompt.errors().size(), 1);
         QVERIFY(prompt.errors()[0].contains(file));
     }

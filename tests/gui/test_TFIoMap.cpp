@@ -26,6 +26,8 @@
 
 using namespace qx;
 using namespace qx::gui;
+using qx::gui::test::areaBar;
+using qx::gui::test::byteWords;
 using qx::gui::test::RecordingPrompt;
 using qx::gui::test::TestProgramFolder;
 
@@ -33,18 +35,6 @@ namespace
 {
 
 // The map's bar of an area, found by its name.
-IoAreaBar* areaBar(const TFIoMap* map, IoDirection direction)
-{
-    return map->findChild<IoAreaBar*>(direction == IoDirection::ToMaster ? QStringLiteral("Bar_ToMaster")
-                                                                         : QStringLiteral("Bar_FromMaster"));
-}
-
-// The words the map shows below the bars for a byte chosen in a bar, as the arrow keys choose it.
-QString byteWords(const TFIoMap* map, IoDirection direction, int64_t byte)
-{
-    areaBar(map, direction)->setCurrentByte(byte);
-    return map->findChild<QLabel*>(QStringLiteral("L_ByteInfo"))->text();
-}
 
 // The rules editor over a copy of the fixture project with three connections: the third runs
 // 4 bytes past the 40 bytes that the master sends to the adapters.

@@ -26,6 +26,8 @@ using namespace qx;
 using namespace qx::gui;
 using qx::cip::sim::AdapterSimulator;
 using qx::cip::sim::SimConfig;
+using qx::gui::test::areaBar;
+using qx::gui::test::byteWords;
 using qx::gui::test::RecordingPrompt;
 using qx::gui::test::TestProgramFolder;
 using Health = LiveIo::Health;
@@ -34,18 +36,6 @@ namespace
 {
 
 // The map's bar of an area, found by its name.
-IoAreaBar* areaBar(const TFIoMap* map, IoDirection direction)
-{
-    return map->findChild<IoAreaBar*>(direction == IoDirection::ToMaster ? QStringLiteral("Bar_ToMaster")
-                                                                         : QStringLiteral("Bar_FromMaster"));
-}
-
-// The words the map shows below the bars for a byte chosen in a bar, as the arrow keys choose it.
-QString byteWords(const TFIoMap* map, IoDirection direction, int64_t byte)
-{
-    areaBar(map, direction)->setCurrentByte(byte);
-    return map->findChild<QLabel*>(QStringLiteral("L_ByteInfo"))->text();
-}
 
 SimConfig simAt(const char* address)
 {

@@ -177,16 +177,7 @@ private slots:
             TFOfficinaFirmWare w(folder.path(), prompt);
             QVERIFY(w.state().project.projectOpen());
             QVERIFY(QDir(folder.file(QStringLiteral("PROJECTS/Plant"))).removeRecursively());
-            bool opened = false;
-            test::whenModalShown(
-                [&](QWidget* dialog) {
-                    opened = true;
-                    dialog->close();
-                },
-                300);
-            click(w, step);
-            QTest::qWait(350);
-            QVERIFY2(!opened, step);
+            QVERIFY2(!test::opensModal([&] { click(w, step); }), step);
             QCOMPARE(prompt.messages.size(), 1);
             QCOMPARE(prompt.messages[0].kind, RecordingPrompt::Kind::Error);
             QCOMPARE(prompt.messages[0].text,

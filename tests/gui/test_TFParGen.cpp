@@ -797,13 +797,9 @@ private slots:
         dlg.show();
         dlg.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
-        QStringList reached;
-        for (QWidget* w = QApplication::focusWidget(); w && !reached.contains(w->objectName());
-             w = QApplication::focusWidget()) {
-            reached << w->objectName();
-            QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
-            QTest::keyClick(w, Qt::Key_Tab);
-        }
+        QStringList nameless;
+        const QStringList reached = test::tabChain(nameless);
+        QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QLatin1Char(' '))));
         QStringList chain = {QStringLiteral("E_PROFIBUS_IDDevice"), QStringLiteral("E_PROFIBUS_NByte_In"),
                              QStringLiteral("E_PROFIBUS_NByte_Out")};
         for (int i = 0; i < 12; ++i) {

@@ -39,7 +39,6 @@ constexpr int kSlotRows = 3;
 constexpr int kNameWidth = 160;
 constexpr int kTextButtonWidth = 110;
 constexpr int kCheckButtonWidth = 204;
-constexpr int kBandButtonWidth = 110;
 
 // A flag picture as the language tab shows it: the colour of its bottom-left pixel is
 // transparent, and a picture larger than its slot is scaled down to fit.
@@ -202,16 +201,9 @@ TFSoftOptions::TFSoftOptions(Texts& texts, const Preferences& preferences, const
 
     // OK and Cancel on the right of the band at the bottom.
     auto* band = new ButtonBand(this);
-    m_ok = new FlatButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"), band);
-    m_cancel = new FlatButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), band);
-    auto* buttons = new QHBoxLayout(band);
-    buttons->setContentsMargins(16, 6, 16, 6);
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-    for (FlatButton* b : {m_ok, m_cancel}) {
-        b->setMinimumWidth(kBandButtonWidth);
-        buttons->addWidget(b);
-    }
+    band->addStretch();
+    m_ok = band->addButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"));
+    m_cancel = band->addButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"));
     connect(m_ok, &QToolButton::clicked, this, &TFSoftOptions::acceptChoices);
     connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
 

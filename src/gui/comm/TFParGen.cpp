@@ -38,8 +38,6 @@ namespace
 // their fields start alike.
 constexpr int kLabelColumnWidth = 170;
 constexpr int kOctetMinimumWidth = 40;
-constexpr int kButtonWidth = 110;
-constexpr int kButtonHeight = 28;
 
 // Text entries of the octet edits' hints, IP1..GAT4.
 constexpr TextId kOctetHints[12] = {
@@ -193,17 +191,9 @@ void TFParGen::createControls()
 
     // OK and Cancel at the right of the button band.
     m_buttons = new ButtonBand(this);
-    m_ok = new FlatButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"), m_buttons);
-    m_cancel = new FlatButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"), m_buttons);
-    auto* buttonRow = new QHBoxLayout(m_buttons);
-    buttonRow->setContentsMargins(16, 6, 15, 6);
-    buttonRow->setSpacing(8);
-    buttonRow->addStretch(1);
-    for (FlatButton* b : {m_ok, m_cancel}) {
-        b->setLeastSize(QSize(kButtonWidth, kButtonHeight));
-        b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-        buttonRow->addWidget(b);
-    }
+    m_buttons->addStretch();
+    m_ok = m_buttons->addButton(QStringLiteral("Btn_OK"), QStringLiteral("ok"));
+    m_cancel = m_buttons->addButton(QStringLiteral("Btn_Cancel"), QStringLiteral("cancel"));
     connect(m_ok, &QToolButton::clicked, this, &TFParGen::acceptIfValid);
     connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
 

@@ -5,11 +5,14 @@
 #include "gui/common/ProgramState.h"
 #include "gui/common/WindowArrangement.h"
 #include "gui/eip/ConnectionTestPanel.h"
+#include "gui/eip/IoAreaBar.h"
 #include "gui/eip/RulesTableModel.h"
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
+#include "gui/eip/TFIoMap.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -98,6 +101,18 @@ bool tick(TFEtherNetIP_Master_Access& editor, int row, int column, bool ticked)
     if (isTicked() != ticked)
         QTest::keyClick(grid, Qt::Key_Space);
     return isTicked() == ticked;
+}
+
+IoAreaBar* areaBar(const TFIoMap* map, IoDirection direction)
+{
+    return map->findChild<IoAreaBar*>(direction == IoDirection::ToMaster ? QStringLiteral("Bar_ToMaster")
+                                                                         : QStringLiteral("Bar_FromMaster"));
+}
+
+QString byteWords(const TFIoMap* map, IoDirection direction, int64_t byte)
+{
+    areaBar(map, direction)->setCurrentByte(byte);
+    return map->findChild<QLabel*>(QStringLiteral("L_ByteInfo"))->text();
 }
 
 } // namespace qx::gui::test

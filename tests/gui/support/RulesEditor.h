@@ -1,6 +1,7 @@
 #pragma once
 
 #include "eip/ConnectionRule.h"
+#include "image/IoMap.h"
 
 #include <QTableView>
 #include <QWidget>
@@ -14,6 +15,8 @@ class TFEtherNetIP_Master_Access;
 class RulesTableModel;
 
 class ConnectionTestPanel;
+class IoAreaBar;
+class TFIoMap;
 struct ProgramState;
 } // namespace qx::gui
 
@@ -41,5 +44,10 @@ bool typeInto(TFEtherNetIP_Master_Access& editor, int row, int column, const QSt
 // Ticks or clears a check-box cell of the editor's grid (row 1..10) as the user does: the cell
 // made current and Space pressed when it is not as wanted. True when it is as wanted then.
 bool tick(TFEtherNetIP_Master_Access& editor, int row, int column, bool ticked);
+
+// The I/O map's bar of one direction (Bar_ToMaster, Bar_FromMaster).
+IoAreaBar* areaBar(const TFIoMap* map, IoDirection direction);
+// The words the map shows below the bars for a byte chosen in a bar, as the arrow keys choose it.
+QString byteWords(const TFIoMap* map, IoDirection direction, int64_t byte);
 
 } // namespace qx::gui::test

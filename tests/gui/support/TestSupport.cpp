@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPixmap>
+#include <QTest>
 
 #include <cmath>
 #include <memory>
@@ -46,6 +47,33 @@ void whenModalShown(const std::function<void(QWidget*)>& action, int timeoutMs)
             QTimer::singleShot(10, *poll);
     };
     QTimer::singleShot(0, *poll);
+}
+
+bool opensModal(const std::function<void()>& act, int waitMs)
+{
+    bool opened = false;
+    whenModalShown(
+        [&](QWidget* dialog) {
+            opened = true;
+            dialog->close();
+        },
+        waitMs);
+    act();
+    QTest::qWait(waitMs + 50);
+    return opened;
+}
+
+QStringList tabChain(QStringList& nameless)
+{
+    QStringList reached;
+    for (QWidget* w = QApplication::focusWidget(); w && !reached.contains(w->objectName());
+         w = QApplication::focusWidget()) {
+        reached << w->objectName();
+        if (w->accessibleName().isEmpty())
+            nameless << w->objectName();
+        QTest::keyClick(w, Qt::Key_Tab);
+    }
+    return reached;
 }
 
 void screenshot(QWidget* widget, const QString& name)

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -50,6 +51,13 @@ bool addProject(const TestProgramFolder& folder, const ProjectFixture& project =
 
 // Runs `action` once the next modal window is on screen (QTimer::singleShot polling for it).
 void whenModalShown(const std::function<void(QWidget*)>& action, int timeoutMs = 5000);
+
+// Whether `act` opens a modal dialog within waitMs (one that opens is closed at once).
+bool opensModal(const std::function<void()>& act, int waitMs = 300);
+
+// The objectNames of the controls Tab reaches from the one with the focus, in order, once round
+// the window; `nameless` gets those without an accessible name.
+QStringList tabChain(QStringList& nameless);
 
 // A language file in which every entry of the built-in table is `longer` times as long (40 %
 // longer: 1.4), padded with letters a translation might bring, for windows that must show a
