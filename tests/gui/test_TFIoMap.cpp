@@ -34,8 +34,6 @@ using qx::gui::test::TestProgramFolder;
 namespace
 {
 
-// The map's bar of an area, found by its name.
-
 // The rules editor over a copy of the fixture project with three connections: the third runs
 // 4 bytes past the 40 bytes that the master sends to the adapters.
 struct Fixture

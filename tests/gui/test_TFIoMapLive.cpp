@@ -29,20 +29,12 @@ using qx::cip::sim::SimConfig;
 using qx::gui::test::areaBar;
 using qx::gui::test::byteWords;
 using qx::gui::test::RecordingPrompt;
+using qx::gui::test::simAt;
 using qx::gui::test::TestProgramFolder;
 using Health = LiveIo::Health;
 
 namespace
 {
-
-// The map's bar of an area, found by its name.
-
-SimConfig simAt(const char* address)
-{
-    SimConfig c;
-    c.address = address;
-    return c;
-}
 
 // The rules editor over a project whose rows name simulators, and its I/O map.
 struct Fixture

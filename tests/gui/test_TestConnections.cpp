@@ -30,17 +30,11 @@ using qx::cip::Verdict;
 using qx::cip::sim::AdapterSimulator;
 using qx::cip::sim::SimConfig;
 using qx::gui::test::RecordingPrompt;
+using qx::gui::test::simAt;
 using qx::gui::test::TestProgramFolder;
 
 namespace
 {
-
-SimConfig simAt(const char* address)
-{
-    SimConfig c;
-    c.address = address;
-    return c;
-}
 
 struct Fixture
 {

@@ -3,6 +3,8 @@
 // What the window tests of the live network share: project files whose rows reach an adapter
 // simulator on the loopback, and waiting for a dialog by its name.
 
+#include "AdapterSimulator.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -14,6 +16,14 @@ class QWidget;
 
 namespace qx::gui::test
 {
+
+// A test adapter's settings at address, the rest as the simulator makes them.
+inline qx::cip::sim::SimConfig simAt(const char* address)
+{
+    qx::cip::sim::SimConfig c;
+    c.address = address;
+    return c;
+}
 
 // The attributes of a rules file row that the simulator's defaults accept (16 bytes in, 8 out,
 // RPI 10 ms, the electronic key of its identity), with the given ones changed.
