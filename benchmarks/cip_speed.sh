@@ -36,18 +36,7 @@ start_sim() { # start_sim ADDRESS
   exit 1
 }
 
-# best MICROSECONDS of COMMAND...: the fastest of $runs runs; the command must succeed
-best() {
-  local b=0 t0 t1 d i
-  for ((i = 0; i < runs; i++)); do
-    t0=$EPOCHREALTIME
-    "$@" >/dev/null
-    t1=$EPOCHREALTIME
-    d=$(( (${t1/./} - ${t0/./}) ))
-    if [ "$b" -eq 0 ] || [ "$d" -lt "$b" ]; then b=$d; fi
-  done
-  echo "$b"
-}
+source benchmarks/best.sh
 ms() { awk -v us="$1" 'BEGIN { printf "%.0f", us / 1000 }'; }
 
 project() { # project DIR ADDRESS...: one row per address, each the adapter's own connection

@@ -7,6 +7,8 @@
 #include "eip/EdsReader.h"
 #include "eip/EdsText.h"
 
+#include "HostileEds.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -14,18 +16,7 @@
 namespace
 {
 
-std::string hostileEds(size_t equals)
-{
-    std::string eds = "[Assembly]\nAssem1 = \"Config\",,200,,,";
-    std::string params = "[Params]\n" + std::string(equals, '=') + "\n";
-    for (int k = 1; k <= 200; ++k) {
-        const std::string name = "Param" + std::string(static_cast<size_t>(k), '7');
-        eds += ",8," + name;
-        params += name + " = 0,,,0x0000,0xC6,1,\"N" + std::to_string(k) + "\",\"\",\"\",0,255," + std::to_string(k) +
-                  ",,,,,,,,,0;\n";
-    }
-    return eds + ";\n" + params;
-}
+using qx::test::hostileEds;
 
 void BM_ReadOnce(benchmark::State& state)
 {

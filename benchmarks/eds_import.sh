@@ -81,18 +81,7 @@ generate() {
   function out(s) { print s; size += length(s) + 2 }' > "$2"
 }
 
-# best MICROSECONDS of COMMAND...: the fastest of $runs runs, output discarded
-best() {
-  local b=0 t0 t1 d i
-  for ((i = 0; i < runs; i++)); do
-    t0=$EPOCHREALTIME
-    "$@" >/dev/null
-    t1=$EPOCHREALTIME
-    d=$(( (${t1/./} - ${t0/./}) ))
-    if [ "$b" -eq 0 ] || [ "$d" -lt "$b" ]; then b=$d; fi
-  done
-  echo "$b"
-}
+source benchmarks/best.sh
 
 ms() { awk -v us="$1" 'BEGIN { printf "%.1f", us / 1000 }'; }
 

@@ -51,11 +51,7 @@ struct Fixture
         editor = test::openRulesEditor(state, prompt);
         editor->show();
     }
-    TFIoMap* openMap()
-    {
-        QTest::mouseClick(editor->findChild<QToolButton*>(QStringLiteral("Btn_IoMap")), Qt::LeftButton);
-        return editor->findChild<TFIoMap*>();
-    }
+    TFIoMap* openMap() { return test::openIoMap(*editor); }
     QByteArray readRules() const { return test::readAll(folder.file(QStringLiteral("EtherNetIP_Master_Rules.xml"))); }
     QStringList findings(TFIoMap* map) const
     {

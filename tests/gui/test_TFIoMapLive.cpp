@@ -45,20 +45,10 @@ struct Fixture
     std::unique_ptr<TFEtherNetIP_Master_Access> editor;
 
     Fixture(const QList<test::RowAttributes>& rows, uint16_t port)
+        : editor(test::showLiveRulesEditor(state, prompt, folder.path(), rows, port, std::chrono::milliseconds(3000)))
     {
-        state.texts.Text_Table.defaultTexts();
-        test::writeProject(folder.path(), rows);
-        state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.path().toStdString())};
-        editor = test::openRulesEditor(state, prompt);
-        editor->network().port = port;
-        editor->network().verifyTimeout = std::chrono::milliseconds(3000);
-        editor->show();
     }
-    TFIoMap* openMap()
-    {
-        QTest::mouseClick(editor->findChild<QToolButton*>(QStringLiteral("Btn_IoMap")), Qt::LeftButton);
-        return editor->findChild<TFIoMap*>();
-    }
+    TFIoMap* openMap() { return test::openIoMap(*editor); }
     static QToolButton* live(TFIoMap* map) { return map->findChild<QToolButton*>(QStringLiteral("Btn_Live")); }
     static QString status(TFIoMap* map) { return map->findChild<QLabel*>(QStringLiteral("L_LiveStatus"))->text(); }
 };

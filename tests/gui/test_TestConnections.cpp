@@ -45,14 +45,8 @@ struct Fixture
 
     Fixture(const QList<test::RowAttributes>& rows, uint16_t port,
             std::chrono::milliseconds timeout = std::chrono::milliseconds(3000))
+        : editor(test::showLiveRulesEditor(state, prompt, folder.path(), rows, port, timeout))
     {
-        state.texts.Text_Table.defaultTexts();
-        test::writeProject(folder.path(), rows);
-        state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.path().toStdString())};
-        editor = test::openRulesEditor(state, prompt);
-        editor->network().port = port;
-        editor->network().verifyTimeout = timeout;
-        editor->show();
     }
     QToolButton* button(const char* name) const { return editor->findChild<QToolButton*>(QLatin1String(name)); }
     ConnectionTestPanel* panel() const { return test::testPanel(*editor); }

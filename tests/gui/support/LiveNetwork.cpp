@@ -1,8 +1,12 @@
 #include "LiveNetwork.h"
 
+#include "RulesEditor.h"
 #include "TestSupport.h"
 
+#include "common/Path.h"
 #include "eip/ConnectionRule.h"
+#include "gui/common/ProgramState.h"
+#include "gui/eip/TFEtherNetIP_Master_Access.h"
 
 #include <QApplication>
 #include <QDir>
@@ -75,6 +79,20 @@ void whenDialogShown(const QString& objectName, const std::function<void(QWidget
             QTimer::singleShot(10, *poll);
     };
     QTimer::singleShot(0, *poll);
+}
+
+std::unique_ptr<TFEtherNetIP_Master_Access> showLiveRulesEditor(ProgramState& state, Prompt& prompt,
+                                                                const QString& folder, const QList<RowAttributes>& rows,
+                                                                uint16_t port, std::chrono::milliseconds timeout)
+{
+    state.texts.Text_Table.defaultTexts();
+    writeProject(folder, rows);
+    state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.toStdString())};
+    auto editor = openRulesEditor(state, prompt);
+    editor->network().port = port;
+    editor->network().verifyTimeout = timeout;
+    editor->show();
+    return editor;
 }
 
 } // namespace qx::gui::test

@@ -10,9 +10,19 @@
 #include <QMap>
 #include <QString>
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 class QWidget;
+
+namespace qx::gui
+{
+class Prompt;
+class TFEtherNetIP_Master_Access;
+struct ProgramState;
+} // namespace qx::gui
 
 namespace qx::gui::test
 {
@@ -33,6 +43,12 @@ RowAttributes simulatorRow(const QString& address, const RowAttributes& changes 
 QByteArray rulesFile(const QList<RowAttributes>& rows);
 // Writes ParGen.xml (100 bytes to the master, 40 from it) and the rules file into folder.
 bool writeProject(const QString& folder, const QList<RowAttributes>& rows);
+
+// The rules editor, shown, over a project in folder whose rows are `rows` (the built-in texts in
+// state), its live tests reaching the adapters on `port` and waiting `timeout` for each.
+std::unique_ptr<TFEtherNetIP_Master_Access> showLiveRulesEditor(ProgramState& state, Prompt& prompt,
+                                                                const QString& folder, const QList<RowAttributes>& rows,
+                                                                uint16_t port, std::chrono::milliseconds timeout);
 
 // Runs `action` once a modal dialog called objectName is on screen.
 void whenDialogShown(const QString& objectName, const std::function<void(QWidget*)>& action, int timeoutMs = 20000);

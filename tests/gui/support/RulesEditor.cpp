@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 #include <filesystem>
 
@@ -101,6 +102,12 @@ bool tick(TFEtherNetIP_Master_Access& editor, int row, int column, bool ticked)
     if (isTicked() != ticked)
         QTest::keyClick(grid, Qt::Key_Space);
     return isTicked() == ticked;
+}
+
+TFIoMap* openIoMap(TFEtherNetIP_Master_Access& editor)
+{
+    QTest::mouseClick(editor.findChild<QToolButton*>(QStringLiteral("Btn_IoMap")), Qt::LeftButton);
+    return editor.findChild<TFIoMap*>();
 }
 
 IoAreaBar* areaBar(const TFIoMap* map, IoDirection direction)

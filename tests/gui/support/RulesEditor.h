@@ -45,6 +45,9 @@ bool typeInto(TFEtherNetIP_Master_Access& editor, int row, int column, const QSt
 // made current and Space pressed when it is not as wanted. True when it is as wanted then.
 bool tick(TFEtherNetIP_Master_Access& editor, int row, int column, bool ticked);
 
+// Opens the editor's I/O map with its button, as the user does; the map the editor holds then.
+TFIoMap* openIoMap(TFEtherNetIP_Master_Access& editor);
+
 // The I/O map's bar of one direction (Bar_ToMaster, Bar_FromMaster).
 IoAreaBar* areaBar(const TFIoMap* map, IoDirection direction);
 // The words the map shows below the bars for a byte chosen in a bar, as the arrow keys choose it.
