@@ -50,7 +50,7 @@ int runCompile(const CompileOptions& o, Context& ctx)
             // The image alone goes to standard output, for a pipe.
             ctx.out << image << std::flush;
             if (!ctx.out)
-                throw FileError("Cannot write the image to standard output");
+                throw FileError(TextId::ErrorCannotWriteStdout, {});
         } else {
             if (o.output.empty())
                 saveImage(paths, image);

@@ -6,6 +6,7 @@
 #include "comm/GsdWriter.h"
 #include "common/AtomicSave.h"
 #include "common/Errors.h"
+#include "common/Limits.h"
 #include "common/Path.h"
 #include "common/TextDecode.h"
 #include "image/ConfigImage.h"
@@ -109,7 +110,7 @@ QString gsdFilesText(const Project& project, const TextTable& texts)
         std::string content;
         try {
             // A GSD file is a few KB; anything far larger is no GSD file of this converter.
-            content = readFileBytes(utf8Path(folder.filePath(name).toStdString()), 1 << 20);
+            content = readFileBytes(utf8Path(folder.filePath(name).toStdString()), kMaxGsdFileBytes);
         } catch (const std::exception&) {
             content.clear(); // a file that cannot be read is no match
         }

@@ -75,6 +75,7 @@ TEST(EdsCommand, EnumerationsAndReals)
     qx::test::TempDir dir;
     const std::string eds = dir.file("dev.eds");
     qx::test::writeFile(eds,
+                        "[Device]\n"
                         "[Connection Manager]\n"
                         "Connection1 = 0x1,0x44640405,,,,,,,,,6,Assem5,\"Owner\",\"\",\"20 04 24 05 2C 96 2C 64\";\n"
                         "[Assembly]\n"

@@ -562,7 +562,7 @@ TEST(EdsReader, ManyLinesInBoundedMemory)
     test::TempDir dir;
     const std::string path = dir.file("newlines.eds");
     const size_t size = 16u << 20;
-    test::writeFile(path, "[Connection Manager]\n" + std::string(size, '\n'));
+    test::writeFile(path, "[Device]\n[Connection Manager]\n" + std::string(size, '\n'));
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

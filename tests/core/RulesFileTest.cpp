@@ -2,6 +2,7 @@
 
 #include "common/AtomicSave.h"
 #include "common/Errors.h"
+#include "text/TextId.h"
 
 #include "TestUtil.h"
 
@@ -409,7 +410,8 @@ TEST(RulesFile, RowsBeyondTheTableCostLittleAndAreBounded)
         parseRulesRows(many(kMaxRulesRows + 1), '.');
         ADD_FAILURE() << "a row past the limit was read";
     } catch (const XmlError& e) {
-        EXPECT_EQ(std::string(e.what()), "The rules: row " + std::to_string(kMaxRulesRows + 1) + " is past the " +
-                                             std::to_string(kMaxRulesRows) + " rows a rules file may hold");
+        EXPECT_EQ(e.entry(), TextId::ErrorRulesTooManyRows);
+        EXPECT_EQ(e.arguments().at(1), std::to_string(kMaxRulesRows + 1));
+        EXPECT_EQ(e.arguments().at(2), std::to_string(kMaxRulesRows));
     }
 }

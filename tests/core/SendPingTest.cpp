@@ -1,4 +1,5 @@
 #include "image/SendPing.h"
+#include "text/TextId.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ public:
         if (!script.empty())
             script.pop_front();
         if (o == Outcome::Error)
-            throw EchoError("not an address");
+            throw EchoError(TextId::ErrorNotIpv4Address, {"not an address"});
         const int waited = o == Outcome::Reply ? 3 : o == Outcome::LateReply ? timeoutMs - 10 : timeoutMs;
         for (int t = 0; t < waited; t += 10) {
             if (cancel && cancel->load())

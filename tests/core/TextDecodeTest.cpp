@@ -68,7 +68,7 @@ TEST(RegularFileReader, NoReaderWaitsForAFileThatIsHeld)
         {"bytes", "abc", [](const std::string& p) { readFileBytes(p); }},
         {"ParGen.xml", "<Par_Gen/>", [](const std::string& p) { readCommSettings(p); }},
         {"Atelier.xml", "<Conf_Settings/>", [](const std::string& p) { readSettingsFile(p); }},
-        {"adapter.eds", "[File]\n", [](const std::string& p) { EdsReader().readEdsFile(p); }},
+        {"adapter.eds", "[File]\n[Device]\n", [](const std::string& p) { EdsReader().readEdsFile(p); }},
     };
     for (const auto& r : readers) {
         SCOPED_TRACE(r.name);

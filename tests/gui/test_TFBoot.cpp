@@ -61,7 +61,7 @@ public:
         if (m_during)
             onUiThread(m_during);
         if (m_outcome == Outcome::Error)
-            throw qx::EchoError("no address");
+            throw qx::EchoError(qx::TextId::ErrorNotIpv4Address, {"no address"});
         if (m_outcome == Outcome::Reply)
             return {true, std::string(data)};
         m_now += timeoutMs;

@@ -34,7 +34,7 @@ Project openProject(const fs::path& folder, char decimalSeparator)
 {
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
-        throw FileError("no project folder \"" + pathToUtf8(folder) + "\"");
+        throw FileError(TextId::ErrorNoProjectFolder, {pathToUtf8(folder)});
     Project p;
     p.paths.folder = folder;
     p.commSettings = readCommSettings(pathToUtf8(p.paths.parGenFile()));
@@ -43,8 +43,7 @@ Project openProject(const fs::path& folder, char decimalSeparator)
     return p;
 }
 
-ProjectGoneError::ProjectGoneError(const fs::path& folder)
-    : FileError(defaultEnglishText(TextId::ErrorProjectGone) + "\"" + pathToUtf8(folder) + "\"")
+ProjectGoneError::ProjectGoneError(const fs::path& folder) : FileError(TextId::ErrorProjectGoneAt, {pathToUtf8(folder)})
 {
 }
 

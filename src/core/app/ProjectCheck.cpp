@@ -2,6 +2,7 @@
 
 #include "comm/ParGenCheck.h"
 #include "common/Path.h"
+#include "common/Strings.h"
 #include "eip/RulesCheck.h"
 #include "image/ConfigImage.h"
 #include "text/TextTable.h"
@@ -47,7 +48,7 @@ std::string projectRefusalMessage(const ProjectRefusal& refusal, const TextTable
 
 std::string projectGoneMessage(const ProjectPaths& paths, const TextTable& texts)
 {
-    return texts.text(TextId::ErrorProjectGone) + "\"" + pathToUtf8(paths.folder) + "\"";
+    return fillPlaces(texts.text(TextId::ErrorProjectGoneAt), {pathToUtf8(paths.folder)});
 }
 
 } // namespace qx

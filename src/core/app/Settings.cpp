@@ -2,9 +2,11 @@
 
 #include "common/AtomicSave.h"
 #include "common/Errors.h"
+#include "common/Limits.h"
 #include "common/Path.h"
 #include "common/TextDecode.h"
 #include "common/Xml.h"
+#include "text/TextId.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -64,7 +66,7 @@ Settings readSettingsFile(const std::filesystem::path& path)
     if (!presentFile(path))
         return Settings{};
     pugi::xml_document doc;
-    loadXmlFile(doc, path);
+    loadXmlFile(doc, path, kMaxSettingsFileBytes);
     return fromDocument(doc);
 }
 
@@ -110,12 +112,10 @@ std::filesystem::path keepSettingsAside(const std::filesystem::path& path)
         kept += n == 0 ? std::string(".bad") : ".bad." + std::to_string(n);
         if (renameNoReplace(path, kept))
             return kept;
-        if (errno != EEXIST)
-            throw FileError("Cannot keep \"" + pathToUtf8(path) + "\" aside as \"" + pathToUtf8(kept) +
-                            "\": " + std::strerror(errno));
+        if (const int err = errno; err != EEXIST)
+            throw FileError(TextId::ErrorCannotKeepAsideAs, {pathToUtf8(path), pathToUtf8(kept)}, err);
     }
-    throw FileError("Cannot keep \"" + pathToUtf8(path) + "\" aside: " + std::to_string(kMaxKept) +
-                    " earlier copies are there");
+    throw FileError(TextId::ErrorCannotKeepAsideFull, {pathToUtf8(path), std::to_string(kMaxKept)});
 }
 
 void writeSettingsFile(const std::filesystem::path& path, const Settings& settings)

@@ -4,6 +4,8 @@
 #include "cip/Ipv4.h"
 #include "cip/Requests.h"
 #include "cip/Wait.h"
+#include "common/Errors.h"
+#include "eip/EdsFolder.h"
 #include "eip/EdsReader.h"
 
 #include <asio.hpp>
@@ -41,33 +43,20 @@ struct EdsEntry
     std::filesystem::path path;
 };
 
-// A folder with more files than this is read no further: the scan must not stall on it.
-constexpr size_t kMaxEdsFiles = 10000;
-
+// Every EDS file of the folder, read once per scan. A folder or an EDS file that cannot be read
+// ends the scan with its name and the system's reason; a file of that name that holds no EDS text
+// names no device.
 std::vector<EdsEntry> readEdsFolder(const std::filesystem::path& folder)
 {
     std::vector<EdsEntry> entries;
     if (folder.empty())
         return entries;
-    std::error_code ec;
-    std::vector<std::filesystem::path> files;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string ext = it->path().extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-        std::error_code fec;
-        if (ext == ".eds" && it->is_regular_file(fec))
-            files.push_back(it->path());
-        if (files.size() >= kMaxEdsFiles)
-            break;
-    }
-    std::sort(files.begin(), files.end());
-    for (const auto& f : files) {
+    for (const auto& f : listEdsFiles(folder)) {
         try {
             EdsReader r;
             r.readEdsFile(f);
             entries.push_back({r.VendCode, r.ProdType, r.ProdCode, r.MajRev, r.MinRev, f});
-        } catch (const std::exception&) {
-            // A file that cannot be read names no device.
+        } catch (const WrongKindError&) {
         }
     }
     return entries;

@@ -1,6 +1,7 @@
 #include "comm/ParGen.h"
 
 #include "common/AtomicSave.h"
+#include "common/Limits.h"
 #include "common/Path.h"
 #include "common/Xml.h"
 
@@ -38,7 +39,7 @@ std::optional<CommSettings> readCommSettings(const std::filesystem::path& path)
     if (!presentFile(path))
         return std::nullopt;
     pugi::xml_document doc;
-    loadXmlFile(doc, path);
+    loadXmlFile(doc, path, kMaxSettingsFileBytes);
     return readSettings(doc);
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "common/Path.h"
+#include "text/TextId.h"
 
 #include <cerrno>
 #include <csignal>
@@ -22,11 +23,6 @@ namespace qx
 namespace
 {
 thread_local std::function<void()> t_saveFault;
-
-std::string systemMessage(int err)
-{
-    return std::strerror(err);
-}
 } // namespace
 
 ScopedSaveFault::ScopedSaveFault(std::function<void()> fault)
@@ -119,18 +115,17 @@ std::filesystem::path saveDestination(const std::filesystem::path& target, const
             if (err == ENOENT && links == 0)
                 return at; // a new file
             if (err == ENOENT)
-                throw FileError("Cannot write file \"" + shown + "\": it is a symbolic link to \"" + pathToUtf8(at) +
-                                "\", which does not exist");
-            throw FileError("Cannot write file \"" + shown + "\": " + systemMessage(err));
+                throw FileError(TextId::ErrorWriteLinkToNothing, {shown, pathToUtf8(at)});
+            throw FileError(TextId::ErrorCannotWriteFile, {shown}, err);
         }
         if (!S_ISLNK(st.st_mode))
             return at;
         if (links == kMaxLinks)
-            throw FileError("Cannot write file \"" + shown + "\": its symbolic links form a loop");
+            throw FileError(TextId::ErrorWriteLinkLoop, {shown});
         std::error_code ec;
         const fs::path next = fs::read_symlink(at, ec);
         if (ec)
-            throw FileError("Cannot write file \"" + shown + "\": " + ec.message());
+            throw FileError(TextId::ErrorCannotWriteFile, {shown}, ec.value());
         at = next.is_absolute() ? next : at.parent_path() / next;
     }
 }
@@ -171,11 +166,13 @@ void saveFileAtomic(const std::filesystem::path& given, std::string_view bytes)
     };
     const bool exists = ::stat(target.c_str(), &targetStat) == 0;
     if (exists && !S_ISREG(targetStat.st_mode))
-        throw FileError("Cannot write file \"" + path + "\": it exists and is not a regular file");
+        throw FileError(TextId::ErrorWriteNotRegular, {path});
 
     // A write-protected file stays protected, as it would when written in place.
-    if (exists && ::access(target.c_str(), W_OK) != 0)
-        throw FileError("Cannot write file \"" + path + "\": " + systemMessage(errno));
+    if (exists && ::access(target.c_str(), W_OK) != 0) {
+        const int err = errno;
+        throw FileError(TextId::ErrorCannotWriteFile, {path}, err);
+    }
 
     const std::string prefix = tmpPrefix(target.filename().string(), maxNameLength(folder));
     removeLeftovers(folder, prefix);
@@ -200,13 +197,15 @@ void saveFileAtomic(const std::filesystem::path& given, std::string_view bytes)
             errno = EEXIST;
         }
     }
-    if (fd < 0)
-        throw FileError("Cannot create file \"" + path + "\": " + systemMessage(errno));
+    if (fd < 0) {
+        const int err = errno;
+        throw FileError(TextId::ErrorCannotCreateFile, {path}, err);
+    }
 
-    auto fail = [&](const std::string& what, int err) {
+    auto fail = [&](int err) {
         ::unlink(tmp.c_str());
         ::close(fd);
-        throw FileError(what + " \"" + path + "\": " + systemMessage(err));
+        throw FileError(TextId::ErrorCannotWriteFile, {path}, err);
     };
 
     const char* p = bytes.data();
@@ -216,20 +215,20 @@ void saveFileAtomic(const std::filesystem::path& given, std::string_view bytes)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            fail("Cannot write file", errno);
+            fail(errno);
         }
         p += n;
         left -= static_cast<size_t>(n);
     }
     if (::fsync(fd) != 0)
-        fail("Cannot write file", errno);
+        fail(errno);
     if (t_saveFault) {
         try {
             t_saveFault();
         } catch (const std::exception& e) {
             ::unlink(tmp.c_str());
             ::close(fd);
-            throw FileError(std::string("Cannot write file \"") + path + "\": " + e.what());
+            throw FileError(TextId::ErrorCannotWriteFile, {path, e.what()});
         }
     }
     // The new file takes the owner, group and mode of the one it replaces, where the saver may
@@ -242,13 +241,13 @@ void saveFileAtomic(const std::filesystem::path& given, std::string_view bytes)
             // Neither may be kept: the new file is the saver's, as any file he makes.
         }
         if (::fchmod(fd, targetStat.st_mode & 07777) != 0)
-            fail("Cannot write file", errno);
+            fail(errno);
     }
     if (std::rename(tmp.c_str(), target.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmp.c_str());
         ::close(fd);
-        throw FileError("Cannot write file \"" + path + "\": " + systemMessage(err));
+        throw FileError(TextId::ErrorCannotWriteFile, {path}, err);
     }
     // The lock goes with the descriptor, after the rename (the bytes are on disk already).
     ::close(fd);

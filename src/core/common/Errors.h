@@ -2,18 +2,47 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace qx
 {
 
-// A document that is not well-formed: the parser's message with the place it stopped.
-class XmlError : public std::runtime_error
+// The names of the text table's entries (text/TextId.h). The errors carry one; only the code that
+// names an entry needs the list of names.
+enum class TextId : int;
+
+// A failure the user reads: the text-table entry of its message and the arguments that fill the
+// entry's places ("%1" ...). what() is the built-in English message, for logs and for the
+// programs' English output; failureMessage (text/ErrorText.h) gives it in the language of a table.
+// With a system error (errno), the system's reason is the entry's last argument: the table's
+// words for the reasons it has words for (a path too long, no memory, no route), else the
+// system's own message.
+class Failure : public std::runtime_error
 {
 public:
-    XmlError(const std::string& message, std::string file = {}, long line = 0, long column = 0)
-        : std::runtime_error(message), m_file(std::move(file)), m_line(line), m_column(column)
+    Failure(TextId entry, std::vector<std::string> arguments, int systemError = 0);
+    TextId entry() const { return m_entry; }
+    const std::vector<std::string>& arguments() const { return m_arguments; }
+    // The errno of the failure, 0 when the system reported none.
+    int systemError() const { return m_systemError; }
+
+private:
+    TextId m_entry;
+    std::vector<std::string> m_arguments;
+    int m_systemError = 0;
+};
+
+// A document that is not well-formed: the parser's message with the place it stopped. The
+// parser's own message (libxml2's or pugixml's, in English) is an argument of the entry.
+class XmlError : public Failure
+{
+public:
+    XmlError(TextId entry, std::vector<std::string> arguments, std::string file = {}, long line = 0, long column = 0)
+        : Failure(entry, std::move(arguments)), m_file(std::move(file)), m_line(line), m_column(column)
     {
     }
+    // A message without an entry of its own (the whole text is the entry's one argument).
+    explicit XmlError(const std::string& message, std::string file = {}, long line = 0, long column = 0);
     const std::string& file() const { return m_file; }
     long line() const { return m_line; }
     long column() const { return m_column; }
@@ -24,11 +53,23 @@ private:
     long m_column;
 };
 
-// A file that could not be read or written, with the system's own message.
-class FileError : public std::runtime_error
+// A file or folder that could not be read or written, with the system's reason.
+class FileError : public Failure
 {
 public:
-    explicit FileError(const std::string& message) : std::runtime_error(message) {}
+    using Failure::Failure;
+    // A message without an entry of its own (the whole text is the entry's one argument).
+    explicit FileError(const std::string& message);
+};
+
+// A file that is there and readable, but is not of the kind the reader reads: an EDS file
+// without sections, an empty or binary project file. A folder of such files holds them beside
+// the files of the kind; a reader of the folder may pass them over, where a file it cannot read
+// is an error.
+class WrongKindError : public FileError
+{
+public:
+    using FileError::FileError;
 };
 
 } // namespace qx

@@ -1,6 +1,7 @@
 #include "common/Path.h"
 
 #include "common/Errors.h"
+#include "text/TextId.h"
 
 #include <cerrno>
 #include <cstring>
@@ -49,7 +50,27 @@ bool presentFile(const std::filesystem::path& path)
     const int err = errno; // before the message's text is put together
     if (err == ENOENT)
         return false;
-    throw FileError("Cannot open file \"" + pathToUtf8(path) + "\": " + std::strerror(err));
+    throw FileError(TextId::ErrorCannotOpenFile, {pathToUtf8(path)}, err);
+}
+
+std::vector<std::filesystem::directory_entry> readFolder(const std::filesystem::path& folder, size_t maxEntries,
+                                                         MissingFolder missing)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::directory_entry> entries;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) {
+        if (ec == std::errc::no_such_file_or_directory && missing == MissingFolder::empty)
+            return entries;
+        throw FileError(TextId::ErrorCannotReadFolder, {pathToUtf8(folder)}, ec.value());
+    }
+    for (const fs::directory_iterator end; !ec && it != end && entries.size() < maxEntries; it.increment(ec))
+        entries.push_back(*it);
+    // A failure part way through the listing is one too: a list cut short would look complete.
+    if (ec)
+        throw FileError(TextId::ErrorCannotReadFolder, {pathToUtf8(folder)}, ec.value());
+    return entries;
 }
 
 bool directoryExists(const std::filesystem::path& path)

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qx
 {
@@ -24,6 +25,16 @@ bool isPlainName(std::string_view name);
 // there is no such file; every other failure to look (no permission on a folder, a loop of links,
 // a name too long) throws FileError naming the file, as such a file is not missing.
 bool presentFile(const std::filesystem::path& path);
+
+// What readFolder does with a folder that is not there.
+enum class MissingFolder { empty, refused };
+
+// The entries of a folder, at most maxEntries of them, in the order the system lists them. A
+// folder that cannot be read (no permission, not a folder, a name too long, a failure while it
+// is listed) throws FileError naming it with the system's reason; one that is not there gives no
+// entries or is refused, as missing says.
+std::vector<std::filesystem::directory_entry> readFolder(const std::filesystem::path& folder, size_t maxEntries,
+                                                         MissingFolder missing);
 bool directoryExists(const std::filesystem::path& path);
 
 } // namespace qx

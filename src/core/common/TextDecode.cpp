@@ -2,12 +2,15 @@
 
 #include "common/Errors.h"
 #include "common/Path.h"
+#include "text/TextId.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <stdexcept>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -181,19 +184,28 @@ std::string readFileBytes(const std::filesystem::path& path)
     return readFileBytes(path, std::numeric_limits<size_t>::max());
 }
 
-RegularFileReader::RegularFileReader(const std::filesystem::path& path) : m_shown(pathToUtf8(path))
+RegularFileReader::RegularFileReader(const std::filesystem::path& path, size_t maxBytes) : m_shown(pathToUtf8(path))
 {
     m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (m_fd < 0)
-        throw FileError("Cannot open file \"" + m_shown + "\": " + std::strerror(errno));
-    struct stat st
-    {
-    };
-    if (::fstat(m_fd, &st) != 0)
-        fail(std::strerror(errno));
-    if (!S_ISREG(st.st_mode))
-        fail("not a regular file");
-    m_size = static_cast<unsigned long long>(st.st_size);
+    if (m_fd < 0) {
+        const int err = errno;
+        throw FileError(TextId::ErrorCannotOpenFile, {m_shown}, err);
+    }
+    try {
+        struct stat st
+        {
+        };
+        if (::fstat(m_fd, &st) != 0)
+            fail(errno);
+        if (!S_ISREG(st.st_mode))
+            fail(TextId::ErrorNotRegularFile);
+        m_size = static_cast<unsigned long long>(st.st_size);
+        if (m_size > maxBytes)
+            tooLarge(maxBytes);
+    } catch (...) {
+        ::close(m_fd); // no destructor runs for an object that was never made
+        throw;
+    }
 }
 
 RegularFileReader::~RegularFileReader()
@@ -202,55 +214,69 @@ RegularFileReader::~RegularFileReader()
         ::close(m_fd);
 }
 
-void RegularFileReader::fail(const std::string& why) const
+void RegularFileReader::fail(int err) const
 {
-    throw FileError("Cannot read file \"" + m_shown + "\": " + why);
+    throw FileError(TextId::ErrorCannotReadFile, {m_shown}, err);
+}
+
+void RegularFileReader::fail(TextId entry) const
+{
+    throw FileError(entry, {m_shown});
+}
+
+void RegularFileReader::tooLarge(size_t maxBytes) const
+{
+    throw FileError(TextId::ErrorFileTooLarge, {m_shown, std::to_string(maxBytes)});
 }
 
 size_t RegularFileReader::read(char* into, size_t count)
 {
     for (;;) {
         const ssize_t n = ::read(m_fd, into, count);
-        if (n >= 0)
+        if (n >= 0) {
+            fileWork.bytesRead += static_cast<std::uint64_t>(n);
             return static_cast<size_t>(n);
+        }
         if (errno == EINTR)
             continue;
         // O_NONBLOCK stays on: a plain file never says EAGAIN, one that would wait for data is no
         // file of ours.
         if (errno == EAGAIN || errno == EWOULDBLOCK)
-            fail("it waits for data: not an ordinary file");
-        fail(std::strerror(errno));
+            fail(TextId::ErrorFileWaitsForData);
+        fail(errno);
     }
 }
 
 std::string readFileBytes(const std::filesystem::path& path, size_t maxBytes)
 {
-    RegularFileReader file(path);
+    RegularFileReader file(path, maxBytes);
     const std::string shown = pathToUtf8(path);
-    const auto tooLarge = [&] {
-        throw FileError("Cannot read file \"" + shown + "\": larger than " + std::to_string(maxBytes) + " bytes");
-    };
-    if (file.size() > maxBytes)
-        tooLarge();
-    // Sized from the file's length; a file that grows meanwhile is read on up to the limit.
-    std::string bytes;
-    bytes.resize(static_cast<size_t>(file.size()) + 1);
-    size_t have = 0;
-    for (;;) {
-        if (have == bytes.size()) {
-            if (have > maxBytes)
-                tooLarge();
-            bytes.resize(std::min(maxBytes, have) + std::min<size_t>(have, 1 << 20) + 1);
+    const auto tooLarge = [&] { throw FileError(TextId::ErrorFileTooLarge, {shown, std::to_string(maxBytes)}); };
+    try {
+        // Sized from the file's length; a file that grows meanwhile is read on up to the limit.
+        std::string bytes;
+        bytes.resize(static_cast<size_t>(file.size()) + 1);
+        size_t have = 0;
+        for (;;) {
+            if (have == bytes.size()) {
+                if (have > maxBytes)
+                    tooLarge();
+                bytes.resize(std::min(maxBytes, have) + std::min<size_t>(have, 1 << 20) + 1);
+            }
+            const size_t n = file.read(bytes.data() + have, bytes.size() - have);
+            if (n == 0)
+                break;
+            have += n;
         }
-        const size_t n = file.read(bytes.data() + have, bytes.size() - have);
-        if (n == 0)
-            break;
-        have += n;
+        if (have > maxBytes)
+            tooLarge();
+        bytes.resize(have);
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        throw FileError(TextId::ErrorNoMemoryToRead, {shown});
+    } catch (const std::length_error&) {
+        throw FileError(TextId::ErrorNoMemoryToRead, {shown});
     }
-    if (have > maxBytes)
-        tooLarge();
-    bytes.resize(have);
-    return bytes;
 }
 
 } // namespace qx

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace qx
 {
+
+enum class TextId : int;
 
 // Turns the bytes of a text file into UTF-8. A byte-order mark selects UTF-8, UTF-16 LE or
 // UTF-16 BE (the mark is dropped). Without a mark the bytes are taken as UTF-8 when they are
@@ -35,7 +39,9 @@ size_t utf8SequenceLength(std::string_view bytes, size_t i);
 class RegularFileReader
 {
 public:
-    explicit RegularFileReader(const std::filesystem::path& path);
+    // A file larger than maxBytes (by fstat, before anything is read) is refused with the limit
+    // named.
+    explicit RegularFileReader(const std::filesystem::path& path, size_t maxBytes = std::numeric_limits<size_t>::max());
     ~RegularFileReader();
     RegularFileReader(const RegularFileReader&) = delete;
     RegularFileReader& operator=(const RegularFileReader&) = delete;
@@ -46,18 +52,29 @@ public:
     size_t read(char* into, size_t count);
 
 private:
-    [[noreturn]] void fail(const std::string& why) const;
+    [[noreturn]] void fail(int err) const;
+    [[noreturn]] void fail(TextId entry) const;
+    [[noreturn]] void tooLarge(size_t maxBytes) const;
     std::string m_shown;
     int m_fd = -1;
     unsigned long long m_size = 0;
 };
+
+// The bytes the file readers of this thread have read (RegularFileReader). The tests read it to
+// show that a file past its limit is refused without being read, on any machine under any load.
+struct FileWork
+{
+    std::uint64_t bytesRead = 0;
+};
+inline thread_local FileWork fileWork;
 
 // Reads a whole regular file; throws FileError with the system's message when it cannot, and
 // for anything but a regular file (a device, a pipe, a folder) without waiting on it
 // (RegularFileReader).
 std::string readFileBytes(const std::filesystem::path& path);
 
-// The same for a file that may hold at most maxBytes: a larger one throws FileError.
+// The same for a file that may hold at most maxBytes (common/Limits.h): a larger one throws
+// FileError naming the limit, before it is read. A lack of memory is a FileError naming the file.
 std::string readFileBytes(const std::filesystem::path& path, size_t maxBytes);
 
 } // namespace qx

@@ -4,6 +4,7 @@
 #include "common/Path.h"
 #include "common/Strings.h"
 #include "common/TextDecode.h"
+#include "text/TextId.h"
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <new>
 #include <sstream>
 
 namespace qx
@@ -25,6 +27,15 @@ unsigned xmlParseOptions()
 
 namespace
 {
+// The parser's message (English, the parser's own) with the file and the place.
+[[noreturn]] void throwXmlError(const std::string& message, const std::string& name, long line, long column)
+{
+    if (name.empty())
+        throw XmlError(TextId::ErrorXmlAt, {message, std::to_string(line), std::to_string(column)}, name, line, column);
+    throw XmlError(TextId::ErrorXmlInFile, {message, name, std::to_string(line), std::to_string(column)}, name, line,
+                   column);
+}
+
 // An XmlError at the byte offset of text, with its line and column counted from 1.
 [[noreturn]] void throwAt(std::string_view text, size_t offset, const std::string& message, const std::string& name)
 {
@@ -37,12 +48,7 @@ namespace
             ++column;
         }
     }
-    std::ostringstream msg;
-    msg << message;
-    if (!name.empty())
-        msg << " in \"" << name << "\"";
-    msg << " at line " << line << ", column " << column;
-    throw XmlError(msg.str(), name, line, column);
+    throwXmlError(message, name, line, column);
 }
 
 void throwParseError(const pugi::xml_parse_result& r, std::string_view text, const std::string& name)
@@ -250,7 +256,7 @@ void checkWellFormed(std::string_view text, const std::string& name)
     const int head = static_cast<int>(std::min<size_t>(text.size(), 4));
     st.ctxt = xmlCreatePushParserCtxt(&sax, nullptr, text.data(), head, name.empty() ? nullptr : name.c_str());
     if (!st.ctxt)
-        throw XmlError("out of memory reading \"" + name + "\"", name);
+        throw XmlError(TextId::ErrorNoMemoryToRead, {name}, name);
     // Recovery only goes on past the errors let pass; every other one stops the pass at once.
     xmlCtxtUseOptions(st.ctxt, XML_PARSE_NONET | XML_PARSE_RECOVER);
     // pugixml takes bytes that are not UTF-8 as they are; so does this pass, instead of refusing
@@ -279,12 +285,7 @@ void checkWellFormed(std::string_view text, const std::string& name)
     xmlFreeParserCtxt(st.ctxt);
     if (st.message.empty())
         return;
-    std::ostringstream msg;
-    msg << st.message;
-    if (!name.empty())
-        msg << " in \"" << name << "\"";
-    msg << " at line " << st.line << ", column " << st.column;
-    throw XmlError(msg.str(), name, st.line, st.column);
+    throwXmlError(st.message, name, st.line, st.column);
 }
 
 } // namespace
@@ -293,14 +294,47 @@ void loadXmlText(pugi::xml_document& doc, std::string_view text, const std::stri
 {
     checkWellFormed(text, name);
     const auto r = doc.load_buffer(text.data(), text.size(), xmlParseOptions(), pugi::encoding_auto);
+    if (r.status == pugi::status_out_of_memory)
+        throw std::bad_alloc();
     if (!r)
         throwParseError(r, text, name);
 }
 
-void loadXmlFile(pugi::xml_document& doc, const std::filesystem::path& path)
+namespace
 {
-    const std::string bytes = readFileBytes(path);
-    loadXmlText(doc, bytes, pathToUtf8(path));
+
+// Whether the bytes can be the text of an XML document: not empty or blank, no NUL byte outside
+// a UTF-16 or UTF-32 text (which has a byte-order mark, or "<" as its first character).
+std::optional<TextId> notXmlText(std::string_view bytes)
+{
+    if (trimView(bytes).empty())
+        return TextId::ErrorNotXmlEmpty;
+    if (bytes.find('\0') == std::string_view::npos)
+        return std::nullopt;
+    const bool wide = startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF") ||
+                      startsWith(bytes, std::string_view("<\0", 2)) || startsWith(bytes, std::string_view("\0<", 2)) ||
+                      startsWith(bytes, std::string_view("\0\0\xFE\xFF", 4)) ||
+                      startsWith(bytes, std::string_view("\0\0\0<", 4));
+    if (wide)
+        return std::nullopt;
+    return TextId::ErrorNotXmlNotText;
+}
+
+} // namespace
+
+void loadXmlFile(pugi::xml_document& doc, const std::filesystem::path& path, size_t maxBytes)
+{
+    const std::string shown = pathToUtf8(path);
+    const std::string bytes = readFileBytes(path, maxBytes);
+    // An empty or binary file is no document of its kind: said so, not with the parser's words
+    // for a document without a root.
+    if (const auto entry = notXmlText(bytes))
+        throw WrongKindError(*entry, {shown, pathToUtf8(path.filename())});
+    try {
+        loadXmlText(doc, bytes, shown);
+    } catch (const std::bad_alloc&) {
+        throw FileError(TextId::ErrorNoMemoryToRead, {shown});
+    }
 }
 
 pugi::xml_node firstNode(const pugi::xml_document& doc)

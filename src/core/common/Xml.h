@@ -14,9 +14,11 @@ namespace qx
 // declaration, comments and processing instructions are nodes, whitespace-only text is not.
 unsigned xmlParseOptions();
 
-// Loads an XML file; throws XmlError with the parser's message, line and column when it is not
-// well-formed, FileError when it cannot be read.
-void loadXmlFile(pugi::xml_document& doc, const std::filesystem::path& path);
+// Loads an XML file of at most maxBytes (common/Limits.h, checked before it is read); throws
+// XmlError with the parser's message, line and column when it is not well-formed, FileError when
+// it cannot be read, is too large or there is not memory enough for it, WrongKindError ("... is
+// not a ParGen.xml file") when it is empty or binary.
+void loadXmlFile(pugi::xml_document& doc, const std::filesystem::path& path, size_t maxBytes);
 void loadXmlText(pugi::xml_document& doc, std::string_view text, const std::string& name = {});
 
 // The document's first node, whatever it is (the files take it as their root).

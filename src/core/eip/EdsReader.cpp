@@ -1,11 +1,13 @@
 #include "eip/EdsReader.h"
 
+#include "common/Errors.h"
 #include "common/IntText.h"
 #include "common/Path.h"
 #include "common/Strings.h"
 #include "common/TextDecode.h"
 #include "eip/EdsAssembly.h"
 #include "eip/EdsText.h"
+#include "text/TextId.h"
 
 #include <algorithm>
 #include <map>
@@ -39,6 +41,31 @@ void EdsReader::clear()
     connectionList.clear();
 }
 
+void requireEdsText(const EdsText& text, const std::string& shown)
+{
+    const std::string_view t = text.text();
+    if (text.find('\0', 0) < t.size())
+        throw WrongKindError(TextId::ErrorNotEdsNotText, {shown});
+    // A section title is a line that starts with "[" once trimmed; a text without one has no
+    // sections, whatever else it holds.
+    bool sections = false;
+    for (size_t at = text.nextLineWith('[', 0); at < t.size(); at = text.nextLineWith('[', at)) {
+        std::string_view line;
+        EdsLines lines(text, at);
+        if (!lines.next(line))
+            break;
+        if (startsWith(line, "[")) {
+            sections = true;
+            break;
+        }
+        at = lines.position();
+    }
+    if (!sections)
+        throw WrongKindError(TextId::ErrorNotEdsNoSections, {shown});
+    if (text.nextLineContaining("[Device]", 0) >= t.size())
+        throw WrongKindError(TextId::ErrorNotEdsNoDevice, {shown});
+}
+
 std::string edsDisplayText(std::string_view text)
 {
     std::string t = trim(text);
@@ -51,7 +78,12 @@ void EdsReader::readEdsFile(const std::filesystem::path& path)
 {
     clear();
     Text.reset();
+    const bool present = presentFile(path);
     auto text = std::make_shared<EdsText>(EdsText::readFile(path));
+    // A file that is there but holds no EDS text is refused, not read as a device without
+    // identity or connections.
+    if (present)
+        requireEdsText(*text, pathToUtf8(path));
     readConnections(*text);
     Text = std::move(text);
 }

@@ -45,6 +45,11 @@ std::string edsDisplayText(std::string_view text);
 
 class EdsText;
 
+// Refuses a text that is no EDS text (WrongKindError naming the file as shown): one that holds a
+// NUL byte (a program, a disk image, zeros), has no section at all (an empty file, a text of
+// another kind) or no [Device] section, which every EDS file has.
+void requireEdsText(const EdsText& text, const std::string& shown);
+
 // The line rules every reading of an EDS file shares: trimmed, and everything from the first "$"
 // on is a comment (also inside a quoted string), then trimmed again.
 std::string prepareEdsLine(std::string_view line);
@@ -75,7 +80,9 @@ public:
     std::shared_ptr<const EdsText> Text;
 
     // readEdsFile: forgets the previous result and reads the file when it exists.
-    // A missing file leaves everything empty; nothing is reported.
+    // A missing file leaves everything empty; nothing is reported. A file that cannot be read or
+    // is larger than kMaxEdsFileBytes throws FileError, one that is no EDS text WrongKindError
+    // (requireEdsText).
     void readEdsFile(const std::filesystem::path& path);
 
     // The same over a text already read, and over prepared lines (tests feed texts directly).

@@ -1,9 +1,11 @@
 #include "eip/EdsText.h"
 
 #include "common/Errors.h"
+#include "common/Limits.h"
 #include "common/Path.h"
 #include "common/Strings.h"
 #include "common/TextDecode.h"
+#include "text/TextId.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -72,10 +74,14 @@ EdsText EdsText::readFile(const std::filesystem::path& path)
         return {};
     // A device or pipe could give bytes without end; an EDS file is a regular file, read without
     // waiting on anything.
-    RegularFileReader file(path);
+    RegularFileReader file(path, kMaxEdsFileBytes);
     const size_t size = static_cast<size_t>(file.size());
     EdsText t;
-    t.m_raw.reset(allocateBuffer(size));
+    try {
+        t.m_raw.reset(allocateBuffer(size));
+    } catch (const std::bad_alloc&) {
+        throw FileError(TextId::ErrorNoMemoryToRead, {pathToUtf8(path)});
+    }
     // A file that shrank meanwhile is read as it is now; one that grew, to its size at the open.
     size_t have = 0;
     while (have < size) {
@@ -91,8 +97,12 @@ EdsText EdsText::readFile(const std::filesystem::path& path)
         return t;
     }
     // Another encoding: decoded once into a text of its own, the bytes given back.
-    EdsText decoded(decodeTextFile(bytes));
-    return decoded;
+    try {
+        EdsText decoded(decodeTextFile(bytes));
+        return decoded;
+    } catch (const std::bad_alloc&) {
+        throw FileError(TextId::ErrorNoMemoryToRead, {pathToUtf8(path)});
+    }
 }
 
 EdsText EdsText::fromLines(const std::vector<std::string>& lines)

@@ -3,10 +3,12 @@
 #include "common/AtomicSave.h"
 #include "common/Errors.h"
 #include "common/IntText.h"
+#include "common/Limits.h"
 #include "common/Path.h"
 #include "common/RealText.h"
 #include "common/Strings.h"
 #include "common/Xml.h"
+#include "text/TextId.h"
 
 #include <pugixml.hpp>
 
@@ -17,13 +19,14 @@ namespace
 {
 
 const char* const kRootName = "EtherNetIP_Master_Access";
+// The name the messages give rules that come from no file (the editor's).
+const char* const kRulesFileName = "EtherNetIP_Master_Rules.xml";
 
 // A description past these limits is no description the editor or the device can use.
-[[noreturn]] void refuseLimit(const std::string& name, int row, const std::string& what)
+[[noreturn]] void refuseLimit(TextId entry, const std::string& name, int row, size_t limit)
 {
-    throw XmlError((name.empty() ? std::string("The rules") : "\"" + name + "\"") + ": row " + std::to_string(row) +
-                       " " + what,
-                   name);
+    throw XmlError(
+        entry, {name.empty() ? std::string(kRulesFileName) : name, std::to_string(row), std::to_string(limit)}, name);
 }
 
 std::string textAttr(pugi::xml_node e, const char* name)
@@ -79,8 +82,7 @@ ConfigMember readMember(pugi::xml_node e, char separator, const std::string& nam
     if (const pugi::xml_node list = firstChildElement(e, "EnumList")) {
         for (pugi::xml_node c = list.first_child(); c; c = c.next_sibling()) {
             if (p.ListEnum.size() == kMaxEnumEntries)
-                refuseLimit(name, row,
-                            "has an enumeration of more than " + std::to_string(kMaxEnumEntries) + " entries");
+                refuseLimit(TextId::ErrorRulesTooManyEnumEntries, name, row, kMaxEnumEntries);
             EnumEntry en;
             en.Value = intAttr(c, "Value");
             en.Description = textAttr(c, "Description");
@@ -102,9 +104,7 @@ ConfigDescription readConfig(pugi::xml_node e, char separator, const std::string
     if (const pugi::xml_node objs = firstChildElement(e, "ParamObjects"))
         for (pugi::xml_node m = objs.first_child(); m; m = m.next_sibling()) {
             if (c.ListParamObject.size() == kMaxDescriptionMembers)
-                refuseLimit(name, row,
-                            "describes more than " + std::to_string(kMaxDescriptionMembers) +
-                                " members, the most a data segment can carry");
+                refuseLimit(TextId::ErrorRulesTooManyMembers, name, row, kMaxDescriptionMembers);
             c.ListParamObject.push_back(readMember(m, separator, name, row));
         }
     return c;
@@ -117,8 +117,7 @@ std::vector<RulesFileRow> readRows(const pugi::xml_document& doc, char separator
     // Every child node of the root counts as one rule, in document order, whatever its name.
     for (pugi::xml_node row = root.first_child(); row; row = row.next_sibling()) {
         if (rows.size() == kMaxRulesRows)
-            refuseLimit(name, static_cast<int>(rows.size()) + 1,
-                        "is past the " + std::to_string(kMaxRulesRows) + " rows a rules file may hold");
+            refuseLimit(TextId::ErrorRulesTooManyRows, name, static_cast<int>(rows.size()) + 1, kMaxRulesRows);
         RulesFileRow& r = rows.emplace_back();
         for (size_t a = 0; a < RuleAttrCount; ++a)
             r.attrs[a] = attributeText(row, kRuleAttrNames[a]);
@@ -210,7 +209,7 @@ std::vector<RulesFileRow> readRulesRows(const std::filesystem::path& path, char 
     if (!presentFile(path))
         return {};
     pugi::xml_document doc;
-    loadXmlFile(doc, path);
+    loadXmlFile(doc, path, kMaxRulesFileBytes);
     return readRows(doc, decimalSeparator, pathToUtf8(path));
 }
 

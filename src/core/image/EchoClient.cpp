@@ -1,6 +1,8 @@
 #include "image/EchoClient.h"
 
+#include "text/ErrorText.h"
 #include "text/IpAddress.h"
+#include "text/TextId.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -56,11 +58,6 @@ std::uint16_t internetChecksum(const unsigned char* p, std::size_t size)
     return static_cast<std::uint16_t>(~sum);
 }
 
-std::string systemMessage(int error)
-{
-    return std::strerror(error);
-}
-
 } // namespace
 
 std::optional<std::uint32_t> parseDottedIpv4(std::string_view text)
@@ -110,11 +107,10 @@ void SocketEchoClient::open()
         }
         const int rawError = errno;
         if (m_kind == SocketKind::Raw)
-            throw EchoError("No raw ICMP socket: " + systemMessage(rawError));
-        throw EchoError("The system permits no ICMP socket (datagram: " + systemMessage(datagramError) +
-                        "; raw: " + systemMessage(rawError) + ")");
+            throw EchoError(TextId::ErrorNoRawIcmpSocket, {}, rawError);
+        throw EchoError(TextId::ErrorNoIcmpSocket, {systemReasonEnglish(datagramError), systemReasonEnglish(rawError)});
     }
-    throw EchoError("No ICMP datagram socket: " + systemMessage(datagramError));
+    throw EchoError(TextId::ErrorNoIcmpDatagramSocket, {}, datagramError);
 }
 
 SocketEchoClient::Packet SocketEchoClient::classify(const unsigned char* packet, std::size_t size, std::uint32_t from,
@@ -170,7 +166,7 @@ EchoReply SocketEchoClient::echo(const std::string& address, std::string_view da
 {
     const std::optional<std::uint32_t> target = parseDottedIpv4(address);
     if (!target)
-        throw EchoError("Not an IPv4 address: \"" + address + "\"");
+        throw EchoError(TextId::ErrorNotIpv4Address, {address});
     open();
     m_target = *target;
     ++m_sequence;
@@ -193,8 +189,10 @@ EchoReply SocketEchoClient::echo(const std::string& address, std::string_view da
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = m_target;
-    if (::sendto(m_fd, request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0)
-        throw EchoError("Echo request to " + address + " not sent: " + systemMessage(errno));
+    if (::sendto(m_fd, request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0) {
+        const int err = errno;
+        throw EchoError(TextId::ErrorEchoNotSent, {address}, err);
+    }
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);

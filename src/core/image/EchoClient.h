@@ -1,10 +1,12 @@
 #pragma once
 
+#include "common/Errors.h"
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,10 +20,10 @@ inline constexpr int kEchoReplyTimeoutMs = 400;
 
 // The echo request could not be sent: the target is not a dotted IPv4 address, the system
 // permits no ICMP socket, or the send itself failed.
-class EchoError : public std::runtime_error
+class EchoError : public Failure
 {
 public:
-    explicit EchoError(const std::string& message) : std::runtime_error(message) {}
+    using Failure::Failure;
 };
 
 // The outcome of one echo request: a reply that carried data, or none (the time-out passed or

@@ -30,7 +30,7 @@ void createGsdFile(const Texts& texts, const OpenProject& project, Prompt& promp
     if (!guarded(prompt, parent, [&] {
             const auto doc = readCommSettings(parGenFile);
             if (!doc)
-                throw FileError("\"" + pathToUtf8(parGenFile) + "\" no longer exists");
+                throw FileError(TextId::ErrorFileGone, {pathToUtf8(parGenFile)});
             sizes = gsdSizes(*doc);
             gsdModules(sizes.input, sizes.output);
         }))
