@@ -39,10 +39,10 @@ int runCheck(const CheckOptions& o, Context& ctx)
             return kInputFailure;
         }
     } catch (const XmlError& e) {
-        ctx.err << "qx40917: " << e.what() << "\n"; // the parser's message names the file
+        ctx.err << "qx40917: " << errorText(e) << "\n"; // the parser's message names the file
         return kInputFailure;
     } catch (const FileError& e) {
-        ctx.err << "qx40917: " << e.what() << "\n";
+        ctx.err << "qx40917: " << errorText(e) << "\n";
         return kInputFailure;
     }
     ctx.out << "OK\n";

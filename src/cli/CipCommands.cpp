@@ -124,10 +124,10 @@ int runScan(const ScanOptions& o, Context& ctx)
         InterruptGuard guard;
         result = cip::scan(request, {}, &g_interrupted);
     } catch (const cip::TargetError& e) {
-        ctx.err << "qx40917: scan: " << e.what() << "\n";
+        ctx.err << "qx40917: scan: " << errorText(e) << "\n";
         return kUsage;
     } catch (const std::exception& e) {
-        ctx.err << "qx40917: scan: " << e.what() << "\n";
+        ctx.err << "qx40917: scan: " << errorText(e) << "\n";
         return kInputFailure;
     }
     if (o.json) {
@@ -225,7 +225,7 @@ int runVerify(const VerifyOptions& o, Context& ctx)
     try {
         project = openProject(utf8Path(o.projectDir), '.');
     } catch (const std::exception& e) {
-        ctx.err << "qx40917: " << e.what() << "\n";
+        ctx.err << "qx40917: " << errorText(e) << "\n";
         return kInputFailure;
     }
     const size_t rowCount = project.connectionRules.size();

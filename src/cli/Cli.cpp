@@ -1,7 +1,12 @@
 #include "cli/Cli.h"
 
 #include "Version.h"
+#include "common/Errors.h"
 #include "common/Path.h"
+#include "common/Strings.h"
+#include "text/ErrorText.h"
+#include "text/TextId.h"
+#include "text/TextTable.h"
 
 #include <CLI/CLI.hpp>
 
@@ -11,11 +16,36 @@
 namespace qx::cli
 {
 
+namespace
+{
+const TextTable& englishTexts()
+{
+    static const TextTable texts = [] {
+        TextTable t;
+        t.defaultTexts();
+        return t;
+    }();
+    return texts;
+}
+} // namespace
+
+std::string errorText(const std::exception& error)
+{
+    return errorMessage(error, englishTexts());
+}
+
 bool requireProjectFolder(const std::string& path, Context& ctx)
 {
-    if (directoryExists(utf8Path(path)))
-        return true;
-    ctx.err << "qx40917: no project folder \"" << path << "\"\n";
+    // Only a path that leads to nothing is no folder; one the system cannot look at (a name too
+    // long, no permission on the way) is said with its reason.
+    try {
+        if (presentFile(utf8Path(path)) && directoryExists(utf8Path(path)))
+            return true;
+    } catch (const FileError& e) {
+        ctx.err << "qx40917: " << errorText(e) << "\n";
+        return false;
+    }
+    ctx.err << "qx40917: " << fillPlaces(englishTexts().text(TextId::ErrorNoProjectFolder), {path}) << "\n";
     return false;
 }
 
@@ -66,13 +96,16 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         err << "\n";
         return kUsage;
     } catch (const std::exception& e) {
-        err << "qx40917: " << e.what() << "\n";
+        err << "qx40917: " << errorText(e) << "\n";
+        return kInputFailure;
+    } catch (...) {
+        err << "qx40917: " << englishTexts().text(TextId::ErrorUnexpected) << "\n";
         return kInputFailure;
     }
     // A full disk or a closed pipe behind standard output: what the command printed is lost, so
     // it did not succeed.
     if (ctx.status == kOk && !out.flush()) {
-        err << "qx40917: Cannot write to standard output\n";
+        err << "qx40917: " << englishTexts().text(TextId::ErrorCannotWriteStdout) << "\n";
         return kInputFailure;
     }
     return ctx.status;

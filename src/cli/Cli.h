@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <iosfwd>
 #include <string>
 
@@ -23,6 +24,10 @@ struct Context
     std::ostream& err;
     int status = kOk;
 };
+
+// The line the tool prints for an error it caught: a core failure's message from the built-in
+// English texts, a lack of memory and the system's reasons in words, never an exception's name.
+std::string errorText(const std::exception& error);
 
 // False, with the error line written, when path is not a folder: every command on a project
 // needs one.

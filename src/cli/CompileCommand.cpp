@@ -59,7 +59,7 @@ int runCompile(const CompileOptions& o, Context& ctx)
             ctx.out << "wrote " << pathToUtf8(target) << " (" << image.size() << " bytes)\n";
         }
     } catch (const std::exception& e) {
-        ctx.err << "qx40917: " << e.what() << "\n";
+        ctx.err << "qx40917: " << errorText(e) << "\n";
         return kInputFailure;
     }
     return kOk;

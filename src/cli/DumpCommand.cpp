@@ -195,7 +195,7 @@ int runDump(const DumpOptions& o, Context& ctx)
         // whole (or reading a device or pipe) would only spend memory.
         bytes = readFileBytes(utf8Path(o.file), kImageBufferSize);
     } catch (const std::exception& e) {
-        ctx.err << "qx40917: " << e.what() << "\n";
+        ctx.err << "qx40917: " << errorText(e) << "\n";
         return kInputFailure;
     }
     const DecodedImage d = decodeImage(bytes);

@@ -179,7 +179,7 @@ int runEds(const EdsOptions& o, Context& ctx)
         }
         eds.readEdsFile(utf8Path(o.file));
     } catch (const FileError& e) {
-        ctx.err << "qx40917: " << e.what() << "\n";
+        ctx.err << "qx40917: " << errorText(e) << "\n";
         return kInputFailure;
     }
 

@@ -33,7 +33,7 @@ int runMap(const MapOptions& o, Context& ctx)
     try {
         map = buildIoMap(openProject(utf8Path(o.projectDir), '.'));
     } catch (const std::exception& e) {
-        ctx.err << "qx40917: " << e.what() << "\n";
+        ctx.err << "qx40917: " << errorText(e) << "\n";
         return kInputFailure;
     }
     if (o.json) {

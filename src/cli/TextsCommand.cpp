@@ -34,7 +34,7 @@ int runTexts(const TextsOptions& o, Context& ctx)
             }
             table.readLngFile(utf8Path(o.file));
         } catch (const FileError& e) {
-            ctx.err << "qx40917: " << e.what() << "\n";
+            ctx.err << "qx40917: " << errorText(e) << "\n";
             return kInputFailure;
         }
     }

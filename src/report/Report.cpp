@@ -12,6 +12,7 @@
 #include "image/ConfigImage.h"
 #include "image/IoMap.h"
 #include "report/IoMapPicture.h"
+#include "text/ErrorText.h"
 #include "text/TextTable.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -446,9 +447,9 @@ int runReport(const QStringList& arguments, QTextStream& out, QTextStream& err)
         err << "qx40917-report: usage: qx40917-report PROJECT_DIR -o FILE.pdf|FILE.html\n";
         return 2;
     }
+    TextTable texts;
+    texts.defaultTexts();
     try {
-        TextTable texts;
-        texts.defaultTexts();
         if (parser.isSet(language))
             texts.readLngFile(parser.value(language).toStdString());
         const Project project = openProject(utf8Path(parser.positionalArguments().front().toStdString()), '.');
@@ -463,7 +464,8 @@ int runReport(const QStringList& arguments, QTextStream& out, QTextStream& err)
         err << "qx40917-report: " << e.what() << "\n";
         return 2;
     } catch (const std::exception& e) {
-        err << "qx40917-report: " << e.what() << "\n";
+        // In the report's language; a lack of memory in words, not by an exception's name.
+        err << "qx40917-report: " << QString::fromStdString(errorMessage(e, texts)) << "\n";
         return 1;
     }
     out << "wrote " << parser.value(output) << "\n";

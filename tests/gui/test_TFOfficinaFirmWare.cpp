@@ -2,6 +2,7 @@
 #include "common/Errors.h"
 #include "gui/app/TFOfficinaFirmWare.h"
 #include "gui/common/CategoryPanel.h"
+#include "text/TextTable.h"
 
 #include "support/MainWindowDialogs.h"
 #include "support/RecordingPrompt.h"
@@ -151,10 +152,13 @@ private slots:
             TFOfficinaFirmWare w(folder.path(), prompt);
             QCOMPARE(prompt.errors().size(), 1);
             const QString where = folder.file(QLatin1String(kept));
-            QVERIFY2(prompt.errors().first().endsWith(
-                         QStringLiteral("\nThe settings file could not be read. It is kept as:\n\"") +
-                         QDir::toNativeSeparators(where) + QLatin1Char('"')),
-                     qPrintable(prompt.errors().first()));
+            // The message of the entry, with the parser's reason and the copy's name.
+            const QString message = prompt.errors().first();
+            const QString entry = QString::fromStdString(qx::defaultEnglishText(qx::TextId::SettingsKeptAsideAt));
+            QVERIFY2(message.startsWith(entry.left(entry.indexOf(QLatin1String("%1")))), qPrintable(message));
+            QVERIFY2(message.endsWith(QLatin1Char('"') + QDir::toNativeSeparators(where) + QLatin1Char('"')),
+                     qPrintable(message));
+            QVERIFY2(message.contains(QLatin1String("line 1")), qPrintable(message));
             QCOMPARE(test::readAll(where), broken);
             w.show();
             click(w, "Btn_Close");

@@ -18,6 +18,9 @@ namespace
 // A language file the list may offer: a plain file (not a link, not a folder) that its owner
 // may write. Windows keeps a read-only attribute; here the missing owner write permission is the
 // same thing.
+// A folder with more entries than this is read no further.
+constexpr size_t kMaxLanguageFolderEntries = 100000;
+
 bool isListableFile(const fs::directory_entry& entry)
 {
     std::error_code ec;
@@ -32,15 +35,10 @@ bool isListableFile(const fs::directory_entry& entry)
 std::vector<std::string> listLanguageFiles(const fs::path& languageFolder)
 {
     std::vector<std::string> names;
-    std::error_code ec;
-    fs::directory_iterator it(languageFolder, ec);
-    if (ec)
-        return names;
-    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-        if (ec)
-            break;
-        const std::string name = pathToUtf8(it->path().filename());
-        if (endsWith(name, ".lng") && isListableFile(*it))
+    for (const fs::directory_entry& entry :
+         readFolder(languageFolder, kMaxLanguageFolderEntries, MissingFolder::empty)) {
+        const std::string name = pathToUtf8(entry.path().filename());
+        if (endsWith(name, ".lng") && isListableFile(entry))
             names.push_back(name);
     }
     // The listing comes in no stable order; names that differ only in case keep a fixed order.

@@ -14,7 +14,8 @@ inline constexpr int kLanguagesPerPage = 6;
 
 // The names (with ".lng") of the language files in languageFolder, sorted
 // ignoring the case of a-z. Folders, links and files the user may not write (read-only) are left
-// out, as are other special files. A missing folder gives an empty list.
+// out, as are other special files. A missing folder gives an empty list; one that cannot be read
+// throws FileError naming it with the system's reason.
 std::vector<std::string> listLanguageFiles(const std::filesystem::path& languageFolder);
 // The same over several folders (the user's LANGUAGE first, then the files shipped with the
 // program): one sorted list; a name found in an earlier folder hides the same name further on.

@@ -32,8 +32,8 @@ RulesTable Project::rulesTable() const
 
 Project openProject(const fs::path& folder, char decimalSeparator)
 {
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec))
+    // A path the system cannot look at (a name too long) is said with its reason (presentFile).
+    if (!presentFile(folder) || !directoryExists(folder))
         throw FileError(TextId::ErrorNoProjectFolder, {pathToUtf8(folder)});
     Project p;
     p.paths.folder = folder;

@@ -1,5 +1,7 @@
 #include "cip/EncapSession.h"
 
+#include "text/ErrorText.h"
+
 namespace qx::cip::detail
 {
 
@@ -12,6 +14,8 @@ NetResult fromError(const asio::error_code& ec)
         return NetResult::Ok;
     if (ec == asio::error::connection_refused)
         return NetResult::Refused;
+    if (isNoRouteError(ec.value()))
+        return NetResult::NoRoute;
     if (ec == asio::error::eof || ec == asio::error::connection_reset || ec == asio::error::broken_pipe)
         return NetResult::Closed;
     return NetResult::Failed;

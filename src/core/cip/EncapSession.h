@@ -28,6 +28,7 @@ enum class NetResult {
     Malformed, // a reply that cannot be read, or one too large
     Failed,    // another error of the network
     Rejected,  // the device answered with an encapsulation status other than 0
+    NoRoute,   // no route leads to the address (the network or host is unreachable)
 };
 
 class EncapSession

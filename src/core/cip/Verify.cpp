@@ -5,6 +5,7 @@
 #include "cip/Requests.h"
 #include "cip/Wait.h"
 #include "common/Strings.h"
+#include "text/ErrorText.h"
 
 #include <asio.hpp>
 
@@ -229,6 +230,9 @@ private:
             break;
         case NetResult::Malformed:
             m = fillPlaces(t().text(TextId::CipUnreadableReply), {v.address});
+            break;
+        case NetResult::NoRoute:
+            m = noRouteMessage(v.address, t());
             break;
         case NetResult::Cancelled:
             m = t().text(TextId::CipCancelled);

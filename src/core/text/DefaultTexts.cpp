@@ -667,6 +667,8 @@ const std::vector<std::pair<int, const char*>>& defaultEnglishTexts()
         {2187, "\"%1\": row %2 has an enumeration of more than %3 entries"},
         {2188, "\"%1\": row %2 describes more than %3 members, the most a data segment can carry"},
         {2189, "\"%1\": row %2 is past the %3 rows a rules file may hold"},
+        {2190, "The settings file could not be read (%1). It is kept as: \"%2\""},
+        {2191, "The settings file could not be read (%1), nor kept aside: %2"},
         {2300, "EtherNet/IP EDS Decode - Select the Connection to use"},
         {2301, "Select the Connection To use"},
         {2302, "&OK"},

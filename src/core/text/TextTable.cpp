@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "common/IntText.h"
+#include "common/Limits.h"
 #include "common/Path.h"
 #include "common/Strings.h"
 #include "common/TextDecode.h"
@@ -38,7 +39,7 @@ void TextTable::setText(int n, std::string text)
 
 void TextTable::readLngFile(const std::filesystem::path& path)
 {
-    applyLngText(decodeTextFile(readFileBytes(path)));
+    applyLngText(decodeTextFile(readFileBytes(path, kMaxLanguageFileBytes)));
 }
 
 void TextTable::applyLngText(std::string_view content)

@@ -8,6 +8,7 @@
 #include "common/Errors.h"
 #include "common/Path.h"
 #include "common/RealText.h"
+#include "common/Strings.h"
 #include "gui/app/StartProgram.h"
 #include "gui/app/TFAbout.h"
 #include "gui/app/TFNew_Project.h"
@@ -28,6 +29,7 @@
 #include "gui/eip/TFEtherNetIP_EDS.h"
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
 #include "gui/image/TFBoot.h"
+#include "text/ErrorText.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -275,14 +277,18 @@ void TFOfficinaFirmWare::startUp(const qx::ProgramFolders& folders)
     } catch (const std::exception& e) {
         // The file is moved aside before anything can write a new one over it, and the message
         // says where it went. The texts are the built-in ones: the language came from the file.
-        QString message = QString::fromUtf8(e.what()) + QLatin1Char('\n');
+        TextTable english;
+        english.defaultTexts();
+        const std::string why = errorMessage(e, english);
+        std::string message;
         try {
             const std::filesystem::path kept = keepSettingsAside(paths.layout.settingsFile());
-            message += qs(defaultEnglishText(TextId::SettingsKeptAside) + "\n\"" + pathToUtf8(kept) + "\"");
+            message = fillPlaces(english.text(TextId::SettingsKeptAsideAt), {why, pathToUtf8(kept)});
         } catch (const std::exception& notKept) {
-            message += qs(defaultEnglishText(TextId::SettingsNotKeptAside) + "\n" + notKept.what());
+            message =
+                fillPlaces(english.text(TextId::SettingsNotKeptAsideBecause), {why, errorMessage(notKept, english)});
         }
-        m_prompt.error(nullptr, message);
+        m_prompt.error(nullptr, qs(message));
         settings = Settings{};
     }
     m_state.applySettings(settings);

@@ -3,6 +3,7 @@
 #include "app/LanguageList.h"
 #include "app/VersionCheck.h"
 #include "gui/common/BusyWait.h"
+#include "gui/common/ErrorHandler.h"
 #include "gui/common/FitText.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/Prompt.h"
@@ -300,8 +301,11 @@ void TFSoftOptions::startShowing()
 
 void TFSoftOptions::listLanguages()
 {
-    // The built-in texts are always there to go back to, with or without a file of their own.
-    m_languages = withBuiltInLanguage(listLanguageFiles(m_folders.languageFolders()));
+    // The built-in texts are always there to go back to, with or without a file of their own; a
+    // language folder that cannot be read is said, and the built-in language is offered alone.
+    std::vector<std::string> files;
+    guarded(m_prompt, this, [&] { files = listLanguageFiles(m_folders.languageFolders()); });
+    m_languages = withBuiltInLanguage(std::move(files));
     m_page = 1;
     showLanguagePage();
 }

@@ -1,6 +1,9 @@
 #include "gui/common/ErrorHandler.h"
 
+#include "gui/common/ProgramState.h"
 #include "gui/common/Prompt.h"
+#include "text/ErrorText.h"
+#include "text/TextTable.h"
 
 #include <QString>
 
@@ -14,10 +17,17 @@ bool guarded(Prompt& prompt, QWidget* parent, const std::function<void()>& comma
     try {
         command();
         return true;
-    } catch (const std::exception& e) {
-        prompt.error(parent, QString::fromUtf8(e.what()));
     } catch (...) {
-        prompt.error(parent, QStringLiteral("Unexpected error"));
+        // The message in the user's language; the built-in English before the texts are there.
+        std::string message;
+        if (const Texts* texts = prompt.texts()) {
+            message = currentErrorMessage(texts->Text_Table);
+        } else {
+            TextTable english;
+            english.defaultTexts();
+            message = currentErrorMessage(english);
+        }
+        prompt.error(parent, QString::fromStdString(message));
     }
     return false;
 }

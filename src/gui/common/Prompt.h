@@ -22,9 +22,13 @@ public:
     // The chosen file, or empty when cancelled. filter in Qt form: "Name (*.ext)".
     virtual QString openFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual QString saveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) = 0;
-    // The text table the buttons of the boxes take their captions from (nothing: Qt's own); the
-    // main window hands in its texts for as long as it lives.
-    virtual void setTexts(const Texts* texts) { static_cast<void>(texts); }
+    // The text table the buttons of the boxes take their captions from (nothing: Qt's own) and
+    // the error handler its messages; the main window hands in its texts for as long as it lives.
+    void setTexts(const Texts* texts) { m_texts = texts; }
+    const Texts* texts() const { return m_texts; }
+
+protected:
+    const Texts* m_texts = nullptr;
 };
 
 // The real message boxes and file dialogs.
@@ -36,10 +40,6 @@ public:
     bool question(QWidget* parent, const QString& text) override;
     QString openFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override;
-    void setTexts(const Texts* texts) override { m_texts = texts; }
-
-private:
-    const Texts* m_texts = nullptr;
 };
 
 } // namespace qx::gui
