@@ -307,10 +307,8 @@ namespace
 // a UTF-16 or UTF-32 text (which has a byte-order mark, or "<" as its first character).
 std::optional<TextId> notXmlText(std::string_view bytes)
 {
-    if (trimView(bytes).empty())
-        return TextId::ErrorNotXmlEmpty;
     if (bytes.find('\0') == std::string_view::npos)
-        return std::nullopt;
+        return trimView(bytes).empty() ? std::optional<TextId>(TextId::ErrorNotXmlEmpty) : std::nullopt;
     const bool wide = startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF") ||
                       startsWith(bytes, std::string_view("<\0", 2)) || startsWith(bytes, std::string_view("\0<", 2)) ||
                       startsWith(bytes, std::string_view("\0\0\xFE\xFF", 4)) ||
