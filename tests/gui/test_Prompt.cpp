@@ -1,9 +1,13 @@
 // The real message boxes and Qt's own texts: the boxes' buttons take their captions from the text
 // table, Qt's file dialogs and standard captions follow a language file that names its locale.
+#include "common/Errors.h"
 #include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/common/ErrorHandler.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/Prompt.h"
 #include "gui/common/QtLanguage.h"
+
+#include "text/TextId.h"
 
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
@@ -22,8 +26,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
+#include <new>
 
 using namespace qx::gui;
 using qx::gui::test::RecordingPrompt;
@@ -99,6 +105,34 @@ private slots:
         answerBox(&captions, QMessageBox::Ok);
         prompt.warning(nullptr, QStringLiteral("!"));
         QCOMPARE(captions, QStringList{QStringLiteral("O&K")});
+    }
+
+    // The general error handler words a core failure in the language of the prompt's texts, and a
+    // lack of memory or an error of no known kind in words of the table, never an exception's name.
+    void errorHandlerSpeaksTheLanguageOfTheTable()
+    {
+        Texts texts;
+        texts.Text_Table.defaultTexts();
+        texts.Text_Table.applyLngText("STR2150 = Impossibile aprire il file \"%1\": %2\n"
+                                      "STR2166 = il percorso \u00e8 troppo lungo per il sistema\n"
+                                      "STR2170 = Memoria insufficiente\n"
+                                      "STR2176 = Errore inatteso\n");
+        RecordingPrompt prompt;
+        const auto shown = [&prompt](const std::function<void()>& command) {
+            prompt.messages.clear();
+            if (guarded(prompt, nullptr, command))
+                return QStringLiteral("(no error)");
+            return prompt.messages.size() == 1 ? prompt.messages.front().text : QStringLiteral("(not one box)");
+        };
+        const auto tooLong = [] { throw qx::FileError(qx::TextId::ErrorCannotOpenFile, {"/p"}, ENAMETOOLONG); };
+        // Before the main window hands in its texts: the built-in English.
+        QCOMPARE(shown(tooLong), QStringLiteral("Cannot open file \"/p\": the path is too long for the system"));
+        prompt.setTexts(&texts);
+        QCOMPARE(shown(tooLong), QStringLiteral("Impossibile aprire il file \"/p\": il percorso \u00e8 troppo lungo "
+                                                "per il sistema"));
+        QCOMPARE(shown([] { throw std::bad_alloc(); }), QStringLiteral("Memoria insufficiente"));
+        QCOMPARE(shown([] { throw 42; }), QStringLiteral("Errore inatteso"));
+        QCOMPARE(shown([] {}), QStringLiteral("(no error)"));
     }
 
     // The refusal of a project name as the user sees it, in English and in the pseudo-translation
