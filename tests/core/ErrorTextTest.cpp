@@ -1,9 +1,12 @@
 #include "text/ErrorText.h"
 
 #include "app/LanguageList.h"
+#include "app/ProjectCheck.h"
 #include "common/Errors.h"
 #include "common/Path.h"
 #include "common/TextDecode.h"
+#include "eip/RulesCheck.h"
+#include "image/ConfigImage.h"
 #include "text/TextId.h"
 #include "text/TextTable.h"
 
@@ -139,4 +142,24 @@ TEST(ErrorText, ReadersNameTheirFailuresByEntry)
         EXPECT_EQ(e.systemError(), ENOTDIR);
     }
     EXPECT_TRUE(listLanguageFiles(std::filesystem::path(dir.file("missing"))).empty());
+}
+
+// Messages the described program's texts give in pieces are put together by an entry of their
+// own: the pieces keep their translations, and a translation may order them as its language does.
+TEST(ErrorText, MessagesInPiecesFollowTheOrderOfTheTable)
+{
+    TextTable t = english();
+    const RulesFailure rowFailure{TextId::ErrorRuleIpAddress, 3, std::nullopt};
+    const std::string inPieces = t.text(TextId::ErrorRow) + "3" + t.text(TextId::ErrorRuleIpAddress);
+    EXPECT_EQ(rulesFailureMessage(rowFailure, t), inPieces);
+    EXPECT_EQ(projectRefusalMessage(ProjectRefusal{TextId::ErrorRuleIpAddress, 3, std::nullopt}, t), inPieces);
+    EXPECT_EQ(std::string(CompileError(kTextTooManyConnections, 11).what()),
+              defaultEnglishText(kTextTooManyConnections) + "11");
+    EXPECT_EQ(languageQuestionText(t, "English", "Italiano"),
+              "Do you want to change the Language from English to Italiano?");
+
+    t.applyLngText("STR831 = riga\nSTR2192 = %3 (%1 %2)\n"
+                   "STR316 = Passare da\nSTR317 = a\nSTR318 = ?\nSTR2194 = %1 %2 %3 %4%5\n");
+    EXPECT_EQ(rulesFailureMessage(rowFailure, t), t.text(TextId::ErrorRuleIpAddress) + " (riga 3)");
+    EXPECT_EQ(languageQuestionText(t, "English", "Italiano"), "Passare da English a Italiano?");
 }

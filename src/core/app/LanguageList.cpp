@@ -134,19 +134,22 @@ std::string flagPicture(const std::vector<fs::path>& languageFolders, const std:
 
 std::string selectedLanguageText(const TextTable& table, const std::string& languageInUse)
 {
-    return table.text(TextId::OptionsSelectedLanguage) + languageInUse;
+    return fillPlaces(table.text(TextId::MessageWithValue),
+                      {table.text(TextId::OptionsSelectedLanguage), languageInUse});
 }
 
 std::string pageLabelText(const TextTable& table, int page, int pageCount)
 {
-    return table.text(TextId::OptionsPage) + std::to_string(page) + table.text(TextId::OptionsPageSeparator) +
-           std::to_string(pageCount);
+    return fillPlaces(table.text(TextId::MessagePageOfPages),
+                      {table.text(TextId::OptionsPage), std::to_string(page), table.text(TextId::OptionsPageSeparator),
+                       std::to_string(pageCount)});
 }
 
 std::string languageQuestionText(const TextTable& table, const std::string& from, const std::string& to)
 {
-    return table.text(TextId::OptionsChangeLanguageFrom) + from + table.text(TextId::OptionsChangeLanguageTo) + to +
-           table.text(TextId::OptionsChangeLanguageEnd);
+    return fillPlaces(table.text(TextId::MessageLanguageQuestion),
+                      {table.text(TextId::OptionsChangeLanguageFrom), from, table.text(TextId::OptionsChangeLanguageTo),
+                       to, table.text(TextId::OptionsChangeLanguageEnd)});
 }
 
 } // namespace qx

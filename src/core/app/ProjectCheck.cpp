@@ -39,11 +39,12 @@ std::optional<ProjectRefusal> checkProject(const Project& project)
 std::string projectRefusalMessage(const ProjectRefusal& refusal, const TextTable& texts)
 {
     if (refusal.row)
-        return texts.text(TextId::ErrorRow) + std::to_string(*refusal.row) + texts.text(refusal.entry);
-    std::string message = texts.text(refusal.entry);
+        return fillPlaces(texts.text(TextId::MessageRowFailure),
+                          {texts.text(TextId::ErrorRow), std::to_string(*refusal.row), texts.text(refusal.entry)});
     if (refusal.number)
-        message += std::to_string(*refusal.number);
-    return message;
+        return fillPlaces(texts.text(TextId::MessageWithValue),
+                          {texts.text(refusal.entry), std::to_string(*refusal.number)});
+    return texts.text(refusal.entry);
 }
 
 std::string projectGoneMessage(const ProjectPaths& paths, const TextTable& texts)

@@ -173,11 +173,12 @@ std::optional<RulesFailure> checkRulesTable(const RulesTable& rules, const AreaS
 std::string rulesFailureMessage(const RulesFailure& failure, const TextTable& texts)
 {
     if (failure.row)
-        return texts.text(TextId::ErrorRow) + std::to_string(*failure.row) + texts.text(failure.entry);
-    std::string message = texts.text(failure.entry);
+        return fillPlaces(texts.text(TextId::MessageRowFailure),
+                          {texts.text(TextId::ErrorRow), std::to_string(*failure.row), texts.text(failure.entry)});
     if (failure.size)
-        message += std::to_string(*failure.size);
-    return message;
+        return fillPlaces(texts.text(TextId::MessageWithValue),
+                          {texts.text(failure.entry), std::to_string(*failure.size)});
+    return texts.text(failure.entry);
 }
 
 std::vector<RulesCellFault> rulesCellFaults(const RulesTable& rules)

@@ -14,7 +14,9 @@ namespace qx
 {
 
 CompileError::CompileError(TextId entry, long number)
-    : std::runtime_error(defaultEnglishText(entry) + std::to_string(number)), m_entry(entry), m_number(number)
+    : std::runtime_error(fillPlaces(defaultEnglishText(TextId::MessageWithValue),
+                                    {defaultEnglishText(entry), std::to_string(number)})),
+      m_entry(entry), m_number(number)
 {
 }
 

@@ -638,8 +638,17 @@ enum class TextId : int {
     ErrorRulesTooManyMembers = 2188, // "%1": row %2 describes more than %3 members, the most a data segment can carry
     ErrorRulesTooManyRows = 2189,    // "%1": row %2 is past the %3 rows a rules file may hold
     SettingsKeptAsideAt = 2190,      // The settings file could not be read (%1). It is kept as: "%2"
-    SettingsNotKeptAsideBecause = 2191,    // The settings file could not be read (%1), nor kept aside: %2
-    EdsConnectionCaption = 2300,           // EtherNet/IP EDS Decode - Select the Connection to use
+    SettingsNotKeptAsideBecause = 2191, // The settings file could not be read (%1), nor kept aside: %2
+    // Orders of the parts of messages that the texts of the described program give in pieces: the
+    // pieces stay entries of their own (so their translations keep working) and a translation may
+    // put them in another order.
+    MessageRowFailure = 2192, // %1%2%3 (the row's failure: %1 "Error row ", %2 the row, %3 the failure's text)
+    MessageWithValue = 2193,  // %1%2 (a text and its value (a number, a name, a program): %1 the text, %2 the value)
+    MessageLanguageQuestion = 2194, // %1%2%3%4%5 (the language question: %1 "Do you want to change the Language from ",
+                                    // %2 the language in use, %3 " to ", %4 the chosen one, %5 "?")
+    MessagePageOfPages = 2195,   // %1%2%3%4 (the page label: %1 "Page ", %2 the page, %3 " / ", %4 the number of pages)
+    MessageRowQuestion = 2196,   // %1%2%3 (a question about a row: %1 "Row", %2 the row, %3 the rest of the question)
+    EdsConnectionCaption = 2300, // EtherNet/IP EDS Decode - Select the Connection to use
     EdsConnectionDescription = 2301,       // Select the Connection To use
     EdsConnectionOk = 2302,                // OK
     EdsConnectionCancel = 2303,            // Cancel

@@ -269,7 +269,7 @@ QString TFSoftOptions::shownName(const std::string& language) const
 
 void TFSoftOptions::refreshLanguageLabels()
 {
-    m_selectedLanguage->setText(m_texts.text(TextId::OptionsSelectedLanguage) + shownName(m_languageInUse));
+    m_selectedLanguage->setText(qs(selectedLanguageText(m_texts.Text_Table, shownName(m_languageInUse).toStdString())));
     m_pageNumber->setText(
         qs(pageLabelText(m_texts.Text_Table, m_page, langPageCount(static_cast<int>(m_languages.size())))));
 }
@@ -372,9 +372,8 @@ void TFSoftOptions::chooseLanguageInSlot(int slot)
     if (index < 0)
         return;
     const std::string chosen = languageName(m_languages[static_cast<size_t>(index)]);
-    if (!m_prompt.question(this, m_texts.text(TextId::OptionsChangeLanguageFrom) + shownName(m_languageInUse) +
-                                     m_texts.text(TextId::OptionsChangeLanguageTo) + shownName(chosen) +
-                                     m_texts.text(TextId::OptionsChangeLanguageEnd)))
+    if (!m_prompt.question(this, qs(languageQuestionText(m_texts.Text_Table, shownName(m_languageInUse).toStdString(),
+                                                         shownName(chosen).toStdString()))))
         return;
     // The new texts show at once; only OK makes the language the remembered one. A file gone
     // since the listing leaves the built-in texts, and then those are the language in use.

@@ -373,8 +373,9 @@ void TFEtherNetIP_Master_Access::acceptIfValid()
     // The file ends at the first rule without an address; rules after it that still hold data
     // would be dropped without a word, so the user decides.
     if (const auto gap = rowEndingTheWrite(m_rules)) {
-        if (!m_prompt.question(this, m_texts.text(TextId::RulesRowWithoutAddress) + QString::number(*gap) +
-                                         m_texts.text(TextId::RulesAskSaveRowsBeforeNoAddress)))
+        if (!m_prompt.question(this, m_texts.text(TextId::MessageRowQuestion)
+                                         .arg(m_texts.text(TextId::RulesRowWithoutAddress), QString::number(*gap),
+                                              m_texts.text(TextId::RulesAskSaveRowsBeforeNoAddress))))
             return;
     }
     // A save that fails is reported here and leaves the editor open with what the user typed.
@@ -388,7 +389,9 @@ void TFEtherNetIP_Master_Access::deleteRow()
 {
     commitEditing();
     const int row = currentRow();
-    if (!m_prompt.question(this, m_texts.text(TextId::RulesAskDeleteRow) + QString::number(row)))
+    if (!m_prompt.question(
+            this,
+            m_texts.text(TextId::MessageWithValue).arg(m_texts.text(TextId::RulesAskDeleteRow), QString::number(row))))
         return;
     deleteRule(m_rules, row);
     m_model->refreshAll();

@@ -373,7 +373,8 @@ void TFBoot::updateDevice()
     if (m_startProgram(updater, QStringList(), false))
         m_updaterStarted = true;
     else
-        m_prompt.error(this, m_texts.text(TextId::ErrorUpdaterNotStarted) + updater);
+        m_prompt.error(
+            this, m_texts.text(TextId::MessageWithValue).arg(m_texts.text(TextId::ErrorUpdaterNotStarted), updater));
 }
 
 void TFBoot::reject()
