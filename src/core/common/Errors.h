@@ -21,10 +21,17 @@ class Failure : public std::runtime_error
 {
 public:
     Failure(TextId entry, std::vector<std::string> arguments, int systemError = 0);
+    // The entry's text with its places filled by arguments ("%1" ...); a kind of failure whose
+    // texts have places of another form fills them its own way.
+    virtual std::string fill(const std::string& text, const std::vector<std::string>& arguments) const;
     TextId entry() const { return m_entry; }
     const std::vector<std::string>& arguments() const { return m_arguments; }
     // The errno of the failure, 0 when the system reported none.
     int systemError() const { return m_systemError; }
+
+protected:
+    // For a kind that fills its places its own way: the English message as that kind fills it.
+    Failure(TextId entry, std::vector<std::string> arguments, std::string english, int systemError);
 
 private:
     TextId m_entry;

@@ -4,6 +4,7 @@
 #include "common/RealText.h"
 #include "common/Strings.h"
 #include "eip/EdsReader.h"
+#include "text/ErrorText.h"
 #include "text/TextTable.h"
 
 #include <algorithm>
@@ -456,14 +457,18 @@ std::vector<std::string> withName(std::vector<std::string> arguments)
 } // namespace
 
 EdsError::EdsError(TextId entry, std::vector<std::string> arguments)
-    : std::runtime_error(fillEdsMessage(defaultEnglishText(entry), arguments)), m_entry(entry),
-      m_arguments(withName(std::move(arguments)))
+    : Failure(entry, withName(arguments), fillEdsMessage(defaultEnglishText(entry), arguments), 0)
 {
+}
+
+std::string EdsError::fill(const std::string& text, const std::vector<std::string>& arguments) const
+{
+    return fillEdsMessage(text, arguments);
 }
 
 std::string edsErrorMessage(const EdsError& error, const TextTable& texts)
 {
-    return fillEdsMessage(texts.text(error.entry()), error.arguments());
+    return failureMessage(error, texts);
 }
 
 namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Errors.h"
 #include "eip/ConnectionRule.h"
 #include "eip/EdsText.h"
 #include "text/TextId.h"
@@ -20,18 +21,14 @@ class TextTable;
 // too deep, a description past the limits). entry is the message's text-table entry and
 // arguments fill its places, the parameter or assembly named first; what() is the built-in
 // English message, edsErrorMessage the message in the language of a table.
-class EdsError : public std::runtime_error
+class EdsError : public Failure
 {
 public:
     EdsError(TextId entry, std::vector<std::string> arguments);
-    TextId entry() const { return m_entry; }
-    const std::vector<std::string>& arguments() const { return m_arguments; }
     // The parameter or assembly the message names.
-    const std::string& parameter() const { return m_arguments.front(); }
-
-private:
-    TextId m_entry;
-    std::vector<std::string> m_arguments;
+    const std::string& parameter() const { return arguments().front(); }
+    // A language file may give the name's place as "%s", as the described program's files do.
+    std::string fill(const std::string& text, const std::vector<std::string>& arguments) const override;
 };
 
 // The message of an EDS error with the text of its entry in texts.

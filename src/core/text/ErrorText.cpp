@@ -64,6 +64,16 @@ XmlError::XmlError(const std::string& message, std::string file, long line, long
 
 FileError::FileError(const std::string& message) : Failure(TextId::ErrorPlain, {message}) {}
 
+Failure::Failure(TextId entry, std::vector<std::string> arguments, std::string english, int systemError)
+    : std::runtime_error(english), m_entry(entry), m_arguments(std::move(arguments)), m_systemError(systemError)
+{
+}
+
+std::string Failure::fill(const std::string& text, const std::vector<std::string>& arguments) const
+{
+    return fillPlaces(text, arguments);
+}
+
 std::string systemReasonEnglish(int err)
 {
     if (const TextId* entry = reasonEntry(err))
@@ -83,7 +93,7 @@ std::string failureMessage(const Failure& failure, const TextTable& texts)
     std::vector<std::string> arguments = failure.arguments();
     if (failure.systemError() != 0 && !arguments.empty())
         arguments.back() = systemReason(failure.systemError(), texts);
-    return fillPlaces(texts.text(failure.entry()), arguments);
+    return failure.fill(texts.text(failure.entry()), arguments);
 }
 
 std::string errorMessage(const std::exception& error, const TextTable& texts)
