@@ -10,10 +10,12 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -188,6 +190,26 @@ private slots:
             QCOMPARE(selectedRow(grid), -1);
             QVERIFY(!dlg.findChild<QTimer*>(QStringLiteral("TClose"))->isActive());
         }
+    }
+
+    // A file that is no EDS text is refused with the line the tool prints, in the user's language,
+    // and then shows no connection.
+    void aFileThatIsNoEdsTextIsRefused()
+    {
+        QTemporaryDir dir;
+        const std::string empty = dir.filePath(QStringLiteral("empty.eds")).toStdString();
+        QFile(QString::fromStdString(empty)).open(QIODevice::WriteOnly);
+        Texts texts;
+        texts.Text_Table.defaultTexts();
+        texts.Text_Table.applyLngText("STR2161 = \"%1\" non e' un file EDS: non ha sezioni\n");
+        RecordingPrompt prompt;
+        prompt.setTexts(&texts);
+        TFEtherNetIP_EDS dlg(texts, prompt);
+        QVERIFY(!dlg.run(empty));
+        QCOMPARE(prompt.errors().size(), 2);
+        QCOMPARE(prompt.errors().front(),
+                 QString::fromStdString("\"" + empty + "\" non e' un file EDS: non ha sezioni"));
+        QCOMPARE(prompt.errors().back(), texts.text(qx::TextId::ErrorNoValidConnection));
     }
 
     void restoringAMinimisedWindowKeepsTheChoice()
