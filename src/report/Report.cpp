@@ -102,7 +102,7 @@ QString gsdFilesText(const Project& project, const TextTable& texts)
         const GsdSizes sizes = gsdSizes(*project.commSettings);
         try {
             expected = gsdText(sizes.input, sizes.output);
-        } catch (const std::invalid_argument&) {
+        } catch (const GsdSizeError&) {
             // Sizes no GSD file describes: no file matches them.
         }
     }

@@ -186,8 +186,8 @@ TEST(GsdWriter, LayoutRule)
 
     // A module's number is one byte of its identifier: 255 modules fit, 256 do not.
     EXPECT_EQ(gsdModules(255 * 64, 0).size(), 255u);
-    EXPECT_THROW(gsdModules(255 * 64, 1), std::invalid_argument);
-    EXPECT_THROW(gsdText(INT32_MAX, INT32_MAX), std::invalid_argument);
+    EXPECT_THROW(gsdModules(255 * 64, 1), GsdSizeError);
+    EXPECT_THROW(gsdText(INT32_MAX, INT32_MAX), GsdSizeError);
 }
 
 TEST(GsdWriter, TheSameSizesGiveTheSameBytes)

@@ -236,7 +236,7 @@ Outputs outputsOf(const Project& project)
         const GsdSizes sizes = gsdSizes(*project.commSettings);
         try {
             o.gsd = hex(fnv1a(gsdText(sizes.input, sizes.output)));
-        } catch (const std::invalid_argument&) {
+        } catch (const GsdSizeError&) {
             o.gsd = "none";
         }
     } else {

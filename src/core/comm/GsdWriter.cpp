@@ -2,6 +2,7 @@
 
 #include "common/AtomicSave.h"
 #include "common/Strings.h"
+#include "text/TextId.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -229,9 +230,8 @@ std::vector<GsdModule> gsdModules(int32_t inputSize, int32_t outputSize)
     const int64_t inputs = gsdModuleCount(inputSize);
     const int64_t outputs = gsdModuleCount(outputSize);
     if (inputs + outputs > kMaxModules) {
-        throw std::invalid_argument("The data sizes " + std::to_string(inputSize) + " and " +
-                                    std::to_string(outputSize) + " need " + std::to_string(inputs + outputs) +
-                                    " PROFIBUS modules; a GSD file describes at most " + std::to_string(kMaxModules));
+        throw GsdSizeError(TextId::ErrorGsdTooManyModules, {std::to_string(inputSize), std::to_string(outputSize),
+                                                            std::to_string(inputs + outputs), std::to_string(kMaxModules)});
     }
     std::vector<GsdModule> modules;
     int number = 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/ParGen.h"
+#include "common/Errors.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -22,9 +23,16 @@ struct GsdModule
 // The number of 64-byte modules for one direction: 0 for a size of 0 or less.
 int64_t gsdModuleCount(int64_t size);
 
+// Sizes that need more PROFIBUS modules than a GSD file can number.
+class GsdSizeError : public Failure
+{
+public:
+    using Failure::Failure;
+};
+
 // The module layout for the two sizes. A module's number is written as one byte in its
-// identifier, so more than 255 modules in all cannot be described: that throws
-// std::invalid_argument (only a hand-edited ParGen.xml can hold such sizes).
+// identifier, so more than 255 modules in all cannot be described: that throws GsdSizeError
+// (only a hand-edited ParGen.xml can hold such sizes).
 std::vector<GsdModule> gsdModules(int32_t inputSize, int32_t outputSize);
 
 // The two sizes the GSD file describes: the input size is the area to the master, the output size

@@ -170,7 +170,7 @@ IoMap buildIoMap(const std::optional<CommSettings>& commSettings, const std::vec
         std::vector<GsdModule> modules;
         try {
             modules = gsdModules(gsd.input, gsd.output);
-        } catch (const std::invalid_argument&) {
+        } catch (const GsdSizeError&) {
         }
         int64_t in = 0, out = 0;
         for (const GsdModule& m : modules) {

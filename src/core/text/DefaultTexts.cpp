@@ -674,6 +674,7 @@ const std::vector<std::pair<int, const char*>>& defaultEnglishTexts()
         {2194, "%1%2%3%4%5"},
         {2195, "%1%2%3%4"},
         {2196, "%1%2%3"},
+        {2197, "The data sizes %1 and %2 need %3 PROFIBUS modules; a GSD file describes at most %4"},
         {2300, "EtherNet/IP EDS Decode - Select the Connection to use"},
         {2301, "Select the Connection To use"},
         {2302, "&OK"},
