@@ -9,6 +9,7 @@
 #include "gui/common/QtLanguage.h"
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
+#include "text/ErrorText.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
@@ -27,6 +28,7 @@
 
 #include <array>
 #include <atomic>
+#include <exception>
 #include <system_error>
 
 namespace qx::gui
@@ -178,7 +180,8 @@ struct TFBrowseNetwork::SearchEnd
 {
     std::shared_ptr<SearchJob> job;
     std::vector<qx::cip::ScannedDevice> devices;
-    std::string error;
+    // What ended the search, worded on the window's thread in the window's language.
+    std::exception_ptr error;
 };
 
 TFBrowseNetwork::TFBrowseNetwork(const Texts& texts, Session& session, const NetworkAccess& network, Prompt& prompt,
@@ -447,8 +450,8 @@ void TFBrowseNetwork::startSearch()
                 if (!d.eds && !job->cancel)
                     d.eds = findEdsIn(further, d.identity);
             end->devices = std::move(result.devices);
-        } catch (const std::exception& e) {
-            end->error = e.what();
+        } catch (...) {
+            end->error = std::current_exception();
         }
         return end;
     };
@@ -476,9 +479,13 @@ void TFBrowseNetwork::searchEnded(const std::shared_ptr<SearchEnd>& end)
     m_job.reset();
     m_thread = nullptr;
     setSearching(false);
-    if (!end->error.empty()) {
+    if (end->error) {
         m_status = Status::Error;
-        m_statusError = qs(end->error);
+        try {
+            std::rethrow_exception(end->error);
+        } catch (...) {
+            m_statusError = qs(qx::currentErrorMessage(m_texts.Text_Table));
+        }
         showStatus();
         m_prompt.error(this, m_statusText->text());
         return;
