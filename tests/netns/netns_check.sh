@@ -104,4 +104,21 @@ verdicts=$(grep -o '"verdict": "[^"]*"' "$work/verify.json" | sed 's/.*: "//; s/
 # The same connection at once again: nothing was left open on the adapter.
 cli verify "$project" --row 1 --timeout 500 > "$work/again.txt" || fail "the same connection again: $(cat "$work/again.txt")"
 cat "$work/again.txt"
-echo "namespace check: broadcast and /24 scans list the adapter, verify accepts its row and finds 10.231.7.3 unreachable"
+
+echo "== verify without a route"
+# The client's namespace knows no route beyond its /24: the connect fails at once in the
+# namespace, nothing is sent, and the verdict says why instead of a time-out.
+noroute=$work/noroute
+mkdir -p "$noroute"
+cp "$project/ParGen.xml" "$noroute/"
+{
+  printf '<EtherNetIP_Master_Access>'
+  row 10.99.0.2 "no route"
+  printf '</EtherNetIP_Master_Access>'
+} > "$noroute/EtherNetIP_Master_Rules.xml"
+cli verify "$noroute" --timeout 500 > "$work/noroute.txt"
+status=$?
+cat "$work/noroute.txt"
+[ $status -eq 1 ] || fail "verify without a route must end with status 1, not $status"
+grep -q "no route to 10.99.0.2: the network is unreachable" "$work/noroute.txt" || fail "verify did not say that no route leads to 10.99.0.2"
+echo "namespace check: broadcast and /24 scans list the adapter, verify accepts its row and finds 10.231.7.3 unreachable and no route to 10.99.0.2"
