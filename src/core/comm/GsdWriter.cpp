@@ -230,8 +230,9 @@ std::vector<GsdModule> gsdModules(int32_t inputSize, int32_t outputSize)
     const int64_t inputs = gsdModuleCount(inputSize);
     const int64_t outputs = gsdModuleCount(outputSize);
     if (inputs + outputs > kMaxModules) {
-        throw GsdSizeError(TextId::ErrorGsdTooManyModules, {std::to_string(inputSize), std::to_string(outputSize),
-                                                            std::to_string(inputs + outputs), std::to_string(kMaxModules)});
+        throw GsdSizeError(TextId::ErrorGsdTooManyModules,
+                           {std::to_string(inputSize), std::to_string(outputSize), std::to_string(inputs + outputs),
+                            std::to_string(kMaxModules)});
     }
     std::vector<GsdModule> modules;
     int number = 1;

@@ -646,10 +646,10 @@ enum class TextId : int {
     MessageWithValue = 2193,  // %1%2 (a text and its value (a number, a name, a program): %1 the text, %2 the value)
     MessageLanguageQuestion = 2194, // %1%2%3%4%5 (the language question: %1 "Do you want to change the Language from ",
                                     // %2 the language in use, %3 " to ", %4 the chosen one, %5 "?")
-    MessagePageOfPages = 2195,   // %1%2%3%4 (the page label: %1 "Page ", %2 the page, %3 " / ", %4 the number of pages)
-    MessageRowQuestion = 2196,   // %1%2%3 (a question about a row: %1 "Row", %2 the row, %3 the rest of the question)
+    MessagePageOfPages = 2195, // %1%2%3%4 (the page label: %1 "Page ", %2 the page, %3 " / ", %4 the number of pages)
+    MessageRowQuestion = 2196, // %1%2%3 (a question about a row: %1 "Row", %2 the row, %3 the rest of the question)
     ErrorGsdTooManyModules = 2197, // The data sizes %1 and %2 need %3 PROFIBUS modules; a GSD file describes at most %4
-    EdsConnectionCaption = 2300, // EtherNet/IP EDS Decode - Select the Connection to use
+    EdsConnectionCaption = 2300,   // EtherNet/IP EDS Decode - Select the Connection to use
     EdsConnectionDescription = 2301,       // Select the Connection To use
     EdsConnectionOk = 2302,                // OK
     EdsConnectionCancel = 2303,            // Cancel
