@@ -82,6 +82,8 @@ TEST(ErrorText, NoExceptionReachesTheUserByItsName)
 {
     const TextTable it = italian();
     EXPECT_EQ(errorMessage(std::bad_alloc(), it), "Memoria insufficiente per finire il comando");
+    EXPECT_EQ(errorMessage(std::length_error("basic_string::_M_create"), it),
+              "Memoria insufficiente per finire il comando");
     EXPECT_EQ(errorMessage(std::system_error(std::make_error_code(std::errc::not_enough_memory)), it),
               "Memoria insufficiente per finire il comando");
     EXPECT_EQ(errorMessage(std::system_error(ENETUNREACH, std::generic_category()), it),

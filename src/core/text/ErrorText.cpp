@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <optional>
+#include <stdexcept>
 #include <system_error>
 
 namespace qx
@@ -30,21 +32,18 @@ std::vector<std::string> withReason(std::vector<std::string> arguments, int err)
 }
 
 // The reason's own entry, for the reasons the table has words for.
-const TextId* reasonEntry(int err)
+std::optional<TextId> reasonEntry(int err)
 {
-    static const TextId tooLong = TextId::ReasonPathTooLong;
-    static const TextId noMemory = TextId::ReasonNoMemory;
-    static const TextId noRoute = TextId::ReasonNetworkUnreachable;
     switch (err) {
     case ENAMETOOLONG:
-        return &tooLong;
+        return TextId::ReasonPathTooLong;
     case ENOMEM:
-        return &noMemory;
+        return TextId::ReasonNoMemory;
     case ENETUNREACH:
     case EHOSTUNREACH:
-        return &noRoute;
+        return TextId::ReasonNetworkUnreachable;
     default:
-        return nullptr;
+        return std::nullopt;
     }
 }
 
@@ -76,14 +75,14 @@ std::string Failure::fill(const std::string& text, const std::vector<std::string
 
 std::string systemReasonEnglish(int err)
 {
-    if (const TextId* entry = reasonEntry(err))
+    if (const auto entry = reasonEntry(err))
         return defaultEnglishText(*entry);
     return std::strerror(err);
 }
 
 std::string systemReason(int err, const TextTable& texts)
 {
-    if (const TextId* entry = reasonEntry(err))
+    if (const auto entry = reasonEntry(err))
         return texts.text(*entry);
     return std::strerror(err);
 }
@@ -100,7 +99,9 @@ std::string errorMessage(const std::exception& error, const TextTable& texts)
 {
     if (const auto* failure = dynamic_cast<const Failure*>(&error))
         return failureMessage(*failure, texts);
-    if (dynamic_cast<const std::bad_alloc*>(&error))
+    // A size past what a string or vector can hold is a lack of memory too (its what() is the
+    // name of a library function).
+    if (dynamic_cast<const std::bad_alloc*>(&error) || dynamic_cast<const std::length_error*>(&error))
         return texts.text(TextId::ErrorNotEnoughMemory);
     if (const auto* fs = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
         const int err =
