@@ -29,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         image.compile(project);
     } catch (const qx::XmlError&) {
         return 0;
+    } catch (const qx::WrongKindError&) {
+        return 0; // an empty or binary file is no project file
     } catch (const qx::CompileError&) {
         return 0;
     }
