@@ -3,9 +3,12 @@
 #include "common/Errors.h"
 #include "common/Path.h"
 #include "common/RealText.h"
+#include "common/Strings.h"
 #include "eip/EdsAssembly.h"
 #include "eip/EdsImport.h"
 #include "eip/EdsReader.h"
+#include "text/ErrorText.h"
+#include "text/TextId.h"
 #include "text/TextTable.h"
 
 #include <CLI/CLI.hpp>
@@ -174,20 +177,23 @@ int runEds(const EdsOptions& o, Context& ctx)
         }
         // Only a file that is not there is missing; the reader refuses what cannot be an EDS file.
         if (!presentFile(utf8Path(o.file))) {
-            ctx.err << "qx40917: no EDS file \"" << o.file << "\"\n";
+            ctx.err << "qx40917: " << fillPlaces(texts.text(TextId::ErrorNoEdsFile), {o.file}) << "\n";
             return kInputFailure;
         }
         eds.readEdsFile(utf8Path(o.file));
     } catch (const FileError& e) {
-        ctx.err << "qx40917: " << errorText(e) << "\n";
+        // In the language of the file --language names, once it is read.
+        ctx.err << "qx40917: " << errorMessage(e, texts) << "\n";
         return kInputFailure;
     }
 
     const EdsConnection* chosen = nullptr;
     if (o.connection != 0) {
         if (o.connection < 1 || o.connection > static_cast<int>(eds.connectionList.size())) {
-            ctx.err << "qx40917: the EDS file has no connection " << o.connection << " (it has "
-                    << eds.connectionList.size() << ")\n";
+            ctx.err << "qx40917: "
+                    << fillPlaces(texts.text(TextId::ErrorEdsNoSuchConnection),
+                                  {std::to_string(o.connection), std::to_string(eds.connectionList.size())})
+                    << "\n";
             return kInputFailure;
         }
         chosen = &eds.connectionList[static_cast<size_t>(o.connection - 1)];

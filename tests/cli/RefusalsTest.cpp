@@ -148,6 +148,15 @@ TEST(Refusals, EdsFilesThatAreNoEdsTextAreRefusedInOneLine)
             EXPECT_EQ(r.err, message(c.entry, {path}));
         }
     }
+    // In the language of the file --language names.
+    const std::string italian = dir.file("Italiano.lng");
+    writeFile(italian, "STR2161 = \"%1\" non e' un file EDS: non ha sezioni\nSTR2198 = nessun file EDS \"%1\"\n");
+    const Result translated = runTool({"eds", dir.file("empty.eds"), "--language", italian});
+    EXPECT_EQ(translated.status, 1);
+    EXPECT_EQ(translated.err, "qx40917: \"" + dir.file("empty.eds") + "\" non e' un file EDS: non ha sezioni\n");
+    const Result missing = runTool({"eds", dir.file("missing.eds"), "--language", italian});
+    EXPECT_EQ(missing.err, "qx40917: nessun file EDS \"" + dir.file("missing.eds") + "\"\n");
+
     // The smallest EDS text still reads.
     const std::string minimal = dir.file("minimal.eds");
     writeFile(minimal, "[Device]\nVendCode = 7;\n");

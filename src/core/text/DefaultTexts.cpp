@@ -675,6 +675,8 @@ const std::vector<std::pair<int, const char*>>& defaultEnglishTexts()
         {2195, "%1%2%3%4"},
         {2196, "%1%2%3"},
         {2197, "The data sizes %1 and %2 need %3 PROFIBUS modules; a GSD file describes at most %4"},
+        {2198, "no EDS file \"%1\""},
+        {2199, "the EDS file has no connection %1 (it has %2)"},
         {2300, "EtherNet/IP EDS Decode - Select the Connection to use"},
         {2301, "Select the Connection To use"},
         {2302, "&OK"},

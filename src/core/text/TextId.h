@@ -649,7 +649,9 @@ enum class TextId : int {
     MessagePageOfPages = 2195, // %1%2%3%4 (the page label: %1 "Page ", %2 the page, %3 " / ", %4 the number of pages)
     MessageRowQuestion = 2196, // %1%2%3 (a question about a row: %1 "Row", %2 the row, %3 the rest of the question)
     ErrorGsdTooManyModules = 2197, // The data sizes %1 and %2 need %3 PROFIBUS modules; a GSD file describes at most %4
-    EdsConnectionCaption = 2300,   // EtherNet/IP EDS Decode - Select the Connection to use
+    ErrorNoEdsFile = 2198,         // no EDS file "%1"
+    ErrorEdsNoSuchConnection = 2199,       // the EDS file has no connection %1 (it has %2)
+    EdsConnectionCaption = 2300,           // EtherNet/IP EDS Decode - Select the Connection to use
     EdsConnectionDescription = 2301,       // Select the Connection To use
     EdsConnectionOk = 2302,                // OK
     EdsConnectionCancel = 2303,            // Cancel
