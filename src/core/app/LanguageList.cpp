@@ -35,8 +35,7 @@ bool isListableFile(const fs::directory_entry& entry)
 std::vector<std::string> listLanguageFiles(const fs::path& languageFolder)
 {
     std::vector<std::string> names;
-    for (const fs::directory_entry& entry :
-         readFolder(languageFolder, kMaxLanguageFolderEntries, MissingFolder::empty)) {
+    for (const fs::directory_entry& entry : readFolder(languageFolder, kMaxLanguageFolderEntries)) {
         const std::string name = pathToUtf8(entry.path().filename());
         if (endsWith(name, ".lng") && isListableFile(entry))
             names.push_back(name);

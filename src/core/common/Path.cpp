@@ -53,15 +53,14 @@ bool presentFile(const std::filesystem::path& path)
     throw FileError(TextId::ErrorCannotOpenFile, {pathToUtf8(path)}, err);
 }
 
-std::vector<std::filesystem::directory_entry> readFolder(const std::filesystem::path& folder, size_t maxEntries,
-                                                         MissingFolder missing)
+std::vector<std::filesystem::directory_entry> readFolder(const std::filesystem::path& folder, size_t maxEntries)
 {
     namespace fs = std::filesystem;
     std::vector<fs::directory_entry> entries;
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     if (ec) {
-        if (ec == std::errc::no_such_file_or_directory && missing == MissingFolder::empty)
+        if (ec == std::errc::no_such_file_or_directory)
             return entries;
         throw FileError(TextId::ErrorCannotReadFolder, {pathToUtf8(folder)}, ec.value());
     }

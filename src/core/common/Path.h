@@ -26,15 +26,11 @@ bool isPlainName(std::string_view name);
 // a name too long) throws FileError naming the file, as such a file is not missing.
 bool presentFile(const std::filesystem::path& path);
 
-// What readFolder does with a folder that is not there.
-enum class MissingFolder { empty, refused };
-
 // The entries of a folder, at most maxEntries of them, in the order the system lists them. A
-// folder that cannot be read (no permission, not a folder, a name too long, a failure while it
-// is listed) throws FileError naming it with the system's reason; one that is not there gives no
-// entries or is refused, as missing says.
-std::vector<std::filesystem::directory_entry> readFolder(const std::filesystem::path& folder, size_t maxEntries,
-                                                         MissingFolder missing);
+// folder that is not there has none; one that cannot be read (no permission, not a folder, a
+// name too long, a failure while it is listed) throws FileError naming it with the system's
+// reason, as such a folder is not empty.
+std::vector<std::filesystem::directory_entry> readFolder(const std::filesystem::path& folder, size_t maxEntries);
 bool directoryExists(const std::filesystem::path& path);
 
 } // namespace qx
