@@ -23,8 +23,8 @@ public:
     // The 2500 built-in English entries; sets the count limit to 2500.
     void defaultTexts();
 
-    // Applies a language file's entry lines to the table. Throws FileError when
-    // the file cannot be read (the caller keeps the texts it has).
+    // Applies a language file's entry lines to the table. Throws FileError when the file cannot
+    // be read or is larger than kMaxLanguageFileBytes (the caller keeps the texts it has).
     void readLngFile(const std::filesystem::path& path);
 
     // Applies the lines of an already decoded language file.
