@@ -13,6 +13,7 @@
 #include "support/RecordingPrompt.h"
 #include "support/RulesEditor.h"
 #include "support/TestSupport.h"
+#include "support/WindowFixture.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -55,17 +56,13 @@ const char* kDevice = "[Device]\n"
                       "[Connection Manager]\n"
                       "Connection1 = 0x1,0x44640405,,,,,,,,,4,Assem5,\"Owner\",\"\",\"20 04 24 05 2C 96 2C 64\";\n";
 
-struct Fixture
+struct Fixture : test::WindowFixture
 {
-    TestProgramFolder folder;
-    ProgramState state;
-    RecordingPrompt prompt;
     std::unique_ptr<TFEtherNetIP_Master_Access> form;
 
     Fixture()
     {
-        state.texts.Text_Table.defaultTexts();
-        state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.path().toStdString())};
+        projectInProgramFolder();
         form = test::openRulesEditor(state, prompt);
         form->show();
     }

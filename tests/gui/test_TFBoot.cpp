@@ -9,6 +9,7 @@
 
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
+#include "support/WindowFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -89,20 +90,14 @@ class TestBoot : public QObject
     Q_OBJECT
 
     // The main window of a test program folder with an open project and a small updater.
-    struct Fixture
+    struct Fixture : test::MainWindowFixture
     {
-        TestProgramFolder folder;
-        RecordingPrompt prompt;
-        std::unique_ptr<TFOfficinaFirmWare> main;
         TFBoot* boot = nullptr;
         QString marker;
         qint64 now = 0;
 
         Fixture()
         {
-            test::addProject(folder);
-            main = std::make_unique<TFOfficinaFirmWare>(folder.path(), prompt);
-            main->state().project.open(main->state().folders.layout.projectsFolder(), "Plant");
             // The update dialog as the main window opens it: over it, with its parts of the state
             // and its startProgram.
             ProgramState& s = main->state();

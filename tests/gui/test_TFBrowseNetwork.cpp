@@ -12,6 +12,7 @@
 #include "support/RecordingPrompt.h"
 #include "support/RulesEditor.h"
 #include "support/TestSupport.h"
+#include "support/WindowFixture.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -46,15 +47,10 @@ template <typename T> T* child(QWidget* w, const char* name)
 
 // A program folder with the test adapter's EDS file in its EDS folder, and a project of three rows
 // (the first free row is row 4).
-struct Fixture
+struct Fixture : test::WindowFixture
 {
-    TestProgramFolder folder;
-    ProgramState state;
-    RecordingPrompt prompt;
-
     Fixture()
     {
-        state.texts.Text_Table.defaultTexts();
         folder.mkpath(QStringLiteral("EDS"));
         folder.mkpath(QStringLiteral("PROJECTS/P"));
         test::writeAll(folder.file(QStringLiteral("EDS/qx_test_adapter.eds")),
@@ -64,7 +60,7 @@ struct Fixture
                            {test::simulatorRow(QStringLiteral("not.an.address.1")),
                             test::simulatorRow(QStringLiteral("not.an.address.2")),
                             test::simulatorRow(QStringLiteral("not.an.address.3"))});
-        state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.file(QStringLiteral("PROJECTS/P")).toStdString())};
+        projectIn(folder.file(QStringLiteral("PROJECTS/P")));
     }
 
     NetworkAccess network(uint16_t port) const

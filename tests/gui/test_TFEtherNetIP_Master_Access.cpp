@@ -12,6 +12,7 @@
 #include "support/RecordingPrompt.h"
 #include "support/RulesEditor.h"
 #include "support/TestSupport.h"
+#include "support/WindowFixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
@@ -68,18 +69,11 @@ int openEditors(QTableView* grid)
 }
 
 // The editor over a project folder of its own, opened as the main window opens it.
-struct Fixture
+struct Fixture : test::WindowFixture
 {
-    TestProgramFolder folder;
-    ProgramState state;
-    RecordingPrompt prompt;
     std::unique_ptr<TFEtherNetIP_Master_Access> form;
 
-    Fixture()
-    {
-        state.texts.Text_Table.defaultTexts();
-        state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.path().toStdString())};
-    }
+    Fixture() { projectInProgramFolder(); }
     void writeRules(const RulesTable& rules) { writeRulesFile(state.project.paths.rulesFile(), rules, '.'); }
     void writeParGen(const char* nbIn, const char* nbOut)
     {

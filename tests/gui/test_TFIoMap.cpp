@@ -13,6 +13,7 @@
 #include "support/RecordingPrompt.h"
 #include "support/RulesEditor.h"
 #include "support/TestSupport.h"
+#include "support/WindowFixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -36,17 +37,13 @@ namespace
 
 // The rules editor over a copy of the fixture project with three connections: the third runs
 // 4 bytes past the 40 bytes that the master sends to the adapters.
-struct Fixture
+struct Fixture : test::WindowFixture
 {
-    TestProgramFolder folder;
-    ProgramState state;
-    RecordingPrompt prompt;
     std::unique_ptr<TFEtherNetIP_Master_Access> editor;
 
     Fixture()
     {
-        state.texts.Text_Table.defaultTexts();
-        state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.path().toStdString())};
+        projectInProgramFolder();
         test::copyProjectFiles("iomap", folder.path());
         editor = test::openRulesEditor(state, prompt);
         editor->show();

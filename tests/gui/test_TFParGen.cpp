@@ -14,6 +14,7 @@
 
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
+#include "support/WindowFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -55,20 +56,9 @@ const char* const kOctets[12] = {"E_EtherNetIP_Master_IP1",  "E_EtherNetIP_Maste
                                  "E_EtherNetIP_Master_GAT2", "E_EtherNetIP_Master_GAT3", "E_EtherNetIP_Master_GAT4"};
 
 // A program folder with one open project and the built-in texts.
-struct Fixture
+struct Fixture : test::WindowFixture
 {
-    TestProgramFolder folder;
-    RecordingPrompt prompt;
-    ProgramState state;
-
-    Fixture()
-    {
-        state.texts.Text_Table.defaultTexts();
-        state.folders.layout.folder = folder.path().toStdString();
-        folder.mkpath(QStringLiteral("PROJECTS"));
-        qx::createProject(state.folders.layout.projectsFolder(), "Plant");
-        state.project.open(state.folders.layout.projectsFolder(), "Plant");
-    }
+    Fixture() { createProject(); }
     // The dialog as the step opens it: over the project's settings, saving them on OK.
     void attach(TFParGen& dialog) { editProjectCommSettings(dialog, state.project, prompt); }
     QString parGen() const { return qs(state.project.paths.parGenFile()); }
