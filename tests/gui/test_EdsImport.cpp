@@ -413,16 +413,7 @@ private slots:
         f.doubleClickSegment(1);
         QVERIFY(okShown);
         QCOMPARE(f.text(1, Attr_DataSegment), std::string("0x02,0x01,0x02,0x00"));
-        bool openedForRow2 = false;
-        test::whenModalShown(
-            [&](QWidget* w) {
-                openedForRow2 = true;
-                QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
-            },
-            600);
-        f.doubleClickSegment(2);
-        QTest::qWait(700);
-        QVERIFY(!openedForRow2);
+        QVERIFY(!test::opensModal([&] { f.doubleClickSegment(2); }));
         QVERIFY(f.prompt.errors().isEmpty());
 
         // What OK of the editor writes carries the description along.

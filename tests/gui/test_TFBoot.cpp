@@ -58,6 +58,7 @@ public:
     qx::EchoReply echo(const std::string& address, std::string_view data, int timeoutMs,
                        const std::function<void()>& idle, const std::atomic<bool>*) override
     {
+        worker->note();
         targets->push_back(address);
         if (m_during)
             onUiThread(m_during);
@@ -71,6 +72,8 @@ public:
         return {};
     }
     std::shared_ptr<std::vector<std::string>> targets = std::make_shared<std::vector<std::string>>();
+    // The thread of the echo test that asks.
+    std::shared_ptr<test::WorkerThreadWatch> worker = std::make_shared<test::WorkerThreadWatch>();
 
 private:
     Outcome m_outcome;
@@ -121,6 +124,7 @@ class TestBoot : public QObject
         {
             auto client = std::make_unique<ScriptedEchoClient>(outcome, now, std::move(during));
             targets = client->targets;
+            echoThread = client->worker;
             boot->setEchoClient(std::move(client), [this] { return now; });
         }
         template <class T> T* get(const char* name) const { return boot->findChild<T*>(QLatin1String(name)); }
@@ -139,6 +143,7 @@ class TestBoot : public QObject
         void update() { QTest::mouseClick(get<QToolButton>("Btn_Update"), Qt::LeftButton); }
         QString paramsFile() const { return folder.file(QStringLiteral("Ethernet_Update.xml")); }
         std::shared_ptr<std::vector<std::string>> targets;
+        std::shared_ptr<test::WorkerThreadWatch> echoThread;
     };
 
 private slots:
@@ -512,8 +517,9 @@ private slots:
             QVERIFY(!QFile::exists(f.paramsFile()));
             QCOMPARE(f.main->state().session.Last_IP_Address, std::string("192.168.2.205"));
             // The attempts stop with the wait: the one under way may end, no further one is made
-            // for a window that has gone (13 attempts when the test runs to its limit).
-            QTest::qWait(50);
+            // for a window that has gone (13 attempts when the test runs to its limit). Counted
+            // once the echo test's thread is gone.
+            QTRY_VERIFY_WITH_TIMEOUT(f.echoThread->finished(), 10000);
             QVERIFY2(*attempts < 13, qPrintable(QString::number(*attempts)));
         }
     }

@@ -434,9 +434,7 @@ private slots:
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
         test::whenModalShown([&](QWidget* w) {
             typeValue(grid, 0, QStringLiteral("700"));
-            w->showMinimized();
-            w->showNormal();
-            QTest::qWait(50);
+            QVERIFY(test::minimiseAndRestore(w));
             test::screenshot(w, QStringLiteral("review-TFEtherNetIP_Data_Seg"));
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });

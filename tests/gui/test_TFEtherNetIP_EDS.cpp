@@ -197,9 +197,7 @@ private slots:
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
         test::whenModalShown([&](QWidget* w) {
             grid->selectRow(2);
-            w->showMinimized();
-            w->showNormal();
-            QTest::qWait(50);
+            QVERIFY(test::minimiseAndRestore(w));
             test::screenshot(w, QStringLiteral("review-TFEtherNEtIP_EDS"));
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
@@ -293,9 +291,10 @@ private slots:
         bool busyShown = false, okDisabled = false, painted = false, busyGone = false;
         int rows = 0;
         test::whenModalShown([&](QWidget* w) {
-            QTest::qWait(150);
             auto* busy = w->findChild<QWidget*>(QStringLiteral("P_Busy"));
-            busyShown = busy && busy->isVisible();
+            QVERIFY(busy);
+            QTRY_VERIFY_WITH_TIMEOUT(busy->isVisible(), 10000);
+            busyShown = busy->isVisible();
             okDisabled = !button(w, "Btn_OK")->isEnabled();
             painted = !w->grab().isNull();
             test::screenshot(w, QStringLiteral("TFEtherNEtIP_EDS-busy"));
@@ -319,13 +318,18 @@ private slots:
         // Cancel during a slow reading forgets it: no message comes after the window closed.
         *release = false;
         *readEnded = false;
-        dlg.setReadFunction(slowRead);
+        auto worker = std::make_shared<test::WorkerThreadWatch>();
+        dlg.setReadFunction([slowRead, worker](qx::EdsReader& eds, const std::string& file) {
+            worker->note();
+            slowRead(eds, file);
+        });
         test::whenModalShown([&](QWidget* w) { QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton); });
         QVERIFY(!dlg.run(fixture("missing.eds")));
         QVERIFY(!*readEnded);
         *release = true;
         QTRY_VERIFY(*readEnded);
-        QTest::qWait(50); // the forgotten reading's way back through the event loop
+        // The forgotten reading has gone its way back through the event loop once its thread is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(worker->finished(), 10000);
         QVERIFY(prompt.messages.isEmpty());
         QVERIFY(!dlg.findChild<QWidget*>(QStringLiteral("P_Busy"))->isVisibleTo(&dlg));
     }

@@ -668,14 +668,14 @@ private slots:
         f.select(1, 3);
         QTest::keyClick(grid, Qt::Key_5);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QTest::qWait(50);
+        test::drainEvents();
         QCOMPARE(f.text(1, 3), QStringLiteral("5"));
         QCOMPARE(grid->currentIndex(), f.cell(1, 4));
         QCOMPARE(openEditors(grid), 0);
         // The next cell is edited the same way: typing goes into the new cell.
         QTest::keyClick(grid, Qt::Key_7);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
-        QTest::qWait(50);
+        test::drainEvents();
         QCOMPARE(f.text(1, 4), QStringLiteral("7"));
         QCOMPARE(grid->currentIndex(), f.cell(1, 5));
         // The header code drop-down.
@@ -685,12 +685,12 @@ private slots:
         QVERIFY(combo);
         QTest::keyClicks(combo->lineEdit(), QStringLiteral("3"));
         QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
-        QTest::qWait(50);
+        test::drainEvents();
         QCOMPARE(f.text(1, 12), QStringLiteral("3"));
         QCOMPARE(grid->currentIndex(), f.cell(1, 13));
         // Without an editor as well.
         QTest::keyClick(grid, Qt::Key_Return);
-        QTest::qWait(50);
+        test::drainEvents();
         QCOMPARE(grid->currentIndex(), f.cell(1, 14));
     }
 

@@ -166,9 +166,7 @@ private slots:
         test::whenModalShown([&](QWidget* dlg) {
             auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("E_New_Proj"));
             QTest::keyClicks(edit, QStringLiteral("Half"));
-            dlg->showMinimized();
-            dlg->showNormal();
-            QTest::qWait(50);
+            QVERIFY(test::minimiseAndRestore(dlg));
             typed = edit->text();
             test::screenshot(dlg, QStringLiteral("review-TFNew_Project"));
             QTest::mouseClick(button(dlg, "Btn_Cancel"), Qt::LeftButton);
@@ -180,9 +178,7 @@ private slots:
         test::whenModalShown([&](QWidget* dlg) {
             auto* list = dlg->findChild<QListWidget*>(QStringLiteral("ListBox1"));
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
-            dlg->showMinimized();
-            dlg->showNormal();
-            QTest::qWait(50);
+            QVERIFY(test::minimiseAndRestore(dlg));
             chosen = list->currentItem()->text();
             test::screenshot(dlg, QStringLiteral("review-TFOpenConf"));
             QTest::mouseClick(button(dlg, "Btn_OK"), Qt::LeftButton);

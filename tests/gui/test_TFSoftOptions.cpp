@@ -581,7 +581,9 @@ private slots:
         // The query answers only once the test lets it, after the dialog has closed (or after
         // half a minute, a hang guard: then the dialog waited for it and the check below fails).
         std::atomic<bool> asked{false}, release{false}, answered{false};
+        test::WorkerThreadWatch worker;
         w.setVersionQuery([&] {
+            worker.note();
             asked = true;
             for (int k = 0; k < 3000 && !release; ++k)
                 QThread::msleep(10);
@@ -600,7 +602,8 @@ private slots:
         release = true;
         QTRY_VERIFY_WITH_TIMEOUT(!w.findChild<TFSoftOptions*>(), 5000);
         QTRY_VERIFY(answered);
-        QTest::qWait(50); // the late answer's way back through the event loop
+        // The late answer has gone its way back through the event loop once its thread is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(worker.finished(), 10000);
         QVERIFY(prompt.messages.isEmpty());
     }
 
@@ -617,9 +620,11 @@ private slots:
         std::atomic<qx::VersionAnswer> answer{qx::VersionAnswer::Newer};
         std::atomic<bool> release{false};
         std::atomic<bool> onOtherThread{false};
+        std::atomic<bool> asked{false};
         QThread* ui = QThread::currentThread();
         d->setVersionQuery([&] {
             onOtherThread = QThread::currentThread() != ui;
+            asked = true;
             // Half a minute at most: a hang guard.
             for (int k = 0; k < 6000 && !release; ++k)
                 QThread::msleep(5);
@@ -632,8 +637,10 @@ private slots:
         QVERIFY(result->isHidden());
 
         click(d, "Btn_Check_Update");
-        // While the query runs the window goes on handling events; the button shows it is busy.
-        QTest::qWait(50);
+        // While the query runs (it waits for the release) the window goes on handling events; the
+        // button shows it is busy.
+        QTRY_VERIFY(asked);
+        test::drainEvents();
         QVERIFY(d->checkRunning());
         QVERIFY(!check->isEnabled());
         QVERIFY(result->isHidden());
