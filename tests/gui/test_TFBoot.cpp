@@ -7,6 +7,7 @@
 #include "gui/app/TFOfficinaFirmWare.h"
 #include "image/UpdaterParams.h"
 
+#include "support/Layout.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
 #include "support/WindowFixture.h"
@@ -163,16 +164,13 @@ private slots:
             return QRect(w->mapTo(f.boot, QPoint(0, 0)), w->size());
         };
         // Title, address, options and buttons stacked over the whole width, the buttons at the foot.
-        int top = 69;
-        for (const char* band : {"P_IP_Address", "P_Options", "P_Button"}) {
-            QCOMPARE(at(band).top(), top);
-            QCOMPARE(at(band).width(), 449);
-            top = at(band).bottom() + 1;
-        }
+        QCOMPARE(test::bandsFault({f.get<QWidget>("P_Title"), f.get<QWidget>("P_IP_Address"),
+                                   f.get<QWidget>("P_Options"), f.get<QWidget>("P_Button")},
+                                  f.boot),
+                 QString());
         // The button band is 40 pixels high, or as high as its buttons need.
         QVERIFY(at("P_Button").height() >= 40);
         QCOMPARE(at("P_Button").height(), f.get<QWidget>("P_Button")->sizeHint().height());
-        QCOMPARE(top, f.boot->height());
         // The four address fields in a row below their label and a little right of it; the
         // options list below its label, in line with the first field.
         for (int i = 1; i <= 4; ++i) {
@@ -188,9 +186,10 @@ private slots:
         QVERIFY(at("CB_Update_Options").top() > at("L_Update_Option").bottom());
         QVERIFY(at("CB_Update_Options").width() >= 382);
         QVERIFY(at("CB_Update_Option_Read_Back").top() > at("CB_Update_Options").bottom());
-        // Cancel, then the update, at the left of the button band.
-        QCOMPARE(at("Btn_Cancel").topLeft(), QPoint(16, at("P_Button").top() + 6));
-        QCOMPARE(at("Btn_Cancel").width(), 110);
+        // Cancel, then the update, at the left of the button band, with the band's margins.
+        QCOMPARE(at("Btn_Cancel").topLeft() - at("P_Button").topLeft(), QPoint(16, 6));
+        // As wide as its design, or as its text needs.
+        QCOMPARE(at("Btn_Cancel").width(), qMax(110, f.get<QWidget>("Btn_Cancel")->sizeHint().width()));
         QVERIFY(at("Btn_Cancel").height() >= 28);
         QCOMPARE(at("Btn_Update").top(), at("Btn_Cancel").top());
         QVERIFY(at("Btn_Update").left() > at("Btn_Cancel").right());

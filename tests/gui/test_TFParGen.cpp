@@ -12,6 +12,7 @@
 #include "gui/common/CategoryPanelGroup.h"
 #include "gui/common/ProgramState.h"
 
+#include "support/Layout.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
 #include "support/WindowFixture.h"
@@ -643,10 +644,12 @@ private slots:
         // The title band on top, the button band at the foot, the group of panels between them.
         // The button band is 40 pixels high, or as high as its buttons need with 6 pixels above
         // and below them.
-        const int band = ok->parentWidget()->height();
+        QWidget* buttons = ok->parentWidget();
+        const int band = buttons->height();
         QVERIFY(band >= 40);
-        QCOMPARE(ok->parentWidget()->geometry(), QRect(0, 700 - band, 460, band));
-        QCOMPARE(dlg.findChild<QScrollArea*>(QStringLiteral("CPG"))->geometry(), QRect(0, 69, 460, 631 - band));
+        const QList<const QWidget*> bands = {dlg.findChild<QWidget*>(QStringLiteral("P_Title")),
+                                             dlg.findChild<QScrollArea*>(QStringLiteral("CPG")), buttons};
+        QCOMPARE(test::bandsFault(bands, &dlg), QString());
         // OK, then Cancel, at the right of the band, at least as wide as the design made them.
         for (QToolButton* b : {ok, cancel}) {
             QVERIFY(b->width() >= 110);
@@ -735,7 +738,8 @@ private slots:
         dlg.resize(600, 400);
         QCOMPARE(dlg.size(), QSize(460, 400));
         QCOMPARE(ok->geometry(), okAt);
-        QCOMPARE(ok->parentWidget()->geometry(), QRect(0, 400 - band, 460, band));
+        QCOMPARE(buttons->height(), band);
+        QCOMPARE(test::bandsFault(bands, &dlg), QString());
     }
 
     // At a font half as large again, and with every text 40 % longer, the dialog grows as wide as
