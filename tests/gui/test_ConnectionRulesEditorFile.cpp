@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(f.text(1, 2), QStringLiteral("10.0.0.1"));
         f.select(2);
         f.click("Btn_PasteRow"); // Do_Copy belongs to one showing
-        QCOMPARE(f.prompt.errors(), QStringList{QStringLiteral("Error!!! Copy a valid row before Paste it")});
+        QCOMPARE(f.prompt.errors(), QStringList{test::builtInText(TextId::ErrorPasteNothingCopied)});
     }
 
     // run() hands back the rules as OK saved them, with what was typed, and nothing after Cancel.

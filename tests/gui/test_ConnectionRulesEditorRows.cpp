@@ -97,7 +97,7 @@ private slots:
 
         f.select(3);
         f.click("Btn_PasteRow");
-        QCOMPARE(f.prompt.errors(), QStringList{QStringLiteral("Error!!! Copy a valid row before Paste it")});
+        QCOMPARE(f.prompt.errors(), QStringList{test::builtInText(TextId::ErrorPasteNothingCopied)});
 
         f.select(1);
         f.click("Btn_CopyRow");
@@ -106,8 +106,7 @@ private slots:
         f.prompt.clear();
         f.select(3);
         f.click("Btn_PasteRow");
-        QCOMPARE(f.prompt.errors(),
-                 QStringList{QStringLiteral("Error in the Copy values!!! Copy a valid row before Paste it")});
+        QCOMPARE(f.prompt.errors(), QStringList{test::builtInText(TextId::ErrorPasteWrongColumns)});
 
         f.select(1);
         f.click("Btn_CopyRow");
@@ -125,7 +124,7 @@ private slots:
         f.select(2);
         f.click("Btn_PasteRow");
         QCOMPARE(f.prompt.texts(RecordingPrompt::Kind::Question),
-                 QStringList{QStringLiteral("Row Already used. Do you want to overwrite the values?")});
+                 QStringList{test::builtInText(TextId::AskOverwriteRow)});
         QCOMPARE(f.text(2, 2), QStringLiteral("10.0.0.2"));
         f.prompt.answers.enqueue(true);
         f.click("Btn_PasteRow");

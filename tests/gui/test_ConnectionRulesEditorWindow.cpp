@@ -69,7 +69,8 @@ private slots:
         QVERIFY(!(f.model()->flags(f.cell(1, 0)) & Qt::ItemIsEditable));
         QVERIFY(f.model()->flags(f.cell(1, 12)) & Qt::ItemIsEditable);
         // Titles, title hints (GridHint) and the column look.
-        QCOMPARE(f.model()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("Conn. Point T > O"));
+        QCOMPARE(f.model()->headerData(9, Qt::Horizontal).toString(),
+                 test::builtInText(TextId::RulesColumnConnPointTO));
         QCOMPARE(f.model()->headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString(),
                  f.state.texts.text(TextId::RulesStartInputHint));
         QCOMPARE(f.model()->headerData(19, Qt::Horizontal, Qt::ToolTipRole).toString(),

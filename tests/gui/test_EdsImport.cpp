@@ -222,10 +222,9 @@ private slots:
             QCOMPARE(f.text(1, Attr_EnableElectronicKey), std::string());
             QVERIFY(!f.text(1, Attr_ElectronicKey).empty());
             const QString rowHint = f.model()->index(0, 0).data(Qt::ToolTipRole).toString();
-            QVERIFY2(rowHint.contains(QStringLiteral("The Electronic Key is not sent: its Enable is off")),
-                     qPrintable(rowHint));
+            QVERIFY2(rowHint.contains(test::builtInText(TextId::RulesKeyNotSent)), qPrintable(rowHint));
             QCOMPARE(f.model()->index(0, Attr_ElectronicKey + 1).data(Qt::ToolTipRole).toString(),
-                     QStringLiteral("The Electronic Key is not sent: its Enable is off"));
+                     test::builtInText(TextId::RulesKeyNotSent));
             QCOMPARE(f.model()->index(0, Attr_IP_Address + 1).data(Qt::ToolTipRole).toString(), QString());
         }
 
@@ -240,8 +239,14 @@ private slots:
         QCOMPARE(f.text(1, Attr_Mnemonic), std::string("Pump"));
         RulesTableModel* model = f.model();
         QVERIFY(test::tick(*f.form, 1, Attr_EnableElectronicKey + 1, true));
-        QVERIFY(!model->index(0, 0).data(Qt::ToolTipRole).toString().contains(QStringLiteral("Electronic Key")));
-        QVERIFY(model->index(0, 0).data(Qt::ToolTipRole).toString().contains(QStringLiteral("Data Segment")));
+        QVERIFY(!model->index(0, 0)
+                     .data(Qt::ToolTipRole)
+                     .toString()
+                     .contains(test::builtInText(TextId::RulesColumnElectronicKey)));
+        QVERIFY(model->index(0, 0)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .contains(test::builtInText(TextId::RulesColumnDataSegment)));
         QVERIFY(test::typeInto(*f.form, 1, Attr_IP_Address + 1, QStringLiteral("127.0.0.2")));
         QVERIFY(test::typeInto(*f.form, 1, Attr_Time_Poll + 1, QStringLiteral("10")));
         QTest::mouseClick(button(f.form.get(), "Btn_OK"), Qt::LeftButton);
@@ -308,7 +313,7 @@ private slots:
         QVERIFY(same());
         // A file without a usable connection: the chooser's message, then Cancel.
         f.importEds(QStringLiteral(QX_TEST_FIXTURES "/eds-cases/no_connection.eds"), -2);
-        QCOMPARE(f.prompt.errors(), QStringList{QStringLiteral("Error!! No Valid Connection found")});
+        QCOMPARE(f.prompt.errors(), QStringList{test::builtInText(TextId::ErrorNoValidConnection)});
         QVERIFY(same());
         // The chooser cancelled.
         f.importEds(fixture(kOpener), -1);
@@ -460,7 +465,7 @@ private slots:
         QVERIFY(!flat.groupShown);
         const Seen nested = open(2, 0);
         QVERIFY(nested.groupShown);
-        const QString title = QStringLiteral("Assembly");
+        const QString title = test::builtInText(TextId::DataSegColumnAssembly);
         QVERIFY2(nested.groupWidth >= QFontMetrics(f.form->font()).horizontalAdvance(title),
                  qPrintable(QString::number(nested.groupWidth)));
         QCOMPARE(nested.width, 1000);
@@ -493,7 +498,7 @@ private slots:
         f.doubleClickSegment(1);
         QVERIFY(groupShown);
         QCOMPARE(group, QStringLiteral("Port X0"));
-        QCOMPARE(title, QStringLiteral("Assembly"));
+        QCOMPARE(title, test::builtInText(TextId::DataSegColumnAssembly));
         QVERIFY(f.prompt.errors().isEmpty());
         // Pin 2 off: bit 0 of byte 0 only.
         QCOMPARE(f.text(1, Attr_DataSegment).substr(0, 4), std::string("0x22"));

@@ -29,6 +29,7 @@
 #include <deque>
 
 using namespace qx::gui;
+using qx::TextId;
 using qx::gui::test::RecordingPrompt;
 using qx::gui::test::TestProgramFolder;
 
@@ -153,10 +154,10 @@ private slots:
         Fixture f;
         f.show();
         QCOMPARE(f.boot->width(), 449);
-        QCOMPARE(f.boot->windowTitle(), QStringLiteral("Update Device by Ethernet (UDP)"));
+        QCOMPARE(f.boot->windowTitle(), test::builtInText(TextId::UpdateCaption));
         QCOMPARE(f.get<QLabel>("L_SW_Code")->text(), QStringLiteral("QX40917"));
-        QCOMPARE(f.get<QLabel>("L_SW_Desc")->text(), QStringLiteral("Update Device Using the Ethernet Port"));
-        QCOMPARE(f.get<QLabel>("L_IP_Address")->text(), QStringLiteral("Insert the IP Address of Device"));
+        QCOMPARE(f.get<QLabel>("L_SW_Desc")->text(), test::builtInText(TextId::UpdateDescription));
+        QCOMPARE(f.get<QLabel>("L_IP_Address")->text(), test::builtInText(TextId::UpdateIpAddressLabel));
         auto at = [&f](const char* name) {
             auto* w = f.get<QWidget>(name);
             if (!w)
@@ -196,12 +197,12 @@ private slots:
         QVERIFY(at("Btn_Update").width() >= 228);
         auto* options = f.get<QComboBox>("CB_Update_Options");
         QCOMPARE(options->count(), 3);
-        QCOMPARE(options->itemText(0), QStringLiteral("Firmware + Configuration"));
-        QCOMPARE(options->itemText(2), QStringLiteral("Configuration"));
+        QCOMPARE(options->itemText(0), test::builtInText(TextId::UpdateFirmwareAndConfiguration));
+        QCOMPARE(options->itemText(2), test::builtInText(TextId::UpdateConfiguration));
         QVERIFY(!options->isEditable());
-        QCOMPARE(f.get<QCheckBox>("CB_Update_Option_Read_Back")->text(), QStringLiteral("Read Back"));
+        QCOMPARE(f.get<QCheckBox>("CB_Update_Option_Read_Back")->text(), test::builtInText(TextId::UpdateReadBack));
         QCOMPARE(f.ip(3)->toolTip(), QStringLiteral("Insert third byte of IP Address"));
-        QCOMPARE(f.get<QToolButton>("Btn_Update")->text(), QStringLiteral("&Execute Update Firmware"));
+        QCOMPARE(f.get<QToolButton>("Btn_Update")->text(), test::builtInText(TextId::UpdateExecute));
         // The dialog has no serial or search panel.
         QVERIFY(!f.get<QWidget>("P_Serial"));
         QVERIFY(!f.get<QWidget>("P_Eth_Search"));
@@ -328,7 +329,7 @@ private slots:
         QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QLatin1Char(' '))));
         QCOMPARE(reached, L("E_IP1", "E_IP2", "E_IP3", "E_IP4", "CB_Update_Options", "CB_Update_Option_Read_Back",
                             "Btn_Cancel", "Btn_Update"));
-        QCOMPARE(f.get<QWidget>("CB_Update_Options")->accessibleName(), QStringLiteral("Select Update Options"));
+        QCOMPARE(f.get<QWidget>("CB_Update_Options")->accessibleName(), test::builtInText(TextId::UpdateOptionsLabel));
         QCOMPARE(f.get<QWidget>("Btn_Update")->accessibleName(), QStringLiteral("Execute Update Firmware"));
     }
 
@@ -421,9 +422,9 @@ private slots:
             QString text;
         } cases[] = {
             // No reply that brings the data back.
-            {O::Silent, RecordingPrompt::Kind::Warning, QStringLiteral("Device Not Found!")},
+            {O::Silent, RecordingPrompt::Kind::Warning, test::builtInText(TextId::UpdateDeviceNotFound)},
             // The address cannot be sent to.
-            {O::Error, RecordingPrompt::Kind::Error, QStringLiteral("Error!!! Check the Ip Address")},
+            {O::Error, RecordingPrompt::Kind::Error, test::builtInText(TextId::ErrorCheckIpAddress)},
         };
         for (const auto& c : cases) {
             Fixture f;
@@ -539,8 +540,7 @@ private slots:
             f.setAddress(L("127", "0", "0", "1"));
             f.update();
             const QString path = qs(f.main->state().folders.layout.folder / "Ethernet_Update.exe");
-            QCOMPARE(f.prompt.errors(),
-                     QStringList{QStringLiteral("The updater program could not be started: ") + path});
+            QCOMPARE(f.prompt.errors(), QStringList{test::builtInText(TextId::ErrorUpdaterNotStarted) + path});
             QVERIFY(test::readAll(f.paramsFile()).contains("<IP_Address_Dev>127.0.0.1</IP_Address_Dev>"));
             QVERIFY(f.boot->isVisible());
         }
@@ -598,7 +598,7 @@ private slots:
         f.show();
         f.update();
         QVERIFY(!shown.isEmpty());
-        QCOMPARE(shown.first(), QStringLiteral("Waiting for the answer of the device..."));
+        QCOMPARE(shown.first(), test::builtInText(TextId::UpdateWaitingForEcho));
         QVERIFY(uncut);
         QVERIFY(!f.get<QLabel>("L_Waiting_Echo")->isVisible());
     }

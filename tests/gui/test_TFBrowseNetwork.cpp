@@ -200,7 +200,7 @@ private slots:
             search(*browse, QStringLiteral("127.0.0.122"));
             QTRY_VERIFY_WITH_TIMEOUT(!searching(browse), 15000);
             QCOMPARE(cellText(browse, 0, 4), QStringLiteral("2457"));
-            QCOMPARE(cellText(browse, 0, 7), QStringLiteral("none found"));
+            QCOMPARE(cellText(browse, 0, 7), test::builtInText(TextId::BrowseNoEds));
             browsed = true;
             QTest::mouseClick(child<QToolButton>(browse, "Btn_Use"), Qt::LeftButton);
         });
@@ -217,8 +217,7 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("broadcast");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << QStringLiteral("  ") << false
-                               << QStringLiteral("Type an address, a range or a broadcast address to search for");
+        QTest::newRow("empty") << QStringLiteral("  ") << false << test::builtInText(TextId::BrowseNoTarget);
         QTest::newRow("octet") << QStringLiteral("127.0.0.300") << false
                                << QStringLiteral("\"127.0.0.300\" is no address or range of at most 1024 addresses");
         QTest::newRow("range too large") << QStringLiteral("127.0.0.0/8") << false
@@ -261,7 +260,7 @@ private slots:
         QVERIFY(searching(&browse));
         QVERIFY(child<QProgressBar>(&browse, "PB_Searching")->isVisible());
         QVERIFY(!child<QToolButton>(&browse, "Btn_Search")->isEnabled());
-        QCOMPARE(child<QLabel>(&browse, "L_Status")->text(), QStringLiteral("Searching..."));
+        QCOMPARE(child<QLabel>(&browse, "L_Status")->text(), test::builtInText(TextId::BrowseSearching));
         QTRY_COMPARE_WITH_TIMEOUT(listed(&browse), size_t{1}, 15000);
         QVERIFY(searching(&browse));
         QCOMPARE(cellText(&browse, 0, 0), QStringLiteral("127.0.0.124"));
@@ -313,7 +312,8 @@ private slots:
                               QStringLiteral("LV_Devices"), QStringLiteral("Btn_Close")}));
         QCOMPARE(child<QToolButton>(&browse, "Btn_Search")->accessibleName(), QStringLiteral("Search"));
         QCOMPARE(child<QToolButton>(&browse, "Btn_Use")->accessibleName(), QStringLiteral("Use"));
-        QCOMPARE(child<QWidget>(&browse, "LV_Devices")->accessibleName(), QStringLiteral("Devices that answered:"));
+        QCOMPARE(child<QWidget>(&browse, "LV_Devices")->accessibleName(),
+                 test::builtInText(TextId::BrowseDevicesLabel));
     }
 };
 

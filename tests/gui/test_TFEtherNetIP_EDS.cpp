@@ -7,6 +7,7 @@
 
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
+#include "support/WindowFixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <thread>
 
 using namespace qx::gui;
+using qx::TextId;
 using qx::gui::test::RecordingPrompt;
 
 namespace
@@ -101,10 +103,12 @@ private slots:
                                      QStringLiteral("151"), QStringLiteral("150"), QStringLiteral("151"),
                                      QStringLiteral("100"), QStringLiteral("Default"), QStringLiteral("Default"),
                                      QStringLiteral("32"), QStringLiteral("32")}));
-        QCOMPARE(titles.front(), QStringLiteral("Connection"));
-        QCOMPARE(titles.back(), QStringLiteral("Dim Header T > O"));
-        QCOMPARE(grid->model()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("Size O > T"));
-        QCOMPARE(grid->model()->headerData(10, Qt::Horizontal).toString(), QStringLiteral("Size T > O"));
+        QCOMPARE(titles.front(), test::builtInText(TextId::EdsConnectionColumnNumber));
+        QCOMPARE(titles.back(), test::builtInText(TextId::EdsConnectionColumnDimHeaderTO));
+        QCOMPARE(grid->model()->headerData(9, Qt::Horizontal).toString(),
+                 test::builtInText(TextId::EdsConnectionColumnSizeOT));
+        QCOMPARE(grid->model()->headerData(10, Qt::Horizontal).toString(),
+                 test::builtInText(TextId::EdsConnectionColumnSizeTO));
         QCOMPARE(choice->connection, 2);
         QCOMPARE(rowTexts(grid, 2)[4], QStringLiteral("153"));
         QCOMPARE(rowTexts(grid, 2)[7], QStringLiteral("3")); // header code 3 O>T is shown as a number
@@ -182,7 +186,7 @@ private slots:
             TFEtherNetIP_EDS dlg(m_state.texts, prompt);
             auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
             QVERIFY(!dlg.run(file)); // closed by the timer, nothing clicked
-            QCOMPARE(prompt.errors(), QStringList{QStringLiteral("Error!! No Valid Connection found")});
+            QCOMPARE(prompt.errors(), QStringList{test::builtInText(TextId::ErrorNoValidConnection)});
             QCOMPARE(grid->model()->rowCount(), 1);
             QCOMPARE(rowTexts(grid, 0).join(QString()), QString());
             QCOMPARE(selectedRow(grid), -1);
@@ -229,12 +233,11 @@ private slots:
         TFEtherNetIP_EDS chooser(main.state().texts, prompt, &main);
         TFEtherNetIP_EDS* dlg = &chooser;
         QVERIFY(dlg);
-        QCOMPARE(dlg->windowTitle(), QStringLiteral("EtherNet/IP EDS Decode - Select the Connection to use"));
+        QCOMPARE(dlg->windowTitle(), test::builtInText(TextId::EdsConnectionCaption));
         QCOMPARE(dlg->findChild<QLabel*>(QStringLiteral("L_SW_Desc"))->text(),
-                 QStringLiteral("Select the Connection To use"));
+                 test::builtInText(TextId::EdsConnectionDescription));
         QCOMPARE(dlg->findChild<QLabel*>(QStringLiteral("L_SW_Code"))->text(), QStringLiteral("QX40917"));
-        QCOMPARE(button(dlg, "Btn_OK")->toolTip(),
-                 QStringLiteral("Confirm the Connection to use with the EtherNet/IP Device"));
+        QCOMPARE(button(dlg, "Btn_OK")->toolTip(), test::builtInText(TextId::EdsConnectionOkHint));
         main.state().texts.Text_Table.setText(2300, "Verbindung");
         main.state().texts.Text_Table.setText(2307, "Name der Verbindung");
         main.changeLanguage();
@@ -397,7 +400,7 @@ private slots:
         QCOMPARE(choice->connection, 2);
 
         // Alt+C is Cancel; the buttons show their letters from the texts.
-        QCOMPARE(button(&dlg, "Btn_OK")->text(), QStringLiteral("&OK"));
+        QCOMPARE(button(&dlg, "Btn_OK")->text(), test::builtInText(TextId::EdsConnectionOk));
         test::whenModalShown([&](QWidget* w) {
             QTRY_COMPARE(grid->model()->rowCount(), 3);
             QApplication::setActiveWindow(w); // shortcuts go to the active window

@@ -31,6 +31,7 @@
 #include <QWindow>
 
 using namespace qx::gui;
+using qx::TextId;
 using qx::gui::test::RecordingPrompt;
 using qx::gui::test::TestProgramFolder;
 
@@ -625,14 +626,14 @@ private slots:
         TFParGen dlg(f.state.texts, f.prompt);
         f.attach(dlg);
         QCOMPARE(dlg.size(), QSize(460, 700));
-        QCOMPARE(dlg.windowTitle(), QStringLiteral("Set Communication"));
+        QCOMPARE(dlg.windowTitle(), test::builtInText(TextId::CommCaption));
         QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("L_SW_Code"))->text(), QStringLiteral("QX40917"));
         QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("L_SW_Desc"))->text(),
-                 QStringLiteral("Set Communication Setting"));
+                 test::builtInText(TextId::CommDescription));
         auto* ok = dlg.findChild<QToolButton*>(QStringLiteral("Btn_OK"));
         auto* cancel = dlg.findChild<QToolButton*>(QStringLiteral("Btn_Cancel"));
-        QCOMPARE(ok->text(), QStringLiteral("&OK"));
-        QCOMPARE(cancel->toolTip(), QStringLiteral("Exit and Discard the current configuration"));
+        QCOMPARE(ok->text(), test::builtInText(TextId::CommOk));
+        QCOMPARE(cancel->toolTip(), test::builtInText(TextId::CommCancelHint));
 
         auto* pb = dlg.findChild<CategoryPanel*>(QStringLiteral("CP_PROFIBUS"));
         auto* eip = dlg.findChild<CategoryPanel*>(QStringLiteral("CP_EtherNetIP_Master"));
@@ -691,7 +692,7 @@ private slots:
             QVERIFY2(qAbs(l->geometry().center().y() - w->geometry().center().y()) <= 2, name);
         }
         QCOMPARE(dlg.findChild<QCheckBox*>(QStringLiteral("CB_EtherNetIP_Master_GAT"))->toolTip(),
-                 QStringLiteral("Enable/disable the Default Gateway"));
+                 test::builtInText(TextId::CommGatewayEnableHint));
         // The fields of a panel start at one edge; the four octets of the three addresses stand in
         // columns that the port field spans.
         QCOMPARE(edit(dlg, "E_PROFIBUS_NByte_In")->x(), edit(dlg, "E_PROFIBUS_IDDevice")->x());
@@ -707,9 +708,9 @@ private slots:
         QCOMPARE(edit(dlg, "E_EtherNetIP_Master_Port")->geometry().right(),
                  edit(dlg, "E_EtherNetIP_Master_IP4")->geometry().right());
         QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("L_EtherNetIP_Master_TunnelPort"))->text(),
-                 QStringLiteral("Port"));
+                 test::builtInText(TextId::CommPort));
         QCOMPARE(dlg.findChild<QCheckBox*>(QStringLiteral("CB_EtherNetIP_Master_GAT"))->text(),
-                 QStringLiteral("Gateway"));
+                 test::builtInText(TextId::CommGateway));
         auto* baud = dlg.findChild<QComboBox*>(QStringLiteral("CB_PROFIBUS_Baudrate"));
         QVERIFY(!baud->isEnabled());
         QCOMPARE(baud->count(), 1);
@@ -804,9 +805,9 @@ private slots:
         // Then the group itself, which the arrow keys scroll.
         chain << QStringLiteral("Btn_OK") << QStringLiteral("Btn_Cancel") << QStringLiteral("CPG");
         QCOMPARE(reached, chain); // the disabled list and port are passed over
-        QCOMPARE(edit(dlg, "E_PROFIBUS_NByte_In")->accessibleName(), QStringLiteral("Number Byte In"));
+        QCOMPARE(edit(dlg, "E_PROFIBUS_NByte_In")->accessibleName(), test::builtInText(TextId::CommBytesIn));
         QCOMPARE(edit(dlg, "E_EtherNetIP_Master_SM2")->accessibleName(),
-                 QStringLiteral("Insert Second byte of SubNet Mask"));
+                 test::builtInText(TextId::CommSubnetOctet2Hint));
         QCOMPARE(dlg.findChild<QWidget*>(QStringLiteral("Btn_OK"))->accessibleName(), QStringLiteral("OK"));
     }
 

@@ -3,6 +3,7 @@
 
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
+#include "support/WindowFixture.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -21,6 +22,7 @@
 #include <optional>
 
 using namespace qx::gui;
+using qx::TextId;
 using qx::gui::test::RecordingPrompt;
 using qx::gui::test::TestProgramFolder;
 
@@ -351,7 +353,7 @@ private slots:
             w,
             [&](QWidget* modal) {
                 QCOMPARE(text(modal, "L_Sel_Lang"), QStringLiteral("Selected Language : English"));
-                QCOMPARE(child<QToolButton>(modal, "Btn_Cancel")->text(), QStringLiteral("&Cancel"));
+                QCOMPARE(child<QToolButton>(modal, "Btn_Cancel")->text(), test::builtInText(TextId::OptionsCancel));
                 // Within one showing the question names the language on the screen.
                 prompt.answers.enqueue(true);
                 click(modal, "L_L2");
@@ -649,7 +651,7 @@ private slots:
         QVERIFY(onOtherThread);
         QVERIFY(check->isEnabled());
         QVERIFY(result->isVisible());
-        QVERIFY(result->text().contains(QStringLiteral("New Version Available. Click Here for more Details")));
+        QVERIFY(result->text().contains(test::builtInText(TextId::OptionsNewVersionAvailable)));
         QVERIFY(result->text().contains(kDownloadPage));
         clickLink(result);
         QCOMPARE(opened, QList<QUrl>{QUrl(kDownloadPage)});
@@ -657,7 +659,7 @@ private slots:
         answer = qx::VersionAnswer::NoNewer;
         click(d, "Btn_Check_Update");
         QTRY_VERIFY(!d->checkRunning());
-        QCOMPARE(result->text(), QStringLiteral("No Update Available"));
+        QCOMPARE(result->text(), test::builtInText(TextId::OptionsNoUpdateAvailable));
         QCOMPARE(result->textFormat(), Qt::PlainText);
         QVERIFY(result->isVisible());
 
@@ -666,8 +668,7 @@ private slots:
         answer = qx::VersionAnswer::Unreachable;
         click(d, "Btn_Check_Update");
         QTRY_VERIFY(!d->checkRunning());
-        QCOMPARE(result->text(),
-                 QStringLiteral("The version service cannot be reached: check the internet connection"));
+        QCOMPARE(result->text(), test::builtInText(TextId::OptionsVersionUnreachable));
         QVERIFY(result->isVisible());
         QVERIFY(result->geometry().right() < d->width());
         test::screenshot(d, QStringLiteral("TFSoftOptions-Unreachable"));
@@ -730,7 +731,7 @@ private slots:
 
         runOutNow(versionTimer(w));
         QTRY_VERIFY(link->isVisible());
-        QVERIFY(link->text().contains(QStringLiteral("New Version Available. Click Here for more Details")));
+        QVERIFY(link->text().contains(test::builtInText(TextId::MainNewVersionAvailable)));
         QVERIFY(link->text().contains(kDownloadPage));
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 7200000);
