@@ -63,7 +63,7 @@ private slots:
         QCOMPARE(f.totals(), inOut.arg(28).arg(4));
 
         QVERIFY(f.type(2, 2, QString()));
-        const QString cut = QStringLiteral("Row 2 has no IP Address: the rows after it are not saved or counted");
+        const QString cut = test::builtInText(TextId::RulesCutEnabled).arg(2);
         QCOMPARE(f.cell(2, 2).data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::kFaultColour);
         QCOMPARE(f.cell(2, 2).data(Qt::ToolTipRole).toString(), cut);
         QCOMPARE(f.totals(), cut + QLatin1Char('\n') + inOut.arg(4).arg(2));
@@ -76,8 +76,7 @@ private slots:
 
         // Disabled, the rule still ends the file, but the check goes on past it.
         QVERIFY(test::tick(*f.form, 2, 1, false));
-        QCOMPARE(f.cell(2, 2).data(Qt::ToolTipRole).toString(),
-                 QStringLiteral("Row 2 has no IP Address: the rows after it are not saved"));
+        QCOMPARE(f.cell(2, 2).data(Qt::ToolTipRole).toString(), test::builtInText(TextId::RulesCutDisabled).arg(2));
         QCOMPARE(f.totals().section(QLatin1Char('\n'), 1), inOut.arg(20).arg(3));
 
         // Deleting the rule closes the gap; the row freed at the end is enabled like the others.

@@ -368,7 +368,7 @@ private slots:
         QApplication::sendEvent(f.form.get(), &change);
         f.importEds(qs(cases + "missing_parameter.eds"), 0);
         QCOMPARE(f.prompt.errors(),
-                 QStringList{QStringLiteral("Error! Parameter Param7 of member 2 not found in the EDS file")});
+                 QStringList{test::builtInText(TextId::ErrorParameterNotFound).arg(QStringLiteral("Param7")).arg(2)});
     }
 
     void dataSegmentEditedAndRegenerated()

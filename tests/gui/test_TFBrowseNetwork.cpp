@@ -128,7 +128,7 @@ private slots:
             QCOMPARE(listed(browse), size_t{1});
             for (int c = 0; c < 8; ++c)
                 cells << cellText(browse, 0, c);
-            QCOMPARE(child<QLabel>(browse, "L_Status")->text(), QStringLiteral("Devices found: 1"));
+            QCOMPARE(child<QLabel>(browse, "L_Status")->text(), test::builtInText(TextId::BrowseFound).arg(1));
             browsed = true;
             test::whenDialogShown(QStringLiteral("TFEtherNEtIP_EDS"), [&](QWidget* chooser) {
                 chosen = true;
@@ -219,15 +219,15 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("empty") << QStringLiteral("  ") << false << test::builtInText(TextId::BrowseNoTarget);
         QTest::newRow("octet") << QStringLiteral("127.0.0.300") << false
-                               << QStringLiteral("\"127.0.0.300\" is no address or range of at most 1024 addresses");
-        QTest::newRow("range too large") << QStringLiteral("127.0.0.0/8") << false
-                                         << QStringLiteral(
-                                                "\"127.0.0.0/8\" is no address or range of at most 1024 addresses");
+                               << test::builtInText(TextId::BrowseBadTarget).arg(QStringLiteral("127.0.0.300"));
+        QTest::newRow("range too large")
+            << QStringLiteral("127.0.0.0/8") << false
+            << test::builtInText(TextId::BrowseBadTarget).arg(QStringLiteral("127.0.0.0/8"));
         QTest::newRow("too many in all") << QStringLiteral("127.0.0.0/22, 127.0.4.0/22") << false
-                                         << QStringLiteral(
-                                                "The search holds more than 1024 addresses: search a smaller range");
+                                         << test::builtInText(TextId::BrowseTooManyTargets);
         QTest::newRow("range as broadcast")
-            << QStringLiteral("127.0.0.0/30") << true << QStringLiteral("\"127.0.0.0/30\" is no broadcast address");
+            << QStringLiteral("127.0.0.0/30") << true
+            << test::builtInText(TextId::BrowseBadBroadcast).arg(QStringLiteral("127.0.0.0/30"));
     }
 
     void wrongTargetsAreRefusedInWords()
@@ -268,7 +268,7 @@ private slots:
         test::screenshot(&browse, QStringLiteral("TFBrowseNetwork-Searching"));
         QTest::mouseClick(child<QToolButton>(&browse, "Btn_Stop"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!searching(&browse), 5000);
-        QCOMPARE(child<QLabel>(&browse, "L_Status")->text(), QStringLiteral("Search stopped; devices found: 1"));
+        QCOMPARE(child<QLabel>(&browse, "L_Status")->text(), test::builtInText(TextId::BrowseStopped).arg(1));
         QVERIFY(!child<QProgressBar>(&browse, "PB_Searching")->isVisible());
         QCOMPARE(listed(&browse), size_t{1});
         test::screenshot(&browse, QStringLiteral("TFBrowseNetwork"));

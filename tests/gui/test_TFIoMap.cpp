@@ -105,12 +105,12 @@ private slots:
                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(out, &move);
         auto* info = map->findChild<QLabel*>(QStringLiteral("L_ByteInfo"));
-        QVERIFY(info->text().startsWith(QStringLiteral("Byte 41 of the area")));
+        QVERIFY(info->text().startsWith(test::builtInText(TextId::IoMapHoverByte).arg(41)));
         out->setFocus();
         QTest::keyClick(out, Qt::Key_End);
-        QVERIFY(info->text().startsWith(QStringLiteral("Byte 43 of the area")));
+        QVERIFY(info->text().startsWith(test::builtInText(TextId::IoMapHoverByte).arg(43)));
         QTest::keyClick(out, Qt::Key_Left);
-        QVERIFY(info->text().startsWith(QStringLiteral("Byte 42 of the area")));
+        QVERIFY(info->text().startsWith(test::builtInText(TextId::IoMapHoverByte).arg(42)));
 
         QCOMPARE(f.findings(map).size(), 4);
         QVERIFY(f.findings(map).contains(QStringLiteral(
@@ -189,7 +189,8 @@ private slots:
         // Row 3 sends 10 bytes fewer: byte 41 is past every connection now, and the words say so.
         QVERIFY(test::typeInto(*f.editor, 3, Attr_Num_Output + 1, QStringLiteral("16")));
         QCOMPARE(out->currentByte(), 39);
-        QVERIFY2(info->text().startsWith(QStringLiteral("Byte 39 of the area\n")), qPrintable(info->text()));
+        QVERIFY2(info->text().startsWith(test::builtInText(TextId::IoMapHoverByte).arg(39) + QLatin1Char('\n')),
+                 qPrintable(info->text()));
     }
 
     // A language switch while the map is open over the rules editor: every text of the map,

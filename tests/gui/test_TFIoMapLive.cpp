@@ -115,7 +115,8 @@ private slots:
         QVERIFY(bar->liveBytes().empty());
         QCOMPARE(device.stats().openConnections, size_t{0});
         QVERIFY(device.stats().forwardCloses >= 1);
-        QCOMPARE(Fixture::status(map), QStringLiteral("Row 1 (127.0.0.141): closed"));
+        QCOMPARE(Fixture::status(map),
+                 test::builtInText(TextId::LiveRowClosed).arg(1).arg(QStringLiteral("127.0.0.141")));
         QVERIFY(f.prompt.errors().isEmpty());
     }
 

@@ -71,10 +71,9 @@ private slots:
             {QStringLiteral("Plant"), test::builtInText(TextId::ErrorProjectFolderExists)},
             {QStringLiteral(".."), test::builtInText(TextId::ErrorProjectNameNotValid)},
             // A refusal the user can mend says what to mend.
-            {QStringLiteral("a/b"),
-             QStringLiteral("Error! Name project is not valid because a folder name cannot hold the character \"/\"")},
+            {QStringLiteral("a/b"), test::builtInText(TextId::ErrorProjectNameChar).arg(QStringLiteral("\"/\""))},
             {QStringLiteral("Line 1: Press"),
-             QStringLiteral("Error! Name project is not valid because a folder name cannot hold the character \":\"")},
+             test::builtInText(TextId::ErrorProjectNameChar).arg(QStringLiteral("\":\""))},
             {QStringLiteral(" Line 1 "), test::builtInText(TextId::ErrorProjectNameBlanks)},
             {QStringLiteral("Plant "), test::builtInText(TextId::ErrorProjectNameBlanks)},
             {QString(256, QLatin1Char('x')), test::builtInText(TextId::ErrorProjectNameTooLong)},

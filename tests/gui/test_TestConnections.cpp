@@ -133,7 +133,7 @@ private slots:
         QVERIFY(!m->data(m->index(0, VerdictModel::VerdictColumn), Qt::DecorationRole).value<QIcon>().isNull());
         QCOMPARE(m->data(m->index(1, VerdictModel::MessageColumn), Qt::ToolTipRole).toString(), refusal);
         QCOMPARE(f.panel()->findChild<QLabel*>(QStringLiteral("L_TestStatus"))->text(),
-                 QStringLiteral("1 of 3 rows accepted"));
+                 test::builtInText(TextId::TestSummary).arg(1).arg(3));
 
         // Choosing a row of the grid shows its details: identity, key, statuses, sizes, fit.
         test::rulesGrid(*f.editor)->setCurrentIndex(test::rulesModel(*f.editor)->index(1, 2));
@@ -186,7 +186,7 @@ private slots:
         QTest::keyClick(f.button("Btn_StopTest"), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!f.panel()->isRunning(), 15000);
         QCOMPARE(f.panel()->findChild<QLabel*>(QStringLiteral("L_TestStatus"))->text(),
-                 QStringLiteral("Test stopped: 1 of 1 rows done"));
+                 test::builtInText(TextId::TestStopped).arg(1).arg(1));
         QVERIFY(test::rulesGrid(*f.editor)->isEnabled());
         QCOMPARE(device.stats().openConnections, size_t{0});
     }
