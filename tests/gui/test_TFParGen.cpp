@@ -671,23 +671,21 @@ private slots:
             QVERIFY2(r.top() > panel->header()->height() && r.bottom() < panel->height(), last);
         }
 
-        const std::vector<std::tuple<const char*, const char*, const char*>> fields = {
-            {"E_PROFIBUS_IDDevice", "L_PROFIBUS_IDDevice", "Insert the ID Device for the PROFIBUS, between 1 and 125"},
-            {"CB_PROFIBUS_Baudrate", "L_PROFIBUS_Baudrate", "Select the Baudrate of PROFIBUS, fixed to AutoBaudrate"},
-            {"E_PROFIBUS_NByte_Out", "L_PROFIBUS_NByte_Out",
-             "Insert the Number Bytes in Output from the Converter, between 0 and 244"},
-            {"E_EtherNetIP_Master_IP1", "L_EtherNetIP_Master_IP", "Insert First byte of IP Address"},
-            {"E_EtherNetIP_Master_SM4", "L_EtherNetIP_Master_SM", "Insert Fourth byte of SubNet Mask"},
-            {"E_EtherNetIP_Master_GAT2", "CB_EtherNetIP_Master_GAT", "Insert Second byte of Default Gateway"},
-            {"E_EtherNetIP_Master_Port", "L_EtherNetIP_Master_TunnelPort",
-             "Insert the Port of EtherNet/IP (fixed to 44818)"},
+        const std::vector<std::tuple<const char*, const char*, TextId>> fields = {
+            {"E_PROFIBUS_IDDevice", "L_PROFIBUS_IDDevice", TextId::CommIdDeviceHint},
+            {"CB_PROFIBUS_Baudrate", "L_PROFIBUS_Baudrate", TextId::CommBaudrateHint},
+            {"E_PROFIBUS_NByte_Out", "L_PROFIBUS_NByte_Out", TextId::CommBytesOutHint},
+            {"E_EtherNetIP_Master_IP1", "L_EtherNetIP_Master_IP", TextId::CommIpOctet1Hint},
+            {"E_EtherNetIP_Master_SM4", "L_EtherNetIP_Master_SM", TextId::CommSubnetOctet4Hint},
+            {"E_EtherNetIP_Master_GAT2", "CB_EtherNetIP_Master_GAT", TextId::CommGatewayOctet2Hint},
+            {"E_EtherNetIP_Master_Port", "L_EtherNetIP_Master_TunnelPort", TextId::CommPortHint},
         };
         // Each field in the row of its label, to the right of it.
         for (const auto& [name, labelName, hint] : fields) {
             auto* w = dlg.findChild<QWidget*>(QLatin1String(name));
             auto* l = dlg.findChild<QWidget*>(QLatin1String(labelName));
             QVERIFY2(w && l, name);
-            QCOMPARE(w->toolTip(), S(hint));
+            QCOMPARE(w->toolTip(), test::builtInText(hint));
             QVERIFY2(l->geometry().right() < w->x(), name);
             QVERIFY2(qAbs(l->geometry().center().y() - w->geometry().center().y()) <= 2, name);
         }

@@ -133,12 +133,7 @@ private slots:
             QString message;
         } cases[] = {
             {"no ParGen.xml", "ParGen.xml", {}, {}, QStringLiteral("Erst Schritt 2")},
-            {"no rules file",
-             "EtherNetIP_Master_Rules.xml",
-             {},
-             {},
-             QStringLiteral("Error!! No EtherNet/IP connections saved yet: do the connections first (Step 3, "
-                            "EtherNet/IP Access)")},
+            {"no rules file", "EtherNetIP_Master_Rules.xml", {}, {}, test::builtInText(TextId::ErrorConnectionsFirst)},
             {"an octet of 300", nullptr, "<EtherNetIP_Master_IP1>192<", "<EtherNetIP_Master_IP1>300<",
              test::builtInText(TextId::ErrorCommIpOctet1)},
             {"station 200", nullptr, "<PROFIBUS_ID_Device>10<", "<PROFIBUS_ID_Device>200<",
