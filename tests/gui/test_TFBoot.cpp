@@ -663,7 +663,10 @@ private slots:
         QVERIFY(pid > 0);
         QCOMPARE(::kill(pid, 0), 0);
         ::kill(pid, SIGTERM);
-        QTest::qWait(100);
+        // The updater's end reaches the wait that gave up on it once its process is reaped there;
+        // nothing comes of it.
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(pid, 0) != 0, 10000);
+        test::drainEvents();
         // The dialog takes input again.
         QVERIFY(f.boot->isVisible());
         QVERIFY(f.prompt.messages.isEmpty());
