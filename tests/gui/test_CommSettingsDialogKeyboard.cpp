@@ -189,9 +189,11 @@ private slots:
         QTest::mouseClick(pb->header(), Qt::LeftButton);
         QTest::qWait(0);
         QVERIFY(pb->isCollapsed());
-        QCOMPARE(pb->height(), 24);
+        // Collapsed to its header, the next panel right below it.
+        QCOMPARE(pb->height(), pb->header()->height());
+        QVERIFY(pb->header()->height() >= CategoryPanel::kHeaderHeight);
         QVERIFY(!edit(dlg, "E_PROFIBUS_IDDevice")->isVisible());
-        QCOMPARE(eip->y(), 24);
+        QCOMPARE(eip->y(), pb->height());
         test::screenshot(&dlg, QStringLiteral("TFParGen_collapsed"));
         // A collapsed panel's fields still load and write.
         clickOk(dlg);
