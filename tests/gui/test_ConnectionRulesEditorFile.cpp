@@ -39,6 +39,7 @@ using qx::gui::test::config;
 using qx::gui::test::goodRule;
 using qx::gui::test::openEditors;
 using qx::gui::test::RecordingPrompt;
+using qx::gui::test::rulesRefusal;
 using qx::gui::test::TestProgramFolder;
 using Fixture = qx::gui::test::RulesEditorFixture;
 
@@ -103,18 +104,13 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
         QTest::newRow("trailing blank") << 2 << 3 << QStringLiteral("5 ")
-                                        << QStringLiteral("Error row 2!! Start Input must be major or equal to 0");
-        QTest::newRow("poll 0") << 1 << 7 << QStringLiteral("0")
-                                << QStringLiteral("Error row 1!! Poll Time must be between 1 and 100000000");
-        QTest::newRow("empty header")
-            << 2 << 13 << QString()
-            << QStringLiteral("Error row 2!! Dimension Header O > T must be between 0 and 7. Default Value 4");
+                                        << rulesRefusal(TextId::ErrorRuleStartInput, 2);
+        QTest::newRow("poll 0") << 1 << 7 << QStringLiteral("0") << rulesRefusal(TextId::ErrorRulePollTime, 1);
+        QTest::newRow("empty header") << 2 << 13 << QString() << rulesRefusal(TextId::ErrorRuleDimHeaderOT, 2);
         QTest::newRow("input total") << 2 << 4 << QStringLiteral("41")
-                                     << QStringLiteral(
-                                            "Error!! The Total Number of Input Bytes must be between 0 and 50");
+                                     << rulesRefusal(TextId::ErrorTotalInputBytes, std::nullopt, 50);
         QTest::newRow("output total") << 1 << 6 << QStringLiteral("93")
-                                      << QStringLiteral(
-                                             "Error!! The Total Number of Output Bytes must be between 0 and 100");
+                                      << rulesRefusal(TextId::ErrorTotalOutputBytes, std::nullopt, 100);
     }
 
     void okShowsTheFirstFailureAndWritesNothing()

@@ -39,6 +39,7 @@ using qx::gui::test::config;
 using qx::gui::test::goodRule;
 using qx::gui::test::openEditors;
 using qx::gui::test::RecordingPrompt;
+using qx::gui::test::rulesRefusal;
 using qx::gui::test::TestProgramFolder;
 using Fixture = qx::gui::test::RulesEditorFixture;
 
@@ -104,12 +105,10 @@ private slots:
 
         QVERIFY(f.type(1, 3, QStringLiteral("70000")));
         QCOMPARE(start.data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::kFaultColour);
-        QCOMPARE(start.data(Qt::ToolTipRole).toString(),
-                 QStringLiteral("Error row 1!! Start Input must be major or equal to 0"));
+        QCOMPARE(start.data(Qt::ToolTipRole).toString(), rulesRefusal(TextId::ErrorRuleStartInput, 1));
         // The key's cell follows the key's check box.
         QVERIFY(test::tick(*f.form, 1, 14, true));
-        QCOMPARE(f.cell(1, 15).data(Qt::ToolTipRole).toString(),
-                 QStringLiteral("Error row 1!! Eletronic Key must contain 8 bytes"));
+        QCOMPARE(f.cell(1, 15).data(Qt::ToolTipRole).toString(), rulesRefusal(TextId::ErrorRuleKeyByteCount, 1));
         QVERIFY(f.type(1, 15, QStringLiteral("1,2,3,4,5,6,7,8")));
         QCOMPARE(f.cell(1, 15).data(Qt::BackgroundRole).value<QColor>(), RulesTableModel::columnColour(15));
 

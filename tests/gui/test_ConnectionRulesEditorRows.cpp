@@ -60,7 +60,7 @@ private slots:
         f.select(1);
         f.click("Btn_DelRow"); // answered No
         QCOMPARE(f.prompt.texts(RecordingPrompt::Kind::Question),
-                 QStringList{QStringLiteral("Are you sure to delete the Row number 1")});
+                 QStringList{f.text(TextId::RulesAskDeleteRow) + QLatin1Char('1')});
         QCOMPARE(f.descriptions(), QStringLiteral("d1 d2 d3 d4 d5 d6 d7 d8 d9 d10"));
 
         f.prompt.answers.enqueue(true);

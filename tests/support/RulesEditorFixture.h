@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Path.h"
+#include "eip/RulesCheck.h"
 #include "eip/RulesFile.h"
 #include "gui/common/GridView.h"
 #include "gui/common/ProgramState.h"
@@ -11,6 +12,8 @@
 #include "support/TestSupport.h"
 #include "support/WindowFixture.h"
 
+#include "text/TextTable.h"
+
 #include <QFile>
 #include <QLabel>
 #include <QTableView>
@@ -19,6 +22,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace qx::gui::test
@@ -31,6 +35,15 @@ inline ConnectionRule goodRule(const std::string& ip, const std::string& numIn =
     r.texts = {"Y",   ip,        "0",       numIn, "0", numOut, "100", "1", "100",        "1",
                "101", "Default", "Default", "N",   "",  "N",    "",    "N", "slave " + ip};
     return r;
+}
+
+// The refusal of OK's check as the editor shows it, put together by the check's own message from
+// its entry, the row (row checks) and the size exceeded (the totals).
+inline QString rulesRefusal(TextId entry, std::optional<int> row, std::optional<int32_t> size = std::nullopt)
+{
+    TextTable texts;
+    texts.defaultTexts();
+    return qs(rulesFailureMessage(RulesFailure{entry, row, size}, texts));
 }
 
 // A configuration description of one member, named name.
@@ -61,6 +74,8 @@ struct RulesEditorFixture : WindowFixture
     std::unique_ptr<TFEtherNetIP_Master_Access> form;
 
     RulesEditorFixture() { projectInProgramFolder(); }
+    // The texts of the table, beside the texts of the grid's cells below.
+    using WindowFixture::text;
     void writeRules(const RulesTable& rules) { writeRulesFile(state.project.paths.rulesFile(), rules, '.'); }
     void writeParGen(const char* nbIn, const char* nbOut)
     {
