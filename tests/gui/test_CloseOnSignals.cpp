@@ -8,6 +8,7 @@
 
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
+#include "support/WindowFixture.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -86,17 +87,13 @@ class TestCloseOnSignals : public QObject
     Q_OBJECT
 
     // A program folder with the worked example open, and a small updater that says it runs.
-    struct Fixture
+    struct Fixture : test::MainWindowFixture
     {
-        TestProgramFolder folder;
-        RecordingPrompt prompt;
-        std::unique_ptr<TFOfficinaFirmWare> main;
         CloseOnSignals closer;
         QString updaterPid;
 
-        Fixture()
+        Fixture() : test::MainWindowFixture({.remembered = true})
         {
-            test::addProject(folder, {.remembered = true});
             updaterPid = folder.file(QStringLiteral("updater.pid"));
             const QString updater = folder.file(QStringLiteral("Ethernet_Update.exe"));
             test::writeAll(updater,
@@ -104,7 +101,6 @@ class TestCloseOnSignals : public QObject
                                .arg(updaterPid)
                                .toUtf8());
             QFile::setPermissions(updater, QFile::permissions(updater) | QFileDevice::ExeOwner);
-            main = std::make_unique<TFOfficinaFirmWare>(folder.path(), prompt);
             closer.setWindow(main.get());
             main->show();
             QVERIFY(QTest::qWaitForWindowExposed(main.get()));

@@ -11,6 +11,7 @@
 
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
+#include "support/WindowFixture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,20 +37,9 @@ QString S(const char* text)
 const QByteArray kSizes244 = "<Par_Gen><PROFINET_NB_IN>244</PROFINET_NB_IN><PROFINET_NB_OUT>244</PROFINET_NB_OUT>"
                              "</Par_Gen><!--SW_VERSION = 1.003-->";
 
-struct Fixture
+struct Fixture : test::WindowFixture
 {
-    TestProgramFolder folder;
-    RecordingPrompt prompt;
-    ProgramState state;
-
-    Fixture()
-    {
-        state.texts.Text_Table.defaultTexts();
-        folder.mkpath(QStringLiteral("PROJECTS"));
-        state.folders.layout.folder = folder.path().toStdString();
-        qx::createProject(state.folders.layout.projectsFolder(), "Plant");
-        state.project.open(state.folders.layout.projectsFolder(), "Plant");
-    }
+    Fixture() { createProject(); }
     QString project(const char* name = "") const { return qs(state.project.paths.folder) + QLatin1Char('/') + S(name); }
     QStringList projectFiles() const
     {

@@ -13,6 +13,7 @@
 #include "support/RecordingPrompt.h"
 #include "support/RulesEditor.h"
 #include "support/TestSupport.h"
+#include "support/WindowFixture.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -55,17 +56,13 @@ const char* kDevice = "[Device]\n"
                       "[Connection Manager]\n"
                       "Connection1 = 0x1,0x44640405,,,,,,,,,4,Assem5,\"Owner\",\"\",\"20 04 24 05 2C 96 2C 64\";\n";
 
-struct Fixture
+struct Fixture : test::WindowFixture
 {
-    TestProgramFolder folder;
-    ProgramState state;
-    RecordingPrompt prompt;
     std::unique_ptr<TFEtherNetIP_Master_Access> form;
 
     Fixture()
     {
-        state.texts.Text_Table.defaultTexts();
-        state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.path().toStdString())};
+        projectInProgramFolder();
         form = test::openRulesEditor(state, prompt);
         form->show();
     }
@@ -225,10 +222,9 @@ private slots:
             QCOMPARE(f.text(1, Attr_EnableElectronicKey), std::string());
             QVERIFY(!f.text(1, Attr_ElectronicKey).empty());
             const QString rowHint = f.model()->index(0, 0).data(Qt::ToolTipRole).toString();
-            QVERIFY2(rowHint.contains(QStringLiteral("The Electronic Key is not sent: its Enable is off")),
-                     qPrintable(rowHint));
+            QVERIFY2(rowHint.contains(test::builtInText(TextId::RulesKeyNotSent)), qPrintable(rowHint));
             QCOMPARE(f.model()->index(0, Attr_ElectronicKey + 1).data(Qt::ToolTipRole).toString(),
-                     QStringLiteral("The Electronic Key is not sent: its Enable is off"));
+                     test::builtInText(TextId::RulesKeyNotSent));
             QCOMPARE(f.model()->index(0, Attr_IP_Address + 1).data(Qt::ToolTipRole).toString(), QString());
         }
 
@@ -243,8 +239,14 @@ private slots:
         QCOMPARE(f.text(1, Attr_Mnemonic), std::string("Pump"));
         RulesTableModel* model = f.model();
         QVERIFY(test::tick(*f.form, 1, Attr_EnableElectronicKey + 1, true));
-        QVERIFY(!model->index(0, 0).data(Qt::ToolTipRole).toString().contains(QStringLiteral("Electronic Key")));
-        QVERIFY(model->index(0, 0).data(Qt::ToolTipRole).toString().contains(QStringLiteral("Data Segment")));
+        QVERIFY(!model->index(0, 0)
+                     .data(Qt::ToolTipRole)
+                     .toString()
+                     .contains(test::builtInText(TextId::RulesColumnElectronicKey)));
+        QVERIFY(model->index(0, 0)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .contains(test::builtInText(TextId::RulesColumnDataSegment)));
         QVERIFY(test::typeInto(*f.form, 1, Attr_IP_Address + 1, QStringLiteral("127.0.0.2")));
         QVERIFY(test::typeInto(*f.form, 1, Attr_Time_Poll + 1, QStringLiteral("10")));
         QTest::mouseClick(button(f.form.get(), "Btn_OK"), Qt::LeftButton);
@@ -311,7 +313,7 @@ private slots:
         QVERIFY(same());
         // A file without a usable connection: the chooser's message, then Cancel.
         f.importEds(QStringLiteral(QX_TEST_FIXTURES "/eds-cases/no_connection.eds"), -2);
-        QCOMPARE(f.prompt.errors(), QStringList{QStringLiteral("Error!! No Valid Connection found")});
+        QCOMPARE(f.prompt.errors(), QStringList{test::builtInText(TextId::ErrorNoValidConnection)});
         QVERIFY(same());
         // The chooser cancelled.
         f.importEds(fixture(kOpener), -1);
@@ -366,7 +368,7 @@ private slots:
         QApplication::sendEvent(f.form.get(), &change);
         f.importEds(qs(cases + "missing_parameter.eds"), 0);
         QCOMPARE(f.prompt.errors(),
-                 QStringList{QStringLiteral("Error! Parameter Param7 of member 2 not found in the EDS file")});
+                 QStringList{test::builtInText(TextId::ErrorParameterNotFound).arg(QStringLiteral("Param7")).arg(2)});
     }
 
     void dataSegmentEditedAndRegenerated()
@@ -416,16 +418,7 @@ private slots:
         f.doubleClickSegment(1);
         QVERIFY(okShown);
         QCOMPARE(f.text(1, Attr_DataSegment), std::string("0x02,0x01,0x02,0x00"));
-        bool openedForRow2 = false;
-        test::whenModalShown(
-            [&](QWidget* w) {
-                openedForRow2 = true;
-                QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
-            },
-            600);
-        f.doubleClickSegment(2);
-        QTest::qWait(700);
-        QVERIFY(!openedForRow2);
+        QVERIFY(!test::opensModal([&] { f.doubleClickSegment(2); }));
         QVERIFY(f.prompt.errors().isEmpty());
 
         // What OK of the editor writes carries the description along.
@@ -472,7 +465,7 @@ private slots:
         QVERIFY(!flat.groupShown);
         const Seen nested = open(2, 0);
         QVERIFY(nested.groupShown);
-        const QString title = QStringLiteral("Assembly");
+        const QString title = test::builtInText(TextId::DataSegColumnAssembly);
         QVERIFY2(nested.groupWidth >= QFontMetrics(f.form->font()).horizontalAdvance(title),
                  qPrintable(QString::number(nested.groupWidth)));
         QCOMPARE(nested.width, 1000);
@@ -505,7 +498,7 @@ private slots:
         f.doubleClickSegment(1);
         QVERIFY(groupShown);
         QCOMPARE(group, QStringLiteral("Port X0"));
-        QCOMPARE(title, QStringLiteral("Assembly"));
+        QCOMPARE(title, test::builtInText(TextId::DataSegColumnAssembly));
         QVERIFY(f.prompt.errors().isEmpty());
         // Pin 2 off: bit 0 of byte 0 only.
         QCOMPARE(f.text(1, Attr_DataSegment).substr(0, 4), std::string("0x22"));

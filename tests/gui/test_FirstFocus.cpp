@@ -14,6 +14,7 @@
 
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
+#include "support/WindowFixture.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -69,17 +70,8 @@ class TestFirstFocus : public QObject
 {
     Q_OBJECT
 
-    struct Fixture
+    struct Fixture : test::MainWindowFixture
     {
-        TestProgramFolder folder;
-        RecordingPrompt prompt;
-        std::unique_ptr<TFOfficinaFirmWare> main;
-        Fixture()
-        {
-            test::addProject(folder);
-            main = std::make_unique<TFOfficinaFirmWare>(folder.path(), prompt);
-            main->state().project.open(main->state().folders.layout.projectsFolder(), "Plant");
-        }
         template <class T> T* get() const { return main->findChild<T*>(); }
     };
 

@@ -11,6 +11,7 @@
 
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
+#include "support/WindowFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include <new>
 
 using namespace qx::gui;
+using qx::TextId;
 using qx::gui::test::RecordingPrompt;
 using qx::gui::test::TestProgramFolder;
 
@@ -86,11 +88,11 @@ private slots:
         answerBox(&captions, QMessageBox::Ok);
         prompt.error(nullptr, QStringLiteral("Error! Name project is not valid because a folder name cannot hold the "
                                              "character \":\""));
-        QCOMPARE(captions, QStringList{QStringLiteral("&OK")});
+        QCOMPARE(captions, QStringList{test::builtInText(TextId::PromptOk)});
 
         captions.clear();
         answerBox(&captions, QMessageBox::No);
-        QVERIFY(!prompt.question(nullptr, QStringLiteral("File already exists! Do you want to overwrite the file?")));
+        QVERIFY(!prompt.question(nullptr, test::builtInText(TextId::AskOverwriteFile)));
         captions.sort();
         QCOMPARE(captions, (QStringList{QStringLiteral("&No"), QStringLiteral("&Yes")}));
 

@@ -12,6 +12,7 @@
 #include "text/TextTable.h"
 
 #include "support/TestSupport.h"
+#include "support/WindowFixture.h"
 
 #include <QDate>
 #include <QDir>
@@ -145,11 +146,12 @@ private slots:
     void printedPagesKeepHeadersAndHeadingsWithTheirTables()
     {
         TestProgramFolder folder;
-        const QStringList headings = {QStringLiteral("Communication Settings"), QStringLiteral("Connections"),
-                                      // (I/O Map heads a picture, which has no text)
-                                      QStringLiteral("Adapters \u2192 PROFIBUS master"),
-                                      QStringLiteral("PROFIBUS master \u2192 adapters"), QStringLiteral("GSD Modules"),
-                                      QStringLiteral("Findings"), QStringLiteral("Configuration Image")};
+        const QStringList headings = {
+            test::builtInText(TextId::ReportCommSettings), test::builtInText(TextId::ReportConnections),
+            // (I/O Map heads a picture, which has no text)
+            test::builtInText(TextId::IoMapAreaToMaster), test::builtInText(TextId::IoMapAreaFromMaster),
+            test::builtInText(TextId::ReportGsdModules), test::builtInText(TextId::IoMapFindings),
+            test::builtInText(TextId::ReportImage)};
         const QRegularExpression connectionRow(QStringLiteral("^\\s*\\d+\\s+192\\.168\\.1\\.\\d+\\s+C\\d+\\s"),
                                                QRegularExpression::MultilineOption);
         const QRegularExpression mapRow(
@@ -174,20 +176,21 @@ private slots:
                     l = l.trimmed();
                 lines.removeAll(QString());
                 QVERIFY2(lines.size() >= 2, qPrintable(where));
-                QVERIFY2(lines.last().endsWith(QStringLiteral("Page %1 of %2").arg(i + 1).arg(pages.size())),
-                         qPrintable(where));
+                QVERIFY2(
+                    lines.last().endsWith(test::builtInText(TextId::ReportPageNumber).arg(i + 1).arg(pages.size())),
+                    qPrintable(where));
                 QVERIFY2(!headings.contains(lines[lines.size() - 2]),
                          qPrintable(QStringLiteral("%1 connections, page %2 ends: ").arg(n).arg(i + 1) +
                                     lines.mid(lines.size() - 4).join(QLatin1Char('|'))));
                 // The rows of a table come below its header on every page they are on.
                 const qsizetype firstConnection = page.indexOf(connectionRow);
                 if (firstConnection >= 0) {
-                    const qsizetype header = page.indexOf(QStringLiteral("Mnemonic"));
+                    const qsizetype header = page.indexOf(test::builtInText(TextId::RulesColumnMnemonic));
                     QVERIFY2(header >= 0 && header < firstConnection, qPrintable(where));
                 }
                 const qsizetype firstMapLine = page.indexOf(mapRow);
                 if (firstMapLine >= 0) {
-                    const qsizetype header = page.indexOf(QStringLiteral("Byte in module"));
+                    const qsizetype header = page.indexOf(test::builtInText(TextId::ReportByteInModule));
                     QVERIFY2(header >= 0 && header < firstMapLine, qPrintable(where));
                     if (i > 0 && page.indexOf(QStringLiteral("Adapters \u2192 PROFIBUS master\n")) < 0 &&
                         page.indexOf(QStringLiteral("PROFIBUS master \u2192 adapters\n")) < 0)

@@ -71,7 +71,9 @@ private slots:
         QVERIFY(pid > 0);
         QCOMPARE(::kill(pid, 0), 0); // still running
         ::kill(pid, SIGTERM);
-        QTest::qWait(100); // its QProcess notices the end and goes away
+        // Its QProcess notices the end (the process is reaped) and goes away.
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(pid, 0) != 0, 10000);
+        test::drainEvents();
     }
 
     void takesNoInputButKeepsProcessingWhileWaiting()

@@ -7,8 +7,10 @@
 #include "gui/app/TFOfficinaFirmWare.h"
 #include "image/UpdaterParams.h"
 
+#include "support/Layout.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
+#include "support/WindowFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,6 +29,7 @@
 #include <deque>
 
 using namespace qx::gui;
+using qx::TextId;
 using qx::gui::test::RecordingPrompt;
 using qx::gui::test::TestProgramFolder;
 
@@ -57,6 +60,7 @@ public:
     qx::EchoReply echo(const std::string& address, std::string_view data, int timeoutMs,
                        const std::function<void()>& idle, const std::atomic<bool>*) override
     {
+        worker->note();
         targets->push_back(address);
         if (m_during)
             onUiThread(m_during);
@@ -70,6 +74,8 @@ public:
         return {};
     }
     std::shared_ptr<std::vector<std::string>> targets = std::make_shared<std::vector<std::string>>();
+    // The thread of the echo test that asks.
+    std::shared_ptr<test::WorkerThreadWatch> worker = std::make_shared<test::WorkerThreadWatch>();
 
 private:
     Outcome m_outcome;
@@ -89,20 +95,14 @@ class TestBoot : public QObject
     Q_OBJECT
 
     // The main window of a test program folder with an open project and a small updater.
-    struct Fixture
+    struct Fixture : test::MainWindowFixture
     {
-        TestProgramFolder folder;
-        RecordingPrompt prompt;
-        std::unique_ptr<TFOfficinaFirmWare> main;
         TFBoot* boot = nullptr;
         QString marker;
         qint64 now = 0;
 
         Fixture()
         {
-            test::addProject(folder);
-            main = std::make_unique<TFOfficinaFirmWare>(folder.path(), prompt);
-            main->state().project.open(main->state().folders.layout.projectsFolder(), "Plant");
             // The update dialog as the main window opens it: over it, with its parts of the state
             // and its startProgram.
             ProgramState& s = main->state();
@@ -126,6 +126,7 @@ class TestBoot : public QObject
         {
             auto client = std::make_unique<ScriptedEchoClient>(outcome, now, std::move(during));
             targets = client->targets;
+            echoThread = client->worker;
             boot->setEchoClient(std::move(client), [this] { return now; });
         }
         template <class T> T* get(const char* name) const { return boot->findChild<T*>(QLatin1String(name)); }
@@ -144,6 +145,7 @@ class TestBoot : public QObject
         void update() { QTest::mouseClick(get<QToolButton>("Btn_Update"), Qt::LeftButton); }
         QString paramsFile() const { return folder.file(QStringLiteral("Ethernet_Update.xml")); }
         std::shared_ptr<std::vector<std::string>> targets;
+        std::shared_ptr<test::WorkerThreadWatch> echoThread;
     };
 
 private slots:
@@ -152,10 +154,10 @@ private slots:
         Fixture f;
         f.show();
         QCOMPARE(f.boot->width(), 449);
-        QCOMPARE(f.boot->windowTitle(), QStringLiteral("Update Device by Ethernet (UDP)"));
+        QCOMPARE(f.boot->windowTitle(), test::builtInText(TextId::UpdateCaption));
         QCOMPARE(f.get<QLabel>("L_SW_Code")->text(), QStringLiteral("QX40917"));
-        QCOMPARE(f.get<QLabel>("L_SW_Desc")->text(), QStringLiteral("Update Device Using the Ethernet Port"));
-        QCOMPARE(f.get<QLabel>("L_IP_Address")->text(), QStringLiteral("Insert the IP Address of Device"));
+        QCOMPARE(f.get<QLabel>("L_SW_Desc")->text(), test::builtInText(TextId::UpdateDescription));
+        QCOMPARE(f.get<QLabel>("L_IP_Address")->text(), test::builtInText(TextId::UpdateIpAddressLabel));
         auto at = [&f](const char* name) {
             auto* w = f.get<QWidget>(name);
             if (!w)
@@ -163,16 +165,13 @@ private slots:
             return QRect(w->mapTo(f.boot, QPoint(0, 0)), w->size());
         };
         // Title, address, options and buttons stacked over the whole width, the buttons at the foot.
-        int top = 69;
-        for (const char* band : {"P_IP_Address", "P_Options", "P_Button"}) {
-            QCOMPARE(at(band).top(), top);
-            QCOMPARE(at(band).width(), 449);
-            top = at(band).bottom() + 1;
-        }
+        QCOMPARE(test::bandsFault({f.get<QWidget>("P_Title"), f.get<QWidget>("P_IP_Address"),
+                                   f.get<QWidget>("P_Options"), f.get<QWidget>("P_Button")},
+                                  f.boot),
+                 QString());
         // The button band is 40 pixels high, or as high as its buttons need.
         QVERIFY(at("P_Button").height() >= 40);
         QCOMPARE(at("P_Button").height(), f.get<QWidget>("P_Button")->sizeHint().height());
-        QCOMPARE(top, f.boot->height());
         // The four address fields in a row below their label and a little right of it; the
         // options list below its label, in line with the first field.
         for (int i = 1; i <= 4; ++i) {
@@ -188,21 +187,22 @@ private slots:
         QVERIFY(at("CB_Update_Options").top() > at("L_Update_Option").bottom());
         QVERIFY(at("CB_Update_Options").width() >= 382);
         QVERIFY(at("CB_Update_Option_Read_Back").top() > at("CB_Update_Options").bottom());
-        // Cancel, then the update, at the left of the button band.
-        QCOMPARE(at("Btn_Cancel").topLeft(), QPoint(16, at("P_Button").top() + 6));
-        QCOMPARE(at("Btn_Cancel").width(), 110);
+        // Cancel, then the update, at the left of the button band, with the band's margins.
+        QCOMPARE(at("Btn_Cancel").topLeft() - at("P_Button").topLeft(), QPoint(16, 6));
+        // As wide as its design, or as its text needs.
+        QCOMPARE(at("Btn_Cancel").width(), qMax(110, f.get<QWidget>("Btn_Cancel")->sizeHint().width()));
         QVERIFY(at("Btn_Cancel").height() >= 28);
         QCOMPARE(at("Btn_Update").top(), at("Btn_Cancel").top());
         QVERIFY(at("Btn_Update").left() > at("Btn_Cancel").right());
         QVERIFY(at("Btn_Update").width() >= 228);
         auto* options = f.get<QComboBox>("CB_Update_Options");
         QCOMPARE(options->count(), 3);
-        QCOMPARE(options->itemText(0), QStringLiteral("Firmware + Configuration"));
-        QCOMPARE(options->itemText(2), QStringLiteral("Configuration"));
+        QCOMPARE(options->itemText(0), test::builtInText(TextId::UpdateFirmwareAndConfiguration));
+        QCOMPARE(options->itemText(2), test::builtInText(TextId::UpdateConfiguration));
         QVERIFY(!options->isEditable());
-        QCOMPARE(f.get<QCheckBox>("CB_Update_Option_Read_Back")->text(), QStringLiteral("Read Back"));
+        QCOMPARE(f.get<QCheckBox>("CB_Update_Option_Read_Back")->text(), test::builtInText(TextId::UpdateReadBack));
         QCOMPARE(f.ip(3)->toolTip(), QStringLiteral("Insert third byte of IP Address"));
-        QCOMPARE(f.get<QToolButton>("Btn_Update")->text(), QStringLiteral("&Execute Update Firmware"));
+        QCOMPARE(f.get<QToolButton>("Btn_Update")->text(), test::builtInText(TextId::UpdateExecute));
         // The dialog has no serial or search panel.
         QVERIFY(!f.get<QWidget>("P_Serial"));
         QVERIFY(!f.get<QWidget>("P_Eth_Search"));
@@ -329,7 +329,7 @@ private slots:
         QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QLatin1Char(' '))));
         QCOMPARE(reached, L("E_IP1", "E_IP2", "E_IP3", "E_IP4", "CB_Update_Options", "CB_Update_Option_Read_Back",
                             "Btn_Cancel", "Btn_Update"));
-        QCOMPARE(f.get<QWidget>("CB_Update_Options")->accessibleName(), QStringLiteral("Select Update Options"));
+        QCOMPARE(f.get<QWidget>("CB_Update_Options")->accessibleName(), test::builtInText(TextId::UpdateOptionsLabel));
         QCOMPARE(f.get<QWidget>("Btn_Update")->accessibleName(), QStringLiteral("Execute Update Firmware"));
     }
 
@@ -422,9 +422,9 @@ private slots:
             QString text;
         } cases[] = {
             // No reply that brings the data back.
-            {O::Silent, RecordingPrompt::Kind::Warning, QStringLiteral("Device Not Found!")},
+            {O::Silent, RecordingPrompt::Kind::Warning, test::builtInText(TextId::UpdateDeviceNotFound)},
             // The address cannot be sent to.
-            {O::Error, RecordingPrompt::Kind::Error, QStringLiteral("Error!!! Check the Ip Address")},
+            {O::Error, RecordingPrompt::Kind::Error, test::builtInText(TextId::ErrorCheckIpAddress)},
         };
         for (const auto& c : cases) {
             Fixture f;
@@ -517,8 +517,9 @@ private slots:
             QVERIFY(!QFile::exists(f.paramsFile()));
             QCOMPARE(f.main->state().session.Last_IP_Address, std::string("192.168.2.205"));
             // The attempts stop with the wait: the one under way may end, no further one is made
-            // for a window that has gone (13 attempts when the test runs to its limit).
-            QTest::qWait(50);
+            // for a window that has gone (13 attempts when the test runs to its limit). Counted
+            // once the echo test's thread is gone.
+            QTRY_VERIFY_WITH_TIMEOUT(f.echoThread->finished(), 10000);
             QVERIFY2(*attempts < 13, qPrintable(QString::number(*attempts)));
         }
     }
@@ -539,8 +540,7 @@ private slots:
             f.setAddress(L("127", "0", "0", "1"));
             f.update();
             const QString path = qs(f.main->state().folders.layout.folder / "Ethernet_Update.exe");
-            QCOMPARE(f.prompt.errors(),
-                     QStringList{QStringLiteral("The updater program could not be started: ") + path});
+            QCOMPARE(f.prompt.errors(), QStringList{test::builtInText(TextId::ErrorUpdaterNotStarted) + path});
             QVERIFY(test::readAll(f.paramsFile()).contains("<IP_Address_Dev>127.0.0.1</IP_Address_Dev>"));
             QVERIFY(f.boot->isVisible());
         }
@@ -598,7 +598,7 @@ private slots:
         f.show();
         f.update();
         QVERIFY(!shown.isEmpty());
-        QCOMPARE(shown.first(), QStringLiteral("Waiting for the answer of the device..."));
+        QCOMPARE(shown.first(), test::builtInText(TextId::UpdateWaitingForEcho));
         QVERIFY(uncut);
         QVERIFY(!f.get<QLabel>("L_Waiting_Echo")->isVisible());
     }
@@ -663,7 +663,10 @@ private slots:
         QVERIFY(pid > 0);
         QCOMPARE(::kill(pid, 0), 0);
         ::kill(pid, SIGTERM);
-        QTest::qWait(100);
+        // The updater's end reaches the wait that gave up on it once its process is reaped there;
+        // nothing comes of it.
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(pid, 0) != 0, 10000);
+        test::drainEvents();
         // The dialog takes input again.
         QVERIFY(f.boot->isVisible());
         QVERIFY(f.prompt.messages.isEmpty());

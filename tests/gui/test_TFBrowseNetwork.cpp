@@ -12,6 +12,7 @@
 #include "support/RecordingPrompt.h"
 #include "support/RulesEditor.h"
 #include "support/TestSupport.h"
+#include "support/WindowFixture.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -46,15 +47,10 @@ template <typename T> T* child(QWidget* w, const char* name)
 
 // A program folder with the test adapter's EDS file in its EDS folder, and a project of three rows
 // (the first free row is row 4).
-struct Fixture
+struct Fixture : test::WindowFixture
 {
-    TestProgramFolder folder;
-    ProgramState state;
-    RecordingPrompt prompt;
-
     Fixture()
     {
-        state.texts.Text_Table.defaultTexts();
         folder.mkpath(QStringLiteral("EDS"));
         folder.mkpath(QStringLiteral("PROJECTS/P"));
         test::writeAll(folder.file(QStringLiteral("EDS/qx_test_adapter.eds")),
@@ -64,7 +60,7 @@ struct Fixture
                            {test::simulatorRow(QStringLiteral("not.an.address.1")),
                             test::simulatorRow(QStringLiteral("not.an.address.2")),
                             test::simulatorRow(QStringLiteral("not.an.address.3"))});
-        state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.file(QStringLiteral("PROJECTS/P")).toStdString())};
+        projectIn(folder.file(QStringLiteral("PROJECTS/P")));
     }
 
     NetworkAccess network(uint16_t port) const
@@ -132,7 +128,7 @@ private slots:
             QCOMPARE(listed(browse), size_t{1});
             for (int c = 0; c < 8; ++c)
                 cells << cellText(browse, 0, c);
-            QCOMPARE(child<QLabel>(browse, "L_Status")->text(), QStringLiteral("Devices found: 1"));
+            QCOMPARE(child<QLabel>(browse, "L_Status")->text(), test::builtInText(TextId::BrowseFound).arg(1));
             browsed = true;
             test::whenDialogShown(QStringLiteral("TFEtherNEtIP_EDS"), [&](QWidget* chooser) {
                 chosen = true;
@@ -204,7 +200,7 @@ private slots:
             search(*browse, QStringLiteral("127.0.0.122"));
             QTRY_VERIFY_WITH_TIMEOUT(!searching(browse), 15000);
             QCOMPARE(cellText(browse, 0, 4), QStringLiteral("2457"));
-            QCOMPARE(cellText(browse, 0, 7), QStringLiteral("none found"));
+            QCOMPARE(cellText(browse, 0, 7), test::builtInText(TextId::BrowseNoEds));
             browsed = true;
             QTest::mouseClick(child<QToolButton>(browse, "Btn_Use"), Qt::LeftButton);
         });
@@ -221,18 +217,17 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("broadcast");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << QStringLiteral("  ") << false
-                               << QStringLiteral("Type an address, a range or a broadcast address to search for");
+        QTest::newRow("empty") << QStringLiteral("  ") << false << test::builtInText(TextId::BrowseNoTarget);
         QTest::newRow("octet") << QStringLiteral("127.0.0.300") << false
-                               << QStringLiteral("\"127.0.0.300\" is no address or range of at most 1024 addresses");
-        QTest::newRow("range too large") << QStringLiteral("127.0.0.0/8") << false
-                                         << QStringLiteral(
-                                                "\"127.0.0.0/8\" is no address or range of at most 1024 addresses");
+                               << test::builtInText(TextId::BrowseBadTarget).arg(QStringLiteral("127.0.0.300"));
+        QTest::newRow("range too large")
+            << QStringLiteral("127.0.0.0/8") << false
+            << test::builtInText(TextId::BrowseBadTarget).arg(QStringLiteral("127.0.0.0/8"));
         QTest::newRow("too many in all") << QStringLiteral("127.0.0.0/22, 127.0.4.0/22") << false
-                                         << QStringLiteral(
-                                                "The search holds more than 1024 addresses: search a smaller range");
+                                         << test::builtInText(TextId::BrowseTooManyTargets);
         QTest::newRow("range as broadcast")
-            << QStringLiteral("127.0.0.0/30") << true << QStringLiteral("\"127.0.0.0/30\" is no broadcast address");
+            << QStringLiteral("127.0.0.0/30") << true
+            << test::builtInText(TextId::BrowseBadBroadcast).arg(QStringLiteral("127.0.0.0/30"));
     }
 
     void wrongTargetsAreRefusedInWords()
@@ -265,7 +260,7 @@ private slots:
         QVERIFY(searching(&browse));
         QVERIFY(child<QProgressBar>(&browse, "PB_Searching")->isVisible());
         QVERIFY(!child<QToolButton>(&browse, "Btn_Search")->isEnabled());
-        QCOMPARE(child<QLabel>(&browse, "L_Status")->text(), QStringLiteral("Searching..."));
+        QCOMPARE(child<QLabel>(&browse, "L_Status")->text(), test::builtInText(TextId::BrowseSearching));
         QTRY_COMPARE_WITH_TIMEOUT(listed(&browse), size_t{1}, 15000);
         QVERIFY(searching(&browse));
         QCOMPARE(cellText(&browse, 0, 0), QStringLiteral("127.0.0.124"));
@@ -273,7 +268,7 @@ private slots:
         test::screenshot(&browse, QStringLiteral("TFBrowseNetwork-Searching"));
         QTest::mouseClick(child<QToolButton>(&browse, "Btn_Stop"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!searching(&browse), 5000);
-        QCOMPARE(child<QLabel>(&browse, "L_Status")->text(), QStringLiteral("Search stopped; devices found: 1"));
+        QCOMPARE(child<QLabel>(&browse, "L_Status")->text(), test::builtInText(TextId::BrowseStopped).arg(1));
         QVERIFY(!child<QProgressBar>(&browse, "PB_Searching")->isVisible());
         QCOMPARE(listed(&browse), size_t{1});
         test::screenshot(&browse, QStringLiteral("TFBrowseNetwork"));
@@ -317,7 +312,8 @@ private slots:
                               QStringLiteral("LV_Devices"), QStringLiteral("Btn_Close")}));
         QCOMPARE(child<QToolButton>(&browse, "Btn_Search")->accessibleName(), QStringLiteral("Search"));
         QCOMPARE(child<QToolButton>(&browse, "Btn_Use")->accessibleName(), QStringLiteral("Use"));
-        QCOMPARE(child<QWidget>(&browse, "LV_Devices")->accessibleName(), QStringLiteral("Devices that answered:"));
+        QCOMPARE(child<QWidget>(&browse, "LV_Devices")->accessibleName(),
+                 test::builtInText(TextId::BrowseDevicesLabel));
     }
 };
 

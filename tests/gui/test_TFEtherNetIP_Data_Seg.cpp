@@ -10,6 +10,7 @@
 
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
+#include "support/WindowFixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <clocale>
 
 using namespace qx::gui;
+using qx::TextId;
 using qx::gui::test::RecordingPrompt;
 
 namespace
@@ -434,9 +436,7 @@ private slots:
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
         test::whenModalShown([&](QWidget* w) {
             typeValue(grid, 0, QStringLiteral("700"));
-            w->showMinimized();
-            w->showNormal();
-            QTest::qWait(50);
+            QVERIFY(test::minimiseAndRestore(w));
             test::screenshot(w, QStringLiteral("review-TFEtherNetIP_Data_Seg"));
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
@@ -568,10 +568,11 @@ private slots:
         TFEtherNetIP_Data_Seg editor(main.state().texts, prompt, &main);
         TFEtherNetIP_Data_Seg* dlg = &editor;
         QVERIFY(dlg);
-        QCOMPARE(dlg->windowTitle(), QStringLiteral("EtherNet/IP Data Segment Editor"));
-        QCOMPARE(button(dlg, "Btn_Cancel")->toolTip(), QStringLiteral("Exit without save the Data Segment"));
+        QCOMPARE(dlg->windowTitle(), test::builtInText(TextId::DataSegCaption));
+        QCOMPARE(button(dlg, "Btn_Cancel")->toolTip(), test::builtInText(TextId::DataSegCancelHint));
         auto* grid = dlg->findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
-        QCOMPARE(grid->model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("Value (int)"));
+        QCOMPARE(grid->model()->headerData(8, Qt::Horizontal).toString(),
+                 test::builtInText(TextId::DataSegColumnValueInt));
         main.state().texts.Text_Table.setText(2414, "Wert (int)");
         main.state().texts.Text_Table.setText(2402, "Ja");
         main.changeLanguage();

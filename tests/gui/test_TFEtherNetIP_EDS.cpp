@@ -7,6 +7,7 @@
 
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
+#include "support/WindowFixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <thread>
 
 using namespace qx::gui;
+using qx::TextId;
 using qx::gui::test::RecordingPrompt;
 
 namespace
@@ -103,10 +105,12 @@ private slots:
                                      QStringLiteral("151"), QStringLiteral("150"), QStringLiteral("151"),
                                      QStringLiteral("100"), QStringLiteral("Default"), QStringLiteral("Default"),
                                      QStringLiteral("32"), QStringLiteral("32")}));
-        QCOMPARE(titles.front(), QStringLiteral("Connection"));
-        QCOMPARE(titles.back(), QStringLiteral("Dim Header T > O"));
-        QCOMPARE(grid->model()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("Size O > T"));
-        QCOMPARE(grid->model()->headerData(10, Qt::Horizontal).toString(), QStringLiteral("Size T > O"));
+        QCOMPARE(titles.front(), test::builtInText(TextId::EdsConnectionColumnNumber));
+        QCOMPARE(titles.back(), test::builtInText(TextId::EdsConnectionColumnDimHeaderTO));
+        QCOMPARE(grid->model()->headerData(9, Qt::Horizontal).toString(),
+                 test::builtInText(TextId::EdsConnectionColumnSizeOT));
+        QCOMPARE(grid->model()->headerData(10, Qt::Horizontal).toString(),
+                 test::builtInText(TextId::EdsConnectionColumnSizeTO));
         QCOMPARE(choice->connection, 2);
         QCOMPARE(rowTexts(grid, 2)[4], QStringLiteral("153"));
         QCOMPARE(rowTexts(grid, 2)[7], QStringLiteral("3")); // header code 3 O>T is shown as a number
@@ -184,7 +188,7 @@ private slots:
             TFEtherNetIP_EDS dlg(m_state.texts, prompt);
             auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
             QVERIFY(!dlg.run(file)); // closed by the timer, nothing clicked
-            QCOMPARE(prompt.errors(), QStringList{QStringLiteral("Error!! No Valid Connection found")});
+            QCOMPARE(prompt.errors(), QStringList{test::builtInText(TextId::ErrorNoValidConnection)});
             QCOMPARE(grid->model()->rowCount(), 1);
             QCOMPARE(rowTexts(grid, 0).join(QString()), QString());
             QCOMPARE(selectedRow(grid), -1);
@@ -219,9 +223,7 @@ private slots:
         auto* grid = dlg.findChild<QTableView*>(QStringLiteral("ACG"));
         test::whenModalShown([&](QWidget* w) {
             grid->selectRow(2);
-            w->showMinimized();
-            w->showNormal();
-            QTest::qWait(50);
+            QVERIFY(test::minimiseAndRestore(w));
             test::screenshot(w, QStringLiteral("review-TFEtherNEtIP_EDS"));
             QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
         });
@@ -253,12 +255,11 @@ private slots:
         TFEtherNetIP_EDS chooser(main.state().texts, prompt, &main);
         TFEtherNetIP_EDS* dlg = &chooser;
         QVERIFY(dlg);
-        QCOMPARE(dlg->windowTitle(), QStringLiteral("EtherNet/IP EDS Decode - Select the Connection to use"));
+        QCOMPARE(dlg->windowTitle(), test::builtInText(TextId::EdsConnectionCaption));
         QCOMPARE(dlg->findChild<QLabel*>(QStringLiteral("L_SW_Desc"))->text(),
-                 QStringLiteral("Select the Connection To use"));
+                 test::builtInText(TextId::EdsConnectionDescription));
         QCOMPARE(dlg->findChild<QLabel*>(QStringLiteral("L_SW_Code"))->text(), QStringLiteral("QX40917"));
-        QCOMPARE(button(dlg, "Btn_OK")->toolTip(),
-                 QStringLiteral("Confirm the Connection to use with the EtherNet/IP Device"));
+        QCOMPARE(button(dlg, "Btn_OK")->toolTip(), test::builtInText(TextId::EdsConnectionOkHint));
         main.state().texts.Text_Table.setText(2300, "Verbindung");
         main.state().texts.Text_Table.setText(2307, "Name der Verbindung");
         main.changeLanguage();
@@ -315,9 +316,10 @@ private slots:
         bool busyShown = false, okDisabled = false, painted = false, busyGone = false;
         int rows = 0;
         test::whenModalShown([&](QWidget* w) {
-            QTest::qWait(150);
             auto* busy = w->findChild<QWidget*>(QStringLiteral("P_Busy"));
-            busyShown = busy && busy->isVisible();
+            QVERIFY(busy);
+            QTRY_VERIFY_WITH_TIMEOUT(busy->isVisible(), 10000);
+            busyShown = busy->isVisible();
             okDisabled = !button(w, "Btn_OK")->isEnabled();
             painted = !w->grab().isNull();
             test::screenshot(w, QStringLiteral("TFEtherNEtIP_EDS-busy"));
@@ -341,13 +343,18 @@ private slots:
         // Cancel during a slow reading forgets it: no message comes after the window closed.
         *release = false;
         *readEnded = false;
-        dlg.setReadFunction(slowRead);
+        auto worker = std::make_shared<test::WorkerThreadWatch>();
+        dlg.setReadFunction([slowRead, worker](qx::EdsReader& eds, const std::string& file) {
+            worker->note();
+            slowRead(eds, file);
+        });
         test::whenModalShown([&](QWidget* w) { QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton); });
         QVERIFY(!dlg.run(fixture("missing.eds")));
         QVERIFY(!*readEnded);
         *release = true;
         QTRY_VERIFY(*readEnded);
-        QTest::qWait(50); // the forgotten reading's way back through the event loop
+        // The forgotten reading has gone its way back through the event loop once its thread is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(worker->finished(), 10000);
         QVERIFY(prompt.messages.isEmpty());
         QVERIFY(!dlg.findChild<QWidget*>(QStringLiteral("P_Busy"))->isVisibleTo(&dlg));
     }
@@ -415,7 +422,7 @@ private slots:
         QCOMPARE(choice->connection, 2);
 
         // Alt+C is Cancel; the buttons show their letters from the texts.
-        QCOMPARE(button(&dlg, "Btn_OK")->text(), QStringLiteral("&OK"));
+        QCOMPARE(button(&dlg, "Btn_OK")->text(), test::builtInText(TextId::EdsConnectionOk));
         test::whenModalShown([&](QWidget* w) {
             QTRY_COMPARE(grid->model()->rowCount(), 3);
             QApplication::setActiveWindow(w); // shortcuts go to the active window

@@ -13,6 +13,7 @@
 #include "support/RecordingPrompt.h"
 #include "support/RulesEditor.h"
 #include "support/TestSupport.h"
+#include "support/WindowFixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -36,17 +37,13 @@ namespace
 
 // The rules editor over a copy of the fixture project with three connections: the third runs
 // 4 bytes past the 40 bytes that the master sends to the adapters.
-struct Fixture
+struct Fixture : test::WindowFixture
 {
-    TestProgramFolder folder;
-    ProgramState state;
-    RecordingPrompt prompt;
     std::unique_ptr<TFEtherNetIP_Master_Access> editor;
 
     Fixture()
     {
-        state.texts.Text_Table.defaultTexts();
-        state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.path().toStdString())};
+        projectInProgramFolder();
         test::copyProjectFiles("iomap", folder.path());
         editor = test::openRulesEditor(state, prompt);
         editor->show();
@@ -108,12 +105,12 @@ private slots:
                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(out, &move);
         auto* info = map->findChild<QLabel*>(QStringLiteral("L_ByteInfo"));
-        QVERIFY(info->text().startsWith(QStringLiteral("Byte 41 of the area")));
+        QVERIFY(info->text().startsWith(test::builtInText(TextId::IoMapHoverByte).arg(41)));
         out->setFocus();
         QTest::keyClick(out, Qt::Key_End);
-        QVERIFY(info->text().startsWith(QStringLiteral("Byte 43 of the area")));
+        QVERIFY(info->text().startsWith(test::builtInText(TextId::IoMapHoverByte).arg(43)));
         QTest::keyClick(out, Qt::Key_Left);
-        QVERIFY(info->text().startsWith(QStringLiteral("Byte 42 of the area")));
+        QVERIFY(info->text().startsWith(test::builtInText(TextId::IoMapHoverByte).arg(42)));
 
         QCOMPARE(f.findings(map).size(), 4);
         QVERIFY(f.findings(map).contains(QStringLiteral(
@@ -192,7 +189,8 @@ private slots:
         // Row 3 sends 10 bytes fewer: byte 41 is past every connection now, and the words say so.
         QVERIFY(test::typeInto(*f.editor, 3, Attr_Num_Output + 1, QStringLiteral("16")));
         QCOMPARE(out->currentByte(), 39);
-        QVERIFY2(info->text().startsWith(QStringLiteral("Byte 39 of the area\n")), qPrintable(info->text()));
+        QVERIFY2(info->text().startsWith(test::builtInText(TextId::IoMapHoverByte).arg(39) + QLatin1Char('\n')),
+                 qPrintable(info->text()));
     }
 
     // A language switch while the map is open over the rules editor: every text of the map,

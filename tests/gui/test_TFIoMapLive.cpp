@@ -13,6 +13,7 @@
 #include "support/RecordingPrompt.h"
 #include "support/RulesEditor.h"
 #include "support/TestSupport.h"
+#include "support/WindowFixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -37,11 +38,8 @@ namespace
 {
 
 // The rules editor over a project whose rows name simulators, and its I/O map.
-struct Fixture
+struct Fixture : test::WindowFixture
 {
-    TestProgramFolder folder;
-    ProgramState state;
-    RecordingPrompt prompt;
     std::unique_ptr<TFEtherNetIP_Master_Access> editor;
 
     Fixture(const QList<test::RowAttributes>& rows, uint16_t port)
@@ -117,7 +115,8 @@ private slots:
         QVERIFY(bar->liveBytes().empty());
         QCOMPARE(device.stats().openConnections, size_t{0});
         QVERIFY(device.stats().forwardCloses >= 1);
-        QCOMPARE(Fixture::status(map), QStringLiteral("Row 1 (127.0.0.141): closed"));
+        QCOMPARE(Fixture::status(map),
+                 test::builtInText(TextId::LiveRowClosed).arg(1).arg(QStringLiteral("127.0.0.141")));
         QVERIFY(f.prompt.errors().isEmpty());
     }
 

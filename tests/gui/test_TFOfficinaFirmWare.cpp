@@ -7,6 +7,7 @@
 #include "support/MainWindowDialogs.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
+#include "support/WindowFixture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QToolTip>
 
 using namespace qx::gui;
+using qx::TextId;
 using qx::gui::test::RecordingPrompt;
 using qx::gui::test::TestProgramFolder;
 
@@ -48,8 +50,8 @@ private slots:
             TFOfficinaFirmWare w(folder.path(), prompt);
             for (const char* sub : {"MASTER", "PROJECTS", "LANGUAGE"})
                 QVERIFY(QDir(folder.file(QLatin1String(sub))).exists());
-            QCOMPARE(label(w, "L_Name_Conf"), QStringLiteral("None Configuration Opened "));
-            QCOMPARE(label(w, "L_Name_Conf_L2"), QStringLiteral("Use Step1 to open or create new configuration"));
+            QCOMPARE(label(w, "L_Name_Conf"), test::builtInText(TextId::MainNoConfigurationOpened));
+            QCOMPARE(label(w, "L_Name_Conf_L2"), test::builtInText(TextId::MainUseStep1ToOpenOrCreate));
             QCOMPARE(label(w, "L_Begin"), QStringLiteral("Begin"));
             QCOMPARE(w.state().session.Last_IP_Address, std::string("192.168.2.205"));
             QCOMPARE(w.windowTitle(),
@@ -79,7 +81,7 @@ private slots:
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
         QVERIFY(w.state().project.projectOpen());
-        QCOMPARE(label(w, "L_Name_Conf"), QStringLiteral("Opened Configuration of the Converter : "));
+        QCOMPARE(label(w, "L_Name_Conf"), test::builtInText(TextId::MainOpenedConfiguration));
         QCOMPARE(label(w, "L_Name_Conf_L2"), QStringLiteral("Plant"));
         QCOMPARE(QString::fromStdString(w.state().project.paths.parGenFile()),
                  folder.file(QStringLiteral("PROJECTS/Plant/ParGen.xml")));
@@ -94,7 +96,7 @@ private slots:
         {
             TFOfficinaFirmWare w(folder.path(), prompt);
             QVERIFY(!w.state().project.projectOpen());
-            QCOMPARE(label(w, "L_Name_Conf"), QStringLiteral("None Configuration Opened "));
+            QCOMPARE(label(w, "L_Name_Conf"), test::builtInText(TextId::MainNoConfigurationOpened));
             // Every step that needs a project waits for one, and its hint says how to get one;
             // a click on it does nothing.
             for (const char* b : {"Btn_Prm_Gen", "Btn_EtherNetIP_Access", "Btn_PROFIBUS_GSD", "Btn_CreateBin"}) {
@@ -119,7 +121,7 @@ private slots:
             // without a project.
             w.findChild<QToolButton*>(QStringLiteral("Btn_Prm_Gen"))->setEnabled(true);
             click(w, "Btn_Prm_Gen");
-            QCOMPARE(prompt.errors(), QStringList{QStringLiteral("Error! Project not Valid")});
+            QCOMPARE(prompt.errors(), QStringList{test::builtInText(TextId::ErrorProjectNotValid)});
             // New and Open stay usable.
             for (const char* b : {"Btn_New", "Btn_Open"})
                 QVERIFY2(w.findChild<QToolButton*>(QLatin1String(b))->isEnabled(), b);

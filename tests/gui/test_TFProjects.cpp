@@ -6,6 +6,7 @@
 #include "support/MainWindowDialogs.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
+#include "support/WindowFixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QToolButton>
 
 using namespace qx::gui;
+using qx::TextId;
 using qx::gui::test::RecordingPrompt;
 using qx::gui::test::TestProgramFolder;
 
@@ -65,21 +67,16 @@ private slots:
         RecordingPrompt prompt;
         TFOfficinaFirmWare w(folder.path(), prompt);
         const std::pair<QString, QString> cases[] = {
-            {QString(), QStringLiteral("Error! Name Project is not valid")},
-            {QStringLiteral("Plant"),
-             QStringLiteral("Error! Name project is not valid because directory already exists")},
-            {QStringLiteral(".."), QStringLiteral("Error! Name project is not valid")},
+            {QString(), test::builtInText(TextId::ErrorProjectNameMissing)},
+            {QStringLiteral("Plant"), test::builtInText(TextId::ErrorProjectFolderExists)},
+            {QStringLiteral(".."), test::builtInText(TextId::ErrorProjectNameNotValid)},
             // A refusal the user can mend says what to mend.
-            {QStringLiteral("a/b"),
-             QStringLiteral("Error! Name project is not valid because a folder name cannot hold the character \"/\"")},
+            {QStringLiteral("a/b"), test::builtInText(TextId::ErrorProjectNameChar).arg(QStringLiteral("\"/\""))},
             {QStringLiteral("Line 1: Press"),
-             QStringLiteral("Error! Name project is not valid because a folder name cannot hold the character \":\"")},
-            {QStringLiteral(" Line 1 "),
-             QStringLiteral("Error! Name project is not valid because it begins or ends with a blank")},
-            {QStringLiteral("Plant "),
-             QStringLiteral("Error! Name project is not valid because it begins or ends with a blank")},
-            {QString(256, QLatin1Char('x')),
-             QStringLiteral("Error! Name project is not valid because it is too long for a folder name")},
+             test::builtInText(TextId::ErrorProjectNameChar).arg(QStringLiteral("\":\""))},
+            {QStringLiteral(" Line 1 "), test::builtInText(TextId::ErrorProjectNameBlanks)},
+            {QStringLiteral("Plant "), test::builtInText(TextId::ErrorProjectNameBlanks)},
+            {QString(256, QLatin1Char('x')), test::builtInText(TextId::ErrorProjectNameTooLong)},
         };
         for (const auto& [name, message] : cases) {
             prompt.clear();
@@ -149,7 +146,7 @@ private slots:
         QTest::mouseClick(button(&w, "Btn_Open"), Qt::LeftButton);
         QVERIFY(!w.state().project.projectOpen());
         QCOMPARE(w.findChild<QLabel*>(QStringLiteral("L_Name_Conf"))->text(),
-                 QStringLiteral("None Configuration Opened "));
+                 test::builtInText(TextId::MainNoConfigurationOpened));
     }
 
     // A window minimised and restored by the window system is shown again, but it is still the
@@ -166,9 +163,7 @@ private slots:
         test::whenModalShown([&](QWidget* dlg) {
             auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("E_New_Proj"));
             QTest::keyClicks(edit, QStringLiteral("Half"));
-            dlg->showMinimized();
-            dlg->showNormal();
-            QTest::qWait(50);
+            QVERIFY(test::minimiseAndRestore(dlg));
             typed = edit->text();
             test::screenshot(dlg, QStringLiteral("review-TFNew_Project"));
             QTest::mouseClick(button(dlg, "Btn_Cancel"), Qt::LeftButton);
@@ -180,9 +175,7 @@ private slots:
         test::whenModalShown([&](QWidget* dlg) {
             auto* list = dlg->findChild<QListWidget*>(QStringLiteral("ListBox1"));
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
-            dlg->showMinimized();
-            dlg->showNormal();
-            QTest::qWait(50);
+            QVERIFY(test::minimiseAndRestore(dlg));
             chosen = list->currentItem()->text();
             test::screenshot(dlg, QStringLiteral("review-TFOpenConf"));
             QTest::mouseClick(button(dlg, "Btn_OK"), Qt::LeftButton);
@@ -229,7 +222,7 @@ private slots:
         QVERIFY(closed);
         QCOMPARE(w.state().project.Project_Name, std::string("Beta"));
         QVERIFY(button(&w, "Btn_Prm_Gen")->isEnabled());
-        QCOMPARE(button(&w, "Btn_Prm_Gen")->toolTip(), QStringLiteral("Set the main parameters of Protocols"));
+        QCOMPARE(button(&w, "Btn_Prm_Gen")->toolTip(), test::builtInText(TextId::StepSetCommunicationHint));
 
         closed = false;
         test::whenModalShown([&](QWidget* dlg) {
@@ -261,7 +254,7 @@ private slots:
                 static_cast<QDialog*>(dlg)->accept();
         });
         QTest::mouseClick(button(&w, "Btn_Open"), Qt::LeftButton);
-        QCOMPARE(caption, QStringLiteral("&Cancel"));
+        QCOMPARE(caption, test::builtInText(TextId::OpenConfigurationCancel));
         QCOMPARE(w.state().project.Project_Name, std::string("Gamma"));
         test::whenModalShown([&](QWidget* dlg) {
             QTest::keyClick(dlg->findChild<QListWidget*>(QStringLiteral("ListBox1")), Qt::Key_Home);

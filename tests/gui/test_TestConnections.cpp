@@ -13,6 +13,7 @@
 #include "support/RecordingPrompt.h"
 #include "support/RulesEditor.h"
 #include "support/TestSupport.h"
+#include "support/WindowFixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -36,11 +37,8 @@ using qx::gui::test::TestProgramFolder;
 namespace
 {
 
-struct Fixture
+struct Fixture : test::WindowFixture
 {
-    TestProgramFolder folder;
-    ProgramState state;
-    RecordingPrompt prompt;
     std::unique_ptr<TFEtherNetIP_Master_Access> editor;
 
     Fixture(const QList<test::RowAttributes>& rows, uint16_t port,
@@ -118,15 +116,15 @@ private slots:
         QVERIFY(f.editor->height() > heightBefore); // the panel came below the grid, which kept its room
 
         QCOMPARE(f.panel()->model()->rowCount(), 3);
-        QCOMPARE(f.cellOfResults(0, VerdictModel::VerdictColumn), QStringLiteral("Accepted"));
-        QCOMPARE(f.cellOfResults(1, VerdictModel::VerdictColumn), QStringLiteral("Refused"));
-        QCOMPARE(f.cellOfResults(2, VerdictModel::VerdictColumn), QStringLiteral("Unreachable"));
+        QCOMPARE(f.cellOfResults(0, VerdictModel::VerdictColumn), test::builtInText(TextId::CipVerdictAccepted));
+        QCOMPARE(f.cellOfResults(1, VerdictModel::VerdictColumn), test::builtInText(TextId::CipVerdictRefused));
+        QCOMPARE(f.cellOfResults(2, VerdictModel::VerdictColumn), test::builtInText(TextId::CipVerdictUnreachable));
         QCOMPARE(f.entry(0).verdict->verdict, Verdict::Accepted);
         const QString refusal = f.cellOfResults(1, VerdictModel::MessageColumn);
         QVERIFY2(refusal.startsWith(QStringLiteral("0x01/0x0315 Connection failure: Invalid segment in connection "
                                                    "path")),
                  qPrintable(refusal));
-        QVERIFY(refusal.contains(QStringLiteral("Check the row's instance and connection point numbers")));
+        QVERIFY(refusal.contains(test::builtInText(TextId::CipHintConnectionPoint)));
         // Marks: green, red, red; the whole message is the hint.
         QCOMPARE(VerdictModel::markColour(f.entry(0).verdict->verdict), QColor(0, 150, 60));
         QCOMPARE(VerdictModel::markColour(f.entry(1).verdict->verdict), QColor(210, 30, 30));
@@ -135,7 +133,7 @@ private slots:
         QVERIFY(!m->data(m->index(0, VerdictModel::VerdictColumn), Qt::DecorationRole).value<QIcon>().isNull());
         QCOMPARE(m->data(m->index(1, VerdictModel::MessageColumn), Qt::ToolTipRole).toString(), refusal);
         QCOMPARE(f.panel()->findChild<QLabel*>(QStringLiteral("L_TestStatus"))->text(),
-                 QStringLiteral("1 of 3 rows accepted"));
+                 test::builtInText(TextId::TestSummary).arg(1).arg(3));
 
         // Choosing a row of the grid shows its details: identity, key, statuses, sizes, fit.
         test::rulesGrid(*f.editor)->setCurrentIndex(test::rulesModel(*f.editor)->index(1, 2));
@@ -149,12 +147,12 @@ private slots:
         const QString accepted = f.panel()->detailsText();
         QVERIFY2(accepted.contains(QStringLiteral("Sizes: 16 bytes T>O, 8 bytes O>T, from the device's assemblies")),
                  qPrintable(accepted));
-        QVERIFY(accepted.contains(QStringLiteral("The row's bytes fit the device's data")));
+        QVERIFY(accepted.contains(test::builtInText(TextId::TestDetailsFits)));
         // The result line and the grid's row follow each other.
         QCOMPARE(f.panel()->results()->currentIndex().row(), 0);
         f.panel()->results()->setCurrentIndex(m->index(2, 0));
         QCOMPARE(test::rulesGrid(*f.editor)->currentIndex().row(), 2);
-        QVERIFY(f.panel()->detailsText().contains(QStringLiteral("Unreachable")));
+        QVERIFY(f.panel()->detailsText().contains(test::builtInText(TextId::CipVerdictUnreachable)));
 
         // Every connection opened was closed again; outputs were never driven.
         QCOMPARE(device.stats().openConnections, size_t{0});
@@ -168,7 +166,7 @@ private slots:
         QVERIFY(!f.entry(1).changed);
         QVERIFY(m->data(m->index(0, VerdictModel::MessageColumn), Qt::ToolTipRole)
                     .toString()
-                    .endsWith(QStringLiteral("The row was changed after the test: test again")));
+                    .endsWith(test::builtInText(TextId::TestDetailsChanged)));
         QVERIFY(f.prompt.errors().isEmpty());
     }
 
@@ -183,11 +181,12 @@ private slots:
         QTest::mouseClick(f.button("Btn_TestConnections"), Qt::LeftButton);
         QVERIFY(f.panel()->isRunning());
         QTRY_VERIFY_WITH_TIMEOUT(device.stats().forwardOpens >= 1, 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(f.cellOfResults(0, VerdictModel::VerdictColumn), QStringLiteral("testing..."), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.cellOfResults(0, VerdictModel::VerdictColumn),
+                                  test::builtInText(TextId::TestRowTesting), 5000);
         QTest::keyClick(f.button("Btn_StopTest"), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!f.panel()->isRunning(), 15000);
         QCOMPARE(f.panel()->findChild<QLabel*>(QStringLiteral("L_TestStatus"))->text(),
-                 QStringLiteral("Test stopped: 1 of 1 rows done"));
+                 test::builtInText(TextId::TestStopped).arg(1).arg(1));
         QVERIFY(test::rulesGrid(*f.editor)->isEnabled());
         QCOMPARE(device.stats().openConnections, size_t{0});
     }
@@ -213,7 +212,7 @@ private slots:
         Fixture f(
             {test::simulatorRow(QStringLiteral("127.0.0.135"), {{QStringLiteral("Enable"), QStringLiteral("N")}})}, 1);
         QTest::mouseClick(f.button("Btn_TestConnections"), Qt::LeftButton);
-        QCOMPARE(f.prompt.errors(), QStringList{QStringLiteral("No enabled row to test")});
+        QCOMPARE(f.prompt.errors(), QStringList{test::builtInText(TextId::TestNoEnabledRow)});
         QVERIFY(!f.panel()->isRunning());
         QVERIFY(f.panel()->isHidden());
     }
@@ -223,13 +222,13 @@ private slots:
     void captionsAndAccessibleNames()
     {
         Fixture f({}, 1);
-        QCOMPARE(f.button("Btn_BrowseNetwork")->text(), QStringLiteral("&Browse Network"));
-        QCOMPARE(f.button("Btn_TestConnections")->text(), QStringLiteral("&Test Connections"));
+        QCOMPARE(f.button("Btn_BrowseNetwork")->text(), test::builtInText(TextId::BrowseNetworkButton));
+        QCOMPARE(f.button("Btn_TestConnections")->text(), test::builtInText(TextId::TestConnectionsButton));
         for (const char* name : {"Btn_BrowseNetwork", "Btn_TestConnections", "Btn_StopTest", "Btn_HideTest"})
             QCOMPARE(f.button(name)->accessibleName(), f.button(name)->text().remove(QLatin1Char('&')));
-        QCOMPARE(f.panel()->results()->accessibleName(), QStringLiteral("Test of the connections"));
+        QCOMPARE(f.panel()->results()->accessibleName(), test::builtInText(TextId::TestPanelHeading));
         QCOMPARE(f.panel()->findChild<QPlainTextEdit*>()->accessibleName(),
-                 QStringLiteral("Details of the chosen row"));
+                 test::builtInText(TextId::TestDetailsLabel));
     }
 };
 

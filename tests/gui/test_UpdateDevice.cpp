@@ -7,6 +7,7 @@
 
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
+#include "support/WindowFixture.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -18,6 +19,7 @@
 #include <QToolButton>
 
 using namespace qx::gui;
+using qx::TextId;
 using qx::gui::test::RecordingPrompt;
 using qx::gui::test::TestProgramFolder;
 
@@ -131,16 +133,11 @@ private slots:
             QString message;
         } cases[] = {
             {"no ParGen.xml", "ParGen.xml", {}, {}, QStringLiteral("Erst Schritt 2")},
-            {"no rules file",
-             "EtherNetIP_Master_Rules.xml",
-             {},
-             {},
-             QStringLiteral("Error!! No EtherNet/IP connections saved yet: do the connections first (Step 3, "
-                            "EtherNet/IP Access)")},
+            {"no rules file", "EtherNetIP_Master_Rules.xml", {}, {}, test::builtInText(TextId::ErrorConnectionsFirst)},
             {"an octet of 300", nullptr, "<EtherNetIP_Master_IP1>192<", "<EtherNetIP_Master_IP1>300<",
-             QStringLiteral("Error EtherNet/IP Master!! IP Address 1 must be between 0 and 255")},
+             test::builtInText(TextId::ErrorCommIpOctet1)},
             {"station 200", nullptr, "<PROFIBUS_ID_Device>10<", "<PROFIBUS_ID_Device>200<",
-             QStringLiteral("Error PROFIBUS!! ID Device must be between 1 and 125")},
+             test::builtInText(TextId::ErrorCommIdDevice)},
         };
         for (const auto& c : cases) {
             TestProgramFolder folder;

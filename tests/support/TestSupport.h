@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "support/Waits.h"
+
 #include <functional>
 
 namespace qx::gui::test
@@ -51,9 +53,6 @@ bool addProject(const TestProgramFolder& folder, const ProjectFixture& project =
 
 // Runs `action` once the next modal window is on screen (QTimer::singleShot polling for it).
 void whenModalShown(const std::function<void(QWidget*)>& action, int timeoutMs = 5000);
-
-// Whether `act` opens a modal dialog within waitMs (one that opens is closed at once).
-bool opensModal(const std::function<void()>& act, int waitMs = 300);
 
 // The objectNames of the controls Tab reaches from the one with the focus, in order, once round
 // the window; `nameless` gets those without an accessible name.

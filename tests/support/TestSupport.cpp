@@ -49,20 +49,6 @@ void whenModalShown(const std::function<void(QWidget*)>& action, int timeoutMs)
     QTimer::singleShot(0, *poll);
 }
 
-bool opensModal(const std::function<void()>& act, int waitMs)
-{
-    bool opened = false;
-    whenModalShown(
-        [&](QWidget* dialog) {
-            opened = true;
-            dialog->close();
-        },
-        waitMs);
-    act();
-    QTest::qWait(waitMs + 50);
-    return opened;
-}
-
 QStringList tabChain(QStringList& nameless)
 {
     QStringList reached;
