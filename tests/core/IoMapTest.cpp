@@ -1,9 +1,9 @@
-#include "image/IoMap.h"
+#include "map/IoMap.h"
 
 #include "comm/GsdWriter.h"
 #include "common/Strings.h"
 #include "eip/RulesFile.h"
-#include "image/ConfigImage.h"
+#include "project/ConfigImage.h"
 #include "text/TextTable.h"
 
 #include "TestUtil.h"

@@ -9,11 +9,6 @@
 namespace qx
 {
 
-AreaSizes areaSizesFromFile(const std::filesystem::path& parGenPath)
-{
-    return areaSizes(readCommSettings(parGenPath));
-}
-
 namespace
 {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comm/ParGen.h"
+#include "common/Converter.h"
 #include "eip/ConnectionRow.h"
 #include "text/TextId.h"
 
@@ -17,8 +17,6 @@ class TextTable;
 
 // The sums of the rules are checked against the two areas' sizes (areaSizes in CommSettings.h):
 // the inputs against the area to the master, the outputs against the area from the master.
-// The sizes from the file at path; 244 each when there is no file. XmlError when not well-formed.
-AreaSizes areaSizesFromFile(const std::filesystem::path& parGenPath);
 
 // checkKeyBytes / checkSegmentBytes: -1 acceptable, 1 a byte is wrong, 2 the
 // number of bytes is wrong (the key needs exactly 8, the segment at most 510).

@@ -1,4 +1,4 @@
-#include "image/IoMap.h"
+#include "map/IoMap.h"
 
 #include "comm/GsdWriter.h"
 #include "common/Strings.h"

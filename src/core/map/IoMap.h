@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Project.h"
 #include "eip/ConnectionRow.h"
+#include "project/Project.h"
 
 #include <cstdint>
 #include <optional>
