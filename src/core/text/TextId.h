@@ -597,7 +597,7 @@ enum class TextId : int {
     SettingsNotKeptAside = 1955,           // The settings file could not be read, nor kept aside:
     ErrorParameterNotFound = 1960,         // Error! Parameter %1 of member %2 not found in the EDS file
     ErrorParameterTooFewFields = 1961,     // Error! Parameter %1 of member %2 has %3 fields instead of at least 12
-    IoMapRowRefused = 1962,         // Row %1 is refused by the check, so no image is made of it: %2
+    IoMapRowRefused = 1962,                // Row %1 is refused by the check, so no image is made of it: %2
     EdsConnectionCaption = 2300,           // EtherNet/IP EDS Decode - Select the Connection to use
     EdsConnectionDescription = 2301,       // Select the Connection To use
     EdsConnectionOk = 2302,                // OK
