@@ -4,8 +4,8 @@
 #include "common/Errors.h"
 #include "common/Path.h"
 #include "common/Strings.h"
+#include "common/TextId.h"
 #include "text/ErrorText.h"
-#include "text/TextId.h"
 #include "text/TextTable.h"
 
 #include <CLI/CLI.hpp>

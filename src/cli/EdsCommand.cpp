@@ -4,11 +4,11 @@
 #include "common/Path.h"
 #include "common/RealText.h"
 #include "common/Strings.h"
+#include "common/TextId.h"
 #include "eip/EdsAssembly.h"
 #include "eip/EdsImport.h"
 #include "eip/EdsReader.h"
 #include "text/ErrorText.h"
-#include "text/TextId.h"
 #include "text/TextTable.h"
 
 #include <CLI/CLI.hpp>

@@ -6,7 +6,7 @@
 #include "common/Limits.h"
 #include "common/Strings.h"
 #include "common/TextDecode.h"
-#include "text/TextId.h"
+#include "common/TextId.h"
 #include "text/TextTable.h"
 
 #include "../core/TestUtil.h"

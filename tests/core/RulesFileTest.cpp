@@ -2,7 +2,7 @@
 
 #include "common/AtomicSave.h"
 #include "common/Errors.h"
-#include "text/TextId.h"
+#include "common/TextId.h"
 
 #include "TestUtil.h"
 

@@ -1,5 +1,5 @@
 #include "image/SendPing.h"
-#include "text/TextId.h"
+#include "common/TextId.h"
 
 #include <gtest/gtest.h>
 

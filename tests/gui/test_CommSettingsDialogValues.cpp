@@ -2,7 +2,7 @@
 // Cancel, a malformed file, a failed write.
 #include "gui/comm/TFParGen.h"
 
-#include "app/Projects.h"
+#include "project/Projects.h"
 #include "comm/ParGen.h"
 #include "common/AtomicSave.h"
 #include "common/Errors.h"

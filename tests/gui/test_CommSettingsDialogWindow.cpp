@@ -2,7 +2,7 @@
 // and its showing from the main window in the user's language.
 #include "gui/comm/TFParGen.h"
 
-#include "app/Projects.h"
+#include "project/Projects.h"
 #include "comm/ParGen.h"
 #include "common/AtomicSave.h"
 #include "common/Errors.h"

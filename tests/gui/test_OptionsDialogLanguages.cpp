@@ -3,12 +3,16 @@
 #include "gui/app/TFOfficinaFirmWare.h"
 #include "gui/app/TFSoftOptions.h"
 
+#include "common/Strings.h"
+#include "text/TextTable.h"
+
 #include "support/OptionsDialog.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
 #include "support/WindowFixture.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QScopeGuard>
@@ -21,6 +25,8 @@
 #include <QToolButton>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -99,6 +105,25 @@ private slots:
         QVERIFY(!child<QWidget>(d, "Btn_Next")->isVisible());
         click(d, "Btn_Next");
         QCOMPARE(text(d, "L_Page_Lang"), QStringLiteral("Page 1 / 1"));
+    }
+
+    // A language folder that cannot be read is said with its name and the system's reason (not
+    // taken for one without files); the built-in texts are offered alone.
+    void anUnreadableLanguageFolderIsSaid()
+    {
+        TestProgramFolder folder;
+        QVERIFY(test::writeAll(folder.file(QStringLiteral("LANGUAGE")), "not a folder"));
+        RecordingPrompt prompt;
+        TFOfficinaFirmWare w(folder.path(), prompt);
+        prompt.messages.clear();
+        const auto options = optionsOf(w, prompt);
+        TFSoftOptions* d = options.get();
+        d->show();
+        const QString expected = QString::fromStdString(qx::fillPlaces(
+            qx::defaultEnglishText(qx::TextId::ErrorCannotReadFolder),
+            {QDir::toNativeSeparators(folder.file(QStringLiteral("LANGUAGE"))).toStdString(), std::strerror(ENOTDIR)}));
+        QCOMPARE(prompt.errors(), QStringList{expected});
+        QCOMPARE(visibleSlots(d), QStringList{QStringLiteral("English")});
     }
 
     void shippedLanguagesAreOfferedBesideTheUsersOwn()

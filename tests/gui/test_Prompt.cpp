@@ -7,7 +7,7 @@
 #include "gui/common/Prompt.h"
 #include "gui/common/QtLanguage.h"
 
-#include "text/TextId.h"
+#include "common/TextId.h"
 
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,6 @@
 #include "support/WindowFixture.h"
 
-#include "app/Projects.h"
+#include "project/Projects.h"
 #include "common/Path.h"
 #include "gui/app/TFOfficinaFirmWare.h"
 #include "text/TextTable.h"

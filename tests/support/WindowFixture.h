@@ -4,7 +4,7 @@
 #include "support/TestSupport.h"
 
 #include "gui/common/ProgramState.h"
-#include "text/TextId.h"
+#include "common/TextId.h"
 
 #include <QString>
 

@@ -5,8 +5,8 @@
 #include "common/Limits.h"
 #include "common/Path.h"
 #include "common/TextDecode.h"
+#include "common/TextId.h"
 #include "common/Xml.h"
-#include "text/TextId.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "common/AtomicSave.h"
 #include "common/Strings.h"
-#include "text/TextId.h"
+#include "common/TextId.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -225,14 +225,14 @@ int64_t gsdModuleCount(int64_t size)
     return size <= 0 ? 0 : (size + kModuleBytes - 1) / kModuleBytes;
 }
 
-std::vector<GsdModule> gsdModules(int32_t inputSize, int32_t outputSize)
+std::vector<GsdModule> gsdModules(int32_t toMasterSize, int32_t fromMasterSize)
 {
-    const int64_t inputs = gsdModuleCount(inputSize);
-    const int64_t outputs = gsdModuleCount(outputSize);
-    if (inputs + outputs > kMaxModules) {
+    const int64_t toMasterModules = gsdModuleCount(toMasterSize);
+    const int64_t fromMasterModules = gsdModuleCount(fromMasterSize);
+    if (toMasterModules + fromMasterModules > kMaxModules) {
         throw GsdSizeError(TextId::ErrorGsdTooManyModules,
-                           {std::to_string(inputSize), std::to_string(outputSize), std::to_string(inputs + outputs),
-                            std::to_string(kMaxModules)});
+                           {std::to_string(toMasterSize), std::to_string(fromMasterSize),
+                            std::to_string(toMasterModules + fromMasterModules), std::to_string(kMaxModules)});
     }
     std::vector<GsdModule> modules;
     int number = 1;
@@ -240,8 +240,8 @@ std::vector<GsdModule> gsdModules(int32_t inputSize, int32_t outputSize)
         for (int64_t rest = size; rest > 0; rest -= kModuleBytes)
             modules.push_back({number++, input, static_cast<int>(rest < kModuleBytes ? rest : kModuleBytes)});
     };
-    cut(inputSize, true);
-    cut(outputSize, false);
+    cut(toMasterSize, true);
+    cut(fromMasterSize, false);
     return modules;
 }
 
@@ -251,9 +251,9 @@ GsdSizes gsdSizes(const CommSettings& settings)
     return {areas.toMaster, areas.fromMaster};
 }
 
-std::string gsdText(int32_t inputSize, int32_t outputSize)
+std::string gsdText(int32_t toMasterSize, int32_t fromMasterSize)
 {
-    const std::vector<GsdModule> modules = gsdModules(inputSize, outputSize);
+    const std::vector<GsdModule> modules = gsdModules(toMasterSize, fromMasterSize);
     std::string out;
 
     line(out, ";");
@@ -281,17 +281,17 @@ std::string gsdText(int32_t inputSize, int32_t outputSize)
 
     line(out, "Max_Module=" + std::to_string(modules.size()));
     line(out, "Modul_Offset=1");
-    line(out, "Max_Input_Len=" + std::to_string(inputSize));
-    line(out, "Max_Output_Len=" + std::to_string(outputSize));
-    line(out, "Max_Data_Len=" + std::to_string(int64_t(inputSize) + int64_t(outputSize)));
+    line(out, "Max_Input_Len=" + std::to_string(toMasterSize));
+    line(out, "Max_Output_Len=" + std::to_string(fromMasterSize));
+    line(out, "Max_Data_Len=" + std::to_string(int64_t(toMasterSize) + int64_t(fromMasterSize)));
 
     for (const char* text : kDiagnosticLines)
         line(out, text);
 
     for (const GsdModule& m : modules) {
         const std::string n = std::to_string(m.number);
-        line(out, std::string("Module=\"") + (m.input ? "DI" : "DO") + "  (PORT" + n + ")    \" " +
-                      (m.input ? "0x42," : "0x82,") + hexByte(m.length - 1) + ",0x00," + hexByte(m.number));
+        line(out, std::string("Module=\"") + (m.toMaster ? "DI" : "DO") + "  (PORT" + n + ")    \" " +
+                      (m.toMaster ? "0x42," : "0x82,") + hexByte(m.length - 1) + ",0x00," + hexByte(m.number));
         line(out, n);
         line(out, "EndModule");
     }
@@ -310,9 +310,9 @@ std::string gsdText(int32_t inputSize, int32_t outputSize)
     return out;
 }
 
-void writeGsdFile(const std::filesystem::path& path, int32_t inputSize, int32_t outputSize)
+void writeGsdFile(const std::filesystem::path& path, int32_t toMasterSize, int32_t fromMasterSize)
 {
-    saveFileAtomic(path, gsdText(inputSize, outputSize));
+    saveFileAtomic(path, gsdText(toMasterSize, fromMasterSize));
 }
 
 std::string gsdFileName(const std::string& chosen)

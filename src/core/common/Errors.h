@@ -7,7 +7,7 @@
 namespace qx
 {
 
-// The names of the text table's entries (text/TextId.h). The errors carry one; only the code that
+// The names of the text table's entries (common/TextId.h). The errors carry one; only the code that
 // names an entry needs the list of names.
 enum class TextId : int;
 

@@ -1,7 +1,7 @@
 #include "common/Path.h"
 
 #include "common/Errors.h"
-#include "text/TextId.h"
+#include "common/TextId.h"
 
 #include <cerrno>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "common/Errors.h"
 #include "common/Path.h"
-#include "text/TextId.h"
+#include "common/TextId.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,7 +4,7 @@
 #include "common/Path.h"
 #include "common/Strings.h"
 #include "common/TextDecode.h"
-#include "text/TextId.h"
+#include "common/TextId.h"
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/Errors.h"
+#include "common/TextId.h"
 #include "eip/ConnectionRule.h"
 #include "eip/EdsText.h"
-#include "text/TextId.h"
 
 #include <stdexcept>
 #include <string>

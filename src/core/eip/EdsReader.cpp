@@ -5,9 +5,9 @@
 #include "common/Path.h"
 #include "common/Strings.h"
 #include "common/TextDecode.h"
+#include "common/TextId.h"
 #include "eip/EdsAssembly.h"
 #include "eip/EdsText.h"
-#include "text/TextId.h"
 
 #include <algorithm>
 #include <map>

@@ -5,7 +5,7 @@
 #include "common/Path.h"
 #include "common/Strings.h"
 #include "common/TextDecode.h"
-#include "text/TextId.h"
+#include "common/TextId.h"
 
 #include <algorithm>
 #include <cerrno>

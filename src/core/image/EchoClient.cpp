@@ -1,8 +1,8 @@
 #include "image/EchoClient.h"
 
+#include "common/TextId.h"
 #include "text/ErrorText.h"
 #include "text/IpAddress.h"
-#include "text/TextId.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -627,6 +627,7 @@ const std::vector<std::pair<int, const char*>>& defaultEnglishTexts()
         {1955, "The settings file could not be read, nor kept aside:"},
         {1960, "Error! Parameter %1 of member %2 not found in the EDS file"},
         {1961, "Error! Parameter %1 of member %2 has %3 fields instead of at least 12"},
+        {1962, "Row %1 is refused by the check, so no image is made of it: %2"},
         {2150, "Cannot open file \"%1\": %2"},
         {2151, "Cannot read file \"%1\": %2"},
         {2152, "Cannot write file \"%1\": %2"},

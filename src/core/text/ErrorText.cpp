@@ -2,7 +2,7 @@
 
 #include "common/Errors.h"
 #include "common/Strings.h"
-#include "text/TextId.h"
+#include "common/TextId.h"
 #include "text/TextTable.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/TextId.h"
+#include "common/TextId.h"
 
 #include <string>
 #include <vector>

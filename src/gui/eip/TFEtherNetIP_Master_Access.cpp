@@ -1,6 +1,5 @@
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
 
-#include "app/Project.h"
 #include "cip/RowConnection.h"
 #include "cip/Scan.h"
 #include "cip/Verify.h"
@@ -26,7 +25,8 @@
 #include "gui/eip/TFEtherNetIP_Data_Seg.h"
 #include "gui/eip/TFEtherNetIP_EDS.h"
 #include "gui/eip/TFIoMap.h"
-#include "image/IoMap.h"
+#include "map/IoMap.h"
+#include "project/Project.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -350,7 +350,9 @@ void TFEtherNetIP_Master_Access::updateTotals()
 
 bool TFEtherNetIP_Master_Access::rulesAreValid()
 {
-    if (const auto failure = qx::checkRulesTable(m_rules, m_sizes)) {
+    // The grid's rows as the model reads them, checked as the editor's table: an enabled rule
+    // without an address ends what OK writes, and so what is checked.
+    if (const auto failure = qx::checkConnectionRows(m_model->connectionRows(), m_sizes, BlankAddress::EndsTheRows)) {
         m_prompt.error(this, qs(rulesFailureMessage(*failure, m_texts.Text_Table)));
         return false;
     }
@@ -619,7 +621,7 @@ void TFEtherNetIP_Master_Access::testConnections()
     // The rows as the grid holds them now, saved or not: those OK would write, as the image
     // compiler and the I/O map read them.
     std::vector<qx::cip::RowConnection> rows;
-    if (!guarded(m_prompt, this, [&] { rows = qx::cip::rowConnections(rulesRowsAsWritten(m_rules)); }))
+    if (!guarded(m_prompt, this, [&] { rows = qx::cip::rowConnections(rulesFileRows(m_rules)); }))
         return;
     if (rows.empty()) {
         m_prompt.error(this, m_texts.text(TextId::TestNoEnabledRow));

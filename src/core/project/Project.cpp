@@ -1,9 +1,9 @@
-#include "app/Project.h"
+#include "project/Project.h"
 
 #include "common/AtomicSave.h"
 #include "common/Errors.h"
 #include "common/Path.h"
-#include "text/TextId.h"
+#include "common/TextId.h"
 #include "text/TextTable.h"
 
 #include <system_error>

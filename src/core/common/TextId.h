@@ -597,6 +597,7 @@ enum class TextId : int {
     SettingsNotKeptAside = 1955,       // The settings file could not be read, nor kept aside:
     ErrorParameterNotFound = 1960,     // Error! Parameter %1 of member %2 not found in the EDS file
     ErrorParameterTooFewFields = 1961, // Error! Parameter %1 of member %2 has %3 fields instead of at least 12
+    IoMapRowRefused = 1962,            // Row %1 is refused by the check, so no image is made of it: %2
     ErrorCannotOpenFile = 2150,        // Cannot open file "%1": %2
     ErrorCannotReadFile = 2151,        // Cannot read file "%1": %2
     ErrorCannotWriteFile = 2152,       // Cannot write file "%1": %2

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Project.h"
-#include "text/TextId.h"
+#include "common/TextId.h"
+#include "project/Project.h"
 
 #include <array>
 #include <cstddef>
@@ -14,6 +14,8 @@
 
 namespace qx
 {
+
+struct ConnectionRow;
 
 // Layout of bank.bin. The device holds the image at kImageBaseAddress, so the byte at file
 // offset X lies at device address kImageBaseAddress + X.
@@ -92,8 +94,8 @@ struct ConnEntryFields
 };
 
 // The numbers of a row as the image takes them (starts, sizes, poll time, instances and connection
-// points; a missing attribute takes the converter's default). The compiler and the live test of a
-// row read them alike, so that both open the same connection.
+// points; a missing attribute takes the converter's default), as readConnectionRow reads them;
+// kept for callers that have not moved to ConnectionRow.
 void readRowNumbers(const RulesFileRow& row, ConnEntryFields& fields);
 
 // One entry of the connection table with its two items, as the compiler builds it.
@@ -133,7 +135,7 @@ private:
     void initParamBlock();
     void clearConnRecords();
     void loadCommSettings(const std::optional<CommSettings>& settings);
-    void loadRules(const std::vector<RulesFileRow>& rows, uint32_t tableAddress);
+    void loadRules(const std::vector<ConnectionRow>& rows, uint32_t tableAddress);
     size_t packParamBlock(size_t position);
     size_t packConnTable(size_t position);
 
@@ -151,11 +153,12 @@ private:
 // way an image is made. CompileError for rules the image cannot hold.
 std::string compileImage(const Project& project);
 
-// parseByteList: the values 0..255 of a comma-separated list; other pieces are skipped.
+// parseByteList: the values 0..255 of a comma-separated list; other pieces are skipped
+// (lenientByteList). The network client reads rows through readConnectionRow instead.
 std::vector<uint8_t> parseByteList(std::string_view text);
 
 // ipTextToBytes: four bytes from a dotted text; a part that is not a number 0..255 gives 0
-// (readIpv4 in its ImageBytes form).
+// (lenientAddressBytes).
 std::array<uint8_t, 4> ipTextToBytes(std::string_view text);
 
 // A counted item: u16 length n + 2, the type, (n + 1) div 2, the n bytes.
