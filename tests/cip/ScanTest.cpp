@@ -95,7 +95,8 @@ TEST(Scan, CancelEndsTheWait)
 {
     sim::SimConfig c = simAt("127.0.0.111");
     sim::AdapterSimulator device(c);
-    std::atomic<bool> cancel{true};
+    CancelToken cancel;
+    cancel.cancel();
     ScanRequest r;
     r.targets = {"127.0.0.112"};
     r.port = device.port();

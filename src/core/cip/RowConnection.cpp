@@ -4,7 +4,10 @@
 #include "cip/Requests.h"
 #include "common/IntText.h"
 #include "common/Strings.h"
+#include "eip/RulesCheck.h"
 #include "image/ConfigImage.h"
+
+#include <algorithm>
 
 namespace qx::cip
 {
@@ -82,11 +85,21 @@ RowConnection rowConnection(const RulesFileRow& row, int number)
 
 std::vector<RowConnection> rowConnections(const std::vector<RulesFileRow>& rows, std::optional<int> only)
 {
+    // The same reading of every cell as the check's: a row it refuses is not tried.
+    RulesTable table;
+    fillRulesTable(rows, table);
+    const std::vector<RulesCellFault> faults = rulesCellFaults(table);
     std::vector<RowConnection> out;
     for (size_t i = 0; i < rows.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
-        if (only ? *only == number : rows[i].yes(Attr_Enable))
-            out.push_back(rowConnection(rows[i], number));
+        if (!(only ? *only == number : rows[i].yes(Attr_Enable)))
+            continue;
+        RowConnection c = rowConnection(rows[i], number);
+        const auto fault =
+            std::find_if(faults.begin(), faults.end(), [number](const RulesCellFault& f) { return f.row == number; });
+        if (fault != faults.end())
+            c.checkFault = fault->entry;
+        out.push_back(std::move(c));
     }
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "cip/CipTypes.h"
 #include "eip/RulesFile.h"
+#include "text/TextId.h"
 
 #include <cstdint>
 #include <optional>
@@ -43,13 +44,17 @@ struct RowConnection
     std::optional<std::vector<uint8_t>> electronicKey; // the 8 bytes, when EnableElectronicKey is "Y"
     std::optional<std::vector<uint8_t>> dataSegment;   // when EnableDataSegment is "Y"
 
+    // The first cell of the row the project's check refuses (its entry): such a row is not tried.
+    std::optional<TextId> checkFault;
+
     // The bytes the row keeps and writes: Start + Num of each direction.
     uint32_t rowInputEnd() const { return uint32_t(startInput) + numInput; }
     uint32_t rowOutputEnd() const { return uint32_t(startOutput) + numOutput; }
 };
 
 // The enabled rows of a rules file (with their 1-based numbers), or only row `only` when given
-// (also when that row is not enabled: the user asked for it).
+// (also when that row is not enabled: the user asked for it). Each carries the first fault the
+// project's check finds in it.
 std::vector<RowConnection> rowConnections(const std::vector<RulesFileRow>& rows, std::optional<int> only = {});
 RowConnection rowConnection(const RulesFileRow& row, int number);
 // The same from the editor's table (rows 1 to 10 as they stand, saved or not).
