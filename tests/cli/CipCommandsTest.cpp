@@ -242,3 +242,18 @@ TEST(ScanCommand, UsageErrors)
     const auto folder = runTool({"scan", "127.0.0.1", "--eds-folder", "/nonexistent/eds"});
     EXPECT_EQ(folder.status, 1);
 }
+
+// A product name cannot end its field: quotes and backslashes in it are escaped.
+TEST(ScanCommand, ProductNamesAreQuotedSafely)
+{
+    cip::sim::SimConfig c = simAt("127.0.0.127");
+    c.identity.productName = "Fake\" vendor 1, EDS \\x";
+    cip::sim::AdapterSimulator device(c);
+    const auto text = runTool({"scan", "127.0.0.127", "--port", std::to_string(device.port())});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out.rfind("127.0.0.127  \"Fake\\\" vendor 1, EDS \\\\x\" vendor 291, device type 12", 0), 0u)
+        << text.out;
+    const auto range = runTool({"scan", "1.2.3.4/3x"});
+    EXPECT_EQ(range.status, 2);
+    EXPECT_EQ(range.err, "qx40917: scan: not an IPv4 address or range: \"1.2.3.4/3x\"\n");
+}
