@@ -713,7 +713,16 @@ private:
             o.io->stop();
         if (o.lost)
             return; // closed when it was lost; no reopen was accepted since
-        if (!m_manager.forwardClose(o.params, std::min(m_s.options.timeout, kWaitAfterCancel)))
+        milliseconds timeout = std::min(m_s.options.timeout, kWaitAfterCancel);
+        // After a cancel all closing of the device together takes at most kWaitAfterCancel, so
+        // that a stop never waits out one time-out per row.
+        if (m_runner.cancelled()) {
+            const auto now = Clock::now();
+            if (!m_closeDeadline)
+                m_closeDeadline = now + kWaitAfterCancel;
+            timeout = std::min(timeout, *m_closeDeadline > now ? toMs(*m_closeDeadline - now) : milliseconds(0));
+        }
+        if (timeout.count() <= 0 || !m_manager.forwardClose(o.params, timeout))
             appendPart(m_s.verdicts[o.index].message, closeUnansweredMessage(t()));
     }
 
@@ -743,6 +752,7 @@ private:
     bool m_sessionOpenedOnce = false;
     bool m_identityKnown = false;
     bool m_edsRead = false;
+    std::optional<Clock::time_point> m_closeDeadline;
     std::vector<EdsConnection> m_edsConnections;
     bool m_awaitingFirstData = false;
     bool m_listening = false;
