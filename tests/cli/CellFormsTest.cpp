@@ -4,6 +4,7 @@
 
 #include "cli/Cli.h"
 
+#include "../cip/AdapterSimulator.h"
 #include "../core/TestUtil.h"
 
 #include "CliTestUtil.h"
@@ -12,7 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,20 @@ nlohmann::json parsed(const Result& r)
     return nlohmann::json::parse(r.out);
 }
 
+// The adapter verify talks to: every form of the address reads as its address. It produces 4
+// bytes, so that a row keeping more does not fit, and its message names the bytes the row keeps.
+cip::sim::AdapterSimulator& adapter()
+{
+    static const std::unique_ptr<cip::sim::AdapterSimulator> sim = [] {
+        cip::sim::SimConfig c;
+        c.address = "127.0.0.9";
+        c.inputSize = 4;
+        c.outputSize = 2;
+        return std::make_unique<cip::sim::AdapterSimulator>(c);
+    }();
+    return *sim;
+}
+
 const std::vector<Reader>& readers()
 {
     static const std::vector<Reader> all = {
@@ -110,6 +127,24 @@ const std::vector<Reader>& readers()
                      toMaster += line.at("length").get<int64_t>();
              }
              return cell == Cell::Address ? address : std::to_string(toMaster);
+         }},
+        // verify tries the row as it reads it: a form the check refuses is not tried at all.
+        {"verify --json",
+         [](const std::string& project, Cell cell) -> Reading {
+             const Result r = runTool({"verify", project, "--json", "--port", std::to_string(adapter().port())});
+             const auto row = parsed(r).at("rows").at(0);
+             if (row.at("verdict") == "not_tested")
+                 return std::nullopt;
+             EXPECT_NE(row.at("verdict"), "unreachable") << row.at("message");
+             if (cell == Cell::Address)
+                 return row.at("address").get<std::string>();
+             if (row.at("fits") == true)
+                 return std::to_string(row.at("t_o_size").get<int>());
+             std::smatch m;
+             const std::string message = row.at("message").get<std::string>();
+             if (std::regex_search(message, m, std::regex("keeps bytes up to ([0-9]+)")))
+                 return m[1].str();
+             return "?";
          }},
     };
     return all;

@@ -1,13 +1,13 @@
 #include "text/ErrorText.h"
 
 #include "app/LanguageList.h"
-#include "project/ProjectCheck.h"
 #include "common/Errors.h"
 #include "common/Path.h"
 #include "common/TextDecode.h"
+#include "common/TextId.h"
 #include "eip/RulesCheck.h"
 #include "project/ConfigImage.h"
-#include "common/TextId.h"
+#include "project/ProjectCheck.h"
 #include "text/TextTable.h"
 
 #include "TestUtil.h"

@@ -2,7 +2,6 @@
 // and its showing from the main window in the user's language.
 #include "gui/comm/TFParGen.h"
 
-#include "project/Projects.h"
 #include "comm/ParGen.h"
 #include "common/AtomicSave.h"
 #include "common/Errors.h"
@@ -11,6 +10,7 @@
 #include "gui/common/CategoryPanel.h"
 #include "gui/common/CategoryPanelGroup.h"
 #include "gui/common/ProgramState.h"
+#include "project/Projects.h"
 
 #include "support/CommSettingsFixture.h"
 #include "support/Layout.h"

@@ -1,8 +1,8 @@
 #include "support/WindowFixture.h"
 
-#include "project/Projects.h"
 #include "common/Path.h"
 #include "gui/app/TFOfficinaFirmWare.h"
+#include "project/Projects.h"
 #include "text/TextTable.h"
 
 namespace qx::gui::test

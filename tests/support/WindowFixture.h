@@ -3,8 +3,8 @@
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
 
-#include "gui/common/ProgramState.h"
 #include "common/TextId.h"
+#include "gui/common/ProgramState.h"
 
 #include <QString>
 

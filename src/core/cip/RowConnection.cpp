@@ -5,6 +5,8 @@
 #include "common/Strings.h"
 #include "eip/ConnectionRow.h"
 
+#include <algorithm>
+
 namespace qx::cip
 {
 
@@ -39,15 +41,15 @@ RealTimeFormat realTimeFormat(int code)
     return RealTimeFormat::Modeless;
 }
 
-RowConnection rowConnection(const RulesFileRow& row, int number)
+RowConnection rowConnection(const ConnectionRow& r)
 {
-    // The row as every step reads it; an address that does not read is not contacted.
-    const ConnectionRow r = readConnectionRow(row, number);
     RowConnection c;
-    c.row = number;
-    c.address = r.address ? r.address->text() : trim(row.attrs[Attr_IP_Address].value_or(""));
-    if (r.address && unicast(r.address->value()))
-        c.ipv4 = r.address->value();
+    c.row = r.row;
+    if (r.address) {
+        c.address = r.address->text();
+        if (unicast(r.address->value()))
+            c.ipv4 = r.address->value();
+    }
     c.startInput = r.startInput;
     c.numInput = r.numInput;
     c.startOutput = r.startOutput;
@@ -67,13 +69,29 @@ RowConnection rowConnection(const RulesFileRow& row, int number)
     return c;
 }
 
+RowConnection rowConnection(const RulesFileRow& row, int number)
+{
+    RowConnection c = rowConnection(readConnectionRow(row, number));
+    // The address cell's own text where it reads as no address, for the message that says so.
+    if (!c.ipv4 && c.address.empty())
+        c.address = trim(row.attrs[Attr_IP_Address].value_or(""));
+    return c;
+}
+
 std::vector<RowConnection> rowConnections(const std::vector<RulesFileRow>& rows, std::optional<int> only)
 {
     std::vector<RowConnection> out;
     for (size_t i = 0; i < rows.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
-        if (only ? *only == number : readYesNoCell(rows[i].attrs[Attr_Enable].value_or("")))
-            out.push_back(rowConnection(rows[i], number));
+        if (!(only ? *only == number : readYesNoCell(rows[i].attrs[Attr_Enable].value_or(""))))
+            continue;
+        // The reading every step shares: a row whose cells do not read is refused by the check,
+        // and so not tried.
+        const ConnectionRow typed = readConnectionRow(rows[i], number);
+        RowConnection c = rowConnection(rows[i], number);
+        if (const CellError* e = typed.firstError())
+            c.checkFault = e->entry;
+        out.push_back(std::move(c));
     }
     return out;
 }

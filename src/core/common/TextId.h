@@ -598,10 +598,40 @@ enum class TextId : int {
     ErrorParameterNotFound = 1960,     // Error! Parameter %1 of member %2 not found in the EDS file
     ErrorParameterTooFewFields = 1961, // Error! Parameter %1 of member %2 has %3 fields instead of at least 12
     IoMapRowRefused = 1962,            // Row %1 is refused by the check, so no image is made of it: %2
-    ErrorCannotOpenFile = 2150,        // Cannot open file "%1": %2
-    ErrorCannotReadFile = 2151,        // Cannot read file "%1": %2
-    ErrorCannotWriteFile = 2152,       // Cannot write file "%1": %2
-    ErrorCannotCreateFile = 2153,      // Cannot create file "%1": %2
+    // The network client's verdicts and advice.
+    CipVerdictSilent = 2000,    // Silent
+    CipVerdictNotTested = 2001, // Not tested
+    CipSilentNoData = 2002,     // Accepted, but no data arrived within %1 ms: a firewall, the I/O port (UDP) or a
+                                // device that sends elsewhere
+    CipRpiUsed = 2003,          // RPI %1 ms
+    CipTOPackets = 2004,        // %1 T>O packets
+    CipConflictRow = 2005,      // row %1 of this project holds this connection
+    CipInputTooLong = 2006,     // Does not fit: the row keeps bytes up to %1 (%2 + %3), but the device produces %4
+    CipOutputTooLong = 2007,    // Does not fit: the row writes bytes up to %1 (%2 + %3), but the device consumes %4
+    CipNoSuchAssembly = 2008,   // the device has no assembly %1
+    CipNoAnswerAdvice =
+        2009, // No answer from %1 within %2 ms: check the address, the subnet, the cable and the device's power
+    CipRequestRejected = 2011,          // %1 answered a request with encapsulation status %2 (%3)
+    CipEncapInvalidCommand = 2012,      // invalid or unsupported command
+    CipEncapInsufficientMemory = 2013,  // insufficient memory
+    CipEncapIncorrectData = 2014,       // incorrectly formed data
+    CipEncapInvalidSession = 2015,      // invalid session handle
+    CipEncapInvalidLength = 2016,       // invalid length
+    CipEncapUnsupportedProtocol = 2017, // unsupported protocol version
+    CipDeviceSizeTooLarge = 2018,       // The device's assembly %1 has %2 bytes, more than a connection carries (%3)
+    CipReplyNotOurs = 2019, // %1 answered with a reply that is not this Forward_Open's (another connection, originator
+                            // or session): not taken as accepted
+    CipCancelledWaiting = 2020, // Cancelled while waiting for %1
+    CipRunLimit = 2021,         // Not tried: the run's time limit of %1 ms had passed
+    CipListenSummary = 2022,    // listening: %1 packets, lost %2 times, reopened %3 times, %4 packets after reopening
+    CipReconnecting = 2023,     // reconnecting
+    CipFixValue = 2024,         // Fix: set %1 to %2
+    CipWrongKeyExpected = 2025, // Wrong %1: the row has %2, the device is %3
+    CipSizeRefusedExpected = 2026, // Wrong size %1: the row asks for %2 data bytes, the device expects %3
+    ErrorCannotOpenFile = 2150,    // Cannot open file "%1": %2
+    ErrorCannotReadFile = 2151,    // Cannot read file "%1": %2
+    ErrorCannotWriteFile = 2152,   // Cannot write file "%1": %2
+    ErrorCannotCreateFile = 2153,  // Cannot create file "%1": %2
     ErrorFileTooLarge = 2154, // Cannot read file "%1": it is larger than %2 bytes, the most a file of its kind may hold
     ErrorNotRegularFile = 2155,          // Cannot read file "%1": not a regular file
     ErrorFileWaitsForData = 2156,        // Cannot read file "%1": it waits for data: not an ordinary file
@@ -651,7 +681,8 @@ enum class TextId : int {
     MessageRowQuestion = 2196, // %1%2%3 (a question about a row: %1 "Row", %2 the row, %3 the rest of the question)
     ErrorGsdTooManyModules = 2197, // The data sizes %1 and %2 need %3 PROFIBUS modules; a GSD file describes at most %4
     ErrorNoEdsFile = 2198,         // no EDS file "%1"
-    ErrorEdsNoSuchConnection = 2199,       // the EDS file has no connection %1 (it has %2)
+    ErrorEdsNoSuchConnection = 2199, // the EDS file has no connection %1 (it has %2)
+
     EdsConnectionCaption = 2300,           // EtherNet/IP EDS Decode - Select the Connection to use
     EdsConnectionDescription = 2301,       // Select the Connection To use
     EdsConnectionOk = 2302,                // OK

@@ -171,7 +171,7 @@ private:
 // that stopped waiting for it.
 struct TFBrowseNetwork::SearchJob
 {
-    std::atomic<bool> cancel{false};
+    qx::cip::CancelToken cancel;
 };
 
 // How a search ended: every device (with the EDS files of the further folders found after the
@@ -447,7 +447,7 @@ void TFBrowseNetwork::startSearch()
             };
             qx::cip::ScanResult result = qx::cip::scan(request, found, &job->cancel);
             for (qx::cip::ScannedDevice& d : result.devices)
-                if (!d.eds && !job->cancel)
+                if (!d.eds && !job->cancel.cancelled())
                     d.eds = findEdsIn(further, d.identity);
             end->devices = std::move(result.devices);
         } catch (...) {
@@ -475,7 +475,7 @@ void TFBrowseNetwork::searchEnded(const std::shared_ptr<SearchEnd>& end)
 {
     if (end->job != m_job)
         return;
-    const bool stopped = m_job->cancel;
+    const bool stopped = m_job->cancel.cancelled();
     m_job.reset();
     m_thread = nullptr;
     setSearching(false);
@@ -505,14 +505,14 @@ void TFBrowseNetwork::searchEnded(const std::shared_ptr<SearchEnd>& end)
 void TFBrowseNetwork::requestStop()
 {
     if (m_job)
-        m_job->cancel = true;
+        m_job->cancel.cancel();
 }
 
 void TFBrowseNetwork::stopSearch()
 {
     if (m_job)
-        m_job->cancel = true;
-    // The scan ends within a moment of its stop flag.
+        m_job->cancel.cancel();
+    // The scan ends at once on its cancel.
     waitForBackground(m_thread);
     m_job.reset();
     m_thread = nullptr;
