@@ -36,11 +36,17 @@ std::vector<int> shownEntries()
     return shown;
 }
 
+// Every .lng of the folder, also in a checkout that cannot be written (which the options
+// dialog's list would leave out).
 std::vector<std::string> shippedLanguages()
 {
     std::vector<std::string> names;
-    for (const std::string& file : listLanguageFiles(kShipped))
-        names.push_back(languageName(file));
+    for (const auto& entry : std::filesystem::directory_iterator(kShipped)) {
+        const std::string file = pathToUtf8(entry.path().filename());
+        if (entry.is_regular_file() && file.size() > 4 && file.ends_with(".lng"))
+            names.push_back(languageName(file));
+    }
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -91,6 +97,7 @@ std::string fileOf(const std::string& language)
 TEST(ShippedLanguages, EveryLanguageWithItsFlag)
 {
     const std::vector<std::string> languages = shippedLanguages();
+    ASSERT_FALSE(languages.empty());
     for (const auto& [language, locale] : kExpected)
         EXPECT_TRUE(std::find(languages.begin(), languages.end(), language) != languages.end())
             << language << " is not shipped";
