@@ -519,31 +519,36 @@ private slots:
             tabs->setCurrentIndex(i);
             check(d.get(), QStringLiteral("TFSoftOptions-%1").arg(i + 1));
         }
-        // The flag of every shipped language and of English is on the language tab, its ground
-        // transparent and the flag whole: the opaque pixels fill one rectangle, so no colour of
-        // the flag was taken for the ground.
+        // The flag of every shipped language and of English is on the language tab, page by
+        // page, its ground transparent and the flag whole: the opaque pixels fill one rectangle,
+        // so no colour of the flag was taken for the ground.
         tabs->setCurrentIndex(0);
-        const auto flags = shippedLanguages().size() + 1;
+        auto* next = d->findChild<QToolButton*>(QStringLiteral("Btn_Next"));
         int shown = 0;
-        for (int k = 1; k <= TFSoftOptions::kSlots; ++k) {
-            auto* flag = d->findChild<QLabel*>(QStringLiteral("I_L%1").arg(k));
-            if (!flag->isVisibleTo(d.get()))
-                continue;
-            ++shown;
-            const QImage picture = flag->pixmap().toImage();
-            QCOMPARE(picture.size(), QSize(48, 48));
-            QRect opaque;
-            int opaquePixels = 0;
-            for (int y = 0; y < picture.height(); ++y)
-                for (int x = 0; x < picture.width(); ++x)
-                    if (picture.pixelColor(x, y).alpha() == 255) {
-                        opaque |= QRect(x, y, 1, 1);
-                        ++opaquePixels;
-                    }
-            QVERIFY2(!opaque.isEmpty() && opaque != picture.rect(), qPrintable(flag->accessibleName()));
-            QCOMPARE(opaquePixels, opaque.width() * opaque.height());
+        for (int page = 1; page <= 10; ++page) {
+            for (int k = 1; k <= TFSoftOptions::kSlots; ++k) {
+                auto* flag = d->findChild<QLabel*>(QStringLiteral("I_L%1").arg(k));
+                if (!flag->isVisibleTo(d.get()))
+                    continue;
+                ++shown;
+                const QImage picture = flag->pixmap().toImage();
+                QCOMPARE(picture.size(), QSize(48, 48));
+                QRect opaque;
+                int opaquePixels = 0;
+                for (int y = 0; y < picture.height(); ++y)
+                    for (int x = 0; x < picture.width(); ++x)
+                        if (picture.pixelColor(x, y).alpha() == 255) {
+                            opaque |= QRect(x, y, 1, 1);
+                            ++opaquePixels;
+                        }
+                QVERIFY2(!opaque.isEmpty() && opaque != picture.rect(), qPrintable(flag->accessibleName()));
+                QCOMPARE(opaquePixels, opaque.width() * opaque.height());
+            }
+            if (!next->isVisibleTo(d.get()))
+                break;
+            QTest::mouseClick(next, Qt::LeftButton);
         }
-        QCOMPARE(shown, static_cast<int>(flags));
+        QCOMPARE(shown, static_cast<int>(shippedLanguages().size()) + 1);
         // The answer of a manual check that could not reach the service, the longest one.
         auto* options = static_cast<TFSoftOptions*>(d.get());
         options->setVersionQuery([] { return qx::VersionAnswer::Unreachable; });
