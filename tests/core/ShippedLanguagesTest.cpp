@@ -149,7 +149,8 @@ TEST(ShippedLanguages, FileForm)
 }
 
 // Read with the program's reader over a table whose every entry is marked, each shown entry must
-// have lost the mark: the file gives it, with the English placeholders, access key and blanks.
+// have lost the mark: the file gives it, with the English placeholders, access key and the
+// blanks at its ends that join it to what stands beside it.
 TEST(ShippedLanguages, EveryShownEntryTranslated)
 {
     const std::string mark = "\x01 not in the file";
@@ -173,9 +174,10 @@ TEST(ShippedLanguages, EveryShownEntryTranslated)
             EXPECT_EQ(placeholders(text), placeholders(english));
             EXPECT_EQ(accessKeys(text), accessKeys(english));
             EXPECT_NE(text.back(), '&') << "an access key on nothing";
-            // A text that leads into another (a number, a name, the next entry) keeps its gap.
-            EXPECT_EQ(leadingBlank(text), leadingBlank(english));
-            EXPECT_EQ(trailingBlank(text), trailingBlank(english));
+            // A text that leads into another (a number, a name, the next entry) keeps its gap; a
+            // language may need one where English has none (" umgestellt werden?" after a name).
+            EXPECT_TRUE(leadingBlank(text) || !leadingBlank(english)) << "the blank in front is lost";
+            EXPECT_TRUE(trailingBlank(text) || !trailingBlank(english)) << "the blank at the end is lost";
             if (text != english)
                 ++ownWords;
         }
