@@ -24,7 +24,8 @@ namespace
 const std::filesystem::path kShipped = utf8Path(QX_SHIPPED_LANGUAGES);
 
 // The languages every installation offers, with the locale of Qt's own texts each one names.
-const std::map<std::string, std::string> kExpected = {{"Italiano", "it"}};
+const std::map<std::string, std::string> kExpected = {
+    {"Deutsch", "de"}, {"Español", "es"}, {"Français", "fr"}, {"Italiano", "it"}};
 
 // The entries the programs show: every built-in entry that is not a single blank.
 std::vector<int> shownEntries()
