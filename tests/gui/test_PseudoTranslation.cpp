@@ -1,6 +1,7 @@
 // Translated layouts: with a language file that makes every text 40 % longer, every visible
 // label, button, check box, tab and column title of every window shows its whole text, at the
-// normal font size and at 150 %.
+// normal font size and at 150 %; so it does in English and in every shipped language. In each
+// of them no two controls of a window share an access key.
 #include "common/Path.h"
 #include "eip/EdsImport.h"
 #include "gui/app/TFOfficinaFirmWare.h"
@@ -28,9 +29,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -39,6 +45,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <map>
 
 using namespace qx::gui;
 using qx::gui::test::RecordingPrompt;
@@ -71,6 +78,46 @@ QByteArray pseudoTranslation()
         file += "STR" + QByteArray::number(n) + " = \xC2\xB6" + longer.toUtf8() + "\xC2\xB6\n";
     }
     return file;
+}
+
+// The languages the programs ship (packaging/languages), by name.
+QStringList shippedLanguages()
+{
+    QStringList names;
+    for (const QString& file : QDir(QStringLiteral(QX_SHIPPED_LANGUAGES)).entryList({QStringLiteral("*.lng")}))
+        names << file.chopped(4);
+    return names;
+}
+
+// Controls of the window that share an access key: one line per key that more than one of them
+// has, hidden ones too (they show in another state of the window). Controls of windows of their
+// own (the I/O map over the rules editor) are theirs.
+QStringList clashingAccessKeys(QWidget* window)
+{
+    std::map<QString, QStringList> byKey;
+    auto add = [&](const QWidget* w, const QString& text) {
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (!key.isEmpty())
+            byKey[key.toString()] << QStringLiteral("%1 \"%2\"").arg(w->objectName(), text);
+    };
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window)
+            continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && !qobject_cast<QTabBar*>(b->parentWidget()))
+            add(b, b->text());
+        else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
+            add(l, l->text());
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            add(g, g->title());
+        else if (auto* bar = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < bar->count(); ++i)
+                add(bar, bar->tabText(i));
+    }
+    QStringList clashes;
+    for (const auto& [key, controls] : byKey)
+        if (controls.size() > 1)
+            clashes << key + QStringLiteral(": ") + controls.join(QStringLiteral(", "));
+    return clashes;
 }
 
 bool visibleIn(const QWidget* w, const QWidget* window)
@@ -211,18 +258,22 @@ class TestPseudoTranslation : public QObject
     RecordingPrompt m_prompt;
     QFont m_normalFont;
     double m_fontScale = 1.0;
+    QString m_language;
     std::unique_ptr<TFOfficinaFirmWare> m_main;
 
-    // The pictures of the larger font have names of their own.
+    // The pictures of each language and of the larger font have names of their own.
     QString shotName(const QString& shot) const
     {
+        if (m_language != QLatin1String("Pseudo"))
+            return QStringLiteral("lang-") + m_language + QLatin1Char('-') + shot;
         return (m_fontScale == 1.0 ? QStringLiteral("Pseudo-") : QStringLiteral("Pseudo150-")) + shot;
     }
 
-    // Fails with every cut text of the window named shot.
+    // Fails with every cut text (or clashing access key) of the window named shot.
     void verifyNothingCut(const QString& shot, const QStringList& cut)
     {
-        const QString found = shot + QStringLiteral(":\n  ") + cut.join(QStringLiteral("\n  "));
+        const QString found =
+            m_language + QLatin1Char(' ') + shot + QStringLiteral(":\n  ") + cut.join(QStringLiteral("\n  "));
         QVERIFY2(cut.isEmpty(), qPrintable(found));
     }
 
@@ -234,6 +285,7 @@ class TestPseudoTranslation : public QObject
         QApplication::processEvents();
         test::screenshot(window, shotName(shot));
         verifyNothingCut(shot, cutTexts(window));
+        verifyNothingCut(shot + QStringLiteral(" access keys"), clashingAccessKeys(window));
     }
 
     void openLongProject()
@@ -244,12 +296,17 @@ class TestPseudoTranslation : public QObject
     }
 
 private slots:
-    // Every case runs at the normal font size and at 150 %.
+    // Every case runs in the longer texts at the normal font size and at 150 %, and in English
+    // and every shipped language at the normal size.
     void initTestCase_data()
     {
+        QTest::addColumn<QString>("language");
         QTest::addColumn<double>("fontScale");
-        QTest::newRow("100 %") << 1.0;
-        QTest::newRow("150 %") << 1.5;
+        QTest::newRow("100 %") << QStringLiteral("Pseudo") << 1.0;
+        QTest::newRow("150 %") << QStringLiteral("Pseudo") << 1.5;
+        QTest::newRow("English") << QStringLiteral("English") << 1.0;
+        for (const QString& language : shippedLanguages())
+            QTest::newRow(qPrintable(language)) << language << 1.0;
     }
 
     void initTestCase()
@@ -257,16 +314,28 @@ private slots:
         m_normalFont = QApplication::font();
         m_folder.mkpath(QStringLiteral("LANGUAGE"));
         QVERIFY(test::writeAll(m_folder.file(QStringLiteral("LANGUAGE/Pseudo.lng")), pseudoTranslation()));
-        QVERIFY(test::writeAll(m_folder.file(QStringLiteral("Atelier.xml")),
-                               "<Conf_Settings><lastlang><language>Pseudo</language></lastlang></Conf_Settings>"));
+        // The shipped files and flags, read and written rather than copied: a copy would take the
+        // read-only mode of a checkout, and the options dialog does not list read-only files.
+        const QDir shipped(QStringLiteral(QX_SHIPPED_LANGUAGES));
+        const QStringList files = shipped.entryList({QStringLiteral("*.lng"), QStringLiteral("*.bmp")});
+        QVERIFY(!files.isEmpty());
+        for (const QString& file : files)
+            QVERIFY(test::writeAll(m_folder.file(QStringLiteral("LANGUAGE/") + file),
+                                   test::readAll(shipped.filePath(file))));
         m_folder.mkpath(QStringLiteral("PROJECTS/") + QLatin1String(kLongProject) + QStringLiteral("/bin"));
     }
 
-    // Each case starts from a main window made at its font size, without a project.
+    // Each case starts from a main window made at its font size and in its language, without a
+    // project.
     void init()
     {
+        QFETCH_GLOBAL(QString, language);
         QFETCH_GLOBAL(double, fontScale);
+        m_language = language;
         m_fontScale = fontScale;
+        QVERIFY(test::writeAll(m_folder.file(QStringLiteral("Atelier.xml")),
+                               "<Conf_Settings><lastlang><language>" + language.toUtf8() +
+                                   "</language></lastlang></Conf_Settings>"));
         QFont font = m_normalFont;
         if (font.pointSizeF() > 0)
             font.setPointSizeF(font.pointSizeF() * fontScale);
@@ -275,7 +344,13 @@ private slots:
         QApplication::setFont(font);
         m_prompt.clear();
         m_main = std::make_unique<TFOfficinaFirmWare>(m_folder.path(), m_prompt);
-        QVERIFY(m_main->state().texts.Text_Table.text(15) == "&New Configurationwxyzowxy");
+        // The language was found: its texts are on the screen, not the built-in ones.
+        QCOMPARE(QString::fromStdString(m_main->state().preferences.Current_Language), language);
+        if (language == QLatin1String("Pseudo"))
+            QVERIFY(m_main->state().texts.Text_Table.text(15) == "&New Configurationwxyzowxy");
+        else if (language != QLatin1String("English"))
+            QVERIFY(m_main->state().texts.Text_Table.text(qx::TextId::StepNewConfiguration) !=
+                    qx::defaultEnglishText(qx::TextId::StepNewConfiguration));
     }
 
     void cleanup() { m_main.reset(); }
@@ -423,7 +498,13 @@ private slots:
         QVERIFY(map);
         QTest::mouseClick(map->findChild<QToolButton*>(QStringLiteral("Btn_Live")), Qt::LeftButton);
         auto* status = map->findChild<QLabel*>(QStringLiteral("L_LiveStatus"));
-        QTRY_VERIFY_WITH_TIMEOUT(status->text().contains(QStringLiteral("receiving")), 15000);
+        // "Row %1 (%2): receiving, %3 packets" in the language of the case, its arguments anything.
+        QStringList pieces;
+        for (const QString& piece :
+             s.texts.text(qx::TextId::LiveRowReceiving).split(QRegularExpression(QStringLiteral("%[0-9]+"))))
+            pieces << QRegularExpression::escape(piece);
+        const QRegularExpression receiving(pieces.join(QStringLiteral(".*")));
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().contains(receiving), 15000);
         check(map, QStringLiteral("TFIoMap-Live"));
         map->close();
         QVERIFY2(m_prompt.errors().isEmpty(), qPrintable(m_prompt.errors().join(QLatin1Char('\n'))));
@@ -438,6 +519,36 @@ private slots:
             tabs->setCurrentIndex(i);
             check(d.get(), QStringLiteral("TFSoftOptions-%1").arg(i + 1));
         }
+        // The flag of every shipped language and of English is on the language tab, page by
+        // page, its ground transparent and the flag whole: the opaque pixels fill one rectangle,
+        // so no colour of the flag was taken for the ground.
+        tabs->setCurrentIndex(0);
+        auto* next = d->findChild<QToolButton*>(QStringLiteral("Btn_Next"));
+        int shown = 0;
+        for (int page = 1; page <= 10; ++page) {
+            for (int k = 1; k <= TFSoftOptions::kSlots; ++k) {
+                auto* flag = d->findChild<QLabel*>(QStringLiteral("I_L%1").arg(k));
+                if (!flag->isVisibleTo(d.get()))
+                    continue;
+                ++shown;
+                const QImage picture = flag->pixmap().toImage();
+                QCOMPARE(picture.size(), QSize(48, 48));
+                QRect opaque;
+                int opaquePixels = 0;
+                for (int y = 0; y < picture.height(); ++y)
+                    for (int x = 0; x < picture.width(); ++x)
+                        if (picture.pixelColor(x, y).alpha() == 255) {
+                            opaque |= QRect(x, y, 1, 1);
+                            ++opaquePixels;
+                        }
+                QVERIFY2(!opaque.isEmpty() && opaque != picture.rect(), qPrintable(flag->accessibleName()));
+                QCOMPARE(opaquePixels, opaque.width() * opaque.height());
+            }
+            if (!next->isVisibleTo(d.get()))
+                break;
+            QTest::mouseClick(next, Qt::LeftButton);
+        }
+        QCOMPARE(shown, static_cast<int>(shippedLanguages().size()) + 1);
         // The answer of a manual check that could not reach the service, the longest one.
         auto* options = static_cast<TFSoftOptions*>(d.get());
         options->setVersionQuery([] { return qx::VersionAnswer::Unreachable; });

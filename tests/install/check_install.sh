@@ -4,10 +4,11 @@
 # Debian package that holds the same files, and an installed configurator that keeps its files in
 # the user's data folder while its program folder stays untouched.
 #
-# Usage: check_install.sh BUILD_DIR FIXTURES_DIR
+# Usage: check_install.sh BUILD_DIR FIXTURES_DIR LANGUAGES_DIR
 set -euo pipefail
 build=$1
 fixtures=$2
+languages=$3
 id=example.trelmo.QX40917Configurator
 
 work=$(mktemp -d)
@@ -42,6 +43,18 @@ for f in "${expected[@]}"; do
   [ -s "$prefix/$f" ] || fail "cmake --install did not lay out $f"
 done
 [ -d "$prefix/share/qx40917/LANGUAGE" ] || fail "no shipped language folder share/qx40917/LANGUAGE"
+# Every shipped language file and flag, as it is kept in the sources (a language file keeps its
+# byte-order mark and CR LF), and the languages every installation offers among them.
+shipped=()
+while IFS= read -r -d '' f; do
+  shipped+=("share/qx40917/LANGUAGE/${f##*/}")
+  cmp -s "$f" "$prefix/share/qx40917/LANGUAGE/${f##*/}" || fail "cmake --install did not lay out ${f##*/} as shipped"
+done < <(find "$languages" -maxdepth 1 -type f \( -name '*.lng' -o -name '*.bmp' \) -print0)
+for f in Italiano.lng Italiano.bmp Deutsch.lng Deutsch.bmp Français.lng Français.bmp Español.lng Español.bmp English.bmp; do
+  [ -s "$prefix/share/qx40917/LANGUAGE/$f" ] || fail "no $f in share/qx40917/LANGUAGE"
+done
+[ "$(find "$prefix/share/qx40917/LANGUAGE" -type f | wc -l)" -eq "${#shipped[@]}" ] ||
+  fail "share/qx40917/LANGUAGE holds files that are not shipped: $(ls "$prefix/share/qx40917/LANGUAGE")"
 # A PNG's width and height are the big-endian words at bytes 16 and 20.
 png_size() {
   od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", (($1*256+$2)*256+$3)*256+$4, (($5*256+$6)*256+$7)*256+$8 }'
@@ -78,8 +91,8 @@ echo "== cpack -G DEB"
 (cd "$build" && cpack -G DEB -B "$work/deb" >"$work/cpack.txt" 2>&1) || fail "cpack: $(cat "$work/cpack.txt")"
 deb=$(ls "$work"/deb/qx40917_*.deb)
 listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for f in "${expected[@]}" share/qx40917/LANGUAGE/; do
-  grep -qx "./usr/$f" <<<"$listing" || fail "the package does not hold /usr/$f"
+for f in "${expected[@]}" share/qx40917/LANGUAGE/ "${shipped[@]}"; do
+  grep -qxF "./usr/$f" <<<"$listing" || fail "the package does not hold /usr/$f"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libc6 libqt6widgets6 libpugixml1v5 libcurl4; do
@@ -131,5 +144,9 @@ sed -i 's|<language>English</language>|<language>Test</language>|' "$data/Atelie
 run_configurator
 grep -q "<language>Test</language>" "$data/Atelier.xml" || fail "the shipped language was not found: $(cat "$data/Atelier.xml")"
 [ ! -e "$data/LANGUAGE/Test.lng" ] || fail "the shipped language file was copied"
+# So is a language the package ships, by its name with a letter beyond ASCII.
+sed -i 's|<language>Test</language>|<language>Français</language>|' "$data/Atelier.xml"
+run_configurator
+grep -q "<language>Français</language>" "$data/Atelier.xml" || fail "Français was not found: $(cat "$data/Atelier.xml")"
 
 echo "install check passed"
