@@ -705,7 +705,7 @@ enum class TextId : int {
     DriveVerdictDriven = 2200,        // driven
     DriveVerdictNotDriven = 2201,     // not driven
     DriveVerdictLost = 2202,          // lost
-    DriveRowDriven = 2203,            // Driven: %1 O>T packets sent in Run, %2 T>O packets received
+    DriveRowDriven = 2203,            // %1 O>T packets sent in Run, %2 T>O packets received
     DriveRowNoHeader =
         2204, // Not driven: the O>T format has no run/idle header, so the outputs could not be told Idle again
     DriveRowNotDriven = 2205, // Not driven: %1: %2
@@ -715,7 +715,7 @@ enum class TextId : int {
                           // to drive them (nothing was sent)
     DriveToMasterLine = 2208,   // Area to the master (%1 bytes): %2
     DriveFromMasterLine = 2209, // Area from the master (%1 bytes): %2
-    DriveRowLine = 2210,        // row %1 %2: %3, %4 T>O packets
+    DriveRowLine = 2210,        // row %1 %2: driven, %3 T>O packets
     DriveRowState = 2211,       // row %1 %2: %3: %4
     DriveInBadForm = 2212,      // --in %1: write OFFSET:HEX with an even number of hexadecimal digits
     DriveInPastEnd = 2213,      // --in %1: the area from the master has %2 bytes
