@@ -4,14 +4,14 @@
 
 #include "cli/Cli.h"
 
-#include "app/Project.h"
-#include "app/ProjectCheck.h"
 #include "cip/CipTexts.h"
 #include "cip/Drive.h"
 #include "common/IntText.h"
 #include "common/Path.h"
 #include "common/Strings.h"
-#include "image/IoMap.h"
+#include "map/IoMap.h"
+#include "project/Project.h"
+#include "project/ProjectCheck.h"
 #include "text/TextTable.h"
 
 #include <CLI/CLI.hpp>

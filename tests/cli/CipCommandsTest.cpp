@@ -154,6 +154,18 @@ TEST(VerifyCommand, ListeningShowsTheDataWithTheRowsBytesMarked)
     EXPECT_EQ(device.stats().runPacketsConsumed, 0u);
     EXPECT_EQ(device.stats().openConnections, 0u);
 
+    // The listen object of the JSON: packets, losses, reopenings and the intervals.
+    const auto json =
+        runTool({"verify", dir.path(), "--port", std::to_string(device.port()), "--listen", "1", "--json"});
+    const Json listen = Json::parse(json.out).at("rows")[0].at("listen");
+    std::vector<std::string> keys;
+    for (auto it = listen.begin(); it != listen.end(); ++it)
+        keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"packets", "lost", "reopened", "packets_after_reopen", "rpi_ms"}));
+    EXPECT_GE(listen.at("packets"), 2);
+    EXPECT_EQ(listen.at("lost"), 0);
+    EXPECT_LE(listen.at("rpi_ms").at("min").get<double>(), listen.at("rpi_ms").at("max").get<double>());
+
     // A row that keeps bytes past the data: its bracket closes at the last byte received.
     writeRules(dir, {rowXml("127.0.0.122", {{"Start_Input", "14"}, {"Num_Input", "4"}})});
     const auto past = runTool({"verify", dir.path(), "--port", std::to_string(device.port()), "--listen", "1"});
@@ -241,4 +253,19 @@ TEST(ScanCommand, UsageErrors)
     }
     const auto folder = runTool({"scan", "127.0.0.1", "--eds-folder", "/nonexistent/eds"});
     EXPECT_EQ(folder.status, 1);
+}
+
+// A product name cannot end its field: quotes and backslashes in it are escaped.
+TEST(ScanCommand, ProductNamesAreQuotedSafely)
+{
+    cip::sim::SimConfig c = simAt("127.0.0.127");
+    c.identity.productName = "Fake\" vendor 1, EDS \\x";
+    cip::sim::AdapterSimulator device(c);
+    const auto text = runTool({"scan", "127.0.0.127", "--port", std::to_string(device.port())});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out.rfind("127.0.0.127  \"Fake\\\" vendor 1, EDS \\\\x\" vendor 291, device type 12", 0), 0u)
+        << text.out;
+    const auto range = runTool({"scan", "1.2.3.4/3x"});
+    EXPECT_EQ(range.status, 2);
+    EXPECT_EQ(range.err, "qx40917: scan: not an IPv4 address or range: \"1.2.3.4/3x\"\n");
 }

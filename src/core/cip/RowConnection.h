@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cip/CipTypes.h"
+#include "eip/ConnectionRow.h"
 #include "eip/RulesFile.h"
 #include "text/TextId.h"
 
@@ -26,8 +27,8 @@ inline uint16_t headerBytes(RealTimeFormat f)
 // A class 1 packet's data starts with a 2-byte sequence count.
 inline constexpr uint16_t kSequenceCountBytes = 2;
 
-// One connection as a row of the rules file describes it, read with the image compiler's rules
-// and defaults (the converter opens the same connection from the same row).
+// One connection as a row of the rules file describes it, read through the typed row every step
+// shares (the converter opens the same connection from the same row).
 struct RowConnection
 {
     int row = 0;                  // the row's 1-based number in the file
@@ -57,6 +58,8 @@ struct RowConnection
 // project's check finds in it.
 std::vector<RowConnection> rowConnections(const std::vector<RulesFileRow>& rows, std::optional<int> only = {});
 RowConnection rowConnection(const RulesFileRow& row, int number);
+// The connection of a typed row (its values; its errors are the caller's to judge).
+RowConnection rowConnection(const ConnectionRow& row);
 // The same from the editor's table (rows 1 to 10 as they stand, saved or not).
 std::vector<RowConnection> rowConnections(const RulesTable& table, std::optional<int> only = {});
 

@@ -14,6 +14,12 @@
 #include <random>
 #include <set>
 
+#if defined(__unix__)
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#endif
+
 namespace qx::cip
 {
 
@@ -137,10 +143,27 @@ std::optional<std::filesystem::path> findEdsFor(const std::filesystem::path& fol
 
 uint32_t broadcastMask(uint32_t broadcast)
 {
-    // A directed broadcast is its subnet with every host bit set: the trailing ones are the host
-    // part. The limited broadcast names no subnet; its replies come from the local link.
+    // A directed broadcast is its subnet with every host bit set: the host part lies within its
+    // trailing ones. A local interface with that broadcast address tells the subnet exactly.
     if (broadcast == 0xFFFFFFFFu)
         return 0;
+#if defined(__unix__)
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) == 0) {
+        std::optional<uint32_t> mask;
+        for (const ifaddrs* i = list; i && !mask; i = i->ifa_next) {
+            if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !i->ifa_netmask)
+                continue;
+            const uint32_t address = ntohl(reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr);
+            const uint32_t m = ntohl(reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr);
+            if ((address | ~m) == broadcast && m != 0xFFFFFFFFu)
+                mask = m;
+        }
+        freeifaddrs(list);
+        if (mask)
+            return *mask;
+    }
+#endif
     uint32_t hostBits = 0;
     while (hostBits < 31 && (broadcast >> hostBits) & 1u)
         ++hostBits;

@@ -73,8 +73,9 @@ using ScanProgress = std::function<void(const ScannedDevice&)>;
 // wrong targets; std::system_error when no socket can be opened.
 ScanResult scan(const ScanRequest& request, const ScanProgress& progress = {}, CancelToken* cancel = nullptr);
 
-// The subnet mask a directed broadcast address stands for (its trailing one bits are the host
-// part; 0 for the limited broadcast 255.255.255.255).
+// The subnet mask a directed broadcast address stands for: the netmask of the local interface
+// with that broadcast address, else the widest subnet it can stand for (its trailing one bits as
+// the host part); 0 for the limited broadcast 255.255.255.255.
 uint32_t broadcastMask(uint32_t broadcast);
 
 // The EDS file of folder (its *.eds files, not its subfolders) whose [Device] section names the

@@ -187,7 +187,8 @@ public:
                 m_s.callbacks.rowDone(m_s.verdicts[index]);
         }
         awaitFirstData();
-        if (m_s.options.listen.count() > 0)
+        // Nothing open, nothing to listen to: the device's rows are done.
+        if (m_s.options.listen.count() > 0 && !m_open.empty())
             listen();
         idleBeforeClose();
         for (OpenRow& o : m_open)

@@ -39,7 +39,8 @@ public:
         OpenNoData, // open, nothing received yet
         Receiving,  // data within the last four RPIs
         Stale,      // open, but no data for four RPIs (at least half a second)
-        Lost,       // no data for the connection's time-out (sixteen RPIs, at least two seconds)
+        Lost,       // no data for the connection's time-out (sixteen RPIs, at least two seconds), or
+                    // the core is reopening the lost connection
         NotOpen,    // refused or unreachable; the message says why
         Closed,     // Live was switched off
     };
@@ -53,6 +54,8 @@ public:
         uint16_t keepFrom = 0, keepCount = 0;
         bool opened = false;
         bool done = false; // the core gave the row's verdict: it is closed (or never opened)
+        // The core found the connection lost and is opening it again (about once a second).
+        bool reconnecting = false;
         std::optional<qx::cip::RowVerdict> verdict;
         std::vector<uint8_t> data;
         size_t packets = 0;

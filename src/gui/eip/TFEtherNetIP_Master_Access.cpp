@@ -1,6 +1,5 @@
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
 
-#include "app/Project.h"
 #include "cip/RowConnection.h"
 #include "cip/Scan.h"
 #include "cip/Verify.h"
@@ -26,7 +25,8 @@
 #include "gui/eip/TFEtherNetIP_Data_Seg.h"
 #include "gui/eip/TFEtherNetIP_EDS.h"
 #include "gui/eip/TFIoMap.h"
-#include "image/IoMap.h"
+#include "map/IoMap.h"
+#include "project/Project.h"
 
 #include <QApplication>
 #include <QClipboard>
