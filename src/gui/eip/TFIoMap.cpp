@@ -11,6 +11,7 @@
 #include "gui/common/QtLanguage.h"
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
+#include "gui/eip/DriveOutputsPanel.h"
 #include "gui/eip/IoAreaBar.h"
 #include "gui/eip/LiveIo.h"
 #include "report/IoMapPicture.h"
@@ -153,6 +154,17 @@ TFIoMap::TFIoMap(const Texts& texts, const qx::Project& project, Prompt& prompt,
                           QStringLiteral("QToolButton:checked { background: #cfe8d2; border-color: #3a8a4a; }"));
     m_liveIo = new LiveIo(this);
     layout->addWidget(band);
+    // Drive Outputs: on the Live view only, in a panel of its own.
+    m_drive = new DriveOutputsPanel(
+        m_texts, m_prompt, *m_liveIo, *m_live,
+        [this] {
+            std::vector<qx::cip::RowConnection> rows;
+            guarded(m_prompt, this, [&] { rows = qx::cip::rowConnections(rulesRowsAsWritten(m_rules)); });
+            return rows;
+        },
+        body);
+    m_drive->hide();
+    bodyLayout->insertWidget(bodyLayout->indexOf(m_liveStatus) + 1, m_drive);
 
     for (IoAreaBar* bar : {m_toMasterBar, m_fromMasterBar})
         connect(bar, &IoAreaBar::byteChosen, this, [this, bar](const QString& text) {
@@ -165,6 +177,11 @@ TFIoMap::TFIoMap(const Texts& texts, const qx::Project& project, Prompt& prompt,
     connect(m_liveIo, &LiveIo::refreshed, this, &TFIoMap::updateLive);
     connect(m_liveIo, &LiveIo::ended, this, [this] {
         updateLive();
+        // The live session handed over to a drive (or back) goes on under Live: the next one may
+        // have started already.
+        if (m_liveIo->isRunning() || (m_drive->isSwitching() && m_live->isChecked()))
+            return;
+        m_drive->hide();
         m_live->setEnabled(true);
         const QSignalBlocker quiet(m_live);
         m_live->setChecked(false);
@@ -226,6 +243,7 @@ void TFIoMap::retranslate()
     m_live->setAccessibleName(withoutMnemonic(m_texts.text(TextId::LiveButton)));
     m_live->setAccessibleDescription(m_texts.text(TextId::LiveButtonHint));
     m_liveStatus->setAccessibleName(m_texts.text(TextId::LiveHeading));
+    m_drive->retranslate();
     refresh();
 }
 
@@ -262,6 +280,8 @@ void TFIoMap::refresh()
     }
     if (m_map.findings.empty())
         new QListWidgetItem(m_texts.text(TextId::IoMapNoFindings), m_findings);
+    if (m_drive)
+        m_drive->setMap(m_map);
     updateLive();
 }
 
@@ -332,11 +352,14 @@ void TFIoMap::setLive(bool on)
         return;
     }
     m_liveStatus->show();
+    m_drive->setOptions(options);
+    m_drive->show();
     updateLive();
 }
 
 void TFIoMap::done(int result)
 {
+    m_drive->windowClosing();
     m_liveIo->stopAndWait(this, m_texts.text(TextId::LiveClosing));
     QDialog::done(result);
 }

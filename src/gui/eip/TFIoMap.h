@@ -19,6 +19,7 @@ namespace qx::gui
 {
 
 class ButtonBand;
+class DriveOutputsPanel;
 class FlatButton;
 class IoAreaBar;
 class LiveIo;
@@ -96,6 +97,7 @@ private:
     FlatButton* m_live = nullptr;
     QLabel* m_liveStatus = nullptr;
     LiveIo* m_liveIo = nullptr;
+    DriveOutputsPanel* m_drive = nullptr;
 };
 
 } // namespace qx::gui
