@@ -740,9 +740,9 @@ enum class TextId : int {
     DriveNoIdentity = 2228,     // identity unknown
     ReportTestedHeading = 2230, // Tested on the network
     ReportTestedAt = 2231,      // Tested on %1
-    ReportTestedRow = 2232,     // Row %1 %2: %3. %4, serial number %5. Sizes: %6 bytes T>O, %7 bytes O>T, RPI %8 ms
-    ReportTestedRowNoIdentity = 2233, // Row %1 %2: %3. The device did not tell its identity. %4
-    ReportIoCheck = 2234,             // I/O check of row %1: bytes driven %2; bytes that came back %3
+    ReportTestedRow = 2232, // Row %1 %2: %3 (%4). %5, serial number %6. Sizes: %7 bytes T>O, %8 bytes O>T, RPI %9 ms
+    ReportTestedRowNoIdentity = 2233, // Row %1 %2: %3 (%4). The device did not tell its identity
+    ReportIoCheck = 2234,             // I/O check of row %1 (%2): bytes driven %3; bytes that came back %4
     ReportWithNetworkTest = 2235,     // with the network test
     ReportWithNetworkTestHint =
         2236, // Runs the connection test of every enabled row first and adds its verdicts to the report
