@@ -93,16 +93,26 @@ capture() { # FILE then the command to run while capturing
   dumpcap -i lo -f "host $addr" -w "$file" > "$work/dumpcap.out" 2>&1 &
   cap_pid=$!
   wait_for "$work/dumpcap.out" 100 "Capturing on" || fail "dumpcap did not start"
+  printf 'qx-wire-start' > /dev/udp/$addr/9
   "$@"
-  sleep 0.5 # the last frames reach the file
+  # A marker after the traffic: once dumpcap has written it, every frame before it is in.
+  printf 'qx-wire-end' > /dev/udp/$addr/9
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [ "$(tshark -r "$file" -Y 'data.data contains "qx-wire-end"' 2>/dev/null | wc -l)" -ge 1 ] && break
+    sleep 0.1
+  done
   kill -INT "$cap_pid"
   wait "$cap_pid" 2>/dev/null
   cap_pid=
+  [ "$(tshark -r "$file" -Y 'data.data contains "qx-wire-start"' 2>/dev/null | wc -l)" -ge 1 ] &&
+    [ "$(tshark -r "$file" -Y 'data.data contains "qx-wire-end"' 2>/dev/null | wc -l)" -ge 1 ] ||
+    fail "the capture missed its markers"
 }
 
 # 1. Without --run nothing is sent.
 capture "$work/norun.pcapng" "$qx" drive "$project"
-n=$(tshark -r "$work/norun.pcapng" -Y enip 2>/dev/null | wc -l)
+n=$(tshark -r "$work/norun.pcapng" -Y 'enip || (udp && !(udp.port == 9))' 2>/dev/null | wc -l)
 [ "$n" -eq 0 ] || fail "drive without --run sent $n ENIP frames"
 echo "  without --run: no frame"
 

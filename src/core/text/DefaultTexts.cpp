@@ -619,7 +619,7 @@ const std::vector<std::pair<int, const char*>>& defaultEnglishTexts()
         {2216, "Sends the bytes typed for the area from the master to the adapters with Run: their outputs switch"},
         {2217, "Drive Outputs"},
         {2218, "The outputs of these adapters will be set to the bytes typed for the area from the master, with "
-               "Run:\n%1\nWhat is wired to these outputs will move. Drive the outputs?"},
+               "Run: %1. What is wired to these outputs will move. Drive the outputs?"},
         {2219, "row %1: %2 (%3)"},
         {2220, "Outputs driven"},
         {2221, "Outputs driven no more: Idle sent and the connections closed"},

@@ -725,8 +725,8 @@ enum class TextId : int {
     DriveButtonHint =
         2216, // Sends the bytes typed for the area from the master to the adapters with Run: their outputs switch
     DriveAskTitle = 2217, // Drive Outputs
-    DriveAsk =
-        2218, // The outputs of these adapters will be set to the bytes typed for the area from the master, with Run:
+    DriveAsk = 2218, // The outputs of these adapters will be set to the bytes typed for the area from the master, with
+                     // Run: %1. What is wired to them will move. Drive the outputs?
     DriveAskRow = 2219,       // row %1: %2 (%3)
     DriveBand = 2220,         // Outputs driven
     DriveEnded = 2221,        // Outputs driven no more: Idle sent and the connections closed

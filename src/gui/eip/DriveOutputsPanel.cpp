@@ -265,7 +265,7 @@ void DriveOutputsPanel::toggleDrive()
                                                                              : m_texts.text(TextId::DriveNoIdentity);
         lines << m_texts.text(TextId::DriveAskRow).arg(r.row).arg(qs(r.address), who);
     }
-    if (!m_prompt.question(this, m_texts.text(TextId::DriveAsk).arg(lines.join(QLatin1Char('\n')))))
+    if (!m_prompt.question(this, m_texts.text(TextId::DriveAsk).arg(lines.join(QStringLiteral("; ")))))
         return;
     m_rows = rows;
     m_next = Next::Drive;
