@@ -17,6 +17,8 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -221,6 +223,41 @@ private slots:
             QVERIFY2(f.driveState().contains(QStringLiteral("the connection of row 1 was lost")),
                      qPrintable(f.driveState()));
         }
+    }
+
+    // The report button with the tick: the rows verified first, their verdicts with the device's
+    // serial number, and what Drive Outputs drove in this map and what came back.
+    void theReportWithTheNetworkTestRecordsTheIoCheck()
+    {
+        AdapterSimulator device(mirroring("127.0.0.157"));
+        Fixture f("127.0.0.157", device.port());
+        QVERIFY(f.openLive());
+        f.type(QStringLiteral("55AA"));
+        QVERIFY(f.drive(device));
+        QTRY_VERIFY_WITH_TIMEOUT(toMaster(f.map, 2) == (std::vector<int>{0x55, 0xAA}), 20000);
+        QTest::mouseClick(f.liveSwitch(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.live()->isRunning(), 20000);
+
+        const QString plain = f.folder.file(QStringLiteral("plain.html"));
+        f.prompt.files.enqueue(plain);
+        QTest::mouseClick(f.map->findChild<QToolButton*>(QStringLiteral("Btn_Report")), Qt::LeftButton);
+        QVERIFY(QFile::exists(plain));
+        QVERIFY(!test::readAll(plain).contains("Tested on the network"));
+
+        const size_t opens = device.stats().forwardOpens;
+        const QString tested = f.folder.file(QStringLiteral("tested.html"));
+        f.prompt.files.enqueue(tested);
+        f.map->findChild<QCheckBox*>(QStringLiteral("CB_NetworkTest"))->setChecked(true);
+        QTest::mouseClick(f.map->findChild<QToolButton*>(QStringLiteral("Btn_Report")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(tested), 20000);
+        const QString text = QString::fromUtf8(test::readAll(tested));
+        QVERIFY(text.contains(QStringLiteral("<h2>Tested on the network</h2>")));
+        QVERIFY2(text.contains(QStringLiteral("Row 1 127.0.0.157: Accepted")), qPrintable(text.right(1200)));
+        QVERIFY(text.contains(QStringLiteral("serial number 1A2B3C4D")));
+        QVERIFY(text.contains(QStringLiteral("I/O check of row 1 (127.0.0.157): bytes driven 55 AA 00")));
+        QVERIFY(text.contains(QStringLiteral("bytes that came back 55 AA 00")));
+        QCOMPARE(device.stats().forwardOpens, opens + 1);
+        QVERIFY(f.prompt.errors().isEmpty());
     }
 
     // Run only after Drive Outputs and Yes: Test Connections and Live send Idle.

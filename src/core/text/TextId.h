@@ -747,6 +747,13 @@ enum class TextId : int {
     ReportWithNetworkTestHint =
         2236, // Runs the connection test of every enabled row first and adds its verdicts to the report
     ReportTestedIdentity = 2237, // %1, vendor %2, product code %3, revision %4
+    ReportButton = 2238,         // Re&port
+    ReportButtonHint = 2239,     // Writes the commissioning report of the project as saved, as PDF or HTML
+    ReportFilter = 2240,         // Report (*.pdf *.html)
+    ReportTesting = 2241,        // Testing the connections for the report...
+    ReportStopTest = 2242,       // Stop the &Test
+    ReportLiveOn = 2243,         // Switch Live off for the network test: each connection has one owner at a time
+    ReportWritten = 2244,        // Report written: %1
 };
 
 // The entry count places after first, for runs of entries numbered in a row (the address octets).

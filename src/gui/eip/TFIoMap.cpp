@@ -14,9 +14,11 @@
 #include "gui/eip/DriveOutputsPanel.h"
 #include "gui/eip/IoAreaBar.h"
 #include "gui/eip/LiveIo.h"
+#include "gui/eip/ProjectReport.h"
 #include "report/IoMapPicture.h"
 
 #include <QAbstractItemModel>
+#include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -150,6 +152,15 @@ TFIoMap::TFIoMap(const Texts& texts, const qx::Project& project, Prompt& prompt,
     m_live->setIconSize(QSize(22, 22));
     m_live->setCheckable(true);
     band->addStretch();
+    // The report of the project, with the network test when ticked: a line below the findings.
+    auto* reportLine = new QHBoxLayout;
+    m_reportButton = new FlatButton(QStringLiteral("Btn_Report"), QString(), body);
+    m_reportTick = new QCheckBox(body);
+    m_reportTick->setObjectName(QStringLiteral("CB_NetworkTest"));
+    reportLine->addWidget(m_reportButton);
+    reportLine->addWidget(m_reportTick);
+    reportLine->addStretch();
+    bodyLayout->addLayout(reportLine);
     m_live->setStyleSheet(m_live->styleSheet() +
                           QStringLiteral("QToolButton:checked { background: #cfe8d2; border-color: #3a8a4a; }"));
     m_liveIo = new LiveIo(this);
@@ -165,6 +176,8 @@ TFIoMap::TFIoMap(const Texts& texts, const qx::Project& project, Prompt& prompt,
         body);
     m_drive->hide();
     bodyLayout->insertWidget(bodyLayout->indexOf(m_liveStatus) + 1, m_drive);
+    m_report = new ProjectReport(m_texts, m_prompt, m_project.paths, *m_liveIo, *m_drive, *m_reportButton,
+                                 *m_reportTick, this);
 
     for (IoAreaBar* bar : {m_toMasterBar, m_fromMasterBar})
         connect(bar, &IoAreaBar::byteChosen, this, [this, bar](const QString& text) {
@@ -244,6 +257,7 @@ void TFIoMap::retranslate()
     m_live->setAccessibleDescription(m_texts.text(TextId::LiveButtonHint));
     m_liveStatus->setAccessibleName(m_texts.text(TextId::LiveHeading));
     m_drive->retranslate();
+    m_report->retranslate();
     refresh();
 }
 
@@ -357,9 +371,16 @@ void TFIoMap::setLive(bool on)
     updateLive();
 }
 
+void TFIoMap::setNetworkAccess(const NetworkAccess& network)
+{
+    m_network = network;
+    m_report->setNetworkAccess(network);
+}
+
 void TFIoMap::done(int result)
 {
     m_drive->windowClosing();
+    m_report->stopAndWait();
     m_liveIo->stopAndWait(this, m_texts.text(TextId::LiveClosing));
     QDialog::done(result);
 }
