@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 using namespace qx;
 using namespace qx::cip;
@@ -114,6 +115,8 @@ TEST(VerifyRows, HostileAnswersAreNeverAccepted)
     const Case cases[] = {
         {"127.0.0.153", [](sim::SimConfig& c) { c.foreignReplySerial = true; }, Verdict::Unreachable,
          "127.0.0.153 answered with a reply that is not this Forward_Open's", 1},
+        {"127.0.0.162", [](sim::SimConfig& c) { c.cutForwardOpenReply = true; }, Verdict::Unreachable,
+         "127.0.0.162 sent a reply that cannot be read", 1},
         {"127.0.0.154", [](sim::SimConfig& c) { c.reportedInputSize = 65535; }, Verdict::Refused,
          "The device's assembly 100 has 65535 bytes, more than a connection carries (65533)", 0},
         {"127.0.0.155", [](sim::SimConfig& c) { c.sendRRDataStatus = 0x0003; }, Verdict::Unreachable,
@@ -251,4 +254,46 @@ TEST(SharedConnections, LaterRowsOfTheSameConnectionNameTheEarlierOnes)
     };
     const std::vector<std::vector<int>> expected = {{}, {1}, {}, {}, {1, 2}};
     EXPECT_EQ(sharedConnections(rows), expected);
+}
+
+// A row whose turn comes after the run's limit is not tried; nothing is sent for it.
+TEST(VerifyRows, TheRunsLimitEndsTheRowsNotYetTried)
+{
+    sim::AdapterSimulator device(simAt("127.0.0.160"));
+    VerifyOptions o = fastOptions(device.port());
+    o.runLimit = milliseconds(50);
+    VerifyCallbacks cb;
+    // The row starts only once the run's limit has passed (the steady clock decides, not the load).
+    const auto limit = std::chrono::steady_clock::now() + o.runLimit;
+    cb.rowStarted = [&](int) { std::this_thread::sleep_until(limit + milliseconds(5)); };
+    const auto v = verifyRows({rowConnection(goodRow("127.0.0.160"), 1)}, o, englishTexts(), cb);
+    EXPECT_EQ(v.at(0).verdict, Verdict::Unreachable);
+    EXPECT_EQ(v.at(0).message, "Not tried: the run's time limit of 50 ms had passed");
+    EXPECT_EQ(device.stats().requests, 0u);
+}
+
+// Where the device cannot tell a size because it has no such assembly, the message says so.
+TEST(VerifyRows, AConnectionPointTheDeviceLacksIsNamed)
+{
+    sim::AdapterSimulator device(simAt("127.0.0.161"));
+    RulesFileRow row = goodRow("127.0.0.161");
+    row.attrs[Attr_Connection_Point_O_T] = "150";
+    const RowVerdict v = verifyOne(row, fastOptions(device.port()));
+    EXPECT_EQ(v.verdict, Verdict::Refused);
+    EXPECT_NE(v.message.find("the device has no assembly 150"), std::string::npos) << v.message;
+}
+
+// The device's EDS file names its connection points: the fix of a row whose point it refuses.
+TEST(VerifyRows, TheEdsOfTheDeviceTellsTheConnectionPointToType)
+{
+    sim::AdapterSimulator device(simAt("127.0.0.163"));
+    RulesFileRow row = goodRow("127.0.0.163");
+    row.attrs[Attr_Connection_Point_O_T] = "150";
+    VerifyOptions o = fastOptions(device.port());
+    o.edsFolder = QX_TEST_FIXTURES "/eds-verify";
+    const RowVerdict v = verifyOne(row, o);
+    EXPECT_EQ(v.verdict, Verdict::Refused);
+    EXPECT_EQ(v.fix, (std::optional<VerdictFix>(VerdictFix{"Connection_Point_O_T", "101"})));
+    // Without an EDS file nothing tells it.
+    EXPECT_EQ(verifyOne(row, fastOptions(device.port())).fix, std::nullopt);
 }

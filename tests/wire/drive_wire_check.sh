@@ -112,8 +112,10 @@ capture() { # FILE then the command to run while capturing
 
 # 1. Without --run nothing is sent.
 capture "$work/norun.pcapng" "$qx" drive "$project"
-n=$(tshark -r "$work/norun.pcapng" -Y 'enip || (udp && !(udp.port == 9))' 2>/dev/null | wc -l)
-[ "$n" -eq 0 ] || fail "drive without --run sent $n ENIP frames"
+# (A scan of a range by another test may ask the adapter for its identity: only a session or I/O
+# counts.)
+n=$(tshark -r "$work/norun.pcapng" -Y 'tcp.dstport == 44818 || udp.dstport == 2222' 2>/dev/null | wc -l)
+[ "$n" -eq 0 ] || fail "drive without --run sent $n frames to the adapter's session or I/O port"
 echo "  without --run: no frame"
 
 # 2. A drive to its end.

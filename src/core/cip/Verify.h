@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,6 +54,9 @@ struct VerifyOptions
     std::chrono::milliseconds runLimit{0};
     // A lost connection is opened again this often while listening.
     std::chrono::milliseconds reopenInterval{1000};
+    // Where EDS files are looked for (empty: none): the EDS of a device names its connection
+    // points, the fix of a row whose connection point the device refuses.
+    std::filesystem::path edsFolder;
     // The drive use case only: the rows' O->T data, sent with the run/idle header in Run on
     // every accepted connection whose format has that header. A lost connection is not opened
     // again, but ends the device's listening; before the Forward_Close every driven connection
