@@ -161,6 +161,11 @@ int runDrive(const DriveOptions& o, Context& ctx)
         ctx.err << "qx40917: drive: there is no row " << *o.row << " in the rules file (it has " << rowCount << ")\n";
         return kUsage;
     }
+    // Only what the converter runs is driven: a row that is not enabled has no place in the map.
+    if (o.row && !project.connectionRules[size_t(*o.row - 1)].yes(Attr_Enable)) {
+        ctx.err << "qx40917: " << fillPlaces(texts.text(TextId::DriveRowNotEnabled), {std::to_string(*o.row)}) << "\n";
+        return kInputFailure;
+    }
     std::vector<cip::RowConnection> rows = cip::rowConnections(project.connectionRules, o.row);
     if (rows.empty()) {
         ctx.err << "qx40917: " << texts.text(TextId::DriveNoRow) << "\n";
@@ -256,8 +261,7 @@ void addDriveCommand(CLI::App& app, Context& ctx)
     cmd->add_flag("--run", opts->run, "drive the outputs: without it nothing is sent");
     cmd->add_option("--seconds", opts->seconds, "how long to drive (default 10, at most 600)")
         ->check(CLI::Range(1u, kMaxDriveSeconds));
-    cmd->add_option("--row", opts->row, "only row N of the rules file (also when it is not enabled)")
-        ->check(CLI::PositiveNumber);
+    cmd->add_option("--row", opts->row, "only row N of the rules file (an enabled row)")->check(CLI::PositiveNumber);
     cmd->add_option("--in", opts->in,
                     "OFFSET:HEX: bytes of the area from the master (what the master sends) from OFFSET on; "
                     "repeatable; the other bytes are 0");

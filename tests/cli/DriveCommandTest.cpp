@@ -142,6 +142,17 @@ TEST(DriveCommand, UsageAndInputErrors)
         EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args[1];
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
+    // A row that is not enabled is not driven.
+    test::TempDir disabled;
+    writeProject(disabled, "127.0.0.145",
+                 "<row Enable=\"N\" IP_Address=\"127.0.0.145\" Start_Input=\"0\" Num_Input=\"4\" Start_Output=\"0\" "
+                 "Num_Output=\"4\" Time_Poll=\"20\" Instance_T_O=\"1\" Connection_Point_T_O=\"100\" "
+                 "Instance_O_T=\"1\" Connection_Point_O_T=\"101\" Dim_Header_T_O=\"Default\" "
+                 "Dim_Header_O_T=\"Default\" EnableElectronicKey=\"N\" ElectronicKey=\"\" EnableDataSegment=\"N\" "
+                 "DataSegment=\"\" ResetData=\"N\" Mnemonic=\"off\"/>");
+    const auto off = runTool({"drive", disabled.path(), "--run", "--row", "2"});
+    EXPECT_EQ(off.status, 1);
+    EXPECT_NE(off.err.find("Row 2 is not enabled"), std::string::npos) << off.err;
     // A project the check refuses is not driven: its message, status 1.
     test::TempDir refused;
     writeProject(refused, "127.0.0.145 x");

@@ -645,6 +645,7 @@ const std::vector<std::pair<int, const char*>>& defaultEnglishTexts()
         {2242, "Stop the &Test"},
         {2243, "Switch Live off for the network test: each connection has one owner at a time"},
         {2244, "Report written: %1"},
+        {2245, "Row %1 is not enabled: the converter does not run it, so it is not driven"},
         {1880, "en"},
         {1881, "&OK"},
         {1882, "&Yes"},

@@ -757,6 +757,7 @@ enum class TextId : int {
     ReportStopTest = 2242,       // Stop the &Test
     ReportLiveOn = 2243,         // Switch Live off for the network test: each connection has one owner at a time
     ReportWritten = 2244,        // Report written: %1
+    DriveRowNotEnabled = 2245,   // Row %1 is not enabled: the converter does not run it, so it is not driven
 };
 
 // The entry count places after first, for runs of entries numbered in a row (the address octets).
