@@ -610,7 +610,7 @@ const std::vector<std::pair<int, const char*>>& defaultEnglishTexts()
                "them (nothing was sent)"},
         {2208, "Area to the master (%1 bytes): %2"},
         {2209, "Area from the master (%1 bytes): %2"},
-        {2210, "row %1 %2: driven, %3 T>O packets"},
+        {2210, "row %1 %2: %3 T>O packets so far"},
         {2211, "row %1 %2: %3: %4"},
         {2212, "--in %1: write OFFSET:HEX with an even number of hexadecimal digits"},
         {2213, "--in %1: the area from the master has %2 bytes"},

@@ -719,7 +719,7 @@ enum class TextId : int {
                           // to drive them (nothing was sent)
     DriveToMasterLine = 2208,   // Area to the master (%1 bytes): %2
     DriveFromMasterLine = 2209, // Area from the master (%1 bytes): %2
-    DriveRowLine = 2210,        // row %1 %2: driven, %3 T>O packets
+    DriveRowLine = 2210,        // row %1 %2: %3 T>O packets so far
     DriveRowState = 2211,       // row %1 %2: %3: %4
     DriveInBadForm = 2212,      // --in %1: write OFFSET:HEX with an even number of hexadecimal digits
     DriveInPastEnd = 2213,      // --in %1: the area from the master has %2 bytes
