@@ -126,7 +126,7 @@ judge "$work/drive.pcapng" "drive --seconds 1"
 term_run() {
   "$qx" drive "$project" --run --seconds 600 --in 0:0102 > "$work/term.out" 2>&1 &
   drive_pid=$!
-  wait_for "$work/term.out" 50 "driven" || fail "the drive did not start: $(cat "$work/term.out")"
+  wait_for "$work/term.out" 50 "packets so far" || fail "the drive did not start: $(cat "$work/term.out")"
   kill -TERM "$drive_pid"
   local i
   for ((i = 0; i < 50; i++)); do
