@@ -64,6 +64,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     addMapCommand(app, ctx);
     addScanCommand(app, ctx);
     addVerifyCommand(app, ctx);
+    addDriveCommand(app, ctx);
     // A mistyped command would otherwise be reported as a missing one.
     if (argc > 1 && argv[1][0] != '-') {
         const std::string name = argv[1];

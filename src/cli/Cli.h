@@ -46,5 +46,6 @@ void addCheckCommand(CLI::App& app, Context& ctx);
 void addMapCommand(CLI::App& app, Context& ctx);
 void addScanCommand(CLI::App& app, Context& ctx);
 void addVerifyCommand(CLI::App& app, Context& ctx);
+void addDriveCommand(CLI::App& app, Context& ctx);
 
 } // namespace qx::cli

@@ -1,12 +1,16 @@
 #include "report/Report.h"
 
 #include "Version.h"
+#include "cip/CipTexts.h"
+#include "cip/RowConnection.h"
+#include "cip/Verify.h"
 #include "comm/CommSettings.h"
 #include "comm/GsdWriter.h"
 #include "common/AtomicSave.h"
 #include "common/Errors.h"
 #include "common/Limits.h"
 #include "common/Path.h"
+#include "common/Strings.h"
 #include "common/TextDecode.h"
 #include "eip/ConnectionRow.h"
 #include "map/IoMap.h"
@@ -213,8 +217,51 @@ void keepHeadingsWithWhatTheyHead(QTextDocument& doc)
     }
 }
 
+namespace
+{
+QString hexBytes(const std::vector<uint8_t>& bytes)
+{
+    QStringList hex;
+    for (uint8_t b : bytes)
+        hex << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+    return hex.join(QLatin1Char(' '));
+}
+} // namespace
+
+QString networkTestHtml(const NetworkTest& test, const TextTable& texts)
+{
+    QString h = QStringLiteral("<h2>") + t(texts, TextId::ReportTestedHeading) + QStringLiteral("</h2>\n<p>") +
+                q(fillPlaces(texts.text(TextId::ReportTestedAt),
+                             {test.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()})) +
+                QStringLiteral("</p>\n<ul>\n");
+    for (const cip::RowVerdict& v : test.verdicts) {
+        const std::string verdict = cip::verdictText(v.verdict, texts);
+        std::string line;
+        if (v.identity) {
+            const cip::DeviceIdentity& id = *v.identity;
+            const std::string who = fillPlaces(
+                texts.text(TextId::ReportTestedIdentity),
+                {id.productName, std::to_string(id.vendorId), std::to_string(id.productCode), cip::revisionText(id)});
+            line = fillPlaces(texts.text(TextId::ReportTestedRow),
+                              {std::to_string(v.row), v.address, verdict, v.message, who, cip::serialText(id),
+                               std::to_string(v.toSize), std::to_string(v.otSize), std::to_string(v.rpiMs)});
+        } else {
+            line = fillPlaces(texts.text(TextId::ReportTestedRowNoIdentity),
+                              {std::to_string(v.row), v.address, verdict, v.message});
+        }
+        h += QStringLiteral("<li>") + q(line) + QStringLiteral("</li>\n");
+    }
+    for (const IoCheckRecord& r : test.ioChecks)
+        h += QStringLiteral("<li>") +
+             q(fillPlaces(texts.text(TextId::ReportIoCheck),
+                          {std::to_string(r.row), r.address, hexBytes(r.driven).toStdString(),
+                           hexBytes(r.answered).toStdString()})) +
+             QStringLiteral("</li>\n");
+    return h + QStringLiteral("</ul>\n");
+}
+
 QString reportHtml(const Project& project, const TextTable& texts, const QDateTime& when, const QString& pictureUrl,
-                   int pictureWidth)
+                   int pictureWidth, const std::optional<NetworkTest>& test)
 {
     const IoMap map = buildIoMap(project);
     // The settings as the device receives them, also when the image refuses the rules.
@@ -324,6 +371,8 @@ QString reportHtml(const Project& project, const TextTable& texts, const QDateTi
         h += tableRow({t(texts, TextId::ReportImageLength), QString::number(bytes.size())});
         h += QStringLiteral("</table>\n");
     }
+    if (test)
+        h += networkTestHtml(*test, texts);
     return h + QStringLiteral("</body></html>\n");
 }
 
@@ -342,7 +391,8 @@ QString printableHtml(const QString& html, const TextTable& texts)
     return out.replace(QStringLiteral("</head>"), style + QStringLiteral("</head>"));
 }
 
-void writeReport(const Project& project, const TextTable& texts, const QDateTime& when, const QString& path)
+void writeReport(const Project& project, const TextTable& texts, const QDateTime& when, const QString& path,
+                 const std::optional<NetworkTest>& test)
 {
     const QString lower = path.toLower();
     const bool pdf = lower.endsWith(QStringLiteral(".pdf"));
@@ -374,7 +424,7 @@ void writeReport(const Project& project, const TextTable& texts, const QDateTime
         const double footHeight = 2.5 * QFontMetricsF(footFont, &writer).height();
         doc.setPageSize(QSizeF(page.width(), page.height() - footHeight));
         doc.addResource(QTextDocument::ImageResource, QUrl(name), picture);
-        doc.setHtml(reportHtml(project, texts, when, name, kPictureShown));
+        doc.setHtml(reportHtml(project, texts, when, name, kPictureShown, test));
         keepHeadingsWithWhatTheyHead(doc);
         const int pages = doc.pageCount();
         const QString foot = QString::fromStdString(texts.text(TextId::ReportTitle)) + QStringLiteral(" \u00b7 ") +
@@ -410,7 +460,7 @@ void writeReport(const Project& project, const TextTable& texts, const QDateTime
         picture.save(&buffer, "PNG");
         // One file that travels alone: the picture rides inside it.
         const QString url = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
-        bytes = printableHtml(reportHtml(project, texts, when, url, kPictureShown), texts).toUtf8();
+        bytes = printableHtml(reportHtml(project, texts, when, url, kPictureShown, test), texts).toUtf8();
     }
     saveFileAtomic(path.toStdString(), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
@@ -430,8 +480,20 @@ int runReport(const QStringList& arguments, QTextStream& out, QTextStream& err)
     const QCommandLineOption language(QStringLiteral("language"),
                                       QStringLiteral("a language file (.lng) for the report's texts"),
                                       QStringLiteral("FILE.lng"));
+    const QCommandLineOption netTest(QStringLiteral("test"),
+                                     QStringLiteral("verify every enabled row on the network first and add the "
+                                                    "section \"Tested on the network\""));
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("with --test: the devices' encapsulation port (default 44818)"),
+                                  QStringLiteral("P"));
+    const QCommandLineOption timeout(
+        QStringLiteral("timeout"), QStringLiteral("with --test: how long each answer is awaited, in ms (default 2000)"),
+        QStringLiteral("MS"));
     parser.addOption(output);
     parser.addOption(language);
+    parser.addOption(netTest);
+    parser.addOption(port);
+    parser.addOption(timeout);
     if (!parser.parse(arguments)) {
         err << "qx40917-report: " << parser.errorText() << "\n";
         return 2;
@@ -460,7 +522,31 @@ int runReport(const QStringList& arguments, QTextStream& out, QTextStream& err)
             err << "qx40917-report: " << QString::fromStdString(projectRefusalMessage(*refusal, texts)) << "\n";
             return 1;
         }
-        writeReport(project, texts, QDateTime::currentDateTime(), parser.value(output));
+        std::optional<NetworkTest> test;
+        if (parser.isSet(netTest)) {
+            cip::VerifyOptions options;
+            bool ok = true;
+            if (parser.isSet(port)) {
+                const uint p = parser.value(port).toUInt(&ok);
+                ok = ok && p >= 1 && p <= 65535;
+                options.port = static_cast<uint16_t>(p);
+            }
+            if (ok && parser.isSet(timeout)) {
+                const uint ms = parser.value(timeout).toUInt(&ok);
+                ok = ok && ms >= 1 && ms <= 600000;
+                options.timeout = std::chrono::milliseconds(ms);
+            }
+            if (!ok) {
+                err << "qx40917-report: --port takes 1 to 65535, --timeout 1 to 600000\n";
+                return 2;
+            }
+            test = NetworkTest{QDateTime::currentDateTime(), {}, {}};
+            // Ctrl+C ends the waits; what was opened is closed all the same.
+            cip::CancelToken cancel;
+            cip::InterruptCancel interrupt(cancel);
+            test->verdicts = cip::verifyRows(cip::rowConnections(project.connectionRules), options, texts, {}, &cancel);
+        }
+        writeReport(project, texts, QDateTime::currentDateTime(), parser.value(output), test);
     } catch (const std::invalid_argument& e) {
         err << "qx40917-report: " << e.what() << "\n";
         return 2;

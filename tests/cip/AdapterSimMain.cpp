@@ -60,6 +60,7 @@ int main(int argc, char** argv)
     app.add_option("--config-size", c.configSize, "configuration data bytes expected")->capture_default_str();
     app.add_flag("--no-assembly-size", noAssemblySize, "do not answer the assembly size attribute");
     app.add_flag("--no-output-header", noHeader, "O->T packets carry no run/idle header");
+    app.add_flag("--mirror", c.mirrorOutputs, "the T->O data mirrors the O->T data received");
     bool shared = false;
     app.add_flag("--shared", shared, "any number of connections may share the consumed assembly");
     bool silent = false;

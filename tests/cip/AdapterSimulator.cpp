@@ -590,6 +590,8 @@ struct AdapterSimulator::Impl
         {
             std::lock_guard lock(mutex);
             ++stats.forwardCloses;
+            if (stats.runPacketsConsumed > 0)
+                stats.idleBeforeCloseAfterRun = stats.idleSinceRun;
         }
         if (!r.u8(tick) || !r.u8(ticks) || !r.u16(serial) || !r.u16(vendor) || !r.u32(origSerial))
             return mrReply(kServiceForwardClose, 0x13, {});
@@ -633,6 +635,9 @@ struct AdapterSimulator::Impl
         std::vector<uint8_t> data(config.inputSize);
         for (size_t i = 0; i < data.size(); ++i)
             data[i] = static_cast<uint8_t>(c->counter + i);
+        if (config.mirrorOutputs)
+            for (size_t i = 0; i < data.size(); ++i)
+                data[i] = i < mirrored.size() ? mirrored[i] : 0;
         ++c->counter;
         ++c->encapSequence;
         ++c->sequenceCount;
@@ -687,8 +692,20 @@ struct AdapterSimulator::Impl
                     std::lock_guard lock(mutex);
                     ++stats.ioPacketsConsumed;
                     stats.lastConsumedPayload = packet->data;
-                    if (config.outputRunIdleHeader && packet->data.size() >= 4 && (packet->data[0] & 1))
+                    const bool header = config.outputRunIdleHeader && packet->data.size() >= 4;
+                    const bool run = header && (packet->data[0] & 1);
+                    if (run) {
                         ++stats.runPacketsConsumed;
+                        stats.idleSinceRun = 0;
+                    } else if (header) {
+                        ++stats.idlePacketsConsumed;
+                        ++stats.idleSinceRun;
+                    }
+                    stats.lastRun = run;
+                    const size_t skip = header ? 4 : 0;
+                    const auto data = std::span(packet->data).subspan(std::min(skip, packet->data.size()));
+                    stats.lastDataZero = std::all_of(data.begin(), data.end(), [](uint8_t b) { return b == 0; });
+                    mirrored.assign(data.begin(), data.end());
                     armWatchdog(c.get());
                 }
             }
@@ -710,6 +727,7 @@ struct AdapterSimulator::Impl
     asio::ip::udp::endpoint ioFrom;
     std::vector<std::unique_ptr<Connection>> connections;
     std::vector<std::unique_ptr<Connection>> retired;
+    std::vector<uint8_t> mirrored; // the last O->T data, for mirrorOutputs
     std::mt19937 random;
     std::thread thread;
     mutable std::mutex mutex;

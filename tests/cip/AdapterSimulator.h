@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ struct SimConfig
     bool uncountedSockaddrOnRefusal = false;
     // ListIdentity replies wait this long, at most the delay the request asks for.
     std::chrono::milliseconds listIdentityDelay{0};
+    // The produced data mirrors the consumed outputs (as an adapter's sample application wires
+    // its output assembly to its input assembly): T->O byte i is the last O->T data byte i (after
+    // the run/idle header), 0 before any came and past the outputs' size.
+    bool mirrorOutputs = false;
     // UDP ListIdentity replies go out from another port than the one asked (a stray sender).
     bool listIdentityFromOtherPort = false;
 
@@ -92,7 +97,15 @@ struct SimStats
     size_t ioPacketsProduced = 0;
     size_t ioPacketsRepeated = 0; // old packets sent again (repeatsOldPackets)
     size_t ioPacketsConsumed = 0;
-    size_t runPacketsConsumed = 0; // O->T packets whose run/idle header said Run
+    size_t runPacketsConsumed = 0;  // O->T packets whose run/idle header said Run
+    size_t idlePacketsConsumed = 0; // O->T packets whose run/idle header said Idle
+    // Idle packets since the last Run packet; and its value at the last Forward_Close that came
+    // after a Run packet (nothing before one).
+    size_t idleSinceRun = 0;
+    std::optional<size_t> idleBeforeCloseAfterRun;
+    // Whether the last O->T packet said Run, and whether its data after the header was all 0.
+    bool lastRun = false;
+    bool lastDataZero = true;
     std::vector<uint8_t> lastConsumedPayload;
     std::vector<uint8_t> lastForwardOpenPath;
     uint16_t lastListIdentityDelayAsked = 0;

@@ -2,6 +2,8 @@
 // alone, and the tool refuses what it cannot write.
 #include "report/Report.h"
 
+#include "AdapterSimulator.h"
+
 #include "Version.h"
 #include "comm/GsdWriter.h"
 #include "common/Path.h"
@@ -278,6 +280,66 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("<img src=\"data:image/png;base64,")));
         QVERIFY(text.contains(QStringLiteral(">192.168.0.11</td><td style=\"white-space: nowrap\">Valve island</td>")));
         QVERIFY(text.contains(QStringLiteral("<h1>Commissioning Report</h1>")));
+    }
+
+    // --test verifies the rows first: the section names each row's verdict in words with the
+    // device's identity and serial number and the sizes used; without it the report stays as it was.
+    void theNetworkTestSection()
+    {
+        qx::cip::sim::SimConfig config;
+        config.address = "127.0.0.161";
+        qx::cip::sim::AdapterSimulator device(config);
+        TestProgramFolder folder;
+        const QString dir = folder.file(QStringLiteral("Tested"));
+        QDir().mkpath(dir);
+        test::writeAll(dir + QStringLiteral("/ParGen.xml"),
+                       test::readAll(QStringLiteral(QX_TEST_FIXTURES "/projects/drive/ParGen.xml")));
+        test::writeAll(dir + QStringLiteral("/EtherNetIP_Master_Rules.xml"),
+                       "<EtherNetIP_Master_Access><row Enable=\"Y\" IP_Address=\"127.0.0.161\" Start_Input=\"0\" "
+                       "Num_Input=\"16\" Start_Output=\"0\" Num_Output=\"8\" Time_Poll=\"20\" Instance_T_O=\"1\" "
+                       "Connection_Point_T_O=\"100\" Instance_O_T=\"1\" Connection_Point_O_T=\"101\" "
+                       "Dim_Header_T_O=\"Default\" Dim_Header_O_T=\"Default\" EnableElectronicKey=\"N\" "
+                       "ElectronicKey=\"\" EnableDataSegment=\"N\" DataSegment=\"\" ResetData=\"N\" "
+                       "Mnemonic=\"Sim\"/></EtherNetIP_Master_Access><!--SW_VERSION = 1.003-->");
+        const QString tested = folder.file(QStringLiteral("tested.html"));
+        QString err;
+        QCOMPARE(run({dir, QStringLiteral("-o"), tested, QStringLiteral("--test"), QStringLiteral("--port"),
+                      QString::number(device.port())},
+                     &err),
+                 0);
+        const QString text = QString::fromUtf8(test::readAll(tested));
+        QVERIFY(text.contains(QStringLiteral("<h2>Tested on the network</h2>")));
+        QVERIFY2(text.contains(QStringLiteral("Row 1 127.0.0.161: Accepted (")), qPrintable(text.right(1500)));
+        QVERIFY(
+            text.contains(QStringLiteral("QX Test Adapter, vendor 291, product code 1110, revision 2.7, serial number "
+                                         "1A2B3C4D. Sizes: 16 bytes T&gt;O, 8 bytes O&gt;T, RPI 20 ms")));
+        QCOMPARE(device.stats().forwardCloses, size_t{1});
+        QCOMPARE(device.stats().runPacketsConsumed, size_t{0});
+
+        const QString plain = folder.file(QStringLiteral("plain.html"));
+        QCOMPARE(run({dir, QStringLiteral("-o"), plain}), 0);
+        QVERIFY(!test::readAll(plain).contains("Tested on the network"));
+        QCOMPARE(device.stats().forwardOpens, size_t{1}); // no device was contacted
+        QCOMPARE(run({dir, QStringLiteral("-o"), plain, QStringLiteral("--test"), QStringLiteral("--port"),
+                      QStringLiteral("0")}),
+                 2);
+
+        // The I/O check of a session, and a row whose device told no identity.
+        report::NetworkTest t{
+            QDateTime(QDate(2026, 5, 4), QTime(10, 30, 5)), {}, {{1, "10.0.0.5", {0x55, 0xAA}, {0x55, 0xAA, 0}}}};
+        qx::cip::RowVerdict v;
+        v.row = 2;
+        v.address = "10.0.0.6";
+        v.message = "No answer";
+        t.verdicts = {v};
+        TextTable texts;
+        texts.defaultTexts();
+        const QString section = report::networkTestHtml(t, texts);
+        QVERIFY(section.contains(QStringLiteral("Tested on 2026-05-04 10:30:05")));
+        QVERIFY(section.contains(
+            QStringLiteral("Row 2 10.0.0.6: Unreachable (No answer). The device did not tell its identity")));
+        QVERIFY(section.contains(
+            QStringLiteral("I/O check of row 1 (10.0.0.5): bytes driven 55 AA; bytes that came back 55 AA 00")));
     }
 
     void refusals()

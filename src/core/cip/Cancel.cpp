@@ -44,7 +44,7 @@ void CancelToken::unsubscribe(size_t id)
 struct InterruptCancel::Impl
 {
     asio::io_context io;
-    asio::signal_set signals{io, SIGINT, SIGTERM};
+    asio::signal_set signals{io, SIGINT, SIGTERM, SIGHUP};
     std::thread thread;
 };
 

@@ -34,7 +34,7 @@ private:
     std::vector<std::pair<size_t, std::function<void()>>> m_subscribers;
 };
 
-// While it lives, SIGINT and SIGTERM cancel the token (the command-line tool's Ctrl+C: the waits
+// While it lives, SIGINT, SIGTERM and SIGHUP cancel the token (the command-line tool's Ctrl+C: the waits
 // end and what was opened is closed, instead of leaving the device with a connection until its
 // time-out). The signals are taken on a thread of its own, so the token is never touched from a
 // signal handler.

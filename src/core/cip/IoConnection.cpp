@@ -170,6 +170,8 @@ void IoConnection::sendNow()
         return;
     ++m_encapSequence;
     ++m_sequenceCount;
+    if (m_formatOT == RealTimeFormat::RunIdleHeader && !m_payload.empty() && (m_payload[0] & 1))
+        ++m_runPackets;
     m_channel.send(ioPacket(m_otConnectionId, m_encapSequence, m_sequenceCount, m_payload), m_device, m_otPort);
 }
 

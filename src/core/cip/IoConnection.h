@@ -79,6 +79,11 @@ public:
     // request; nothing else calls it); idleOutputs goes back to Idle.
     void driveOutputs(std::span<const uint8_t> data);
     void idleOutputs();
+    // Sends the current O->T packet at once, besides the ones at the RPI (the Idle packets in
+    // front of a Forward_Close).
+    void sendOnce() { sendNow(); }
+    // O->T packets sent whose run/idle header said Run.
+    size_t runPacketsSent() const { return m_runPackets; }
 
     // Called on the io_context's thread for each new T->O packet: the data after the sequence
     // count and any header, and the sequence count.
@@ -121,6 +126,7 @@ private:
     std::optional<uint32_t> m_lastSequence;
     size_t m_packets = 0;
     size_t m_dropped = 0;
+    size_t m_runPackets = 0;
     std::optional<Clock::time_point> m_lastPacketAt;
     std::vector<uint8_t> m_lastData;
     PacketIntervals m_intervals;

@@ -85,6 +85,9 @@ struct RowVerdict
     std::vector<int> conflictsWith;
     std::optional<VerdictFix> fix;
     std::optional<ListenStats> listen; // set where the connection was kept open to listen
+    // Driving only: O->T packets sent in Run, and whether the connection was lost while driven.
+    size_t runPackets = 0;
+    bool lostWhileDriven = false;
 };
 
 } // namespace qx::cip

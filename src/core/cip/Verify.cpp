@@ -163,7 +163,22 @@ public:
           m_router(m_session), m_manager(m_session, address, s.options.port), m_random(std::random_device{}())
     {
         m_channel.setDevice(address);
+        // A change of the outputs asked for reaches the connections on this device's thread.
+        if (s.options.drive)
+            m_driveSubscription = s.options.drive->subscribe([this] {
+                asio::post(m_io, [this] {
+                    for (OpenRow& o : m_open)
+                        applyDrive(o);
+                });
+            });
     }
+    ~DeviceVerify()
+    {
+        if (m_s.options.drive)
+            m_s.options.drive->unsubscribe(m_driveSubscription);
+    }
+    DeviceVerify(const DeviceVerify&) = delete;
+    DeviceVerify& operator=(const DeviceVerify&) = delete;
 
     void run(const std::vector<size_t>& rowIndexes)
     {
@@ -179,6 +194,7 @@ public:
         // Nothing open, nothing to listen to: the device's rows are done.
         if (m_s.options.listen.count() > 0 && !m_open.empty())
             listen();
+        idleBeforeClose();
         for (OpenRow& o : m_open)
             finishOpen(o);
         for (OpenRow& o : m_open)
@@ -535,6 +551,9 @@ private:
                                               dataSizeOT(c, o.params.otWireSize));
         const size_t index = o.index;
         o.io->onData = [this, index](std::span<const uint8_t> data, uint16_t sequence) {
+            // What comes back once a drive says Idle is the answer to Idle, not to the outputs.
+            if (m_driveEnded)
+                return;
             RowVerdict& v = m_s.verdicts[index];
             v.data.assign(data.begin(), data.end());
             ++v.packetsReceived;
@@ -545,7 +564,60 @@ private:
             if (m_listening)
                 m_runner.wake();
         };
+        applyDrive(o);
         o.io->start(m_io);
+    }
+
+    // Run and the row's data, where the drive asks for it, the device accepted the row as it
+    // stands and the O->T format can say Idle again afterwards.
+    void applyDrive(OpenRow& o)
+    {
+        if (!m_s.options.drive || !o.io || m_driveEnded)
+            return;
+        const RowConnection& c = m_s.rows[o.index];
+        if (m_s.verdicts[o.index].verdict != Verdict::Accepted || c.formatOT != RealTimeFormat::RunIdleHeader)
+            return;
+        if (const auto data = m_s.options.drive->outputs(c.row))
+            o.io->driveOutputs(*data);
+    }
+
+    // The end of a drive: every connection that was driven says Idle with zero data, a few
+    // packets in a row, before its Forward_Close. Runs also after a stop or a cancel.
+    void idleBeforeClose()
+    {
+        if (!m_s.options.drive)
+            return;
+        m_driveEnded = true;
+        Clock::duration interval{};
+        bool any = false;
+        for (OpenRow& o : m_open)
+            if (o.io && o.io->runPacketsSent() > 0) {
+                o.io->idleOutputs();
+                interval = std::max(interval, o.io->rpi());
+                any = true;
+            }
+        if (!any)
+            return;
+        interval = std::min<Clock::duration>(interval, kIdleIntervalMost);
+        for (int i = 0; i < kIdlePacketsBeforeClose; ++i) {
+            for (OpenRow& o : m_open)
+                if (o.io && o.io->runPacketsSent() > 0)
+                    o.io->sendOnce();
+            pause(interval);
+        }
+    }
+
+    // A wait that a cancel does not shorten (within kWaitAfterCancel): the I/O goes on meanwhile.
+    void pause(Clock::duration d)
+    {
+        asio::steady_timer timer(m_io);
+        m_runner.run(
+            d,
+            [&timer](auto done) {
+                timer.expires_at(Clock::time_point::max());
+                timer.async_wait([done](const asio::error_code&) { done(); });
+            },
+            [&timer] { timer.cancel(); }, Cancellable::No);
     }
 
     bool isOpen(size_t index) const
@@ -590,12 +662,14 @@ private:
         const auto end = untilStopped ? Clock::time_point::max() : start + m_s.options.listen;
         auto nextNop = start + kNopInterval;
         m_listening = true;
-        while (!m_runner.cancelled()) {
+        while (!m_runner.cancelled() && !m_driveEnded) {
             const auto now = Clock::now();
             if (now >= end)
                 break;
             for (OpenRow& o : m_open)
                 checkLink(o, now);
+            if (m_driveEnded)
+                break;
             if (now >= nextNop) {
                 m_session.nop();
                 nextNop = now + kNopInterval;
@@ -619,6 +693,16 @@ private:
         RowVerdict& v = m_s.verdicts[o.index];
         if (!v.listen)
             v.listen = ListenStats{};
+        if (!o.lost && o.io && now >= o.io->lastPacketAt().value_or(o.openedAt) + o.lostAfter && m_s.options.drive) {
+            // A drive is not opened again behind the user's back: the loss ends it, and the
+            // connections say Idle and are closed as at every end.
+            ++v.listen->lost;
+            v.lostWhileDriven = o.io->runPacketsSent() > 0;
+            m_driveEnded = true;
+            if (m_s.callbacks.linkChanged)
+                m_s.callbacks.linkChanged(m_s.rows[o.index].row, true);
+            return;
+        }
         if (!o.lost && o.io && now >= o.io->lastPacketAt().value_or(o.openedAt) + o.lostAfter) {
             o.lost = true;
             ++v.listen->lost;
@@ -678,8 +762,10 @@ private:
     {
         const RowConnection& c = m_s.rows[o.index];
         RowVerdict& v = m_s.verdicts[o.index];
-        if (o.io)
+        if (o.io) {
             v.outputsHeldBack = o.io->outputsHeldBack();
+            v.runPackets += o.io->runPacketsSent();
+        }
         keepCounts(o);
         std::string m = conflictMessage(v.conflictsWith, t());
         if (v.packetsReceived == 0) {
@@ -759,6 +845,8 @@ private:
     bool m_awaitingFirstData = false;
     bool m_listening = false;
     milliseconds m_listened{0};
+    size_t m_driveSubscription = 0;
+    bool m_driveEnded = false;
 };
 
 // Set on the threads of a verify, so that a stop asked for from a callback does not wait for

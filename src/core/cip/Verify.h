@@ -7,6 +7,7 @@
 #include "cip/Cancel.h"
 #include "cip/CipTexts.h"
 #include "cip/CipTypes.h"
+#include "cip/OutputDemand.h"
 #include "cip/RowConnection.h"
 #include "cip/Verdict.h"
 #include "eip/RulesFile.h"
@@ -56,7 +57,17 @@ struct VerifyOptions
     // Where EDS files are looked for (empty: none): the EDS of a device names its connection
     // points, the fix of a row whose connection point the device refuses.
     std::filesystem::path edsFolder;
+    // The drive use case only: the rows' O->T data, sent with the run/idle header in Run on
+    // every accepted connection whose format has that header. A lost connection is not opened
+    // again, but ends the device's listening; before the Forward_Close every driven connection
+    // says Idle with zero data in at least kIdlePacketsBeforeClose packets. Nothing: Idle always.
+    std::shared_ptr<OutputDemand> drive;
 };
+
+// A driven connection says Idle this many times before its Forward_Close, one RPI apart but at
+// most kIdleIntervalMost apart, so that the end comes soon after a stop.
+inline constexpr int kIdlePacketsBeforeClose = 3;
+inline constexpr std::chrono::milliseconds kIdleIntervalMost{200};
 
 // Called from a worker thread as each row starts and ends; and for each T->O packet while a
 // connection is open (row, the data after the sequence count and any run/idle header, the

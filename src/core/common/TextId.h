@@ -758,6 +758,58 @@ enum class TextId : int {
     RulesKeyNotSent = 1823,           // The Electronic Key is not sent: its Enable is off
     RulesSegmentNotSent = 1824,       // The Data Segment is not sent: its Enable is off
     DataSegColumnUnits = 1825,        // Units
+    DriveVerdictDriven = 2200,        // driven
+    DriveVerdictNotDriven = 2201,     // not driven
+    DriveVerdictLost = 2202,          // lost
+    DriveRowDriven = 2203,            // %1 O>T packets sent in Run, %2 T>O packets received
+    DriveRowNoHeader =
+        2204, // Not driven: the O>T format has no run/idle header, so the outputs could not be told Idle again
+    DriveRowNotDriven = 2205, // Not driven: %1: %2
+    DriveRowLost =
+        2206, // The connection was lost while driven: the drive ended, Idle was sent and the connection closed
+    DriveNeedsRun = 2207, // drive would set the adapters' outputs to the bytes of the area from the master: add --run
+                          // to drive them (nothing was sent)
+    DriveToMasterLine = 2208,   // Area to the master (%1 bytes): %2
+    DriveFromMasterLine = 2209, // Area from the master (%1 bytes): %2
+    DriveRowLine = 2210,        // row %1 %2: %3 T>O packets so far
+    DriveRowState = 2211,       // row %1 %2: %3: %4
+    DriveInBadForm = 2212,      // --in %1: write OFFSET:HEX with an even number of hexadecimal digits
+    DriveInPastEnd = 2213,      // --in %1: the area from the master has %2 bytes
+    DriveNoRow = 2214,          // No enabled row to drive in the rules file
+    DriveButton = 2215,         // &Drive Outputs
+    DriveButtonHint =
+        2216, // Sends the bytes typed for the area from the master to the adapters with Run: their outputs switch
+    DriveAskTitle = 2217, // Drive Outputs
+    DriveAsk = 2218, // The outputs of these adapters will be set to the bytes typed for the area from the master, with
+                     // Run: %1. What is wired to them will move. Drive the outputs?
+    DriveAskRow = 2219,       // row %1: %2 (%3)
+    DriveBand = 2220,         // Outputs driven
+    DriveEnded = 2221,        // Outputs driven no more: Idle sent and the connections closed
+    DriveEndedNoInput = 2222, // Outputs driven no more after 60 s without input: Idle sent and the connections closed
+    DriveEndedLost =
+        2223, // Outputs driven no more: the connection of row %1 was lost; Idle sent and the connections closed
+    DriveInputHeading = 2224,   // Bytes the master sends (hexadecimal, one field per GSD module)
+    DriveModuleField = 2225,    // Module %1, bytes %2 to %3
+    DriveModuleBadHex = 2226,   // Module %1: write two hexadecimal digits per byte
+    DriveClosing = 2227,        // Outputs: sending Idle and closing the connections...
+    DriveNoIdentity = 2228,     // identity unknown
+    ReportTestedHeading = 2230, // Tested on the network
+    ReportTestedAt = 2231,      // Tested on %1
+    ReportTestedRow = 2232, // Row %1 %2: %3 (%4). %5, serial number %6. Sizes: %7 bytes T>O, %8 bytes O>T, RPI %9 ms
+    ReportTestedRowNoIdentity = 2233, // Row %1 %2: %3 (%4). The device did not tell its identity
+    ReportIoCheck = 2234,             // I/O check of row %1 (%2): bytes driven %3; bytes that came back %4
+    ReportWithNetworkTest = 2235,     // with the network test
+    ReportWithNetworkTestHint =
+        2236, // Runs the connection test of every enabled row first and adds its verdicts to the report
+    ReportTestedIdentity = 2237, // %1, vendor %2, product code %3, revision %4
+    ReportButton = 2238,         // Re&port
+    ReportButtonHint = 2239,     // Writes the commissioning report of the project as saved, as PDF or HTML
+    ReportFilter = 2240,         // Report (*.pdf *.html)
+    ReportTesting = 2241,        // Testing the connections for the report...
+    ReportStopTest = 2242,       // Stop the &Test
+    ReportLiveOn = 2243,         // Switch Live off for the network test: each connection has one owner at a time
+    ReportWritten = 2244,        // Report written: %1
+    DriveRowNotEnabled = 2245,   // Row %1 is not enabled: the converter does not run it, so it is not driven
 };
 
 // The entry count places after first, for runs of entries numbered in a row (the address octets).

@@ -85,6 +85,8 @@ bool LiveIo::start(const std::vector<qx::cip::RowConnection>& rows, const qx::ci
             if (r.row == row)
                 r.reconnecting = lost;
         m_dirty = true;
+        if (lost)
+            emit linkLost(row);
     };
     callbacks.ioData = [this](int row, std::span<const uint8_t> data, uint16_t) { packet(row, data); };
     m_verify->start(rows, listen, texts, std::move(callbacks));

@@ -93,6 +93,8 @@ signals:
     void refreshed();
     // Every connection is closed.
     void ended();
+    // The core found a row's connection lost (no T->O data within its time-out).
+    void linkLost(int row);
 
 private:
     struct Incoming

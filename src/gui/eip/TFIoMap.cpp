@@ -11,11 +11,14 @@
 #include "gui/common/QtLanguage.h"
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
+#include "gui/eip/DriveOutputsPanel.h"
 #include "gui/eip/IoAreaBar.h"
 #include "gui/eip/LiveIo.h"
+#include "gui/eip/ProjectReport.h"
 #include "report/IoMapPicture.h"
 
 #include <QAbstractItemModel>
+#include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -149,10 +152,32 @@ TFIoMap::TFIoMap(const Texts& texts, const qx::Project& project, Prompt& prompt,
     m_live->setIconSize(QSize(22, 22));
     m_live->setCheckable(true);
     band->addStretch();
+    // The report of the project, with the network test when ticked: a line below the findings.
+    auto* reportLine = new QHBoxLayout;
+    m_reportButton = new FlatButton(QStringLiteral("Btn_Report"), QString(), body);
+    m_reportTick = new QCheckBox(body);
+    m_reportTick->setObjectName(QStringLiteral("CB_NetworkTest"));
+    reportLine->addWidget(m_reportButton);
+    reportLine->addWidget(m_reportTick);
+    reportLine->addStretch();
+    bodyLayout->addLayout(reportLine);
     m_live->setStyleSheet(m_live->styleSheet() +
                           QStringLiteral("QToolButton:checked { background: #cfe8d2; border-color: #3a8a4a; }"));
     m_liveIo = new LiveIo(this);
     layout->addWidget(band);
+    // Drive Outputs: on the Live view only, in a panel of its own.
+    m_drive = new DriveOutputsPanel(
+        m_texts, m_prompt, *m_liveIo, *m_live,
+        [this] {
+            std::vector<qx::cip::RowConnection> rows;
+            guarded(m_prompt, this, [&] { rows = qx::cip::rowConnections(rulesRowsAsWritten(m_rules)); });
+            return rows;
+        },
+        body);
+    m_drive->hide();
+    bodyLayout->insertWidget(bodyLayout->indexOf(m_liveStatus) + 1, m_drive);
+    m_report = new ProjectReport(m_texts, m_prompt, m_project.paths, *m_liveIo, *m_drive, *m_reportButton,
+                                 *m_reportTick, this);
 
     for (IoAreaBar* bar : {m_toMasterBar, m_fromMasterBar})
         connect(bar, &IoAreaBar::byteChosen, this, [this, bar](const QString& text) {
@@ -165,6 +190,11 @@ TFIoMap::TFIoMap(const Texts& texts, const qx::Project& project, Prompt& prompt,
     connect(m_liveIo, &LiveIo::refreshed, this, &TFIoMap::updateLive);
     connect(m_liveIo, &LiveIo::ended, this, [this] {
         updateLive();
+        // The live session handed over to a drive (or back) goes on under Live: the next one may
+        // have started already.
+        if (m_liveIo->isRunning() || (m_drive->isSwitching() && m_live->isChecked()))
+            return;
+        m_drive->hide();
         m_live->setEnabled(true);
         const QSignalBlocker quiet(m_live);
         m_live->setChecked(false);
@@ -226,6 +256,8 @@ void TFIoMap::retranslate()
     m_live->setAccessibleName(withoutMnemonic(m_texts.text(TextId::LiveButton)));
     m_live->setAccessibleDescription(m_texts.text(TextId::LiveButtonHint));
     m_liveStatus->setAccessibleName(m_texts.text(TextId::LiveHeading));
+    m_drive->retranslate();
+    m_report->retranslate();
     refresh();
 }
 
@@ -262,6 +294,8 @@ void TFIoMap::refresh()
     }
     if (m_map.findings.empty())
         new QListWidgetItem(m_texts.text(TextId::IoMapNoFindings), m_findings);
+    if (m_drive)
+        m_drive->setMap(m_map);
     updateLive();
 }
 
@@ -332,11 +366,21 @@ void TFIoMap::setLive(bool on)
         return;
     }
     m_liveStatus->show();
+    m_drive->setOptions(options);
+    m_drive->show();
     updateLive();
+}
+
+void TFIoMap::setNetworkAccess(const NetworkAccess& network)
+{
+    m_network = network;
+    m_report->setNetworkAccess(network);
 }
 
 void TFIoMap::done(int result)
 {
+    m_drive->windowClosing();
+    m_report->stopAndWait();
     m_liveIo->stopAndWait(this, m_texts.text(TextId::LiveClosing));
     QDialog::done(result);
 }

@@ -12,6 +12,7 @@
 #include <optional>
 
 class QAbstractItemModel;
+class QCheckBox;
 class QLabel;
 class QListWidget;
 
@@ -19,6 +20,8 @@ namespace qx::gui
 {
 
 class ButtonBand;
+class DriveOutputsPanel;
+class ProjectReport;
 class FlatButton;
 class IoAreaBar;
 class LiveIo;
@@ -49,7 +52,7 @@ public:
     void retranslate() override;
 
     // How the Live view reaches the adapters.
-    void setNetworkAccess(const NetworkAccess& network) { m_network = network; }
+    void setNetworkAccess(const NetworkAccess& network);
     // Closing switches Live off and waits until every connection is closed.
     void done(int result) override;
 
@@ -96,6 +99,10 @@ private:
     FlatButton* m_live = nullptr;
     QLabel* m_liveStatus = nullptr;
     LiveIo* m_liveIo = nullptr;
+    DriveOutputsPanel* m_drive = nullptr;
+    FlatButton* m_reportButton = nullptr;
+    QCheckBox* m_reportTick = nullptr;
+    ProjectReport* m_report = nullptr;
 };
 
 } // namespace qx::gui
