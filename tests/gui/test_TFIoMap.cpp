@@ -145,7 +145,8 @@ private slots:
         // The file is not touched before OK, and a second click brings the same window.
         QCOMPARE(f.openMap(), map);
         QCOMPARE(f.editor->findChildren<TFIoMap*>().size(), 1);
-        // Closing the editor closes the map.
+        // Closing the editor (its changes discarded) closes the map.
+        f.prompt.answers.enqueue(true);
         f.editor->reject();
         QTRY_VERIFY(f.editor->findChildren<TFIoMap*>().isEmpty());
     }

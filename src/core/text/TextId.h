@@ -597,6 +597,17 @@ enum class TextId : int {
     SettingsNotKeptAside = 1955,           // The settings file could not be read, nor kept aside:
     ErrorParameterNotFound = 1960,         // Error! Parameter %1 of member %2 not found in the EDS file
     ErrorParameterTooFewFields = 1961,     // Error! Parameter %1 of member %2 has %3 fields instead of at least 12
+    RulesAskDiscardChanges = 2100,         // Discard the changes?
+    BrowseUsedWithoutEds = 2101,           // Row %1 holds the address %2 and the device's key. No EDS file…
+    RulesColumnWithUnit = 2102,            // %1 (ms)
+    RulesTimePollUnitHint = 2103,          // %1 / In milliseconds: how often the data is exchanged (RPI)…
+    BrowseEdsFolderButton = 2104,          // EDS &Folder...
+    BrowseEdsFolderButtonHint = 2105,      // Choose a folder of EDS files: the devices listed are looked…
+    BrowseNoEdsHint = 2106,                // No EDS file for this device in: %1 / Choose the folder … %2
+    BrowseNoEdsFolders = 2107,             // no folder yet (the folder of the last EDS file opened, or…)
+    BrowseFolderMissing = 2108,            // %1 (not there)
+    BrowseCodeWithName = 2109,             // %1 (%2)
+    BrowseChooseEdsFolder = 2110,          // Choose a folder of EDS files
     EdsConnectionCaption = 2300,           // EtherNet/IP EDS Decode - Select the Connection to use
     EdsConnectionDescription = 2301,       // Select the Connection To use
     EdsConnectionOk = 2302,                // OK

@@ -22,6 +22,8 @@ public:
     // The chosen file, or empty when cancelled. filter in Qt form: "Name (*.ext)".
     virtual QString openFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual QString saveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) = 0;
+    // The chosen folder, or empty when cancelled.
+    virtual QString chooseFolder(QWidget* parent, const QString& caption, const QString& folder) = 0;
     // The text table the buttons of the boxes take their captions from (nothing: Qt's own); the
     // main window hands in its texts for as long as it lives.
     virtual void setTexts(const Texts* texts) { static_cast<void>(texts); }
@@ -36,6 +38,7 @@ public:
     bool question(QWidget* parent, const QString& text) override;
     QString openFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override;
+    QString chooseFolder(QWidget* parent, const QString& caption, const QString& folder) override;
     void setTexts(const Texts* texts) override { m_texts = texts; }
 
 private:

@@ -14,9 +14,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace qx::gui
@@ -55,6 +57,31 @@ QString sizesFromWords(qx::cip::SizesFrom s, const Texts& texts)
     }
     return texts.text(TextId::CipSizesFromRow);
 }
+// A verdict of a row changed after its test stays grey when it is selected: the highlight's text
+// colour goes halfway to the highlight, and the mark is drawn greyed.
+class StaleVerdictDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!index.data(VerdictModel::StaleRole).toBool())
+            return;
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QColor highlight = option->palette.color(group, QPalette::Highlight);
+            const QColor text = option->palette.color(group, QPalette::HighlightedText);
+            option->palette.setColor(group, QPalette::HighlightedText,
+                                     QColor((highlight.red() + text.red()) / 2, (highlight.green() + text.green()) / 2,
+                                            (highlight.blue() + text.blue()) / 2));
+        }
+        if (!option->icon.isNull())
+            option->icon = QIcon(option->icon.pixmap(option->decorationSize, QIcon::Disabled));
+    }
+};
+
 } // namespace
 
 ConnectionTestPanel::ConnectionTestPanel(const Texts& texts, QWidget* parent) : QWidget(parent), m_texts(texts)
@@ -94,6 +121,7 @@ ConnectionTestPanel::ConnectionTestPanel(const Texts& texts, QWidget* parent) : 
     m_results->setObjectName(QStringLiteral("LV_TestResults"));
     m_results->setFont(verdanaPx(11));
     m_results->setModel(m_model);
+    m_results->setItemDelegate(new StaleVerdictDelegate(m_results));
     setUpGridView(m_results);
     m_results->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_results->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -118,7 +146,7 @@ ConnectionTestPanel::ConnectionTestPanel(const Texts& texts, QWidget* parent) : 
     connect(m_stop, &QToolButton::clicked, this, &ConnectionTestPanel::stop);
     connect(m_hide, &QToolButton::clicked, this, [this] {
         if (!isRunning())
-            hide();
+            emit hideRequested();
     });
     connect(m_verify, &BackgroundVerify::ended, this, &ConnectionTestPanel::ended);
     connect(m_results->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -162,11 +190,13 @@ bool ConnectionTestPanel::start(std::vector<qx::cip::RowConnection> rows, const 
     m_model->reset(lines);
     m_stopped = false;
     qx::cip::VerifyCallbacks callbacks;
-    callbacks.rowStarted = [this](int row) { m_model->setTesting(row); };
+    callbacks.rowStarted = [this](int row) {
+        m_model->setTesting(row);
+        updateProgress();
+    };
     callbacks.rowDone = [this](const qx::cip::RowVerdict& v) { rowDone(v); };
     m_verify->start(std::move(rows), options, m_texts.Text_Table, std::move(callbacks));
-    m_progress->setRange(0, static_cast<int>(lines.size()));
-    m_progress->setValue(0);
+    updateProgress();
     m_progress->show();
     m_stop->setEnabled(true);
     m_hide->setEnabled(false);
@@ -203,7 +233,7 @@ void ConnectionTestPanel::stopAndWait()
 void ConnectionTestPanel::rowDone(const qx::cip::RowVerdict& verdict)
 {
     m_model->setVerdict(verdict);
-    m_progress->setValue(static_cast<int>(m_model->doneCount()));
+    updateProgress();
     updateStatus();
 }
 
@@ -235,6 +265,17 @@ void ConnectionTestPanel::updateStatus()
         text = m_texts.text(TextId::TestSummary).arg(static_cast<qulonglong>(m_model->acceptedCount())).arg(total);
     m_status->setText(text);
     m_progress->setAccessibleName(text);
+}
+
+void ConnectionTestPanel::updateProgress()
+{
+    // Half a step for each row being tried and a whole one for each done: the bar moves as soon
+    // as the first device is asked, not only when its verdict comes.
+    int steps = 0;
+    for (const VerdictModel::Entry& e : m_model->entries())
+        steps += e.state == VerdictModel::State::Done ? 2 : e.state == VerdictModel::State::Testing ? 1 : 0;
+    m_progress->setRange(0, std::max(1, 2 * m_model->rowCount()));
+    m_progress->setValue(steps);
 }
 
 void ConnectionTestPanel::rowChanged(int row)

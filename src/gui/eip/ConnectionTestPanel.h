@@ -57,12 +57,15 @@ signals:
     void finished();
     // The user chose the line of this grid row.
     void rowChosen(int row);
+    // Hide was pressed (the window that holds the panel hides it).
+    void hideRequested();
 
 private:
     void rowDone(const qx::cip::RowVerdict& verdict);
     void ended(const std::vector<qx::cip::RowVerdict>& verdicts);
     void updateStatus();
     void updateDetails();
+    void updateProgress();
 
     const Texts& m_texts;
     BackgroundVerify* m_verify = nullptr;
