@@ -145,7 +145,7 @@ private slots:
         // While the first device is asked the bar shows it: no empty box.
         auto* progress = f.panel()->findChild<QProgressBar*>(QStringLiteral("PB_Test"));
         QVERIFY(progress->isVisible());
-        QVERIFY(progress->value() > progress->minimum());
+        QTRY_VERIFY(progress->value() > progress->minimum()); // the core's word reaches the window
         QVERIFY(progress->value() < progress->maximum());
         test::screenshot(f.editor.get(), QStringLiteral("RulesEditor-Testing"));
 

@@ -631,11 +631,10 @@ const std::vector<std::pair<int, const char*>>& defaultEnglishTexts()
         {2101, "Row %1 holds the address %2 and the electronic key of the device's identity. No EDS file describes the "
                "device: type its instances and sizes, or choose the folder of its EDS file in Browse Network"},
         {2102, "%1 (ms)"},
-        {2103, "%1\nIn milliseconds: how often the connection's data is exchanged (its RPI). Import EDS fills it from "
-               "the connection's default RPI"},
+        {2103, "%1 (ms; Import EDS fills an empty Time Poll from the connection's default RPI)"},
         {2104, "EDS &Folder..."},
         {2105, "Choose a folder of EDS files: the devices listed are looked for in it"},
-        {2106, "No EDS file for this device in: %1\nChoose the folder that holds it with %2"},
+        {2106, "No EDS file for this device in: %1. Choose the folder that holds it with %2"},
         {2107, "no folder yet (the folder of the last EDS file opened, or EDS in the program folder)"},
         {2108, "%1 (not there)"},
         {2109, "%1 (%2)"},
