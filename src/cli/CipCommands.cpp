@@ -11,8 +11,6 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -29,35 +27,6 @@ using Json = nlohmann::ordered_json;
 
 constexpr unsigned kMaxTimeoutMs = 600000;
 constexpr unsigned kMaxListenSeconds = 3600;
-
-// Ctrl+C or a SIGTERM while connections are open: the commands end their waits and close what
-// they opened, instead of leaving the device with a connection until its time-out.
-std::atomic<bool> g_interrupted{false};
-
-void onInterrupt(int)
-{
-    g_interrupted = true;
-}
-
-class InterruptGuard
-{
-public:
-    InterruptGuard()
-    {
-        g_interrupted = false;
-        m_int = std::signal(SIGINT, onInterrupt);
-        m_term = std::signal(SIGTERM, onInterrupt);
-    }
-    ~InterruptGuard()
-    {
-        std::signal(SIGINT, m_int);
-        std::signal(SIGTERM, m_term);
-    }
-
-private:
-    void (*m_int)(int);
-    void (*m_term)(int);
-};
 
 std::string dump(const Json& j)
 {
@@ -88,13 +57,34 @@ std::string hex4(unsigned v)
     return buf;
 }
 
+// A text from the network in double quotes: a quote, a backslash or a control character in it
+// is escaped, so that a device's name cannot end its field or forge another line.
+std::string quotedText(const std::string& text)
+{
+    std::string s = "\"";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            s += '\\';
+            s += ch;
+        } else if (c < 0x20 || c == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            s += buf;
+        } else {
+            s += ch;
+        }
+    }
+    return s + "\"";
+}
+
 // ---- scan
 
 struct ScanOptions
 {
     std::vector<std::string> targets;
     std::vector<std::string> broadcasts;
-    unsigned timeoutMs = 400;
+    unsigned timeoutMs = 500;
     std::string edsFolder;
     uint16_t port = cip::kEncapsulationPort;
     bool json = false;
@@ -121,8 +111,10 @@ int runScan(const ScanOptions& o, Context& ctx)
     try {
         // The targets are checked before anything is sent.
         cip::expandTargets(o.targets);
-        InterruptGuard guard;
-        result = cip::scan(request, {}, &g_interrupted);
+        // Ctrl+C or a SIGTERM ends the scan's waits at once.
+        cip::CancelToken cancel;
+        cip::InterruptCancel interrupt(cancel);
+        result = cip::scan(request, {}, &cancel);
     } catch (const cip::TargetError& e) {
         ctx.err << "qx40917: scan: " << e.what() << "\n";
         return kUsage;
@@ -146,7 +138,7 @@ int runScan(const ScanOptions& o, Context& ctx)
     }
     for (const cip::ScannedDevice& d : result.devices) {
         const cip::DeviceIdentity& id = d.identity;
-        ctx.out << d.address << "  \"" << id.productName << "\" vendor " << id.vendorId << ", device type "
+        ctx.out << d.address << "  " << quotedText(id.productName) << " vendor " << id.vendorId << ", device type "
                 << id.deviceType << ", product code " << id.productCode << ", revision " << cip::revisionText(id)
                 << ", serial " << cip::serialText(id) << ", status 0x" << hex4(id.status) << ", EDS "
                 << (d.eds ? pathToUtf8(*d.eds) : std::string("-")) << "\n";
@@ -194,6 +186,23 @@ Json verdictJson(const cip::RowVerdict& v)
     j["sizes_from"] = sized ? Json(cip::sizesFromName(v.sizesFrom)) : Json(nullptr);
     j["fits"] = v.fits;
     j["data"] = v.data;
+    j["t_o_packets"] = v.packetsReceived;
+    j["rpi_ms"] = v.rpiMs;
+    j["conflicts_with"] = v.conflictsWith;
+    if (v.fix)
+        j["fix"] = Json{{"attribute", v.fix->attribute}, {"value", v.fix->value}};
+    else
+        j["fix"] = nullptr;
+    if (v.listen) {
+        const auto ms = [](const std::optional<double>& d) { return d ? Json(*d) : Json(nullptr); };
+        j["listen"] = Json{{"packets", v.listen->packets},
+                           {"lost", v.listen->lost},
+                           {"reopened", v.listen->reopened},
+                           {"packets_after_reopen", v.listen->packetsAfterReopen},
+                           {"rpi_ms", Json{{"min", ms(v.listen->rpiMinMs)},
+                                           {"mean", ms(v.listen->rpiMeanMs)},
+                                           {"max", ms(v.listen->rpiMaxMs)}}}};
+    }
     return j;
 }
 
@@ -270,8 +279,11 @@ int runVerify(const VerifyOptions& o, Context& ctx)
 
     std::vector<cip::RowVerdict> verdicts;
     {
-        InterruptGuard guard;
-        verdicts = cip::verifyRows(rows, options, texts, callbacks, &g_interrupted);
+        // Ctrl+C or a SIGTERM while connections are open: the waits end and what was opened is
+        // closed, instead of leaving the device with a connection until its time-out.
+        cip::CancelToken cancel;
+        cip::InterruptCancel interrupt(cancel);
+        verdicts = cip::verifyRows(rows, options, texts, callbacks, &cancel);
     }
     bool allAccepted = true;
     for (const cip::RowVerdict& v : verdicts)
@@ -300,7 +312,8 @@ void addScanCommand(CLI::App& app, Context& ctx)
     cmd->add_option("--broadcast", opts->broadcasts, "a directed broadcast address to ask as well (repeatable)")
         ->take_all();
     cmd->add_option("--timeout", opts->timeoutMs,
-                    "how long to wait for answers after the 500 ms reply delay asked for, in ms (default 400)")
+                    "how long to wait for answers after the last request, in ms (default 500: as long as a "
+                    "device may delay its reply); --broadcast waits the 500 ms reply delay first")
         ->check(CLI::Range(1u, kMaxTimeoutMs));
     cmd->add_option("--eds-folder", opts->edsFolder, "the folder of EDS files to match the devices with");
     cmd->add_option("--port", opts->port, "the devices' encapsulation port (default 44818)")

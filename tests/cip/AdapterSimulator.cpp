@@ -7,6 +7,7 @@
 #include <asio.hpp>
 
 #include <algorithm>
+#include <future>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -126,6 +127,7 @@ struct AdapterSimulator::Impl
         uint32_t encapSequence = 0;
         uint16_t sequenceCount = 0;
         uint8_t counter = 0;
+        std::vector<uint8_t> previous; // the last T->O packet sent
     };
 
     struct TcpClient : std::enable_shared_from_this<TcpClient>
@@ -297,7 +299,7 @@ struct AdapterSimulator::Impl
                 auto timer = std::make_shared<asio::steady_timer>(io, delay);
                 timer->async_wait([this, reply, to, timer](const asio::error_code&) {
                     asio::error_code ignored;
-                    udp.send_to(asio::buffer(*reply), to, 0, ignored);
+                    (config.listIdentityFromOtherPort ? ioSocket : udp).send_to(asio::buffer(*reply), to, 0, ignored);
                 });
             }
         }
@@ -313,6 +315,11 @@ struct AdapterSimulator::Impl
             bytes[9] = static_cast<uint8_t>(status >> 8);
             client.send(std::move(bytes));
         };
+        if (static_cast<EncapCommand>(h.command) != EncapCommand::UnRegisterSession &&
+            static_cast<EncapCommand>(h.command) != EncapCommand::Nop) {
+            std::lock_guard lock(mutex);
+            ++stats.requests;
+        }
         switch (static_cast<EncapCommand>(h.command)) {
         case EncapCommand::ListIdentity: {
             {
@@ -347,6 +354,10 @@ struct AdapterSimulator::Impl
         }
         if (client.session == 0 || h.sessionHandle != client.session) {
             reply(EncapCommand::SendRRData, {}, 0x0064);
+            return;
+        }
+        if (config.sendRRDataStatus != 0) {
+            reply(EncapCommand::SendRRData, {}, config.sendRRDataStatus);
             return;
         }
         const auto rr = decodeSendRRDataReply(client.data); // the request has the reply's layout
@@ -393,7 +404,9 @@ struct AdapterSimulator::Impl
             const uint8_t attribute = path.size() >= 2 && path[path.size() - 2] == 0x30 ? path.back() : 0;
             if (!config.offersAssemblySize || attribute != kAttributeAssemblySize)
                 return mrReply(service, 0x14, {});
-            const auto size = assemblySize(inst);
+            auto size = assemblySize(inst);
+            if (size && inst == config.inputInstance && config.reportedInputSize != 0)
+                size = config.reportedInputSize;
             if (!size)
                 return mrReply(service, 0x05, {});
             ByteWriter w;
@@ -525,7 +538,8 @@ struct AdapterSimulator::Impl
         for (const auto& c : connections) {
             if (c->serial == serial && c->vendor == vendor && c->originatorSerial == origSerial)
                 return refuse(0x0100);
-            return refuse(0x0106);
+            if (config.exclusiveOwner)
+                return refuse(0x0106);
         }
 
         auto c = std::make_unique<Connection>();
@@ -560,7 +574,8 @@ struct AdapterSimulator::Impl
         extra.push_back(
             sockaddrItem(kItemSockaddrOT, asio::ip::make_address_v4(config.address).to_uint(), boundIoPort));
         ByteWriter w;
-        w.u32(raw->otId).u32(raw->toId).u16(serial).u16(vendor).u32(origSerial).u32(otRpi).u32(toRpi).u8(0).u8(0);
+        const uint16_t replySerial = config.foreignReplySerial ? static_cast<uint16_t>(serial + 1) : serial;
+        w.u32(raw->otId).u32(raw->toId).u16(replySerial).u16(vendor).u32(origSerial).u32(otRpi).u32(toRpi).u8(0).u8(0);
         return mrReply(service, 0, {}, w.bytes());
     }
 
@@ -621,10 +636,16 @@ struct AdapterSimulator::Impl
         ++c->sequenceCount;
         const auto packet = ioPacket(c->toId, c->encapSequence, c->sequenceCount, data);
         asio::error_code ec;
-        ioSocket.send_to(asio::buffer(packet), c->originator, 0, ec);
-        {
+        if (config.produces)
+            ioSocket.send_to(asio::buffer(packet), c->originator, 0, ec);
+        if (config.produces && config.repeatsOldPackets && !c->previous.empty())
+            ioSocket.send_to(asio::buffer(c->previous), c->originator, 0, ec);
+        c->previous = packet;
+        if (config.produces) {
             std::lock_guard lock(mutex);
             ++stats.ioPacketsProduced;
+            if (config.repeatsOldPackets)
+                ++stats.ioPacketsRepeated;
         }
         scheduleProduce(c);
     }
@@ -729,6 +750,17 @@ bool AdapterSimulator::waitFor(const std::function<bool(const SimStats&)>& done,
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+void AdapterSimulator::restart()
+{
+    std::promise<void> done;
+    asio::post(m_impl->io, [this, &done] {
+        while (!m_impl->connections.empty())
+            m_impl->remove(m_impl->connections.front().get());
+        done.set_value();
+    });
+    done.get_future().wait();
 }
 
 void AdapterSimulator::stop()

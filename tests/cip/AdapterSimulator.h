@@ -53,6 +53,23 @@ struct SimConfig
     bool uncountedSockaddrOnRefusal = false;
     // ListIdentity replies wait this long, at most the delay the request asks for.
     std::chrono::milliseconds listIdentityDelay{0};
+    // UDP ListIdentity replies go out from another port than the one asked (a stray sender).
+    bool listIdentityFromOtherPort = false;
+
+    // Hostile and faulty devices:
+    // accepted connections produce T->O packets (false: it opens and stays silent);
+    bool produces = true;
+    // a successful Forward_Open's reply names another connection serial than the request's;
+    bool foreignReplySerial = false;
+    // after each T->O packet the one before it is sent again (an old sequence number);
+    bool repeatsOldPackets = false;
+    // every SendRRData is answered with this encapsulation status (0: none).
+    uint32_t sendRRDataStatus = 0;
+    // the size of the T->O assembly that the size attribute reports (0: inputSize).
+    uint16_t reportedInputSize = 0;
+    // The consumed assembly has one owner at a time (a second is refused 0x0106); false: any
+    // number of connections may share it.
+    bool exclusiveOwner = true;
 };
 
 // What the simulator saw, for the tests.
@@ -65,11 +82,13 @@ struct SimStats
     size_t forwardOpens = 0;
     size_t largeForwardOpens = 0;
     size_t forwardCloses = 0;
+    size_t requests = 0; // every request received over TCP (RegisterSession, SendRRData, ...)
     size_t openConnections = 0;
     size_t mostOpenConnections = 0; // the most connections open at one time
     size_t mostTcpClients = 0;      // the most TCP connections at one time
     size_t connectionsTimedOut = 0;
     size_t ioPacketsProduced = 0;
+    size_t ioPacketsRepeated = 0; // old packets sent again (repeatsOldPackets)
     size_t ioPacketsConsumed = 0;
     size_t runPacketsConsumed = 0; // O->T packets whose run/idle header said Run
     std::vector<uint8_t> lastConsumedPayload;
@@ -99,6 +118,9 @@ public:
     bool waitFor(const std::function<bool(const SimStats&)>& done,
                  std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) const;
     void stop();
+    // As a restart of the device's application: every connection is gone without a word (no
+    // more T->O packets, a Forward_Close finds nothing); new requests are served as before.
+    void restart();
 
 private:
     struct Impl;

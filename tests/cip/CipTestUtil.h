@@ -32,6 +32,10 @@ inline RulesFileRow goodRow(const std::string& address)
                     {Attr_Start_Output, "0"},
                     {Attr_Num_Output, "8"},
                     {Attr_Time_Poll, "10"},
+                    {Attr_Instance_T_O, "1"},
+                    {Attr_Connection_Point_T_O, "100"},
+                    {Attr_Instance_O_T, "1"},
+                    {Attr_Connection_Point_O_T, "101"},
                     {Attr_EnableElectronicKey, "Y"},
                     {Attr_ElectronicKey, "0x23, 0x01, 0x0C, 0x00, 0x56, 0x04, 0x02, 0x07"}});
 }

@@ -95,7 +95,8 @@ TEST(Scan, CancelEndsTheWait)
 {
     sim::SimConfig c = simAt("127.0.0.111");
     sim::AdapterSimulator device(c);
-    std::atomic<bool> cancel{true};
+    CancelToken cancel;
+    cancel.cancel();
     ScanRequest r;
     r.targets = {"127.0.0.112"};
     r.port = device.port();
@@ -138,4 +139,48 @@ TEST(Scan, ADirectedBroadcastIsAnsweredByTheDevicesThatHearIt)
     ASSERT_EQ(result.devices.size(), 1u);
     EXPECT_EQ(result.devices.front().address, "127.0.0.114");
     EXPECT_EQ(device->stats().listIdentityUdp, 1u);
+}
+
+// A range whose prefix length does not parse is no range at all, whatever follows the digits.
+TEST(Scan, ARangeThatDoesNotParseSaysSo)
+{
+    for (const char* bad : {"1.2.3.4/3x", "1.2.3.4/2 ", "1.2.3.4/+8", "1.2.3.4/-1"}) {
+        try {
+            expandTargets({bad});
+            ADD_FAILURE() << bad << " was taken";
+        } catch (const TargetError& e) {
+            EXPECT_EQ(std::string(e.what()), "not an IPv4 address or range: \"" + std::string(bad) + "\"");
+        }
+    }
+}
+
+TEST(Scan, ADirectedBroadcastStandsForItsSubnet)
+{
+    // Documentation and benchmark addresses, which no interface of a test machine has: the
+    // widest subnet with that broadcast.
+    const std::pair<uint32_t, uint32_t> cases[] = {
+        {0xC63364FF, 0xFFFFFF00}, // 198.51.100.255: /24
+        {0xC612FFFF, 0xFFFF0000}, // 198.18.255.255: /16
+        {0xCB00717F, 0xFFFFFF80}, // 203.0.113.127: /25
+        {0xC63365FF, 0xFFFFFE00}, // 198.51.101.255: /23 at the widest
+        {0xFFFFFFFF, 0x00000000}, // the limited broadcast names no subnet
+    };
+    for (const auto& [broadcast, mask] : cases)
+        EXPECT_EQ(broadcastMask(broadcast), mask) << std::hex << broadcast;
+}
+
+// A reply from another port than the one asked is not the device's.
+TEST(Scan, RepliesFromAnotherPortAreNotTaken)
+{
+    sim::SimConfig c = simAt("127.0.0.115");
+    c.listIdentityFromOtherPort = true;
+    sim::AdapterSimulator device(c);
+    ScanRequest r;
+    r.targets = {"127.0.0.115"};
+    r.port = device.port();
+    r.timeout = std::chrono::milliseconds(300);
+    const ScanResult result = scan(r);
+    EXPECT_TRUE(result.devices.empty());
+    EXPECT_EQ(device.stats().listIdentityUdp, 1u);
+    EXPECT_EQ(result.repliesIgnored, 1u);
 }

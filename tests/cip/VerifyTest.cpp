@@ -40,9 +40,13 @@ TEST(Verify, TheRowOfTheDeviceIsAcceptedWithTheDeviceSizesAndClosedAgain)
     EXPECT_EQ(v.key, KeyResult::Match);
     ASSERT_TRUE(v.identity);
     EXPECT_EQ(*v.identity, device.config().identity);
-    EXPECT_TRUE(v.data.empty());
+    // The first T->O data is awaited before the verdict.
+    EXPECT_EQ(v.data.size(), 16u);
+    EXPECT_GE(v.packetsReceived, 1u);
+    EXPECT_EQ(v.rpiMs, 10u);
     EXPECT_NE(v.message.find("16 bytes T>O, 8 bytes O>T (sizes from the device's assemblies)"), std::string::npos)
         << v.message;
+    EXPECT_NE(v.message.find("RPI 10 ms"), std::string::npos) << v.message;
 
     const sim::SimStats s = device.stats();
     EXPECT_EQ(s.forwardOpens, 1u);
@@ -51,8 +55,8 @@ TEST(Verify, TheRowOfTheDeviceIsAcceptedWithTheDeviceSizesAndClosedAgain)
     // On the wire: 2 bytes of sequence count, and the 4-byte run/idle header O->T.
     EXPECT_EQ(s.lastToWireSize, 18);
     EXPECT_EQ(s.lastOtWireSize, 14);
-    // Without listening no O->T packet goes out.
-    EXPECT_EQ(s.ioPacketsConsumed, 0u);
+    // While the first data is awaited the outputs say Idle, never Run.
+    EXPECT_EQ(s.runPacketsConsumed, 0u);
     EXPECT_TRUE(device.waitFor([](const sim::SimStats& st) { return st.sessionsUnregistered == 1; }));
     // The key segment, then the application path: configuration instance 1, O->T 101, T->O 100.
     EXPECT_EQ(s.lastForwardOpenPath, (std::vector<uint8_t>{0x34, 0x04, 0x23, 0x01, 0x0C, 0x00, 0x56, 0x04, 0x02, 0x07,
@@ -76,15 +80,16 @@ TEST(Verify, RefusalsCarryTheDevicesStatusesAndNameTheCause)
          {{Attr_ElectronicKey, "0x23, 0x01, 0x0C, 0x00, 0x57, 0x04, 0x02, 0x07"}},
          0,
          0x0114,
-         "0x01/0x0114 Connection failure: Vendor ID or product code mismatch; The electronic key does not match the "
-         "device in: product code; The device is vendor 291, device type 12, product code 1110",
+         "Wrong product code: the row has 1111, the device is 1110; 0x01/0x0114 Connection failure: Vendor ID or "
+         "product code mismatch; The electronic key does not match the device in: product code; The device is vendor "
+         "291, device type 12, product code 1110",
          KeyResult::Mismatch},
         {"wrong major revision",
          {{Attr_ElectronicKey, "0x23, 0x01, 0x0C, 0x00, 0x56, 0x04, 0x03, 0x07"}},
          0,
          0x0116,
-         "0x01/0x0116 Connection failure: Revision mismatch; The electronic key does not match the device in: major "
-         "revision; The device has revision 2.7",
+         "Wrong major revision: the row has 3, the device is 2; 0x01/0x0116 Connection failure: Revision mismatch; The "
+         "electronic key does not match the device in: major revision; The device has revision 2.7",
          KeyResult::Mismatch},
         {"wrong configuration data length",
          {{Attr_EnableDataSegment, "Y"}, {Attr_DataSegment, "1,2,3,4"}},
@@ -126,31 +131,46 @@ TEST(Verify, RefusalsCarryTheDevicesStatusesAndNameTheCause)
         }
 }
 
+// The fault leads the message, with the columns by their titles, and the fix is the count the
+// device's size allows.
 TEST(Verify, RowsThatKeepOrWriteMoreThanTheDeviceHasDoNotFit)
 {
+    struct Case
+    {
+        RuleAttr start, num;
+        const char* startValue;
+        const char* numValue;
+        const char* lead;
+        VerdictFix fix;
+    };
+    const Case cases[] = {
+        {Attr_Start_Input,
+         Attr_Num_Input,
+         "4",
+         "14",
+         "Does not fit: the row keeps bytes up to 18 (Start Input + Num Input), but the device produces 16",
+         {"Num_Input", "12"}},
+        {Attr_Start_Output,
+         Attr_Num_Output,
+         "0",
+         "9",
+         "Does not fit: the row writes bytes up to 9 (Start Output + Num Output), but the device consumes 8",
+         {"Num_Output", "8"}},
+    };
     sim::AdapterSimulator device(simAt("127.0.0.40"));
-    RulesFileRow keepsMore = goodRow("127.0.0.40");
-    keepsMore.attrs[Attr_Start_Input] = "4";
-    keepsMore.attrs[Attr_Num_Input] = "14"; // 18 > 16
-    RulesFileRow writesMore = goodRow("127.0.0.40");
-    writesMore.attrs[Attr_Num_Output] = "9";
-    const auto verdicts = verifyRows({rowConnection(keepsMore, 1), rowConnection(writesMore, 2)},
-                                     fastOptions(device.port()), englishTexts());
-    ASSERT_EQ(verdicts.size(), 2u);
-    EXPECT_EQ(verdicts[0].verdict, Verdict::DoesNotFit);
-    EXPECT_FALSE(verdicts[0].fits);
-    EXPECT_EQ(verdicts[0].sizesFrom, SizesFrom::Device);
-    EXPECT_NE(verdicts[0].message.find("Start_Input + Num_Input is 18, but the device produces 16 bytes"),
-              std::string::npos)
-        << verdicts[0].message;
-    EXPECT_EQ(verdicts[1].verdict, Verdict::DoesNotFit);
-    EXPECT_NE(verdicts[1].message.find("Start_Output + Num_Output is 9, but the device consumes 8 bytes"),
-              std::string::npos)
-        << verdicts[1].message;
-    // Both rows over one session, one connection at a time, both closed.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lead);
+        RulesFileRow row = goodRow("127.0.0.40");
+        row.attrs[c.start] = c.startValue;
+        row.attrs[c.num] = c.numValue;
+        const RowVerdict v = verifyOne(row, fastOptions(device.port()));
+        EXPECT_EQ(v.verdict, Verdict::DoesNotFit);
+        EXPECT_FALSE(v.fits);
+        EXPECT_EQ(v.sizesFrom, SizesFrom::Device);
+        EXPECT_EQ(v.message.rfind(c.lead, 0), 0u) << v.message;
+        EXPECT_EQ(v.fix, std::optional<VerdictFix>(c.fix));
+    }
     const sim::SimStats s = device.stats();
-    EXPECT_EQ(s.sessionsRegistered, 1u);
-    EXPECT_EQ(s.mostOpenConnections, 1u);
     EXPECT_EQ(s.forwardCloses, 2u);
     EXPECT_EQ(s.openConnections, 0u);
 }
@@ -217,7 +237,9 @@ TEST(Verify, AddressesThatDoNotAnswerAreUnreachable)
     const RowVerdict quiet = verifyOne(goodRow("127.0.0.51"), o);
     EXPECT_EQ(quiet.verdict, Verdict::Unreachable);
     EXPECT_EQ(quiet.waited, milliseconds(300));
-    EXPECT_EQ(quiet.message, "No answer from 127.0.0.51 within 300 ms");
+    EXPECT_EQ(
+        quiet.message,
+        "No answer from 127.0.0.51 within 300 ms: check the address, the subnet, the cable and the device's power");
     EXPECT_EQ(quiet.key, KeyResult::NotSent);
 
     // An address that is none is not contacted at all.
@@ -416,7 +438,8 @@ TEST(Verify, RowsOfManyDevicesRunSideBySideAndEachDeviceSeesOnlyItsRows)
 TEST(Verify, CancelledBeforeTheStartTriesNothing)
 {
     sim::AdapterSimulator device(simAt("127.0.0.80"));
-    std::atomic<bool> cancel{true};
+    CancelToken cancel;
+    cancel.cancel();
     const auto verdicts =
         verifyRows({rowConnection(goodRow("127.0.0.80"), 1)}, fastOptions(device.port()), englishTexts(), {}, &cancel);
     EXPECT_EQ(verdicts.at(0).verdict, Verdict::Unreachable);

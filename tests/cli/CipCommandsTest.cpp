@@ -26,6 +26,10 @@ std::string rowXml(const std::string& address, const std::map<std::string, std::
                                             {"Start_Output", "0"},
                                             {"Num_Output", "8"},
                                             {"Time_Poll", "20"},
+                                            {"Instance_T_O", "1"},
+                                            {"Connection_Point_T_O", "100"},
+                                            {"Instance_O_T", "1"},
+                                            {"Connection_Point_O_T", "101"},
                                             {"EnableElectronicKey", "Y"},
                                             {"ElectronicKey", "0x23, 0x01, 0x0C, 0x00, 0x56, 0x04, 0x02, 0x07"}};
     for (const auto& [k, v] : change)
@@ -71,9 +75,10 @@ TEST(VerifyCommand, JsonOfEveryRowAndTheExitStatus)
     std::vector<std::string> keys;
     for (auto it = rows[0].begin(); it != rows[0].end(); ++it)
         keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"row", "address", "verdict", "identity", "key", "key_fields",
-                                              "general_status", "extended_status", "message", "t_o_size", "o_t_size",
-                                              "sizes_from", "fits", "data"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"row", "address", "verdict", "identity", "key", "key_fields", "general_status",
+                                        "extended_status", "message", "t_o_size", "o_t_size", "sizes_from", "fits",
+                                        "data", "t_o_packets", "rpi_ms", "conflicts_with", "fix"}));
     EXPECT_EQ(rows[0].at("row"), 1);
     EXPECT_EQ(rows[0].at("verdict"), "accepted");
     EXPECT_EQ(rows[0].at("key"), "match");
@@ -83,7 +88,12 @@ TEST(VerifyCommand, JsonOfEveryRowAndTheExitStatus)
     EXPECT_EQ(rows[0].at("o_t_size"), 8);
     EXPECT_EQ(rows[0].at("sizes_from"), "device");
     EXPECT_EQ(rows[0].at("fits"), true);
-    EXPECT_EQ(rows[0].at("data"), Json::array());
+    // The first T->O data is awaited: the verdict has it.
+    EXPECT_EQ(rows[0].at("data").size(), 16u);
+    EXPECT_GE(rows[0].at("t_o_packets"), 1);
+    EXPECT_EQ(rows[0].at("rpi_ms"), 20);
+    EXPECT_EQ(rows[0].at("conflicts_with"), Json::array());
+    EXPECT_TRUE(rows[0].at("fix").is_null());
     const Json& id = rows[0].at("identity");
     EXPECT_EQ(id.at("vendor_id"), 291);
     EXPECT_EQ(id.at("revision"), "2.7");
@@ -97,16 +107,26 @@ TEST(VerifyCommand, JsonOfEveryRowAndTheExitStatus)
     EXPECT_EQ(rows[1].at("general_status"), 1);
     EXPECT_EQ(rows[1].at("extended_status"), 0x0114);
     EXPECT_EQ(rows[1].at("fits"), false);
+    // The key the device's identity tells, as the file holds it.
+    EXPECT_EQ(rows[1].at("fix"),
+              (Json{{"attribute", "ElectronicKey"}, {"value", "0x23, 0x01, 0x0C, 0x00, 0x56, 0x04, 0x02, 0x07"}}));
 
-    EXPECT_EQ(rows[2].at("verdict"), "does_not_fit");
-    EXPECT_EQ(rows[2].at("fits"), false);
+    // Row 4 is a second owner of row 1's connection, which is open while row 4 is tried: the
+    // device's own answer, and the row that holds it.
+    EXPECT_EQ(rows[2].at("verdict"), "refused");
+    EXPECT_EQ(rows[2].at("extended_status"), 0x0106);
+    EXPECT_EQ(rows[2].at("conflicts_with"), Json::array({1}));
+    EXPECT_EQ(rows[2].at("message").get<std::string>().rfind("row 1 of this project holds this connection", 0), 0u);
     EXPECT_EQ(device.stats().openConnections, 0u);
 
     // Row 1 alone is accepted: status 0; the text is one line with the verdict's words.
     const auto one = runTool({"verify", dir.path(), "--port", port, "--row", "1"});
     EXPECT_EQ(one.status, 0) << one.err;
-    EXPECT_EQ(one.out, "row 1 127.0.0.121: Accepted: The device accepts the connection: 16 bytes T>O, 8 bytes O>T "
-                       "(sizes from the device's assemblies)\n");
+    EXPECT_EQ(one.out.rfind("row 1 127.0.0.121: Accepted: The device accepts the connection: 16 bytes T>O, 8 bytes "
+                            "O>T (sizes from the device's assemblies); RPI 20 ms; ",
+                            0),
+              0u)
+        << one.out;
     // A row that is not enabled is tried when asked for by number.
     const auto disabled = runTool({"verify", dir.path(), "--port", port, "--row", "2"});
     EXPECT_EQ(disabled.status, 0) << disabled.out;
@@ -221,4 +241,19 @@ TEST(ScanCommand, UsageErrors)
     }
     const auto folder = runTool({"scan", "127.0.0.1", "--eds-folder", "/nonexistent/eds"});
     EXPECT_EQ(folder.status, 1);
+}
+
+// A product name cannot end its field: quotes and backslashes in it are escaped.
+TEST(ScanCommand, ProductNamesAreQuotedSafely)
+{
+    cip::sim::SimConfig c = simAt("127.0.0.127");
+    c.identity.productName = "Fake\" vendor 1, EDS \\x";
+    cip::sim::AdapterSimulator device(c);
+    const auto text = runTool({"scan", "127.0.0.127", "--port", std::to_string(device.port())});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out.rfind("127.0.0.127  \"Fake\\\" vendor 1, EDS \\\\x\" vendor 291, device type 12", 0), 0u)
+        << text.out;
+    const auto range = runTool({"scan", "1.2.3.4/3x"});
+    EXPECT_EQ(range.status, 2);
+    EXPECT_EQ(range.err, "qx40917: scan: not an IPv4 address or range: \"1.2.3.4/3x\"\n");
 }

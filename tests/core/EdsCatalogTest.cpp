@@ -58,7 +58,6 @@ TEST(EdsCatalog, CancelEndsTheReading)
 {
     test::TempDir folder;
     test::writeFile(folder.file("a.eds"), device(1, 2, 3, 1, 0));
-    const std::atomic<bool> cancel{true};
-    EXPECT_TRUE(EdsCatalog::read({folder.path()}, &cancel).entries().empty());
+    EXPECT_TRUE(EdsCatalog::read({folder.path()}, [] { return true; }).entries().empty());
     EXPECT_EQ(EdsCatalog::read({folder.path()}).entries().size(), 1u);
 }

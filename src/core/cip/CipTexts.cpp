@@ -1,4 +1,7 @@
-#include "cip/Verify.h"
+#include "cip/CipTexts.h"
+
+#include "common/Strings.h"
+#include "eip/RulesCheck.h"
 
 #include <array>
 #include <cstdio>
@@ -163,6 +166,10 @@ const char* verdictName(Verdict v)
         return "unreachable";
     case Verdict::DoesNotFit:
         return "does_not_fit";
+    case Verdict::Silent:
+        return "silent";
+    case Verdict::NotTested:
+        return "not_tested";
     }
     return "";
 }
@@ -223,8 +230,340 @@ const std::string& verdictText(Verdict v, const TextTable& texts)
         return texts.text(TextId::CipVerdictUnreachable);
     case Verdict::DoesNotFit:
         return texts.text(TextId::CipVerdictDoesNotFit);
+    case Verdict::Silent:
+        return texts.text(TextId::CipVerdictSilent);
+    case Verdict::NotTested:
+        return texts.text(TextId::CipVerdictNotTested);
     }
     return kNone;
+}
+
+const std::string& keyFieldText(KeyField f, const TextTable& t)
+{
+    switch (f) {
+    case KeyField::VendorId:
+        return t.text(TextId::CipKeyFieldVendor);
+    case KeyField::DeviceType:
+        return t.text(TextId::CipKeyFieldDeviceType);
+    case KeyField::ProductCode:
+        return t.text(TextId::CipKeyFieldProductCode);
+    case KeyField::MajorRevision:
+        return t.text(TextId::CipKeyFieldMajorRevision);
+    case KeyField::MinorRevision:
+        return t.text(TextId::CipKeyFieldMinorRevision);
+    }
+    return kNone;
+}
+
+const std::string& encapsulationStatusText(uint32_t status, const TextTable& texts)
+{
+    switch (status) {
+    case 0x0001:
+        return texts.text(TextId::CipEncapInvalidCommand);
+    case 0x0002:
+        return texts.text(TextId::CipEncapInsufficientMemory);
+    case 0x0003:
+        return texts.text(TextId::CipEncapIncorrectData);
+    case 0x0064:
+        return texts.text(TextId::CipEncapInvalidSession);
+    case 0x0065:
+        return texts.text(TextId::CipEncapInvalidLength);
+    case 0x0069:
+        return texts.text(TextId::CipEncapUnsupportedProtocol);
+    default:
+        return texts.text(TextId::CipUnknownStatus);
+    }
+}
+
+void appendPart(std::string& message, const std::string& part)
+{
+    if (part.empty())
+        return;
+    if (!message.empty())
+        message += "; ";
+    message += part;
+}
+
+std::string netFailureMessage(const NetFailureFacts& f, const TextTable& t)
+{
+    switch (f.failure) {
+    case NetFailure::NoAnswer:
+        return fillPlaces(t.text(TextId::CipNoAnswerAdvice), {f.address, std::to_string(f.waited.count())});
+    case NetFailure::PortClosed:
+        return fillPlaces(t.text(TextId::CipConnectionRefused), {f.address, std::to_string(f.port)});
+    case NetFailure::NoRoute:
+        return fillPlaces(t.text(TextId::CipNoRoute), {f.address});
+    case NetFailure::Closed:
+        return fillPlaces(t.text(TextId::CipConnectionClosedByDevice), {f.address});
+    case NetFailure::Unreadable:
+        return fillPlaces(t.text(TextId::CipUnreadableReply), {f.address});
+    case NetFailure::SessionRefused:
+        return fillPlaces(t.text(TextId::CipSessionRefused), {f.address, hex(f.encapsulationStatus, 4)});
+    case NetFailure::RequestRejected:
+        return fillPlaces(t.text(TextId::CipRequestRejected), {f.address, hex(f.encapsulationStatus, 4),
+                                                               encapsulationStatusText(f.encapsulationStatus, t)});
+    case NetFailure::Cancelled:
+        return t.text(TextId::CipCancelled);
+    case NetFailure::CancelledWaiting:
+        return fillPlaces(t.text(TextId::CipCancelledWaiting), {f.address});
+    case NetFailure::RunLimit:
+        return fillPlaces(t.text(TextId::CipRunLimit), {std::to_string(f.waited.count())});
+    case NetFailure::NoSocket:
+        return fillPlaces(t.text(TextId::CipNoAnswer), {f.address, "0"});
+    }
+    return {};
+}
+
+namespace
+{
+
+std::string keyFieldsText(const std::vector<KeyField>& fields, const TextTable& t)
+{
+    std::string s;
+    for (KeyField f : fields)
+        s += (s.empty() ? "" : ", ") + keyFieldText(f, t);
+    return s;
+}
+
+// The value of a key field in the row's key and in the device's identity.
+std::pair<unsigned, unsigned> keyFieldValues(KeyField f, const ElectronicKey& k, const DeviceIdentity& id)
+{
+    switch (f) {
+    case KeyField::VendorId:
+        return {k.vendorId, id.vendorId};
+    case KeyField::DeviceType:
+        return {k.deviceType, id.deviceType};
+    case KeyField::ProductCode:
+        return {k.productCode, id.productCode};
+    case KeyField::MajorRevision:
+        return {k.majorRevision, id.majorRevision};
+    case KeyField::MinorRevision:
+        return {k.minorRevision, id.minorRevision};
+    }
+    return {0, 0};
+}
+
+// "Wrong product code: the row has 1111, the device is 1110" for each field that differs, where
+// the row's key and the identity are known.
+std::string wrongKeyWords(const RowVerdict& v, const RowConnection& c, const TextTable& t)
+{
+    const auto key = c.electronicKey ? decodeKeyBytes(*c.electronicKey) : std::nullopt;
+    if (!key || !v.identity || v.key != KeyResult::Mismatch)
+        return {};
+    std::string s;
+    for (KeyField f : v.keyFields) {
+        const auto [row, device] = keyFieldValues(f, *key, *v.identity);
+        appendPart(s, fillPlaces(t.text(TextId::CipWrongKeyExpected),
+                                 {keyFieldText(f, t), std::to_string(row), std::to_string(device)}));
+    }
+    return s;
+}
+
+std::string fixWords(const RowVerdict& v, const TextTable& t)
+{
+    return v.fix ? fillPlaces(t.text(TextId::CipFixValue), {v.fix->attribute, v.fix->value}) : std::string();
+}
+
+} // namespace
+
+std::string acceptedMessage(const RowVerdict& v, const RowConnection& c, bool identityKnown, const TextTable& t)
+{
+    std::string m;
+    // The fault leads.
+    if (c.rowInputEnd() > v.toSize)
+        appendPart(m, fillPlaces(t.text(TextId::CipInputTooLong),
+                                 {std::to_string(c.rowInputEnd()), t.text(TextId::RulesColumnStartInput),
+                                  t.text(TextId::RulesColumnNumInput), std::to_string(v.toSize)}));
+    if (c.rowOutputEnd() > v.otSize)
+        appendPart(m, fillPlaces(t.text(TextId::CipOutputTooLong),
+                                 {std::to_string(c.rowOutputEnd()), t.text(TextId::RulesColumnStartOutput),
+                                  t.text(TextId::RulesColumnNumOutput), std::to_string(v.otSize)}));
+    appendPart(m, wrongKeyWords(v, c, t));
+    const TextId from = v.sizesFrom == SizesFrom::Device    ? TextId::CipSizesFromDevice
+                        : v.sizesFrom == SizesFrom::Refusal ? TextId::CipSizesFromRefusal
+                                                            : TextId::CipSizesFromRow;
+    appendPart(m, fillPlaces(t.text(TextId::CipAcceptedSizes),
+                             {std::to_string(v.toSize), std::to_string(v.otSize), t.text(from)}));
+    if (v.key == KeyResult::Mismatch)
+        appendPart(m, fillPlaces(t.text(TextId::CipKeyMismatch), {keyFieldsText(v.keyFields, t)}));
+    else if (v.key == KeyResult::Compatible)
+        appendPart(m, t.text(TextId::CipKeyCompatible));
+    if (!identityKnown)
+        appendPart(m, t.text(TextId::CipIdentityUnknown));
+    appendPart(m, fillPlaces(t.text(TextId::CipRpiUsed), {std::to_string(v.rpiMs)}));
+    appendPart(m, fillPlaces(t.text(TextId::CipTOPackets), {std::to_string(v.packetsReceived)}));
+    appendPart(m, fixWords(v, t));
+    return m;
+}
+
+std::string refusalMessage(const RowVerdict& v, const RowConnection& c, const CipStatus& s,
+                           const std::optional<DeviceIdentity>& identity, uint16_t toWire, const TextTable& t)
+{
+    std::string m;
+    const auto ext = s.extended();
+    appendPart(m, wrongKeyWords(v, c, t));
+    // A size the device names, against the row's.
+    if (s.general == 0x01 && ext && (*ext == 0x0109 || *ext == 0x0127 || *ext == 0x0128) && s.additional.size() >= 2) {
+        const bool ot = *ext == 0x0127 || (*ext == 0x0109 && s.additional[1] != toWire);
+        const uint16_t named = s.additional[1];
+        appendPart(m, fillPlaces(t.text(TextId::CipSizeRefusedExpected),
+                                 {t.text(ot ? TextId::CipDirectionOT : TextId::CipDirectionTO),
+                                  std::to_string(ot ? v.otSize : v.toSize),
+                                  std::to_string(ot ? dataSizeOT(c, named) : dataSizeTO(c, named))}));
+    }
+    appendPart(m, statusMessage(s.general, ext, t));
+    if (v.key == KeyResult::Mismatch && !v.keyFields.empty())
+        appendPart(m, fillPlaces(t.text(TextId::CipKeyMismatch), {keyFieldsText(v.keyFields, t)}));
+    // The hint of what to change in the row.
+    std::string hint;
+    if (s.general == 0x04 || s.general == 0x05)
+        hint = t.text(TextId::CipHintConnectionPoint);
+    if (s.general == 0x01 && ext) {
+        switch (*ext) {
+        case 0x0114:
+        case 0x0115:
+            if (identity)
+                hint = fillPlaces(t.text(TextId::CipHintIdentity),
+                                  {std::to_string(identity->vendorId), std::to_string(identity->deviceType),
+                                   std::to_string(identity->productCode)});
+            break;
+        case 0x0116:
+            if (identity)
+                hint = fillPlaces(t.text(TextId::CipHintRevision), {revisionText(*identity)});
+            break;
+        case 0x0109:
+        case 0x0127:
+        case 0x0128:
+            if (s.additional.size() >= 2) {
+                const bool ot = *ext == 0x0127 || (*ext == 0x0109 && s.additional[1] != toWire);
+                const uint16_t size = s.additional[1];
+                const uint16_t data = ot ? dataSizeOT(c, size) : dataSizeTO(c, size);
+                hint = fillPlaces(t.text(TextId::CipHintSize),
+                                  {std::to_string(size), t.text(ot ? TextId::CipDirectionOT : TextId::CipDirectionTO),
+                                   std::to_string(data)});
+            }
+            break;
+        case 0x0118:
+        case 0x0126:
+        case 0x0129:
+            hint = fillPlaces(t.text(TextId::CipHintDataSegment),
+                              {std::to_string(c.dataSegment ? c.dataSegment->size() : 0)});
+            break;
+        case 0x0107:
+        case 0x0110:
+        case 0x0117:
+        case 0x012A:
+        case 0x012B:
+        case 0x012F:
+        case 0x0315:
+            hint = t.text(TextId::CipHintConnectionPoint);
+            break;
+        case 0x0111:
+        case 0x0112:
+        case 0x011B:
+            hint = t.text(TextId::CipHintRpi);
+            break;
+        case 0x0100:
+        case 0x0106:
+            // A row of this project holding it says so instead.
+            if (v.conflictsWith.empty())
+                hint = t.text(TextId::CipHintInUse);
+            break;
+        default:
+            break;
+        }
+    }
+    appendPart(m, hint);
+    if (!identity)
+        appendPart(m, t.text(TextId::CipIdentityUnknown));
+    appendPart(m, fillPlaces(t.text(TextId::CipRpiUsed), {std::to_string(v.rpiMs)}));
+    appendPart(m, fixWords(v, t));
+    return m;
+}
+
+std::string conflictMessage(const std::vector<int>& rows, const TextTable& t)
+{
+    std::string m;
+    for (int r : rows)
+        appendPart(m, fillPlaces(t.text(TextId::CipConflictRow), {std::to_string(r)}));
+    return m;
+}
+
+std::string notTestedMessage(const RowConnection& c, const TextTable& t)
+{
+    if (!c.checkFault)
+        return {};
+    return rulesFailureMessage(RulesFailure{*c.checkFault, c.row, std::nullopt}, t);
+}
+
+std::string sizeTooLargeMessage(uint16_t instance, uint32_t deviceBytes, uint32_t most, const TextTable& t)
+{
+    return fillPlaces(t.text(TextId::CipDeviceSizeTooLarge),
+                      {std::to_string(instance), std::to_string(deviceBytes), std::to_string(most)});
+}
+
+std::string forwardOpenNoReplyMessage(std::chrono::milliseconds waited, const TextTable& t)
+{
+    return fillPlaces(t.text(TextId::CipForwardOpenNoReply), {std::to_string(waited.count())});
+}
+
+std::string replyNotOursMessage(const std::string& address, const TextTable& t)
+{
+    return fillPlaces(t.text(TextId::CipReplyNotOurs), {address});
+}
+
+std::string pathTooLongMessage(size_t bytes, const TextTable& t)
+{
+    return fillPlaces(t.text(TextId::CipPathTooLong), {std::to_string(bytes)});
+}
+
+std::string noSuchAssemblyMessage(uint16_t instance, const TextTable& t)
+{
+    return fillPlaces(t.text(TextId::CipNoSuchAssembly), {std::to_string(instance)});
+}
+
+std::string noIpv4Message(const std::string& address, const TextTable& t)
+{
+    return fillPlaces(t.text(TextId::CipNoIpv4Address), {address});
+}
+
+std::string silentMessage(std::chrono::milliseconds waited, const TextTable& t)
+{
+    return fillPlaces(t.text(TextId::CipSilentNoData), {std::to_string(waited.count())});
+}
+
+std::string listenMessage(const RowVerdict& v, std::chrono::milliseconds listened, const TextTable& t)
+{
+    std::string m = v.packetsReceived == 0
+                        ? t.text(TextId::CipListenNoData)
+                        : fillPlaces(t.text(TextId::CipListenReceived),
+                                     {std::to_string(v.packetsReceived), std::to_string(listened.count())});
+    if (v.listen && v.listen->lost > 0)
+        appendPart(m, fillPlaces(t.text(TextId::CipListenSummary),
+                                 {std::to_string(v.listen->packets), std::to_string(v.listen->lost),
+                                  std::to_string(v.listen->reopened), std::to_string(v.listen->packetsAfterReopen)}));
+    if (v.outputsHeldBack)
+        appendPart(m, t.text(TextId::CipOutputsHeldBack));
+    return m;
+}
+
+std::string keyBytesText(const DeviceIdentity& id, bool compatibility)
+{
+    const uint8_t bytes[8] = {static_cast<uint8_t>(id.vendorId & 0xFF),
+                              static_cast<uint8_t>(id.vendorId >> 8),
+                              static_cast<uint8_t>(id.deviceType & 0xFF),
+                              static_cast<uint8_t>(id.deviceType >> 8),
+                              static_cast<uint8_t>(id.productCode & 0xFF),
+                              static_cast<uint8_t>(id.productCode >> 8),
+                              static_cast<uint8_t>((id.majorRevision & 0x7F) | (compatibility ? 0x80 : 0)),
+                              id.minorRevision};
+    std::string s;
+    for (uint8_t b : bytes) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "0x%02X", b);
+        s += (s.empty() ? "" : ", ") + std::string(buf);
+    }
+    return s;
 }
 
 std::string revisionText(const DeviceIdentity& id)

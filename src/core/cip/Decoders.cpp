@@ -207,9 +207,9 @@ std::optional<uint16_t> decodeAssemblySize(std::span<const uint8_t> data)
     return size;
 }
 
-std::optional<IoPacket> decodeIoPacket(std::span<const uint8_t> bytes)
+std::optional<IoPacket> decodeIoPacket(std::span<const uint8_t> bytes, size_t maxBytes)
 {
-    if (bytes.size() > kMaxIoPacket)
+    if (bytes.size() > maxBytes)
         return std::nullopt;
     const auto items = decodeCpf(bytes);
     if (!items || items->size() != 2)

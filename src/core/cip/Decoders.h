@@ -150,6 +150,7 @@ struct IoPacket
     uint16_t sequenceCount = 0;
     std::vector<uint8_t> data; // after the sequence count
 };
-std::optional<IoPacket> decodeIoPacket(std::span<const uint8_t> bytes);
+// Packets longer than maxBytes are not read (a connection's own size may exceed kMaxIoPacket).
+std::optional<IoPacket> decodeIoPacket(std::span<const uint8_t> bytes, size_t maxBytes = kMaxIoPacket);
 
 } // namespace qx::cip

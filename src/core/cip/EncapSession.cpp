@@ -12,6 +12,8 @@ NetResult fromError(const asio::error_code& ec)
         return NetResult::Ok;
     if (ec == asio::error::connection_refused)
         return NetResult::Refused;
+    if (ec == asio::error::network_unreachable || ec == asio::error::host_unreachable)
+        return NetResult::NoRoute;
     if (ec == asio::error::eof || ec == asio::error::connection_reset || ec == asio::error::broken_pipe)
         return NetResult::Closed;
     return NetResult::Failed;
@@ -24,10 +26,7 @@ NetResult fromWait(WaitResult w)
 
 } // namespace
 
-EncapSession::EncapSession(asio::io_context& io, const std::atomic<bool>* cancel)
-    : m_io(io), m_cancel(cancel), m_socket(io)
-{
-}
+EncapSession::EncapSession(OperationRunner& runner) : m_runner(runner), m_socket(runner.io()) {}
 
 EncapSession::~EncapSession()
 {
@@ -43,19 +42,28 @@ SenderContext EncapSession::nextContext()
     return c;
 }
 
-NetResult EncapSession::connect(uint32_t address, uint16_t port, std::chrono::milliseconds timeout)
+NetResult EncapSession::connect(uint32_t address, uint16_t port, std::chrono::milliseconds timeout,
+                                Cancellable cancellable)
 {
-    const auto st = newOp();
     const asio::ip::tcp::endpoint ep(asio::ip::address_v4(address), port);
-    m_socket.async_connect(ep, opHandler(st));
-    const WaitResult w = waitUntil(m_io, st->done, Clock::now() + timeout, m_cancel, [this] {
+    asio::error_code result;
+    const WaitResult w = m_runner.run(
+        timeout,
+        [&](auto done) {
+            m_socket.async_connect(ep, [&result, done](const asio::error_code& ec) {
+                result = ec;
+                done();
+            });
+        },
+        [this] {
+            asio::error_code ignored;
+            m_socket.close(ignored);
+        },
+        cancellable);
+    if (w != WaitResult::Done || result) {
         asio::error_code ignored;
         m_socket.close(ignored);
-    });
-    if (w != WaitResult::Done || st->ec) {
-        asio::error_code ignored;
-        m_socket.close(ignored);
-        return w != WaitResult::Done ? fromWait(w) : fromError(st->ec);
+        return w != WaitResult::Done ? fromWait(w) : fromError(result);
     }
     asio::error_code ec;
     m_socket.set_option(asio::ip::tcp::no_delay(true), ec);
@@ -65,57 +73,87 @@ NetResult EncapSession::connect(uint32_t address, uint16_t port, std::chrono::mi
     return NetResult::Ok;
 }
 
-NetResult EncapSession::writeAll(const std::vector<uint8_t>& bytes, Clock::time_point deadline)
+NetResult EncapSession::ensureOpen(uint32_t address, uint16_t port, std::chrono::milliseconds timeout,
+                                   Cancellable cancellable)
 {
-    const auto st = newOp();
-    asio::async_write(m_socket, asio::buffer(bytes), opHandler(st));
-    return awaitTransfer(st, deadline);
+    if (open())
+        return NetResult::Ok;
+    close();
+    NetResult r = connect(address, port, timeout, cancellable);
+    if (r == NetResult::Ok)
+        r = registerSession(timeout, cancellable);
+    if (r != NetResult::Ok)
+        close();
+    return r;
 }
 
-NetResult EncapSession::readExactly(size_t n, Clock::time_point deadline)
+NetResult EncapSession::transfer(bool write, Clock::time_point deadline, Cancellable cancellable,
+                                 const std::vector<uint8_t>* bytes)
+{
+    asio::error_code result;
+    const auto start = [&](auto done) {
+        const auto handler = [&result, done](const asio::error_code& ec, size_t) {
+            result = ec;
+            done();
+        };
+        if (write)
+            asio::async_write(m_socket, asio::buffer(*bytes), handler);
+        else
+            asio::async_read(m_socket, asio::buffer(m_buffer), handler);
+    };
+    // A transfer that outlives its deadline or the cancel is stopped; the socket stays open.
+    const WaitResult w = m_runner.run(
+        deadline - Clock::now(), start,
+        [this] {
+            asio::error_code ignored;
+            m_socket.cancel(ignored);
+        },
+        cancellable);
+    if (w != WaitResult::Done)
+        return fromWait(w);
+    return fromError(result);
+}
+
+NetResult EncapSession::writeAll(const std::vector<uint8_t>& bytes, Clock::time_point deadline, Cancellable cancellable)
+{
+    return transfer(true, deadline, cancellable, &bytes);
+}
+
+NetResult EncapSession::readExactly(size_t n, Clock::time_point deadline, Cancellable cancellable)
 {
     m_buffer.resize(n);
     if (n == 0)
         return NetResult::Ok;
-    const auto st = newOp();
-    asio::async_read(m_socket, asio::buffer(m_buffer), opHandler(st));
-    return awaitTransfer(st, deadline);
-}
-
-NetResult EncapSession::awaitTransfer(const OpStatePtr& st, Clock::time_point deadline)
-{
-    // A transfer that outlives its deadline or the cancel is stopped; the socket stays open.
-    const WaitResult w = waitUntil(m_io, st->done, deadline, m_cancel, [this] {
-        asio::error_code ignored;
-        m_socket.cancel(ignored);
-    });
-    if (w != WaitResult::Done)
-        return fromWait(w);
-    return fromError(st->ec);
+    return transfer(false, deadline, cancellable, nullptr);
 }
 
 NetResult EncapSession::exchange(const std::vector<uint8_t>& message, EncapCommand command,
-                                 std::chrono::milliseconds timeout, std::vector<uint8_t>& replyData)
+                                 std::chrono::milliseconds timeout, Cancellable cancellable,
+                                 std::vector<uint8_t>& replyData)
 {
     if (!m_socket.is_open())
         return NetResult::Closed;
+    ++m_exchanges;
     const auto deadline = Clock::now() + timeout;
-    NetResult r = writeAll(message, deadline);
+    NetResult r = writeAll(message, deadline, cancellable);
     if (r != NetResult::Ok)
         return r;
-    r = readExactly(kEncapsulationHeaderSize, deadline);
+    r = readExactly(kEncapsulationHeaderSize, deadline, cancellable);
     if (r != NetResult::Ok)
         return r;
     const auto header = decodeEncapsulationHeader(m_buffer);
     if (!header || header->length > kMaxEncapsulationMessage - kEncapsulationHeaderSize)
         return NetResult::Malformed;
-    // One request is outstanding at a time: the reply names its command and our context.
+    // One request is outstanding at a time: the reply names its command, our context and, once
+    // registered, our session.
     const auto sent = decodeEncapsulationHeader(message);
     if (header->command != static_cast<uint16_t>(command) || !sent || header->senderContext != sent->senderContext)
         return NetResult::Malformed;
+    if (command == EncapCommand::SendRRData && header->sessionHandle != m_session)
+        return NetResult::Malformed;
     const uint32_t status = header->status;
     const uint32_t session = header->sessionHandle;
-    r = readExactly(header->length, deadline);
+    r = readExactly(header->length, deadline, cancellable);
     if (r != NetResult::Ok)
         return r;
     m_lastStatus = status;
@@ -127,26 +165,33 @@ NetResult EncapSession::exchange(const std::vector<uint8_t>& message, EncapComma
     return NetResult::Ok;
 }
 
-NetResult EncapSession::registerSession(std::chrono::milliseconds timeout)
+NetResult EncapSession::registerSession(std::chrono::milliseconds timeout, Cancellable cancellable)
 {
     std::vector<uint8_t> data;
-    const NetResult r = exchange(registerSessionRequest(nextContext()), EncapCommand::RegisterSession, timeout, data);
+    const NetResult r =
+        exchange(registerSessionRequest(nextContext()), EncapCommand::RegisterSession, timeout, cancellable, data);
     if (r == NetResult::Ok && m_session == 0)
         return NetResult::Malformed;
     return r;
 }
 
 NetResult EncapSession::request(std::span<const uint8_t> mrRequest, const std::vector<CpfItem>& extraItems,
-                                std::chrono::milliseconds timeout, RRDataReply& reply)
+                                std::chrono::milliseconds timeout, RRDataReply& reply, Cancellable cancellable)
 {
     std::vector<uint8_t> data;
     const NetResult r = exchange(sendRRDataRequest(m_session, nextContext(), mrRequest, extraItems),
-                                 EncapCommand::SendRRData, timeout, data);
+                                 EncapCommand::SendRRData, timeout, cancellable, data);
+    // A step cut short may leave its reply on the way: the stream is out of step, so the next
+    // step connects anew.
+    if (r != NetResult::Ok && r != NetResult::Rejected)
+        close();
     if (r != NetResult::Ok)
         return r;
     auto decoded = decodeSendRRDataReply(data);
-    if (!decoded)
+    if (!decoded) {
+        close();
         return NetResult::Malformed;
+    }
     reply = std::move(*decoded);
     return NetResult::Ok;
 }
@@ -155,7 +200,9 @@ NetResult EncapSession::listIdentity(std::chrono::milliseconds timeout, DeviceId
 {
     std::vector<uint8_t> data;
     const NetResult r = exchange(listIdentityRequest(kListIdentityMaxDelayMs, nextContext()),
-                                 EncapCommand::ListIdentity, timeout, data);
+                                 EncapCommand::ListIdentity, timeout, Cancellable::Yes, data);
+    if (r != NetResult::Ok && r != NetResult::Rejected)
+        close();
     if (r != NetResult::Ok)
         return r;
     const auto items = decodeCpf(data);
@@ -175,7 +222,7 @@ NetResult EncapSession::nop()
     if (!m_socket.is_open())
         return NetResult::Closed;
     return writeAll(encapsulation(EncapCommand::Nop, m_session, nextContext(), {}),
-                    Clock::now() + std::chrono::milliseconds(200));
+                    Clock::now() + std::chrono::milliseconds(200), Cancellable::No);
 }
 
 void EncapSession::close()
@@ -185,7 +232,7 @@ void EncapSession::close()
     if (m_session != 0) {
         // No reply comes; a short bounded write is all it takes.
         const auto message = unregisterSessionRequest(m_session, nextContext());
-        writeAll(message, Clock::now() + std::chrono::milliseconds(200));
+        writeAll(message, Clock::now() + std::chrono::milliseconds(200), Cancellable::No);
         m_session = 0;
     }
     asio::error_code ignored;

@@ -2,9 +2,10 @@
 
 #include "cip/Ipv4.h"
 #include "cip/Requests.h"
-#include "common/IntText.h"
 #include "common/Strings.h"
-#include "image/ConfigImage.h"
+#include "eip/ConnectionRow.h"
+
+#include <algorithm>
 
 namespace qx::cip
 {
@@ -16,14 +17,6 @@ namespace
 bool unicast(uint32_t a)
 {
     return (a >> 24) != 0 && (a >> 24) < 224;
-}
-
-int headerCode(const std::optional<std::string>& text, int fallback)
-{
-    const std::string t = text.value_or("Default");
-    if (upperAscii(t) == "DEFAULT")
-        return fallback;
-    return intTextOr(t, fallback) & 7;
 }
 
 void appendSegmentItem(std::vector<uint8_t>& path, uint8_t type, const std::vector<uint8_t>& data)
@@ -48,35 +41,40 @@ RealTimeFormat realTimeFormat(int code)
     return RealTimeFormat::Modeless;
 }
 
-RowConnection rowConnection(const RulesFileRow& row, int number)
+RowConnection rowConnection(const ConnectionRow& r)
 {
-    const auto attr = [&row](RuleAttr a) -> const std::optional<std::string>& { return row.attrs[a]; };
     RowConnection c;
-    c.row = number;
-    c.address = trim(attr(Attr_IP_Address).value_or(""));
-    if (const auto ip = parseIpv4(c.address); ip && unicast(*ip))
-        c.ipv4 = ip;
-    ConnEntryFields numbers;
-    readRowNumbers(row, numbers);
-    c.startInput = numbers.Start_Input;
-    c.numInput = numbers.Num_Input;
-    c.startOutput = numbers.Start_Output;
-    c.numOutput = numbers.Num_Output;
-    c.rpiMs = numbers.Time_Poll;
-    c.instanceTO = numbers.Instance_T_O;
-    c.connectionPointTO = numbers.Connection_Point_T_O;
-    c.instanceOT = numbers.Instance_O_T;
-    c.connectionPointOT = numbers.Connection_Point_O_T;
-    c.headerCodeTO = headerCode(attr(Attr_Dim_Header_T_O), 0);
-    c.headerCodeOT = headerCode(attr(Attr_Dim_Header_O_T), 4);
+    c.row = r.row;
+    if (r.address) {
+        c.address = r.address->text();
+        if (unicast(r.address->value()))
+            c.ipv4 = r.address->value();
+    }
+    c.startInput = r.startInput;
+    c.numInput = r.numInput;
+    c.startOutput = r.startOutput;
+    c.numOutput = r.numOutput;
+    c.rpiMs = r.pollTimeMs;
+    c.instanceTO = r.instanceTO;
+    c.connectionPointTO = r.connectionPointTO;
+    c.instanceOT = r.instanceOT;
+    c.connectionPointOT = r.connectionPointOT;
+    c.headerCodeTO = r.headerCodeTO;
+    c.headerCodeOT = r.headerCodeOT;
     c.formatTO = realTimeFormat(c.headerCodeTO);
     c.formatOT = realTimeFormat(c.headerCodeOT);
-    // The same test as the image compiler: the converter sends a key or data segment exactly when
-    // the image holds one.
-    if (row.yes(Attr_EnableElectronicKey) && attr(Attr_ElectronicKey) && !attr(Attr_ElectronicKey)->empty())
-        c.electronicKey = parseByteList(*attr(Attr_ElectronicKey));
-    if (row.yes(Attr_EnableDataSegment) && attr(Attr_DataSegment) && !attr(Attr_DataSegment)->empty())
-        c.dataSegment = parseByteList(*attr(Attr_DataSegment));
+    // The converter sends a key or data segment exactly when the image holds one.
+    c.electronicKey = r.electronicKey;
+    c.dataSegment = r.dataSegment;
+    return c;
+}
+
+RowConnection rowConnection(const RulesFileRow& row, int number)
+{
+    RowConnection c = rowConnection(readConnectionRow(row, number));
+    // The address cell's own text where it reads as no address, for the message that says so.
+    if (!c.ipv4 && c.address.empty())
+        c.address = trim(row.attrs[Attr_IP_Address].value_or(""));
     return c;
 }
 
@@ -85,8 +83,15 @@ std::vector<RowConnection> rowConnections(const std::vector<RulesFileRow>& rows,
     std::vector<RowConnection> out;
     for (size_t i = 0; i < rows.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
-        if (only ? *only == number : rows[i].yes(Attr_Enable))
-            out.push_back(rowConnection(rows[i], number));
+        if (!(only ? *only == number : rows[i].yes(Attr_Enable)))
+            continue;
+        // The reading every step shares: a row whose cells do not read is refused by the check,
+        // and so not tried.
+        const ConnectionRow typed = readConnectionRow(rows[i], number);
+        RowConnection c = rowConnection(rows[i], number);
+        if (const CellError* e = typed.firstError())
+            c.checkFault = e->entry;
+        out.push_back(std::move(c));
     }
     return out;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "cip/CipTypes.h"
+#include "eip/ConnectionRow.h"
 #include "eip/RulesFile.h"
+#include "text/TextId.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,8 +27,8 @@ inline uint16_t headerBytes(RealTimeFormat f)
 // A class 1 packet's data starts with a 2-byte sequence count.
 inline constexpr uint16_t kSequenceCountBytes = 2;
 
-// One connection as a row of the rules file describes it, read with the image compiler's rules
-// and defaults (the converter opens the same connection from the same row).
+// One connection as a row of the rules file describes it, read through the typed row every step
+// shares (the converter opens the same connection from the same row).
 struct RowConnection
 {
     int row = 0;                  // the row's 1-based number in the file
@@ -43,15 +45,21 @@ struct RowConnection
     std::optional<std::vector<uint8_t>> electronicKey; // the 8 bytes, when EnableElectronicKey is "Y"
     std::optional<std::vector<uint8_t>> dataSegment;   // when EnableDataSegment is "Y"
 
+    // The first cell of the row the project's check refuses (its entry): such a row is not tried.
+    std::optional<TextId> checkFault;
+
     // The bytes the row keeps and writes: Start + Num of each direction.
     uint32_t rowInputEnd() const { return uint32_t(startInput) + numInput; }
     uint32_t rowOutputEnd() const { return uint32_t(startOutput) + numOutput; }
 };
 
 // The enabled rows of a rules file (with their 1-based numbers), or only row `only` when given
-// (also when that row is not enabled: the user asked for it).
+// (also when that row is not enabled: the user asked for it). Each carries the first fault the
+// project's check finds in it.
 std::vector<RowConnection> rowConnections(const std::vector<RulesFileRow>& rows, std::optional<int> only = {});
 RowConnection rowConnection(const RulesFileRow& row, int number);
+// The connection of a typed row (its values; its errors are the caller's to judge).
+RowConnection rowConnection(const ConnectionRow& row);
 // The same from the editor's table (rows 1 to 10 as they stand, saved or not).
 std::vector<RowConnection> rowConnections(const RulesTable& table, std::optional<int> only = {});
 

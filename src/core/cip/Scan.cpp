@@ -2,8 +2,8 @@
 
 #include "cip/Decoders.h"
 #include "cip/Ipv4.h"
+#include "cip/Operation.h"
 #include "cip/Requests.h"
-#include "cip/Wait.h"
 #include "eip/EdsReader.h"
 
 #include <asio.hpp>
@@ -13,6 +13,12 @@
 #include <map>
 #include <random>
 #include <set>
+
+#if defined(__unix__)
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#endif
 
 namespace qx::cip
 {
@@ -100,8 +106,10 @@ std::vector<uint32_t> expandTargets(const std::vector<std::string>& targets)
         if (slash != std::string::npos) {
             const std::string_view bits = std::string_view(t).substr(slash + 1);
             unsigned n = 99;
-            if (bits.empty() || bits.size() > 2 ||
-                std::from_chars(bits.data(), bits.data() + bits.size(), n).ec != std::errc() || n > 32)
+            const auto parsed = std::from_chars(bits.data(), bits.data() + bits.size(), n);
+            // The whole prefix length must be digits: "1.2.3.4/3x" is no range at all.
+            if (bits.empty() || bits.size() > 2 || parsed.ec != std::errc() ||
+                parsed.ptr != bits.data() + bits.size() || n > 32)
                 throw TargetError("not an IPv4 address or range: \"" + t + "\"");
             const uint64_t count = uint64_t(1) << (32 - n);
             if (count > kMaxScanAddresses)
@@ -133,7 +141,36 @@ std::optional<std::filesystem::path> findEdsFor(const std::filesystem::path& fol
     return matchEds(readEdsFolder(folder), id);
 }
 
-ScanResult scan(const ScanRequest& request, const ScanProgress& progress, const std::atomic<bool>* cancel)
+uint32_t broadcastMask(uint32_t broadcast)
+{
+    // A directed broadcast is its subnet with every host bit set: the host part lies within its
+    // trailing ones. A local interface with that broadcast address tells the subnet exactly.
+    if (broadcast == 0xFFFFFFFFu)
+        return 0;
+#if defined(__unix__)
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) == 0) {
+        std::optional<uint32_t> mask;
+        for (const ifaddrs* i = list; i && !mask; i = i->ifa_next) {
+            if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !i->ifa_netmask)
+                continue;
+            const uint32_t address = ntohl(reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr);
+            const uint32_t m = ntohl(reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr);
+            if ((address | ~m) == broadcast && m != 0xFFFFFFFFu)
+                mask = m;
+        }
+        freeifaddrs(list);
+        if (mask)
+            return *mask;
+    }
+#endif
+    uint32_t hostBits = 0;
+    while (hostBits < 31 && (broadcast >> hostBits) & 1u)
+        ++hostBits;
+    return hostBits == 0 ? 0xFFFFFFFFu : ~uint32_t(0) << hostBits;
+}
+
+ScanResult scan(const ScanRequest& request, const ScanProgress& progress, CancelToken* cancel)
 {
     const std::vector<uint32_t> unicast = expandTargets(request.targets);
     std::vector<uint32_t> broadcasts;
@@ -146,6 +183,7 @@ ScanResult scan(const ScanRequest& request, const ScanProgress& progress, const 
     const std::vector<EdsEntry> eds = readEdsFolder(request.edsFolder);
 
     asio::io_context io;
+    OperationRunner runner(io, cancel);
     asio::ip::udp::socket socket(io);
     socket.open(asio::ip::udp::v4());
     socket.bind(asio::ip::udp::endpoint(asio::ip::address_v4::any(), 0));
@@ -168,38 +206,62 @@ ScanResult scan(const ScanRequest& request, const ScanProgress& progress, const 
             ++result.requestsSent;
     };
     for (uint32_t a : unicast) {
-        if (cancelled(cancel))
+        if (runner.cancelled())
             break;
         send(a);
     }
     for (uint32_t a : broadcasts)
         send(a);
 
+    // A device answers a unicast request at once; only a broadcast asks it to spread its reply
+    // over the reply delay, which is then awaited as well.
+    const auto deadline =
+        Clock::now() + request.timeout +
+        (broadcasts.empty() ? std::chrono::milliseconds(0) : std::chrono::milliseconds(kListIdentityMaxDelayMs));
     const std::set<uint32_t> asked(unicast.begin(), unicast.end());
+    const auto inBroadcastSubnet = [&broadcasts](uint32_t source) {
+        return std::any_of(broadcasts.begin(), broadcasts.end(), [source](uint32_t b) {
+            const uint32_t mask = broadcastMask(b);
+            return (source & mask) == (b & mask) && source != b;
+        });
+    };
     std::map<uint32_t, ScannedDevice> found;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kListIdentityMaxDelayMs) + request.timeout;
     std::vector<uint8_t> buffer(kMaxEncapsulationMessage + 1);
     asio::ip::udp::endpoint from;
-    while (!cancelled(cancel) && Clock::now() < deadline) {
+    while (Clock::now() < deadline) {
         // Without a broadcast every device that can answer was asked by name.
         if (broadcasts.empty() && found.size() == asked.size())
             break;
-        const auto st = newOp();
-        socket.async_receive_from(asio::buffer(buffer), from, opHandler(st));
-        const WaitResult w = waitUntil(io, st->done, deadline, cancel, [&socket] {
-            asio::error_code ignored;
-            socket.cancel(ignored);
-        });
+        if (!broadcasts.empty() && found.size() >= kMaxScanAddresses)
+            break;
+        asio::error_code received;
+        size_t bytesReceived = 0;
+        const WaitResult w = runner.run(
+            deadline - Clock::now(),
+            [&](auto done) {
+                socket.async_receive_from(asio::buffer(buffer), from,
+                                          [&received, &bytesReceived, done](const asio::error_code& ec, size_t n) {
+                                              received = ec;
+                                              bytesReceived = n;
+                                              done();
+                                          });
+            },
+            [&socket] {
+                asio::error_code ignored;
+                socket.cancel(ignored);
+            });
         if (w != WaitResult::Done)
             break;
-        if (st->ec)
+        if (received)
             continue;
         const uint32_t source = from.address().is_v4() ? from.address().to_v4().to_uint() : 0;
-        const std::span<const uint8_t> bytes(buffer.data(), st->bytes);
+        const std::span<const uint8_t> bytes(buffer.data(), bytesReceived);
         const auto header = decodeEncapsulationHeader(bytes);
-        const auto identity = st->bytes <= kMaxEncapsulationMessage ? decodeListIdentityReply(bytes) : std::nullopt;
+        const auto identity = bytesReceived <= kMaxEncapsulationMessage ? decodeListIdentityReply(bytes) : std::nullopt;
         const bool ours = header && std::equal(context.begin() + 2, context.end(), header->senderContext.begin() + 2);
-        if (!identity || !ours || (broadcasts.empty() && !asked.count(source)) || found.count(source)) {
+        // A device answers from the port it was asked on, and from an address that was asked.
+        const bool fromAsked = asked.count(source) || inBroadcastSubnet(source);
+        if (!identity || !ours || from.port() != request.port || !fromAsked || found.count(source)) {
             ++result.repliesIgnored;
             continue;
         }

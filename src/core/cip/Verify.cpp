@@ -1,16 +1,18 @@
 #include "cip/Verify.h"
 
+#include "cip/ConnectionManager.h"
 #include "cip/Decoders.h"
 #include "cip/EncapSession.h"
+#include "cip/IoConnection.h"
+#include "cip/MessageRouter.h"
+#include "cip/Operation.h"
 #include "cip/Requests.h"
-#include "cip/Wait.h"
-#include "common/Strings.h"
+#include "eip/SharedConnections.h"
 
 #include <asio.hpp>
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstdio>
 #include <map>
 #include <mutex>
 #include <random>
@@ -33,13 +35,13 @@ constexpr milliseconds kNopInterval{30000};
 // The most Forward_Open attempts for one row (the first and the retries with a size the device
 // named).
 constexpr int kMaxForwardOpenAttempts = 3;
-
-std::string hexText(unsigned v, int digits)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%0*X", digits, v);
-    return buf;
-}
+// The run's limit when the options give none.
+constexpr milliseconds kDefaultRunLimit{30000};
+// A connection counts as lost when no T->O packet came for this many RPIs, and at least this long.
+constexpr int kLostAfterRpis = 16;
+constexpr milliseconds kLostAfterLeast{500};
+// The most data bytes a Large_Forward_Open's size field carries with the sequence count and header.
+constexpr uint32_t kMaxWireSize = 0xFFFF;
 
 uint32_t originatorSerial()
 {
@@ -62,13 +64,9 @@ uint16_t clampData(uint32_t bytes)
     return static_cast<uint16_t>(std::min<uint32_t>(bytes, 65000));
 }
 
-void appendPart(std::string& message, const std::string& part)
+milliseconds toMs(Clock::duration d)
 {
-    if (part.empty())
-        return;
-    if (!message.empty())
-        message += "; ";
-    message += part;
+    return std::chrono::duration_cast<milliseconds>(d);
 }
 
 // The row's key against the device's identity: zero fields of the key match anything; with the
@@ -98,54 +96,31 @@ KeyResult compareKey(const ElectronicKey& k, const DeviceIdentity& id, std::vect
     return KeyResult::Match;
 }
 
-const std::string& keyFieldText(KeyField f, const TextTable& t)
-{
-    switch (f) {
-    case KeyField::VendorId:
-        return t.text(TextId::CipKeyFieldVendor);
-    case KeyField::DeviceType:
-        return t.text(TextId::CipKeyFieldDeviceType);
-    case KeyField::ProductCode:
-        return t.text(TextId::CipKeyFieldProductCode);
-    case KeyField::MajorRevision:
-        return t.text(TextId::CipKeyFieldMajorRevision);
-    case KeyField::MinorRevision:
-        return t.text(TextId::CipKeyFieldMinorRevision);
-    }
-    return t.text(TextId::CipKeyFieldVendor);
-}
-
-std::string keyFieldsText(const std::vector<KeyField>& fields, const TextTable& t)
-{
-    std::string s;
-    for (KeyField f : fields)
-        s += (s.empty() ? "" : ", ") + keyFieldText(f, t);
-    return s;
-}
-
 bool isSizeRefusal(const CipStatus& s)
 {
     const auto ext = s.extended();
     return s.general == 0x01 && ext && (*ext == 0x0109 || *ext == 0x0127 || *ext == 0x0128) && s.additional.size() >= 2;
 }
 
-// One accepted connection while it is open.
-struct OpenConnection
+NetFailure failureOf(NetResult r)
 {
-    size_t index = 0; // into the rows and verdicts
-    ForwardOpenParams params;
-    uint32_t otConnectionId = 0;
-    uint32_t toConnectionId = 0;
-    uint32_t deviceAddress = 0;
-    uint16_t otPort = kIoPort;
-    std::vector<uint8_t> otPayload; // what each O->T packet carries after its sequence count
-    bool sendOutputs = false;
-    uint32_t encapSequence = 0;
-    uint16_t sequenceCount = 0;
-    Clock::duration rpi{};
-    Clock::time_point nextSend{};
-    Clock::time_point openedAt{};
-};
+    switch (r) {
+    case NetResult::Refused:
+        return NetFailure::PortClosed;
+    case NetResult::NoRoute:
+        return NetFailure::NoRoute;
+    case NetResult::Closed:
+        return NetFailure::Closed;
+    case NetResult::Malformed:
+        return NetFailure::Unreadable;
+    case NetResult::Rejected:
+        return NetFailure::RequestRejected;
+    case NetResult::Cancelled:
+        return NetFailure::CancelledWaiting;
+    default:
+        return NetFailure::NoAnswer;
+    }
+}
 
 struct Shared
 {
@@ -153,277 +128,181 @@ struct Shared
     const VerifyOptions& options;
     const TextTable& texts;
     const VerifyCallbacks& callbacks;
-    const std::atomic<bool>* cancel;
+    CancelToken* cancel;
     std::vector<RowVerdict>& verdicts;
+    Clock::time_point runDeadline;
 };
 
-// The work on one device: its rows one after the other over one encapsulation session.
-class DeviceRun
+// One accepted connection of a device while the device's rows are open.
+struct OpenRow
+{
+    size_t index = 0; // into the rows and verdicts
+    ForwardOpenParams params;
+    std::vector<CpfItem> extra; // the socket address item the Forward_Open carried
+    std::unique_ptr<IoConnection> io;
+    Clock::time_point openedAt{};
+    Clock::duration lostAfter{};
+    bool lost = false;
+    Clock::time_point nextReopen{};
+    size_t packetsBefore = 0; // of the connections before the current one
+    bool reopenedOnce = false;
+    size_t packetsAtReopen = 0;
+    PacketIntervals intervals;
+};
+
+// The verify of one device: its rows over one session, opened together, tried, closed.
+class DeviceVerify
 {
 public:
-    DeviceRun(Shared& s, uint32_t address)
-        : m_s(s), m_address(address), m_session(m_io, s.cancel), m_udp(m_io), m_random(std::random_device{}())
+    DeviceVerify(Shared& s, uint32_t address)
+        : m_s(s), m_address(address), m_runner(m_io, s.cancel), m_channel(m_io), m_session(m_runner),
+          m_router(m_session), m_manager(m_session, address, s.options.port), m_random(std::random_device{}())
     {
+        m_channel.setDevice(address);
     }
 
     void run(const std::vector<size_t>& rowIndexes)
     {
-        const bool untilStopped = m_s.options.listen == kListenUntilStopped;
         for (size_t index : rowIndexes) {
             if (m_s.callbacks.rowStarted)
                 m_s.callbacks.rowStarted(m_s.rows[index].row);
-            std::optional<OpenConnection> open = tryRow(index);
-            if (open && m_s.options.listen.count() > 0) {
-                if (m_s.callbacks.rowOpened)
-                    m_s.callbacks.rowOpened(m_s.verdicts[index]);
-                if (untilStopped) {
-                    m_open.push_back(std::move(*open));
-                    continue;
-                }
-                std::vector<OpenConnection> one{std::move(*open)};
-                listen(one, Clock::now() + m_s.options.listen);
-                open = std::move(one.front());
-            }
-            if (open)
-                closeConnection(*open);
-            finishRow(index);
+            openRow(index);
+            // A row left closed has its verdict at once; an open one once it is closed again.
+            if (!isOpen(index) && m_s.callbacks.rowDone)
+                m_s.callbacks.rowDone(m_s.verdicts[index]);
         }
-        if (!m_open.empty()) {
-            listen(m_open, Clock::time_point::max());
-            for (OpenConnection& c : m_open) {
-                closeConnection(c);
-                finishRow(c.index);
-            }
-            m_open.clear();
-        }
-        m_session.setCancel(nullptr);
+        awaitFirstData();
+        if (m_s.options.listen.count() > 0)
+            listen();
+        for (OpenRow& o : m_open)
+            finishOpen(o);
+        for (OpenRow& o : m_open)
+            closeRow(o);
         m_session.close();
+        m_channel.close();
+        for (const OpenRow& o : m_open)
+            if (m_s.callbacks.rowDone)
+                m_s.callbacks.rowDone(m_s.verdicts[o.index]);
     }
 
 private:
     const TextTable& t() const { return m_s.texts; }
-    milliseconds timeout() const { return m_s.options.timeout; }
 
-    void finishRow(size_t index)
+    // The wait of one step: the time-out, within the row's and the run's deadlines.
+    milliseconds stepTimeout() const
     {
-        if (m_s.callbacks.rowDone)
-            m_s.callbacks.rowDone(m_s.verdicts[index]);
+        const auto now = Clock::now();
+        const auto end = std::min(m_rowDeadline, m_s.runDeadline);
+        const auto left = end > now ? toMs(end - now) : milliseconds(0);
+        return std::max(milliseconds(1), std::min(m_s.options.timeout, left));
     }
 
-    // Unreachable, with the message of what failed.
-    void unreachable(RowVerdict& v, NetResult r, milliseconds waited)
+    void unreachable(RowVerdict& v, NetFailure f, milliseconds waited)
     {
         v.verdict = Verdict::Unreachable;
         v.waited = waited;
-        std::string m;
-        switch (r) {
-        case NetResult::Refused:
-            m = fillPlaces(t().text(TextId::CipConnectionRefused), {v.address, std::to_string(m_s.options.port)});
-            break;
-        case NetResult::Rejected:
-            m = fillPlaces(t().text(TextId::CipSessionRefused),
-                           {v.address, hexText(m_session.encapsulationStatus(), 4)});
-            break;
-        case NetResult::Closed:
-            m = fillPlaces(t().text(TextId::CipConnectionClosedByDevice), {v.address});
-            break;
-        case NetResult::Malformed:
-            m = fillPlaces(t().text(TextId::CipUnreadableReply), {v.address});
-            break;
-        case NetResult::Cancelled:
-            m = t().text(TextId::CipCancelled);
-            break;
-        default:
-            m = fillPlaces(t().text(TextId::CipNoAnswer), {v.address, std::to_string(waited.count())});
-            break;
-        }
-        appendPart(v.message, m);
+        NetFailureFacts facts{f, v.address, m_s.options.port, waited, m_session.encapsulationStatus()};
+        if (f == NetFailure::CancelledWaiting && v.key == KeyResult::NotSent && !m_sessionTried)
+            facts.failure = NetFailure::Cancelled;
+        appendPart(v.message, netFailureMessage(facts, t()));
     }
 
-    NetResult ensureSession(milliseconds& waited)
+    // The session, once per device; a failure answers every row of the device alike.
+    bool ensureSession(RowVerdict& v)
     {
         if (m_session.open())
-            return NetResult::Ok;
-        m_session.close();
-        const auto start = Clock::now();
-        NetResult r = m_session.connect(m_address, m_s.options.port, timeout());
-        if (r == NetResult::Ok)
-            r = m_session.registerSession(timeout());
-        waited = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
-        if (r == NetResult::TimedOut)
-            waited = timeout();
-        if (r != NetResult::Ok)
-            m_session.close();
-        return r;
-    }
-
-    // A request over the session; a broken session is closed so that the next step connects anew.
-    NetResult request(const std::vector<uint8_t>& mr, const std::vector<CpfItem>& extra, RRDataReply& reply)
-    {
-        const NetResult r = m_session.request(mr, extra, timeout(), reply);
-        if (r != NetResult::Ok && r != NetResult::Rejected)
-            m_session.close();
-        return r;
-    }
-
-    void readIdentity()
-    {
-        if (m_identityAsked)
-            return;
-        m_identityAsked = true;
-        RRDataReply reply;
-        if (request(getAttributesAllRequest(kClassIdentity, 1), {}, reply) == NetResult::Ok) {
-            const auto mr = decodeMessageRouterReply(reply.unconnectedData);
-            if (mr && mr->service == kServiceGetAttributesAll && mr->status.ok())
-                m_identity = decodeIdentity(mr->data);
-        }
-        if (!m_identity && m_session.open()) {
-            DeviceIdentity id;
-            const NetResult r = m_session.listIdentity(timeout(), id);
-            if (r == NetResult::Ok)
-                m_identity = id;
-            else if (r != NetResult::Rejected)
-                m_session.close(); // the stream may be out of step: the next step connects anew
-        }
-    }
-
-    std::optional<uint16_t> assemblySize(uint16_t instance)
-    {
-        if (!m_session.open())
-            return std::nullopt;
-        RRDataReply reply;
-        if (request(getAttributeSingleRequest(kClassAssembly, instance, kAttributeAssemblySize), {}, reply) !=
-            NetResult::Ok)
-            return std::nullopt;
-        const auto mr = decodeMessageRouterReply(reply.unconnectedData);
-        if (!mr || mr->service != kServiceGetAttributeSingle || !mr->status.ok())
-            return std::nullopt;
-        return decodeAssemblySize(mr->data);
-    }
-
-    bool openUdp()
-    {
-        if (m_udp.is_open())
             return true;
-        asio::error_code ec;
-        m_udp.open(asio::ip::udp::v4(), ec);
-        if (ec)
-            return false;
-        m_udp.bind(asio::ip::udp::endpoint(asio::ip::address_v4(m_session.localAddress()), m_s.options.ioPort), ec);
-        if (ec) {
-            m_udp.close(ec);
+        if (m_sessionFailure) {
+            unreachable(v, *m_sessionFailure, m_sessionWaited);
             return false;
         }
-        return true;
-    }
-
-    uint16_t udpPort() const
-    {
-        asio::error_code ec;
-        const auto ep = m_udp.local_endpoint(ec);
-        return ec ? kIoPort : ep.port();
-    }
-
-    // The hint a refusal gives on what to change in the row.
-    std::string refusalHint(const RowConnection& c, const CipStatus& s, uint16_t otWire, uint16_t toWire)
-    {
-        const auto ext = s.extended();
-        if (s.general == 0x04 || s.general == 0x05)
-            return t().text(TextId::CipHintConnectionPoint);
-        if (s.general != 0x01 || !ext)
-            return {};
-        switch (*ext) {
-        case 0x0114:
-        case 0x0115:
-            if (m_identity)
-                return fillPlaces(t().text(TextId::CipHintIdentity),
-                                  {std::to_string(m_identity->vendorId), std::to_string(m_identity->deviceType),
-                                   std::to_string(m_identity->productCode)});
-            return {};
-        case 0x0116:
-            if (m_identity)
-                return fillPlaces(t().text(TextId::CipHintRevision), {revisionText(*m_identity)});
-            return {};
-        case 0x0109:
-        case 0x0127:
-        case 0x0128:
-            if (s.additional.size() >= 2) {
-                const bool ot = *ext == 0x0127 || (*ext == 0x0109 && s.additional[1] != toWire);
-                const uint16_t size = s.additional[1];
-                const uint16_t data = ot ? dataSizeOT(c, size) : dataSizeTO(c, size);
-                return fillPlaces(t().text(TextId::CipHintSize),
-                                  {std::to_string(size), t().text(ot ? TextId::CipDirectionOT : TextId::CipDirectionTO),
-                                   std::to_string(data)});
-            }
-            (void)otWire;
-            return {};
-        case 0x0118:
-        case 0x0126:
-        case 0x0129:
-            return fillPlaces(t().text(TextId::CipHintDataSegment),
-                              {std::to_string(c.dataSegment ? c.dataSegment->size() : 0)});
-        case 0x0107:
-        case 0x0110:
-        case 0x0117:
-        case 0x012A:
-        case 0x012B:
-        case 0x012F:
-        case 0x0315:
-            return t().text(TextId::CipHintConnectionPoint);
-        case 0x0111:
-        case 0x0112:
-        case 0x011B:
-            return t().text(TextId::CipHintRpi);
-        case 0x0100:
-        case 0x0106:
-            return t().text(TextId::CipHintInUse);
-        default:
-            return {};
+        if (m_runner.cancelled()) {
+            unreachable(v, NetFailure::Cancelled, milliseconds(0));
+            return false;
         }
+        const auto start = Clock::now();
+        const milliseconds timeout = stepTimeout();
+        const NetResult r = m_session.ensureOpen(m_address, m_s.options.port, timeout);
+        m_sessionTried = true;
+        if (r == NetResult::Ok)
+            return true;
+        m_sessionWaited = r == NetResult::TimedOut ? timeout : toMs(Clock::now() - start);
+        NetFailure f = failureOf(r);
+        if (r == NetResult::Rejected)
+            f = NetFailure::SessionRefused;
+        // A session that broke after it was open once is tried anew by the next row; one never
+        // opened answers every row alike.
+        if (!m_sessionOpenedOnce)
+            m_sessionFailure = f;
+        unreachable(v, f, m_sessionWaited);
+        return false;
     }
 
-    std::optional<OpenConnection> tryRow(size_t index)
+    void openRow(size_t index)
     {
         const RowConnection& c = m_s.rows[index];
         RowVerdict& v = m_s.verdicts[index];
-        v.row = c.row;
-        v.address = c.address;
-        // Until the identity or the device's answer judges it, the key has not reached the device.
         v.key = KeyResult::NotSent;
-        if (cancelled(m_s.cancel)) {
-            unreachable(v, NetResult::Cancelled, milliseconds(0));
-            return std::nullopt;
+        v.rpiMs = c.rpiMs;
+        // Of the earlier rows with this connection, the ones that hold it now: the rows of a
+        // device are opened together, as the converter opens them.
+        std::erase_if(v.conflictsWith, [this](int holder) {
+            return std::none_of(m_open.begin(), m_open.end(),
+                                [&](const OpenRow& o) { return m_s.rows[o.index].row == holder && !o.lost; });
+        });
+        m_rowDeadline = Clock::now() + m_s.options.timeout * std::max(1, m_s.options.rowSteps);
+        if (m_runner.cancelled()) {
+            unreachable(v, NetFailure::Cancelled, milliseconds(0));
+            return;
         }
-        milliseconds waited{0};
-        if (const NetResult r = ensureSession(waited); r != NetResult::Ok) {
-            unreachable(v, r, waited);
-            return std::nullopt;
+        if (Clock::now() >= m_s.runDeadline) {
+            unreachable(v, NetFailure::RunLimit, toMs(m_s.runDeadline - m_runStart()));
+            return;
         }
-        readIdentity();
-        v.identity = m_identity;
+        if (!ensureSession(v))
+            return;
+        m_sessionOpenedOnce = true;
+        const std::optional<DeviceIdentity>& identity = m_router.identity(stepTimeout());
+        v.identity = identity;
 
         // The key as the identity judges it; without an identity the device's answer judges it.
         const auto key = c.electronicKey ? decodeKeyBytes(*c.electronicKey) : std::nullopt;
-        if (c.electronicKey && key && m_identity)
-            v.key = compareKey(*key, *m_identity, v.keyFields);
+        if (c.electronicKey && key && identity)
+            v.key = compareKey(*key, *identity, v.keyFields);
         else if (c.electronicKey && !key)
             v.key = KeyResult::Mismatch;
+        if (v.key == KeyResult::Mismatch && identity && key)
+            v.fix = VerdictFix{"ElectronicKey", keyBytesText(*identity, key->compatibility)};
 
-        // Sizes: the device's assemblies, else the row's.
-        const auto deviceTO = assemblySize(c.connectionPointTO);
-        const auto deviceOT =
-            c.formatOT == RealTimeFormat::Heartbeat ? std::optional<uint16_t>(0) : assemblySize(c.connectionPointOT);
-        uint16_t toData = deviceTO ? *deviceTO : clampData(c.rowInputEnd());
-        uint16_t otData = deviceOT ? *deviceOT : clampData(c.rowOutputEnd());
-        v.sizesFrom = deviceTO && deviceOT ? SizesFrom::Device : SizesFrom::Row;
+        // Sizes: the device's assemblies (asked once per instance), else the row's.
+        const AssemblySize deviceTO = m_router.assemblySize(c.connectionPointTO, stepTimeout());
+        const AssemblySize deviceOT = c.formatOT == RealTimeFormat::Heartbeat
+                                          ? AssemblySize{uint16_t(0), false}
+                                          : m_router.assemblySize(c.connectionPointOT, stepTimeout());
+        // Sizes the device names are checked against what a connection carries, never wrapped.
+        const uint32_t overheadTO = kSequenceCountBytes + headerBytes(c.formatTO);
+        const uint32_t overheadOT = kSequenceCountBytes + headerBytes(c.formatOT);
+        for (const auto& [size, point, overhead] : {std::tuple{deviceTO, c.connectionPointTO, overheadTO},
+                                                    std::tuple{deviceOT, c.connectionPointOT, overheadOT}})
+            if (size.bytes && *size.bytes + overhead > kMaxWireSize) {
+                v.verdict = Verdict::Refused;
+                appendPart(v.message, sizeTooLargeMessage(point, *size.bytes, kMaxWireSize - overhead, t()));
+                return;
+            }
+        const uint16_t toData = deviceTO.bytes ? *deviceTO.bytes : clampData(c.rowInputEnd());
+        const uint16_t otData = deviceOT.bytes ? *deviceOT.bytes : clampData(c.rowOutputEnd());
+        v.sizesFrom = deviceTO.bytes && deviceOT.bytes ? SizesFrom::Device : SizesFrom::Row;
+        std::string missing;
+        if (deviceTO.noSuchAssembly)
+            appendPart(missing, noSuchAssemblyMessage(c.connectionPointTO, t()));
+        if (deviceOT.noSuchAssembly)
+            appendPart(missing, noSuchAssemblyMessage(c.connectionPointOT, t()));
 
-        if (const NetResult r = ensureSession(waited); r != NetResult::Ok) {
-            unreachable(v, r, waited);
-            return std::nullopt;
-        }
-        if (!openUdp()) {
-            unreachable(v, NetResult::Failed, milliseconds(0));
-            return std::nullopt;
+        if (!ensureSession(v))
+            return;
+        if (!m_channel.open(m_session.localAddress(), m_s.options.ioPort)) {
+            unreachable(v, NetFailure::NoSocket, milliseconds(0));
+            return;
         }
 
         ForwardOpenParams p;
@@ -434,56 +313,56 @@ private:
         p.toConnectionId = static_cast<uint32_t>(m_random()) | 1u;
         p.otRpiUs = p.toRpiUs = rpiMicroseconds(c.rpiMs);
         p.connectionPath = connectionPath(c);
-        p.otWireSize = wireSizeOT(c, otData);
-        p.toWireSize = wireSizeTO(c, toData);
+        p.otWireSize = static_cast<uint16_t>(otData + overheadOT);
+        p.toWireSize = static_cast<uint16_t>(toData + overheadTO);
         if (p.connectionPath.size() > 510) {
             v.verdict = Verdict::Refused;
-            appendPart(v.message,
-                       fillPlaces(t().text(TextId::CipPathTooLong), {std::to_string(p.connectionPath.size())}));
-            return std::nullopt;
+            appendPart(v.message, pathTooLongMessage(p.connectionPath.size(), t()));
+            return;
         }
         // The device sends T->O packets to the port this socket listens on.
-        const std::vector<CpfItem> extra{sockaddrItem(kItemSockaddrTO, m_session.localAddress(), udpPort())};
+        const std::vector<CpfItem> extra{sockaddrItem(kItemSockaddrTO, m_session.localAddress(), m_channel.port())};
 
         const uint16_t firstOtWire = p.otWireSize;
         bool size0109Applied = false;
         bool size0109ToOt = false;
         for (int attempt = 1;; ++attempt) {
-            RRDataReply reply;
+            if (!ensureSession(v))
+                return;
             const auto sentAt = Clock::now();
-            const NetResult r = request(forwardOpenRequest(p), extra, reply);
-            if (r != NetResult::Ok) {
-                // The device may have opened the connection without its answer reaching us.
-                if (r == NetResult::TimedOut || r == NetResult::Cancelled || r == NetResult::Closed) {
-                    OpenConnection maybe;
-                    maybe.index = index;
-                    maybe.params = p;
-                    closeConnection(maybe, /*quiet=*/true);
-                }
-                if (r == NetResult::TimedOut) {
+            const milliseconds timeout = stepTimeout();
+            const ForwardOpenOutcome out = m_manager.forwardOpen(p, extra, timeout);
+            using Kind = ForwardOpenOutcome::Kind;
+            if (out.kind == Kind::Accepted) {
+                v.generalStatus = out.status.general;
+                v.extendedStatus = out.status.extended();
+                accepted(index, p, extra, out, identity.has_value());
+                return;
+            }
+            if (out.kind != Kind::Refused) {
+                if (out.kind == Kind::NoReply) {
                     v.verdict = Verdict::Unreachable;
-                    v.waited = timeout();
-                    appendPart(v.message, fillPlaces(t().text(TextId::CipForwardOpenNoReply),
-                                                     {std::to_string(timeout().count())}));
+                    v.waited = timeout;
+                    appendPart(v.message, forwardOpenNoReplyMessage(timeout, t()));
+                } else if (out.kind == Kind::Unreadable && out.net == NetResult::Ok) {
+                    v.verdict = Verdict::Unreachable;
+                    appendPart(v.message, replyNotOursMessage(v.address, t()));
                 } else {
-                    unreachable(v, r, std::chrono::duration_cast<milliseconds>(Clock::now() - sentAt));
+                    unreachable(v, failureOf(out.net), toMs(Clock::now() - sentAt));
                 }
-                return std::nullopt;
+                if (out.closeUnanswered)
+                    appendPart(v.message, t().text(TextId::CipForwardCloseUnanswered));
+                return;
             }
-            const auto fo = decodeForwardOpenReply(reply.unconnectedData);
-            if (!fo || (fo->status.ok() && !fo->success)) {
-                unreachable(v, NetResult::Malformed, milliseconds(0));
-                return std::nullopt;
-            }
-            v.generalStatus = fo->status.general;
-            v.extendedStatus = fo->status.extended();
-            if (fo->status.ok())
-                return accepted(index, p, *fo->success, reply);
+            v.generalStatus = out.status.general;
+            v.extendedStatus = out.status.extended();
+            v.toSize = dataSizeTO(c, p.toWireSize);
+            v.otSize = dataSizeOT(c, p.otWireSize);
 
             // A size the device names is tried once more in its place.
-            if (isSizeRefusal(fo->status) && attempt < kMaxForwardOpenAttempts) {
-                const uint16_t ext = *fo->status.extended();
-                const uint16_t named = fo->status.additional[1];
+            if (isSizeRefusal(out.status) && attempt < kMaxForwardOpenAttempts) {
+                const uint16_t ext = *out.status.extended();
+                const uint16_t named = out.status.additional[1];
                 bool retry = false;
                 if (ext == 0x0127 && named != p.otWireSize) {
                     p.otWireSize = named;
@@ -514,19 +393,19 @@ private:
                     continue;
                 }
             }
-            refused(v, c, fo->status, p);
-            return std::nullopt;
+            refused(v, c, out.status, p, identity);
+            appendPart(v.message, missing);
+            return;
         }
     }
 
-    void refused(RowVerdict& v, const RowConnection& c, const CipStatus& s, const ForwardOpenParams& p)
+    void refused(RowVerdict& v, const RowConnection& c, const CipStatus& s, const ForwardOpenParams& p,
+                 const std::optional<DeviceIdentity>& identity)
     {
         v.verdict = Verdict::Refused;
-        v.toSize = dataSizeTO(c, p.toWireSize);
-        v.otSize = dataSizeOT(c, p.otWireSize);
         const auto ext = s.extended();
         // Without an identity to compare, the device's refusal names the key field.
-        if (c.electronicKey && !m_identity && s.general == 0x01 && ext) {
+        if (c.electronicKey && !identity && s.general == 0x01 && ext) {
             if (*ext == 0x0114)
                 v.keyFields = {KeyField::VendorId, KeyField::ProductCode};
             else if (*ext == 0x0115)
@@ -537,18 +416,23 @@ private:
                 v.key = KeyResult::Mismatch;
         }
         // The device read the key and found nothing wrong with it.
-        if (c.electronicKey && !m_identity && v.key == KeyResult::NotSent)
+        if (c.electronicKey && !identity && v.key == KeyResult::NotSent)
             v.key = KeyResult::Match;
-        appendPart(v.message, statusMessage(s.general, ext, t()));
-        if (v.key == KeyResult::Mismatch && !v.keyFields.empty())
-            appendPart(v.message, fillPlaces(t().text(TextId::CipKeyMismatch), {keyFieldsText(v.keyFields, t())}));
-        appendPart(v.message, refusalHint(c, s, p.otWireSize, p.toWireSize));
-        if (!m_identity)
-            appendPart(v.message, t().text(TextId::CipIdentityUnknown));
+        // A size the device names where the row's own sizes were sent: the row's count to type.
+        if (isSizeRefusal(s) && !v.fix) {
+            const bool ot = *ext == 0x0127 || (*ext == 0x0109 && s.additional[1] != p.toWireSize);
+            const uint16_t data = ot ? dataSizeOT(c, s.additional[1]) : dataSizeTO(c, s.additional[1]);
+            const uint16_t start = ot ? c.startOutput : c.startInput;
+            if (data >= start)
+                v.fix = VerdictFix{ot ? "Num_Output" : "Num_Input", std::to_string(data - start)};
+        }
+        std::string m = conflictMessage(v.conflictsWith, t());
+        appendPart(m, refusalMessage(v, c, s, identity, p.toWireSize, t()));
+        appendPart(v.message, m);
     }
 
-    OpenConnection accepted(size_t index, const ForwardOpenParams& p, const ForwardOpenSuccess& s,
-                            const RRDataReply& reply)
+    void accepted(size_t index, const ForwardOpenParams& p, const std::vector<CpfItem>& extra,
+                  const ForwardOpenOutcome& out, bool identityKnown)
     {
         const RowConnection& c = m_s.rows[index];
         RowVerdict& v = m_s.verdicts[index];
@@ -557,166 +441,255 @@ private:
         v.fits = c.rowInputEnd() <= v.toSize && c.rowOutputEnd() <= v.otSize;
         v.verdict = v.fits ? Verdict::Accepted : Verdict::DoesNotFit;
         // Without an identity to compare, the device's acceptance says the key matches.
-        if (c.electronicKey && !m_identity && v.key == KeyResult::NotSent)
+        if (c.electronicKey && !identityKnown && v.key == KeyResult::NotSent)
             v.key = KeyResult::Match;
+        if (!v.fix && c.rowInputEnd() > v.toSize)
+            v.fix = c.startInput < v.toSize
+                        ? VerdictFix{"Num_Input", std::to_string(v.toSize - c.startInput)}
+                        : VerdictFix{"Start_Input", std::to_string(v.toSize - std::min(v.toSize, c.numInput))};
+        if (!v.fix && c.rowOutputEnd() > v.otSize)
+            v.fix = c.startOutput < v.otSize
+                        ? VerdictFix{"Num_Output", std::to_string(v.otSize - c.startOutput)}
+                        : VerdictFix{"Start_Output", std::to_string(v.otSize - std::min(v.otSize, c.numOutput))};
+        m_identityKnown = identityKnown;
 
-        const TextId from = v.sizesFrom == SizesFrom::Device    ? TextId::CipSizesFromDevice
-                            : v.sizesFrom == SizesFrom::Refusal ? TextId::CipSizesFromRefusal
-                                                                : TextId::CipSizesFromRow;
-        appendPart(v.message, fillPlaces(t().text(TextId::CipAcceptedSizes),
-                                         {std::to_string(v.toSize), std::to_string(v.otSize), t().text(from)}));
-        if (c.rowInputEnd() > v.toSize)
-            appendPart(v.message, fillPlaces(t().text(TextId::CipInputDoesNotFit),
-                                             {std::to_string(c.rowInputEnd()), std::to_string(v.toSize)}));
-        if (c.rowOutputEnd() > v.otSize)
-            appendPart(v.message, fillPlaces(t().text(TextId::CipOutputDoesNotFit),
-                                             {std::to_string(c.rowOutputEnd()), std::to_string(v.otSize)}));
-        if (v.key == KeyResult::Mismatch)
-            appendPart(v.message, fillPlaces(t().text(TextId::CipKeyMismatch), {keyFieldsText(v.keyFields, t())}));
-        else if (v.key == KeyResult::Compatible)
-            appendPart(v.message, t().text(TextId::CipKeyCompatible));
-        if (!m_identity)
-            appendPart(v.message, t().text(TextId::CipIdentityUnknown));
-
-        OpenConnection o;
+        OpenRow o;
         o.index = index;
         o.params = p;
-        o.otConnectionId = s.otConnectionId;
-        o.toConnectionId = s.toConnectionId;
-        o.deviceAddress = m_address;
-        if (reply.sockaddrOT && reply.sockaddrOT->port != 0)
-            o.otPort = reply.sockaddrOT->port;
-        // Outputs never run: with a run/idle header every packet says Idle; a format without
-        // header but with data would be taken as outputs, so nothing is sent at all.
-        switch (c.formatOT) {
-        case RealTimeFormat::RunIdleHeader:
-            o.otPayload.assign(4 + size_t(v.otSize), 0); // header 0: Idle
-            o.sendOutputs = true;
-            break;
-        case RealTimeFormat::ZeroLength:
-        case RealTimeFormat::Heartbeat:
-            o.sendOutputs = true; // no data: Idle, or the heartbeat
-            break;
-        case RealTimeFormat::Modeless:
-            o.sendOutputs = v.otSize == 0;
-            break;
-        }
-        const auto rpi = std::chrono::microseconds(std::max<uint32_t>(p.otRpiUs, 1000));
-        o.rpi = rpi;
+        o.extra = extra;
         o.openedAt = Clock::now();
-        o.nextSend = o.openedAt;
-        return o;
+        const auto rpi = std::chrono::microseconds(std::max<uint32_t>(p.toRpiUs, 1000));
+        o.lostAfter = std::max<Clock::duration>(rpi * kLostAfterRpis, kLostAfterLeast);
+        m_open.push_back(std::move(o));
+        startIo(m_open.back(), out);
+        if (m_s.options.listen.count() > 0 && m_s.callbacks.rowOpened) {
+            RowVerdict now = v;
+            now.message = acceptedMessage(v, c, identityKnown, t());
+            m_s.callbacks.rowOpened(now);
+        }
     }
 
-    void sendIo(OpenConnection& o)
+    void startIo(OpenRow& o, const ForwardOpenOutcome& out)
     {
-        ++o.encapSequence;
-        ++o.sequenceCount;
-        const auto packet = ioPacket(o.otConnectionId, o.encapSequence, o.sequenceCount, o.otPayload);
-        asio::error_code ec;
-        m_udp.send_to(asio::buffer(packet), asio::ip::udp::endpoint(asio::ip::address_v4(o.deviceAddress), o.otPort), 0,
-                      ec);
-    }
-
-    void receiveIo(std::vector<OpenConnection>& open, Clock::time_point until)
-    {
-        const auto st = newOp();
-        m_udp.async_receive_from(asio::buffer(m_ioBuffer), m_from, opHandler(st));
-        const WaitResult w = waitUntil(m_io, st->done, until, m_s.cancel, [this] {
-            asio::error_code ignored;
-            m_udp.cancel(ignored);
-        });
-        if (w != WaitResult::Done || st->ec)
-            return;
-        if (!m_from.address().is_v4() || m_from.address().to_v4().to_uint() != m_address)
-            return;
-        const auto packet = decodeIoPacket(std::span<const uint8_t>(m_ioBuffer.data(), st->bytes));
-        if (!packet)
-            return;
-        for (OpenConnection& o : open) {
-            if (packet->connectionId != o.toConnectionId)
-                continue;
-            const RowConnection& c = m_s.rows[o.index];
-            RowVerdict& v = m_s.verdicts[o.index];
-            std::span<const uint8_t> data(packet->data);
-            const size_t skip = headerBytes(c.formatTO);
-            data = data.size() >= skip ? data.subspan(skip) : std::span<const uint8_t>();
+        const RowConnection& c = m_s.rows[o.index];
+        const uint16_t otPort =
+            out.reply.sockaddrOT && out.reply.sockaddrOT->port != 0 ? out.reply.sockaddrOT->port : kIoPort;
+        o.io = std::make_unique<IoConnection>(m_channel, c, o.params, out.success, m_address, otPort,
+                                              dataSizeOT(c, o.params.otWireSize));
+        const size_t index = o.index;
+        o.io->onData = [this, index](std::span<const uint8_t> data, uint16_t sequence) {
+            RowVerdict& v = m_s.verdicts[index];
             v.data.assign(data.begin(), data.end());
             ++v.packetsReceived;
             if (m_s.callbacks.ioData)
-                m_s.callbacks.ioData(c.row, data, packet->sequenceCount);
-        }
+                m_s.callbacks.ioData(m_s.rows[index].row, data, sequence);
+            if (m_awaitingFirstData && allHaveData())
+                m_runner.wake();
+            if (m_listening)
+                m_runner.wake();
+        };
+        o.io->start(m_io);
     }
 
-    void listen(std::vector<OpenConnection>& open, Clock::time_point end)
+    bool isOpen(size_t index) const
     {
-        auto lastNop = Clock::now();
-        while (!cancelled(m_s.cancel)) {
+        return std::any_of(m_open.begin(), m_open.end(), [index](const OpenRow& o) { return o.index == index; });
+    }
+
+    bool allHaveData() const
+    {
+        return std::all_of(m_open.begin(), m_open.end(),
+                           [this](const OpenRow& o) { return m_s.verdicts[o.index].packetsReceived > 0; });
+    }
+
+    Clock::duration firstDataWait(const OpenRow& o) const
+    {
+        const auto rpi = std::chrono::microseconds(std::max<uint32_t>(o.params.toRpiUs, 1000));
+        return std::max<Clock::duration>(rpi * kFirstDataRpis, kFirstDataLeast);
+    }
+
+    // The first T->O packet of every open connection, each awaited four RPIs (at least 100 ms)
+    // from its acceptance.
+    void awaitFirstData()
+    {
+        if (m_open.empty())
+            return;
+        Clock::time_point until{};
+        for (const OpenRow& o : m_open)
+            until = std::max(until, o.openedAt + firstDataWait(o));
+        m_awaitingFirstData = true;
+        while (!allHaveData() && Clock::now() < until)
+            if (m_runner.sleepUntil(until) == WaitResult::Cancelled)
+                break;
+        m_awaitingFirstData = false;
+    }
+
+    // Keeps the connections open, reopening each lost one about once a second, until the listen
+    // time ends or the run is cancelled.
+    void listen()
+    {
+        const bool untilStopped = m_s.options.listen == kListenUntilStopped;
+        const auto start = Clock::now();
+        const auto end = untilStopped ? Clock::time_point::max() : start + m_s.options.listen;
+        auto nextNop = start + kNopInterval;
+        m_listening = true;
+        while (!m_runner.cancelled()) {
             const auto now = Clock::now();
             if (now >= end)
                 break;
-            Clock::time_point next = end;
-            for (OpenConnection& o : open) {
-                if (!o.sendOutputs)
-                    continue;
-                if (now >= o.nextSend) {
-                    sendIo(o);
-                    o.nextSend += o.rpi;
-                    if (o.nextSend < now)
-                        o.nextSend = now + o.rpi;
-                }
-                next = std::min(next, o.nextSend);
-            }
-            if (now - lastNop >= kNopInterval) {
+            for (OpenRow& o : m_open)
+                checkLink(o, now);
+            if (now >= nextNop) {
                 m_session.nop();
-                lastNop = now;
+                nextNop = now + kNopInterval;
             }
-            receiveIo(open, std::min(next, now + kNopInterval));
-        }
-        const auto endedAt = Clock::now();
-        for (OpenConnection& o : open) {
-            RowVerdict& v = m_s.verdicts[o.index];
-            const auto ms = std::chrono::duration_cast<milliseconds>(endedAt - o.openedAt);
-            appendPart(v.message, v.packetsReceived == 0
-                                      ? t().text(TextId::CipListenNoData)
-                                      : fillPlaces(t().text(TextId::CipListenReceived),
-                                                   {std::to_string(v.packetsReceived), std::to_string(ms.count())}));
-            if (!o.sendOutputs) {
-                v.outputsHeldBack = true;
-                appendPart(v.message, t().text(TextId::CipOutputsHeldBack));
+            Clock::time_point next = std::min(end, nextNop);
+            for (const OpenRow& o : m_open) {
+                if (o.lost)
+                    next = std::min(next, o.nextReopen);
+                else if (o.io)
+                    next = std::min(next, o.io->lastPacketAt().value_or(o.openedAt) + o.lostAfter);
             }
+            if (m_runner.sleepUntil(next) == WaitResult::Cancelled)
+                break;
         }
+        m_listening = false;
+        m_listened = toMs(Clock::now() - start);
+    }
+
+    void checkLink(OpenRow& o, Clock::time_point now)
+    {
+        RowVerdict& v = m_s.verdicts[o.index];
+        if (!v.listen)
+            v.listen = ListenStats{};
+        if (!o.lost && o.io && now >= o.io->lastPacketAt().value_or(o.openedAt) + o.lostAfter) {
+            o.lost = true;
+            ++v.listen->lost;
+            keepCounts(o);
+            o.io->stop();
+            // The device may still hold it; a device that restarted answers as it will.
+            m_manager.forwardClose(o.params, stepTimeoutForListen());
+            o.io.reset();
+            o.nextReopen = now + m_s.options.reopenInterval;
+            if (m_s.callbacks.linkChanged)
+                m_s.callbacks.linkChanged(m_s.rows[o.index].row, true);
+            return;
+        }
+        if (o.lost && now >= o.nextReopen) {
+            o.nextReopen = now + m_s.options.reopenInterval;
+            if (m_session.ensureOpen(m_address, m_s.options.port, m_s.options.timeout) != NetResult::Ok)
+                return;
+            ForwardOpenParams p = o.params;
+            p.connectionSerial = static_cast<uint16_t>(m_random());
+            p.otConnectionId = static_cast<uint32_t>(m_random()) | 1u;
+            p.toConnectionId = static_cast<uint32_t>(m_random()) | 1u;
+            std::vector<CpfItem> extra{sockaddrItem(kItemSockaddrTO, m_session.localAddress(), m_channel.port())};
+            const ForwardOpenOutcome out = m_manager.forwardOpen(p, extra, m_s.options.timeout);
+            if (out.kind != ForwardOpenOutcome::Kind::Accepted)
+                return;
+            o.params = p;
+            o.extra = extra;
+            o.lost = false;
+            o.openedAt = Clock::now();
+            if (!o.reopenedOnce) {
+                o.reopenedOnce = true;
+                o.packetsAtReopen = v.packetsReceived;
+            }
+            ++v.listen->reopened;
+            startIo(o, out);
+            if (m_s.callbacks.linkChanged)
+                m_s.callbacks.linkChanged(m_s.rows[o.index].row, false);
+        }
+    }
+
+    milliseconds stepTimeoutForListen() const { return std::min(m_s.options.timeout, kWaitAfterCancel); }
+
+    // The intervals of a connection that ends, kept for the row's figures.
+    void keepCounts(OpenRow& o)
+    {
+        if (!o.io)
+            return;
+        const PacketIntervals& i = o.io->intervals();
+        o.intervals.count += i.count;
+        o.intervals.total += i.total;
+        o.intervals.min = std::min(o.intervals.min, i.min);
+        o.intervals.max = std::max(o.intervals.max, i.max);
+    }
+
+    // The verdict of an accepted row as its test ended: silent without data, the figures of listening.
+    void finishOpen(OpenRow& o)
+    {
+        const RowConnection& c = m_s.rows[o.index];
+        RowVerdict& v = m_s.verdicts[o.index];
+        if (o.io)
+            v.outputsHeldBack = o.io->outputsHeldBack();
+        keepCounts(o);
+        std::string m = conflictMessage(v.conflictsWith, t());
+        if (v.packetsReceived == 0) {
+            const auto waited = m_s.options.listen.count() > 0 ? m_listened : toMs(firstDataWait(o));
+            if (v.verdict == Verdict::Accepted)
+                v.verdict = Verdict::Silent;
+            appendPart(m, silentMessage(waited, t()));
+        }
+        appendPart(m, acceptedMessage(v, c, m_identityKnown, t()));
+        if (v.listen || m_s.options.listen.count() > 0) {
+            if (!v.listen)
+                v.listen = ListenStats{};
+            ListenStats& l = *v.listen;
+            l.packets = v.packetsReceived;
+            l.packetsAfterReopen = o.reopenedOnce ? v.packetsReceived - o.packetsAtReopen : 0;
+            if (o.intervals.count > 0) {
+                const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+                l.rpiMinMs = ms(o.intervals.min);
+                l.rpiMaxMs = ms(o.intervals.max);
+                l.rpiMeanMs = ms(o.intervals.total) / double(o.intervals.count);
+            }
+            appendPart(m, listenMessage(v, m_listened, t()));
+        } else if (v.outputsHeldBack) {
+            appendPart(m, t().text(TextId::CipOutputsHeldBack));
+        }
+        v.message = m;
     }
 
     // Forward_Close, whatever was asked before: the device is left free. Runs also after a stop.
-    void closeConnection(OpenConnection& o, bool quiet = false)
+    void closeRow(OpenRow& o)
     {
-        m_session.setCancel(nullptr);
-        milliseconds waited{0};
-        bool answered = false;
-        if (ensureSession(waited) == NetResult::Ok) {
-            RRDataReply reply;
-            if (request(forwardCloseRequest(o.params), {}, reply) == NetResult::Ok) {
-                const auto mr = decodeMessageRouterReply(reply.unconnectedData);
-                answered = mr && mr->service == kServiceForwardClose;
-            }
-        }
-        m_session.setCancel(m_s.cancel);
-        if (!answered && !quiet)
+        if (o.io)
+            o.io->stop();
+        if (o.lost)
+            return; // closed when it was lost; no reopen was accepted since
+        if (!m_manager.forwardClose(o.params, std::min(m_s.options.timeout, kWaitAfterCancel)))
             appendPart(m_s.verdicts[o.index].message, t().text(TextId::CipForwardCloseUnanswered));
     }
 
+    Clock::time_point m_runStart() const { return m_s.runDeadline - runLimit(m_s.options); }
+
+public:
+    static milliseconds runLimit(const VerifyOptions& o)
+    {
+        return o.runLimit.count() > 0 ? o.runLimit : kDefaultRunLimit;
+    }
+
+private:
     Shared& m_s;
     uint32_t m_address;
     asio::io_context m_io;
+    OperationRunner m_runner;
+    IoChannel m_channel;
     EncapSession m_session;
-    asio::ip::udp::socket m_udp;
-    asio::ip::udp::endpoint m_from;
-    std::array<uint8_t, kMaxIoPacket> m_ioBuffer{};
+    MessageRouter m_router;
+    ConnectionManager m_manager;
     std::mt19937 m_random;
-    bool m_identityAsked = false;
-    std::optional<DeviceIdentity> m_identity;
-    std::vector<OpenConnection> m_open;
+    std::vector<OpenRow> m_open;
+    Clock::time_point m_rowDeadline = Clock::time_point::max();
+    std::optional<NetFailure> m_sessionFailure;
+    milliseconds m_sessionWaited{0};
+    bool m_sessionTried = false;
+    bool m_sessionOpenedOnce = false;
+    bool m_identityKnown = false;
+    bool m_awaitingFirstData = false;
+    bool m_listening = false;
+    milliseconds m_listened{0};
 };
 
 // Set on the threads of a verify, so that a stop asked for from a callback does not wait for
@@ -724,23 +697,36 @@ private:
 thread_local bool t_verifyThread = false;
 
 std::vector<RowVerdict> runVerify(const std::vector<RowConnection>& rows, const VerifyOptions& options,
-                                  const TextTable& texts, const VerifyCallbacks& callbacks,
-                                  const std::atomic<bool>* cancel)
+                                  const TextTable& texts, const VerifyCallbacks& callbacks, CancelToken* cancel)
 {
     std::vector<RowVerdict> verdicts(rows.size());
-    Shared shared{rows, options, texts, callbacks, cancel, verdicts};
+    Shared shared{rows, options, texts, callbacks, cancel, verdicts, Clock::now() + DeviceVerify::runLimit(options)};
 
-    // Rows without an address a device can have are answered at once; the others are grouped by
-    // device, in the order of their first row.
+    // Which rows hold a connection an earlier row already holds: known before any test.
+    std::vector<ConnectionOwnerKey> keys;
+    std::vector<size_t> keyIndex;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        verdicts[i].row = rows[i].row;
+        verdicts[i].address = rows[i].address;
+        verdicts[i].rpiMs = rows[i].rpiMs;
+        if (rows[i].ipv4 && !rows[i].checkFault) {
+            keys.push_back({rows[i].row, *rows[i].ipv4, rows[i].connectionPointOT, rows[i].connectionPointTO});
+            keyIndex.push_back(i);
+        }
+    }
+    const auto holders = sharedConnections(keys);
+    for (size_t k = 0; k < keys.size(); ++k)
+        verdicts[keyIndex[k]].conflictsWith = holders[k];
+
+    // Rows the check refuses and rows without an address a device can have are answered at once;
+    // the others are grouped by device, in the order of their first row.
     std::vector<std::pair<uint32_t, std::vector<size_t>>> devices;
     std::map<uint32_t, size_t> deviceIndex;
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (!rows[i].ipv4) {
-            RowVerdict& v = verdicts[i];
-            v.row = rows[i].row;
-            v.address = rows[i].address;
-            v.key = KeyResult::NotSent;
-            v.message = fillPlaces(texts.text(TextId::CipNoIpv4Address), {rows[i].address});
+        RowVerdict& v = verdicts[i];
+        if (rows[i].checkFault || !rows[i].ipv4) {
+            v.verdict = rows[i].checkFault ? Verdict::NotTested : Verdict::Unreachable;
+            v.message = rows[i].checkFault ? notTestedMessage(rows[i], texts) : noIpv4Message(rows[i].address, texts);
             if (callbacks.rowStarted)
                 callbacks.rowStarted(v.row);
             if (callbacks.rowDone)
@@ -771,7 +757,7 @@ std::vector<RowVerdict> runVerify(const std::vector<RowConnection>& rows, const 
             const size_t d = next.fetch_add(1);
             if (d >= devices.size())
                 return;
-            DeviceRun run(shared, devices[d].first);
+            DeviceVerify run(shared, devices[d].first);
             run.run(devices[d].second);
         }
     };
@@ -782,14 +768,15 @@ std::vector<RowVerdict> runVerify(const std::vector<RowConnection>& rows, const 
         worker();
     for (std::thread& th : threads)
         th.join();
+    if (callbacks.ended)
+        callbacks.ended(verdicts);
     return verdicts;
 }
 
 } // namespace
 
 std::vector<RowVerdict> verifyRows(const std::vector<RowConnection>& rows, const VerifyOptions& options,
-                                   const TextTable& texts, const VerifyCallbacks& callbacks,
-                                   const std::atomic<bool>* cancel)
+                                   const TextTable& texts, const VerifyCallbacks& callbacks, CancelToken* cancel)
 {
     return runVerify(rows, options, texts, callbacks, cancel);
 }
@@ -800,7 +787,7 @@ struct VerifySession::State
     VerifyOptions options;
     TextTable texts;
     VerifyCallbacks callbacks;
-    std::atomic<bool> stop{false};
+    CancelToken stop;
     mutable std::mutex mutex;
     std::condition_variable cv;
     bool finished = false;
@@ -819,11 +806,18 @@ VerifySession::VerifySession(std::vector<RowConnection> rows, VerifyOptions opti
     // The thread shares the state, so that it outlives a session dropped from a callback.
     m_state->thread = std::thread([s = m_state] {
         t_verifyThread = true;
-        auto results = runVerify(s->rows, s->options, s->texts, s->callbacks, &s->stop);
-        std::lock_guard lock(s->mutex);
-        s->results = std::move(results);
-        s->finished = true;
-        s->cv.notify_all();
+        // The results are there before the ended callback runs.
+        VerifyCallbacks callbacks = s->callbacks;
+        callbacks.ended = nullptr;
+        auto results = runVerify(s->rows, s->options, s->texts, callbacks, &s->stop);
+        {
+            std::lock_guard lock(s->mutex);
+            s->results = results;
+            s->finished = true;
+            s->cv.notify_all();
+        }
+        if (s->callbacks.ended)
+            s->callbacks.ended(results);
     });
 }
 
@@ -836,7 +830,7 @@ VerifySession::~VerifySession()
 
 void VerifySession::stop()
 {
-    m_state->stop = true;
+    m_state->stop.cancel();
     if (t_verifyThread)
         return;
     if (m_state->thread.joinable())
@@ -845,7 +839,7 @@ void VerifySession::stop()
 
 void VerifySession::requestStop()
 {
-    m_state->stop = true;
+    m_state->stop.cancel();
 }
 
 bool VerifySession::finished() const

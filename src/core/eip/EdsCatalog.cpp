@@ -21,7 +21,7 @@ bool isEdsFile(const std::filesystem::directory_entry& entry)
 
 } // namespace
 
-EdsCatalog EdsCatalog::read(const std::vector<std::filesystem::path>& folders, const std::atomic<bool>* cancel)
+EdsCatalog EdsCatalog::read(const std::vector<std::filesystem::path>& folders, const std::function<bool()>& cancelled)
 {
     EdsCatalog catalog;
     for (size_t k = 0; k < folders.size(); ++k) {
@@ -35,7 +35,7 @@ EdsCatalog EdsCatalog::read(const std::vector<std::filesystem::path>& folders, c
         }
         std::sort(files.begin(), files.end());
         for (const std::filesystem::path& f : files) {
-            if (cancel && *cancel)
+            if (cancelled && cancelled())
                 return catalog;
             try {
                 EdsReader r;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,10 +32,10 @@ public:
     static constexpr size_t kMaxFilesPerFolder = 10000;
 
     // The *.eds files of each folder (not of its subfolders), in the folders' order; a folder
-    // that is not there and a file that cannot be read are passed over. A cancel, when set, ends
-    // the reading after the file being read.
+    // that is not there and a file that cannot be read are passed over. When `cancelled` says so,
+    // the reading ends after the file being read.
     static EdsCatalog read(const std::vector<std::filesystem::path>& folders,
-                           const std::atomic<bool>* cancel = nullptr);
+                           const std::function<bool()>& cancelled = {});
 
     // The file of the first folder that has one for the identity (vendor, device type, product
     // code, major revision); of several in that folder, the highest minor revision.

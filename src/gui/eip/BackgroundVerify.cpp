@@ -4,18 +4,11 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QTimer>
 
 #include <mutex>
 
 namespace qx::gui
 {
-
-namespace
-{
-// How often the window looks whether the session has ended.
-constexpr int kPollMs = 50;
-} // namespace
 
 // The session and the lock that lets one thread at a time stop it (stopping joins its thread).
 struct BackgroundVerify::Run
@@ -30,12 +23,7 @@ struct BackgroundVerify::Run
     }
 };
 
-BackgroundVerify::BackgroundVerify(QObject* parent) : QObject(parent)
-{
-    m_poll = new QTimer(this);
-    m_poll->setInterval(kPollMs);
-    connect(m_poll, &QTimer::timeout, this, &BackgroundVerify::poll);
-}
+BackgroundVerify::BackgroundVerify(QObject* parent) : QObject(parent) {}
 
 BackgroundVerify::~BackgroundVerify()
 {
@@ -67,12 +55,22 @@ bool BackgroundVerify::start(std::vector<qx::cip::RowConnection> rows, const qx:
             QMetaObject::invokeMethod(
                 this, [f, v] { f(v); }, Qt::QueuedConnection);
         };
+    if (callbacks.linkChanged)
+        posted.linkChanged = [this, f = callbacks.linkChanged](int row, bool lost) {
+            QMetaObject::invokeMethod(
+                this, [f, row, lost] { f(row, lost); }, Qt::QueuedConnection);
+        };
     posted.ioData = std::move(callbacks.ioData);
     auto run = std::make_shared<Run>();
+    // The session's end comes as a call posted after every row's; it names its run, so that the
+    // end of an older session cannot end a newer one.
+    posted.ended = [this, weak = std::weak_ptr<Run>(run)](const std::vector<qx::cip::RowVerdict>& verdicts) {
+        QMetaObject::invokeMethod(
+            this, [this, weak, verdicts] { finish(weak.lock(), verdicts); }, Qt::QueuedConnection);
+    };
     run->session = std::make_unique<qx::cip::VerifySession>(std::move(rows), options, texts, std::move(posted));
     m_run = std::move(run);
     m_stopping = false;
-    m_poll->start();
     return true;
 }
 
@@ -81,7 +79,7 @@ void BackgroundVerify::stop()
     if (!m_run || m_stopping)
         return;
     m_stopping = true;
-    // The session ends its waits and closes its connections by itself; poll sees the end.
+    // The session ends its waits and closes its connections by itself; its end callback follows.
     m_run->session->requestStop();
 }
 
@@ -100,17 +98,19 @@ void BackgroundVerify::stopAndWait(QWidget* window, const QString& waitingText)
         return true;
     };
     runBlocking<bool>(window, work, wait);
-    poll();
+    // The session has ended: its verdicts are there, whether or not its posted end has run.
+    // Every row's callback was posted before the session counted as finished; they run first.
+    if (m_run) {
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        if (m_run)
+            finish(m_run, m_run->session->results());
+    }
 }
 
-void BackgroundVerify::poll()
+void BackgroundVerify::finish(const std::shared_ptr<Run>& run, const std::vector<qx::cip::RowVerdict>& verdicts)
 {
-    if (!m_run || !m_run->session->finished())
+    if (!run || run != m_run)
         return;
-    m_poll->stop();
-    // Every row's callback was posted before the session counted as finished; they run first.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    const std::vector<qx::cip::RowVerdict> verdicts = m_run->session->results();
     // The session's thread may still be ending; the last owner of the run joins it (a thread that
     // stops it in the background, or this one, at once).
     m_run.reset();

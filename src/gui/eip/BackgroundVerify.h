@@ -10,7 +10,6 @@
 #include <vector>
 
 class QThread;
-class QTimer;
 class QWidget;
 
 namespace qx::gui
@@ -28,9 +27,10 @@ public:
     // Stops what still runs and waits for it.
     ~BackgroundVerify() override;
 
-    // Starts a session (one at a time: false while one runs). rowStarted, rowOpened and rowDone
-    // of callbacks are called on the thread of this object; ioData on the core's threads, as the
-    // packets come.
+    // Starts a session (one at a time: false while one runs). rowStarted, rowOpened, rowDone and
+    // linkChanged of callbacks are called on the thread of this object; ioData on the core's
+    // threads, as the packets come. The session's end comes as `ended`, posted by the core (no
+    // timer looks for it).
     bool start(std::vector<qx::cip::RowConnection> rows, const qx::cip::VerifyOptions& options,
                const qx::TextTable& texts, qx::cip::VerifyCallbacks callbacks);
     // True from start until the session has ended and every connection is closed.
@@ -49,11 +49,10 @@ signals:
 
 private:
     struct Run;
-    void poll();
+    void finish(const std::shared_ptr<Run>& run, const std::vector<qx::cip::RowVerdict>& verdicts);
 
     std::shared_ptr<Run> m_run;
     bool m_stopping = false;
-    QTimer* m_poll = nullptr;
 };
 
 } // namespace qx::gui

@@ -202,7 +202,7 @@ std::optional<std::filesystem::path> edsOf(const qx::EdsCatalog& catalog, const 
 // that stopped waiting for it.
 struct TFBrowseNetwork::SearchJob
 {
-    std::atomic<bool> cancel{false};
+    qx::cip::CancelToken cancel;
 };
 
 // How a search ended: every device with its EDS file, the EDS files read, or the error that
@@ -473,7 +473,8 @@ void TFBrowseNetwork::startSearch()
         auto end = std::make_shared<SearchEnd>();
         end->job = job;
         try {
-            auto catalog = std::make_shared<const qx::EdsCatalog>(qx::EdsCatalog::read(folders, &job->cancel));
+            auto catalog = std::make_shared<const qx::EdsCatalog>(
+                qx::EdsCatalog::read(folders, [job] { return job->cancel.cancelled(); }));
             end->catalog = catalog;
             const auto found = [this, job, catalog](qx::cip::ScannedDevice d) {
                 d.eds = edsOf(*catalog, d.identity);
@@ -515,7 +516,7 @@ void TFBrowseNetwork::searchEnded(const std::shared_ptr<SearchEnd>& end)
 {
     if (end->job != m_job)
         return;
-    const bool stopped = m_job->cancel;
+    const bool stopped = m_job->cancel.cancelled();
     m_job.reset();
     m_thread = nullptr;
     setSearching(false);
@@ -544,14 +545,14 @@ void TFBrowseNetwork::searchEnded(const std::shared_ptr<SearchEnd>& end)
 void TFBrowseNetwork::requestStop()
 {
     if (m_job)
-        m_job->cancel = true;
+        m_job->cancel.cancel();
 }
 
 void TFBrowseNetwork::stopSearch()
 {
     if (m_job)
-        m_job->cancel = true;
-    // The scan ends within a moment of its stop flag.
+        m_job->cancel.cancel();
+    // The scan ends at once on its cancel.
     waitForBackground(m_thread);
     m_job.reset();
     m_thread = nullptr;
@@ -581,7 +582,8 @@ void TFBrowseNetwork::rematchDevices()
                                                         devices = m_model->devices()]() mutable {
         auto end = std::make_shared<SearchEnd>();
         end->job = job;
-        auto catalog = std::make_shared<const qx::EdsCatalog>(qx::EdsCatalog::read(folders, &job->cancel));
+        auto catalog = std::make_shared<const qx::EdsCatalog>(
+            qx::EdsCatalog::read(folders, [job] { return job->cancel.cancelled(); }));
         for (qx::cip::ScannedDevice& d : devices)
             d.eds = edsOf(*catalog, d.identity);
         end->catalog = std::move(catalog);

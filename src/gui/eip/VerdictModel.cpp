@@ -32,7 +32,10 @@ QColor VerdictModel::markColour(Verdict verdict)
     case Verdict::Accepted:
         return {0, 150, 60};
     case Verdict::DoesNotFit:
+    case Verdict::Silent:
         return {230, 150, 0};
+    case Verdict::NotTested:
+        return {128, 128, 128};
     case Verdict::Refused:
     case Verdict::Unreachable:
         break;
