@@ -134,10 +134,10 @@ private slots:
     // with what was typed, and nothing is asked. The next Esc asks, and No keeps the editor.
     void escDuringATestKeepsTheEditor()
     {
-        SimConfig silent = simAt("127.0.0.141");
+        SimConfig silent = simAt("127.0.0.161");
         silent.silentForwardOpen = true;
         AdapterSimulator device(silent);
-        Fixture f({test::simulatorRow(QStringLiteral("127.0.0.141"))}, device.port(), 60000ms);
+        Fixture f({test::simulatorRow(QStringLiteral("127.0.0.161"))}, device.port(), 60000ms);
         QVERIFY(test::typeInto(*f.editor, 1, Attr_Mnemonic + 1, QStringLiteral("edited")));
         f.click("Btn_TestConnections");
         QTRY_VERIFY_WITH_TIMEOUT(device.stats().forwardOpens >= 1, 15000);
@@ -176,7 +176,7 @@ private slots:
     void closingAfterInsertRowAsksFirst()
     {
         QFETCH(Closing, how);
-        Fixture f({test::simulatorRow(QStringLiteral("127.0.0.142"))}, 1);
+        Fixture f({test::simulatorRow(QStringLiteral("127.0.0.162"))}, 1);
         const QByteArray file = test::readAll(qs(f.state.project.paths.rulesFile()));
         close(*f.editor, how);
         QVERIFY(!f.editor->isVisible());
@@ -185,14 +185,14 @@ private slots:
         f.show();
         f.selectRow(1);
         f.click("Btn_InsRow");
-        QCOMPARE(test::editedRules(*f.editor)[1].text(Attr_IP_Address), std::string("127.0.0.142"));
+        QCOMPARE(test::editedRules(*f.editor)[1].text(Attr_IP_Address), std::string("127.0.0.162"));
         f.editor->activateWindow();
         test::rulesGrid(*f.editor)->setFocus();
         f.prompt.answers.enqueue(false);
         close(*f.editor, how);
         QCOMPARE(f.questions(), QStringList{f.discard()});
         QVERIFY(f.editor->isVisible());
-        QCOMPARE(test::editedRules(*f.editor)[1].text(Attr_IP_Address), std::string("127.0.0.142"));
+        QCOMPARE(test::editedRules(*f.editor)[1].text(Attr_IP_Address), std::string("127.0.0.162"));
 
         f.prompt.answers.enqueue(true);
         close(*f.editor, how);
@@ -206,10 +206,10 @@ private slots:
     // tested row makes its verdict stale, which stays grey when its line is selected.
     void verdictsFollowTheRowCommands()
     {
-        AdapterSimulator device(simAt("127.0.0.143"));
+        AdapterSimulator device(simAt("127.0.0.163"));
         Fixture f(
-            {test::simulatorRow(QStringLiteral("127.0.0.143")),
-             test::simulatorRow(QStringLiteral("127.0.0.144"), {{QStringLiteral("Mnemonic"), QStringLiteral("B")}})},
+            {test::simulatorRow(QStringLiteral("127.0.0.163")),
+             test::simulatorRow(QStringLiteral("127.0.0.164"), {{QStringLiteral("Mnemonic"), QStringLiteral("B")}})},
             device.port());
         f.testToTheEnd();
         const auto lines = [&f] {
@@ -263,8 +263,8 @@ private slots:
     // at the size it had without the panel.
     void thePanelDoesNotGrowTheEditor()
     {
-        AdapterSimulator device(simAt("127.0.0.145"));
-        Fixture f({test::simulatorRow(QStringLiteral("127.0.0.145"))}, device.port());
+        AdapterSimulator device(simAt("127.0.0.165"));
+        Fixture f({test::simulatorRow(QStringLiteral("127.0.0.165"))}, device.port());
         const int without = f.editor->height();
         const int gridHeight = test::rulesGrid(*f.editor)->height();
         f.testToTheEnd();

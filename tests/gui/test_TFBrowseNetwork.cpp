@@ -233,7 +233,7 @@ private slots:
     // listed gets its file, and the names its file gives vendor and device type.
     void noneFoundNamesTheFoldersAndEdsFolderChoosesOne()
     {
-        SimConfig other = simAt("127.0.0.127");
+        SimConfig other = simAt("127.0.0.128");
         other.identity.productCode = 0x0999;
         AdapterSimulator device(other);
         Fixture f;
@@ -242,7 +242,7 @@ private slots:
         f.state.session.Last_EDS_Folder = gone.toStdString();
         TFBrowseNetwork browse(f.state.texts, f.state.session, f.network(device.port()), f.prompt);
         browse.show();
-        search(browse, QStringLiteral("127.0.0.127"));
+        search(browse, QStringLiteral("127.0.0.128"));
         QTRY_VERIFY_WITH_TIMEOUT(!searching(&browse), 15000);
         QCOMPARE(listed(&browse), size_t{1});
         const QAbstractItemModel* model = child<QTableView>(&browse, "LV_Devices")->model();
