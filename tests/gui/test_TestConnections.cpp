@@ -2,7 +2,9 @@
 // the loopback as the grid holds it, the verdicts beside the rows, the details of the chosen row,
 // Stop, and no input to the grid while connections are open.
 #include "AdapterSimulator.h"
+#include "cip/CipTexts.h"
 #include "common/Path.h"
+#include "eip/RulesCheck.h"
 #include "gui/common/ProgramState.h"
 #include "gui/eip/ConnectionTestPanel.h"
 #include "gui/eip/RulesTableModel.h"
@@ -20,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 
 #include <memory>
@@ -218,6 +221,105 @@ private slots:
         QVERIFY(f.panel()->isHidden());
     }
 
+    // As the converter runs them: of a good row, a second owner of its connection and a row
+    // without a poll time, only the good row is accepted. The band names the second owner before
+    // any test; its verdict names row 1; the third is not tried and says what the check says.
+    void onlyTheRowTheConverterCanRunIsAccepted()
+    {
+        AdapterSimulator device(simAt("127.0.0.136"));
+        Fixture f(
+            {test::simulatorRow(QStringLiteral("127.0.0.136")),
+             test::simulatorRow(QStringLiteral("127.0.0.136"), {{QStringLiteral("Mnemonic"), QStringLiteral("B")}}),
+             test::simulatorRow(QStringLiteral("127.0.0.136"),
+                                {{QStringLiteral("Time_Poll"), QString()},
+                                 {QStringLiteral("Connection_Point_O_T"), QStringLiteral("150")}})},
+            device.port());
+        const Texts& texts = f.state.texts;
+        const QString conflict =
+            texts.text(TextId::RulesRowConflict).arg(2).arg(texts.text(TextId::CipConflictRow).arg(1));
+        const auto band = [&f] {
+            return QTextDocumentFragment::fromHtml(f.editor->findChild<QLabel*>(QStringLiteral("L_Totals"))->text())
+                .toPlainText();
+        };
+        QVERIFY2(band().contains(conflict), qPrintable(band()));
+        // The check's own message for row 3, as OK would show it.
+        const auto failure = checkRulesTable(test::editedRules(*f.editor), AreaSizes{100, 40});
+        QVERIFY(failure);
+        QCOMPARE(failure->row, std::optional<int>(3));
+        const QString checkMessage = qs(rulesFailureMessage(*failure, texts.Text_Table));
+
+        QTest::mouseClick(f.button("Btn_TestConnections"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.panel()->isRunning(), 20000);
+        QCOMPARE(f.panel()->model()->rowCount(), 3);
+        QCOMPARE(f.entry(0).verdict->verdict, Verdict::Accepted);
+        QVERIFY(f.entry(0).verdict->packetsReceived > 0);
+        QVERIFY(f.entry(1).verdict->verdict != Verdict::Accepted);
+        QCOMPARE(f.entry(1).verdict->conflictsWith, std::vector<int>{1});
+        QVERIFY2(f.cellOfResults(1, VerdictModel::MessageColumn).contains(texts.text(TextId::CipConflictRow).arg(1)),
+                 qPrintable(f.cellOfResults(1, VerdictModel::MessageColumn)));
+        QCOMPARE(f.entry(2).verdict->verdict, Verdict::NotTested);
+        QCOMPARE(f.cellOfResults(2, VerdictModel::MessageColumn), checkMessage);
+        QCOMPARE(f.cellOfResults(2, VerdictModel::VerdictColumn),
+                 qs(cip::verdictText(Verdict::NotTested, texts.Text_Table)));
+        QCOMPARE(VerdictModel::markColour(Verdict::NotTested), QColor(128, 128, 128));
+        QCOMPARE(f.panel()->findChild<QLabel*>(QStringLiteral("L_TestStatus"))->text(),
+                 texts.text(TextId::TestSummary).arg(1).arg(3));
+        // The details name the RPI asked for and the data that came.
+        f.panel()->results()->setCurrentIndex(f.panel()->model()->index(0, 0));
+        QVERIFY(f.panel()->detailsText().contains(texts.text(TextId::CipRpiUsed).arg(10)));
+        QVERIFY(f.panel()->detailsText().contains(
+            texts.text(TextId::CipTOPackets).arg(static_cast<qulonglong>(f.entry(0).verdict->packetsReceived))));
+        // Of the row not tried, the details say no more than the check.
+        f.panel()->results()->setCurrentIndex(f.panel()->model()->index(2, 0));
+        QCOMPARE(f.panel()->detailsText(), texts.text(TextId::TestDetailsHeading).arg(3) + QStringLiteral(": ") +
+                                               f.cellOfResults(2, VerdictModel::VerdictColumn) + QLatin1Char('\n') +
+                                               texts.text(TextId::TestDetailsMessage).arg(checkMessage));
+        f.panel()->results()->setCurrentIndex(f.panel()->model()->index(1, 0));
+        QVERIFY(f.panel()->detailsText().contains(
+            texts.text(TextId::TestDetailsConflict).arg(texts.text(TextId::CipConflictRow).arg(1))));
+        test::screenshot(f.editor.get(), QStringLiteral("TFEtherNetIP_Master_Access-Conflict"));
+        QCOMPARE(device.stats().openConnections, size_t{0});
+        QCOMPARE(device.stats().runPacketsConsumed, size_t{0});
+    }
+
+    // A row whose key names another product: the verdict carries the key of the device, Apply Fix
+    // puts it into the row's cell, the verdict greys, and the row tested again is accepted.
+    void applyFixPutsTheDevicesValueIntoTheGrid()
+    {
+        AdapterSimulator device(simAt("127.0.0.137"));
+        Fixture f({test::simulatorRow(QStringLiteral("127.0.0.137"),
+                                      {{QStringLiteral("ElectronicKey"),
+                                        QStringLiteral("0x23, 0x01, 0x0C, 0x00, 0x99, 0x09, 0x02, 0x07")}})},
+                  device.port());
+        QToolButton* apply = f.button("Btn_ApplyFix");
+        QVERIFY(apply);
+        QTest::mouseClick(f.button("Btn_TestConnections"), Qt::LeftButton);
+        QVERIFY(!apply->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.panel()->isRunning(), 20000);
+        QCOMPARE(f.entry(0).verdict->verdict, Verdict::Refused);
+        QVERIFY(f.entry(0).verdict->fix);
+        const cip::VerdictFix fix = *f.entry(0).verdict->fix;
+        QCOMPARE(fix.attribute, std::string("ElectronicKey"));
+        f.panel()->results()->setCurrentIndex(f.panel()->model()->index(0, 0));
+        // The details name the column by its title.
+        QVERIFY2(f.panel()->detailsText().contains(
+                     f.state.texts.text(TextId::TestDetailsFix)
+                         .arg(f.state.texts.text(TextId::RulesColumnElectronicKey), qs(fix.value))),
+                 qPrintable(f.panel()->detailsText()));
+        QVERIFY(apply->isEnabled());
+        QTest::mouseClick(apply, Qt::LeftButton);
+        QCOMPARE(test::editedRules(*f.editor)[0].text(Attr_ElectronicKey), fix.value);
+        QCOMPARE(test::rulesGrid(*f.editor)->currentIndex(),
+                 test::rulesModel(*f.editor)->index(0, Attr_ElectronicKey + 1));
+        QVERIFY(f.entry(0).changed);
+        QVERIFY(!apply->isEnabled());
+
+        QTest::mouseClick(f.button("Btn_TestConnections"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.panel()->isRunning(), 20000);
+        QCOMPARE(f.entry(0).verdict->verdict, Verdict::Accepted);
+        QVERIFY(f.prompt.errors().isEmpty());
+    }
+
     // The new buttons carry their captions and names for assistive tools; the panel's controls
     // too.
     void captionsAndAccessibleNames()
@@ -225,7 +327,8 @@ private slots:
         Fixture f({}, 1);
         QCOMPARE(f.button("Btn_BrowseNetwork")->text(), QStringLiteral("&Browse Network"));
         QCOMPARE(f.button("Btn_TestConnections")->text(), QStringLiteral("&Test Connections"));
-        for (const char* name : {"Btn_BrowseNetwork", "Btn_TestConnections", "Btn_StopTest", "Btn_HideTest"})
+        for (const char* name :
+             {"Btn_BrowseNetwork", "Btn_TestConnections", "Btn_StopTest", "Btn_HideTest", "Btn_ApplyFix"})
             QCOMPARE(f.button(name)->accessibleName(), f.button(name)->text().remove(QLatin1Char('&')));
         QCOMPARE(f.panel()->results()->accessibleName(), QStringLiteral("Test of the connections"));
         QCOMPARE(f.panel()->findChild<QPlainTextEdit*>()->accessibleName(),

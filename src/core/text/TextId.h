@@ -638,6 +638,12 @@ enum class TextId : int {
     BrowseFolderMissing = 2108,            // %1 (not there)
     BrowseCodeWithName = 2109,             // %1 (%2)
     BrowseChooseEdsFolder = 2110,          // Choose a folder of EDS files
+    RulesRowConflict = 2111,               // Row %1: %2
+    TestApplyFix = 2112,                   // &Apply Fix
+    TestApplyFixHint = 2113,               // Put the value the device tells into the grid…
+    TestDetailsFix = 2114,                 // Fix: %1 = %2 (Apply Fix puts it into the grid)
+    TestDetailsConflict = 2115,            // Connection: %1
+    LiveRowReconnecting = 2116,            // Row %1 (%2): connection lost, no data for %3 s: reconnecting
     EdsConnectionCaption = 2300,           // EtherNet/IP EDS Decode - Select the Connection to use
     EdsConnectionDescription = 2301,       // Select the Connection To use
     EdsConnectionOk = 2302,                // OK

@@ -1,5 +1,6 @@
 #include "gui/eip/ConnectionTestPanel.h"
 
+#include "cip/CipTexts.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/GridDialog.h"
 #include "gui/common/ProgramState.h"
@@ -7,6 +8,7 @@
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
 #include "gui/eip/BackgroundVerify.h"
+#include "gui/eip/RulesColumns.h"
 #include "gui/eip/VerdictModel.h"
 
 #include <QHBoxLayout>
@@ -135,8 +137,15 @@ ConnectionTestPanel::ConnectionTestPanel(const Texts& texts, QWidget* parent) : 
     m_details->setFont(verdanaPx(11));
     m_details->setTabChangesFocus(true);
     m_details->setMinimumHeight(110);
+    m_applyFix = new FlatButton(QStringLiteral("Btn_ApplyFix"), QStringLiteral("ok"), this);
+    m_applyFix->setMinimumHeight(26);
+    m_applyFix->setEnabled(false);
+    auto* detailsColumn = new QVBoxLayout;
+    detailsColumn->setSpacing(4);
+    detailsColumn->addWidget(m_details, 1);
+    detailsColumn->addWidget(m_applyFix, 0, Qt::AlignRight);
     lower->addWidget(m_results, 3);
-    lower->addWidget(m_details, 2);
+    lower->addLayout(detailsColumn, 2);
     layout->addLayout(lower, 1);
 
     m_heading->setBuddy(m_results);
@@ -148,6 +157,7 @@ ConnectionTestPanel::ConnectionTestPanel(const Texts& texts, QWidget* parent) : 
         if (!isRunning())
             emit hideRequested();
     });
+    connect(m_applyFix, &QToolButton::clicked, this, &ConnectionTestPanel::applyFix);
     connect(m_verify, &BackgroundVerify::ended, this, &ConnectionTestPanel::ended);
     connect(m_results->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -174,6 +184,10 @@ void ConnectionTestPanel::retranslate()
     m_hide->setAccessibleName(withoutMnemonic(m_texts.text(TextId::TestClosePanel)));
     m_hide->setAccessibleDescription(m_texts.text(TextId::TestClosePanelHint));
     m_details->setAccessibleName(m_texts.text(TextId::TestDetailsLabel));
+    m_applyFix->setText(m_texts.text(TextId::TestApplyFix));
+    m_applyFix->setToolTip(m_texts.text(TextId::TestApplyFixHint));
+    m_applyFix->setAccessibleName(withoutMnemonic(m_texts.text(TextId::TestApplyFix)));
+    m_applyFix->setAccessibleDescription(m_texts.text(TextId::TestApplyFixHint));
     m_model->retext();
     fitColumnsToTitles(m_results, kColumnWidths);
     updateStatus();
@@ -297,6 +311,12 @@ QString ConnectionTestPanel::details(const qx::cip::RowVerdict& v, bool changed,
     lines << texts.text(TextId::TestDetailsHeading).arg(v.row) + QStringLiteral(": ") +
                  qs(qx::cip::verdictText(v.verdict, texts.Text_Table));
     lines << texts.text(TextId::TestDetailsMessage).arg(qs(v.message));
+    // A row the check refuses was not tried: nothing was asked of its device.
+    if (v.verdict == qx::cip::Verdict::NotTested) {
+        if (changed)
+            lines << texts.text(TextId::TestDetailsChanged);
+        return lines.join(QLatin1Char('\n'));
+    }
     if (v.identity) {
         const qx::cip::DeviceIdentity& id = *v.identity;
         lines << texts.text(TextId::TestDetailsIdentity)
@@ -351,6 +371,21 @@ QString ConnectionTestPanel::details(const qx::cip::RowVerdict& v, bool changed,
     // Whether the bytes fit is known of an open connection only.
     if (v.verdict == qx::cip::Verdict::Accepted || v.verdict == qx::cip::Verdict::DoesNotFit)
         lines << texts.text(v.fits ? TextId::TestDetailsFits : TextId::TestDetailsDoesNotFit);
+    // The RPI the test asked for, and the data that came.
+    if (v.verdict != qx::cip::Verdict::NotTested && v.rpiMs > 0)
+        lines << texts.text(TextId::CipRpiUsed).arg(v.rpiMs);
+    if (v.verdict == qx::cip::Verdict::Accepted || v.verdict == qx::cip::Verdict::DoesNotFit ||
+        v.verdict == qx::cip::Verdict::Silent)
+        lines << texts.text(TextId::CipTOPackets).arg(static_cast<qulonglong>(v.packetsReceived));
+    if (!v.conflictsWith.empty())
+        lines << texts.text(TextId::TestDetailsConflict)
+                     .arg(qs(qx::cip::conflictMessage(v.conflictsWith, texts.Text_Table)));
+    if (v.fix) {
+        const std::optional<RuleAttr> attr = ruleAttrNamed(v.fix->attribute);
+        const QString column =
+            attr ? texts.text(kRulesColumnTitles[static_cast<size_t>(*attr) + 1]) : qs(v.fix->attribute);
+        lines << texts.text(TextId::TestDetailsFix).arg(column, qs(v.fix->value));
+    }
     if (changed)
         lines << texts.text(TextId::TestDetailsChanged);
     return lines.join(QLatin1Char('\n'));
@@ -371,6 +406,25 @@ void ConnectionTestPanel::updateDetails()
     }
     if (m_details->toPlainText() != text)
         m_details->setPlainText(text);
+    m_applyFix->setEnabled(currentFix().has_value());
+}
+
+std::optional<std::pair<int, qx::cip::VerdictFix>> ConnectionTestPanel::currentFix() const
+{
+    // A fix speaks of the row as it was tested: not of a row changed since, nor while a test runs.
+    const QModelIndex current = m_results->currentIndex();
+    if (isRunning() || !current.isValid() || current.row() >= m_model->rowCount())
+        return std::nullopt;
+    const VerdictModel::Entry& e = m_model->entries()[static_cast<size_t>(current.row())];
+    if (!e.verdict || !e.verdict->fix || e.changed)
+        return std::nullopt;
+    return std::pair{e.row, *e.verdict->fix};
+}
+
+void ConnectionTestPanel::applyFix()
+{
+    if (const auto fix = currentFix())
+        emit fixRequested(fix->first, qs(fix->second.attribute), qs(fix->second.value));
 }
 
 QString ConnectionTestPanel::detailsText() const

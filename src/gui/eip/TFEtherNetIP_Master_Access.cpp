@@ -20,6 +20,8 @@
 #include "gui/common/TitleBand.h"
 #include "gui/common/WindowArrangement.h"
 #include "gui/eip/ConnectionTestPanel.h"
+#include "gui/eip/RowConflicts.h"
+#include "gui/eip/RulesColumns.h"
 #include "gui/eip/RulesItemDelegate.h"
 #include "gui/eip/RulesTableModel.h"
 #include "gui/eip/TFBrowseNetwork.h"
@@ -56,15 +58,7 @@ namespace
 constexpr int kClientWidth = 1180;
 constexpr int kClientHeight = 337;
 
-// Title entries of the grid's columns 0..19 and hint entries of the titles of columns 1..19.
-constexpr std::array<TextId, RulesTableModel::kColumns> kTitleEntries = {
-    TextId::RulesColumnNumber,        TextId::RulesColumnEnable,        TextId::RulesColumnIpAddress,
-    TextId::RulesColumnStartInput,    TextId::RulesColumnNumInput,      TextId::RulesColumnStartOutput,
-    TextId::RulesColumnNumOutput,     TextId::RulesColumnTimePoll,      TextId::RulesColumnInstanceTO,
-    TextId::RulesColumnConnPointTO,   TextId::RulesColumnInstanceOT,    TextId::RulesColumnConnPointOT,
-    TextId::RulesColumnDimHeaderTO,   TextId::RulesColumnDimHeaderOT,   TextId::RulesColumnEnableKey,
-    TextId::RulesColumnElectronicKey, TextId::RulesColumnEnableSegment, TextId::RulesColumnDataSegment,
-    TextId::RulesColumnResetData,     TextId::RulesColumnMnemonic};
+// Hint entries of the titles of columns 1..19.
 constexpr std::array<TextId, RuleAttrCount> kHintEntries = {
     TextId::RulesEnableHint,        TextId::RulesIpAddressHint,   TextId::RulesStartInputHint,
     TextId::RulesNumInputHint,      TextId::RulesStartOutputHint, TextId::RulesNumOutputHint,
@@ -220,6 +214,7 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const
     connect(m_testPanel, &ConnectionTestPanel::started, this, [this] { setTesting(true); });
     connect(m_testPanel, &ConnectionTestPanel::finished, this, [this] { setTesting(false); });
     connect(m_testPanel, &ConnectionTestPanel::hideRequested, this, &TFEtherNetIP_Master_Access::hideTestPanel);
+    connect(m_testPanel, &ConnectionTestPanel::fixRequested, this, &TFEtherNetIP_Master_Access::applyFix);
     // The chosen result and the grid's row follow each other.
     connect(m_testPanel, &ConnectionTestPanel::rowChosen, this, [this](int row) {
         const QModelIndex current = m_grid->currentIndex();
@@ -257,6 +252,8 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const
     m_delegate->setEnterJumps([this] { return m_preferences.Enable_Jump_Field_Tables; });
     connect(m_delegate, &RulesItemDelegate::enterJump, this, [this] { enterJump(kEnterKey); });
     connect(m_model, &RulesTableModel::checkChanged, this, &TFEtherNetIP_Master_Access::updateTotals);
+    // An address or connection point typed may make or end a conflict without changing a total.
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { updateTotals(); });
 
     retranslate();
     // Every showing starts in the grid, at its first cell.
@@ -296,7 +293,7 @@ void TFEtherNetIP_Master_Access::retranslate()
     }
     m_testPanel->retranslate();
     QStringList titles;
-    for (TextId entry : kTitleEntries)
+    for (TextId entry : kRulesColumnTitles)
         titles << m_texts.text(entry);
     QStringList hints;
     for (TextId entry : kHintEntries)
@@ -344,10 +341,16 @@ void TFEtherNetIP_Master_Access::updateTotals()
                    m_texts.text(TextId::RulesTotalsSeparator).toHtmlEscaped() +
                    totalPart(m_texts.text(TextId::RulesTotalOut) + m_texts.text(TextId::RulesTotalOutDirection), form,
                              totals.output, m_sizes.fromMaster);
-    // Rows that OK would not save are said above the totals, as OK's question says it.
+    // Rows that OK would not save are said above the totals, as OK's question says it; so are
+    // rows the device will refuse because an earlier row owns their connection.
+    QStringList warnings;
     if (const std::optional<RulesCut> cut = m_model->cut())
-        text = QStringLiteral("<span style=\"color:#d00000\">") +
-               qs(rulesCutMessage(*cut, m_texts.Text_Table)).toHtmlEscaped() + QStringLiteral("</span><br>") + text;
+        warnings << qs(rulesCutMessage(*cut, m_texts.Text_Table));
+    for (const RowConflict& c : rowConflicts(m_rules, m_texts))
+        warnings << c.message;
+    for (const QString& w : warnings)
+        text =
+            QStringLiteral("<span style=\"color:#d00000\">") + w.toHtmlEscaped() + QStringLiteral("</span><br>") + text;
     m_totals->setText(text);
     // The band takes the new height of the text at once, not at the next pass of the event loop:
     // a second line must not stay hidden under the first until then.
@@ -658,6 +661,18 @@ void TFEtherNetIP_Master_Access::testConnections()
     options.timeout = m_network.verifyTimeout;
     showTestPanel();
     m_testPanel->start(std::move(rows), options);
+}
+
+void TFEtherNetIP_Master_Access::applyFix(int row, const QString& attribute, const QString& value)
+{
+    const std::optional<RuleAttr> attr = ruleAttrNamed(attribute.toStdString());
+    if (m_testPanel->isRunning() || !attr || row < 1 || row > kRuleCount)
+        return;
+    const QModelIndex cell = m_model->index(row - 1, *attr + 1);
+    // Through the model, as typing does: the cell is checked again and the row's verdict greys.
+    m_model->setData(cell, value, Qt::EditRole);
+    m_grid->setCurrentIndex(cell);
+    m_grid->setFocus(Qt::OtherFocusReason);
 }
 
 void TFEtherNetIP_Master_Access::showTestPanel()

@@ -86,6 +86,8 @@ private slots:
     void testConnections();
     void openIoMap();
     void openDataSegmentEditor(int row);
+    // Apply Fix of the test's details: the value the device told into the row's cell.
+    void applyFix(int row, const QString& attribute, const QString& value);
 
 private:
     // Shows the first failure of the check; true when everything passed.
