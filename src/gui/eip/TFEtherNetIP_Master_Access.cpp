@@ -679,10 +679,12 @@ void TFEtherNetIP_Master_Access::showTestPanel()
 {
     if (!m_testPanel->isHidden())
         return;
+    // The panel comes below the grid, which keeps its height. (Shown, the panel raises the
+    // window's minimum, which may have grown the window by part of that already.)
+    const int before = height();
     m_testPanel->show();
-    // The panel comes below the grid, which keeps its height.
-    m_panelRoom = m_testPanel->sizeHint().height();
-    resize(width(), height() + m_panelRoom);
+    resize(width(), before + m_testPanel->sizeHint().height());
+    m_panelRoom = height() - before;
 }
 
 void TFEtherNetIP_Master_Access::hideTestPanel()
@@ -690,6 +692,7 @@ void TFEtherNetIP_Master_Access::hideTestPanel()
     if (m_testPanel->isHidden() || m_testPanel->isRunning())
         return;
     m_testPanel->hide();
+    layout()->activate(); // the window's minimum without the panel
     resize(width(), std::max(minimumHeight(), height() - m_panelRoom));
     m_panelRoom = 0;
     if (!QApplication::focusWidget() || !isAncestorOf(QApplication::focusWidget()))
