@@ -278,6 +278,14 @@ private slots:
         QVERIFY(f.panel()->detailsText().contains(
             texts.text(TextId::TestDetailsConflict).arg(texts.text(TextId::CipConflictRow).arg(1))));
         test::screenshot(f.editor.get(), QStringLiteral("TFEtherNetIP_Master_Access-Conflict"));
+        // A row inserted above row 1: the verdicts move down, and the one that names row 1 no
+        // longer says what holds its connection.
+        test::rulesGrid(*f.editor)->setCurrentIndex(test::rulesModel(*f.editor)->index(0, 2));
+        QTest::mouseClick(f.button("Btn_InsRow"), Qt::LeftButton);
+        QCOMPARE(f.entry(0).row, 2);
+        QCOMPARE(f.entry(1).row, 3);
+        QVERIFY(!f.entry(0).changed);
+        QVERIFY(f.entry(1).changed);
         QCOMPARE(device.stats().openConnections, size_t{0});
         QCOMPARE(device.stats().runPacketsConsumed, size_t{0});
     }

@@ -170,6 +170,7 @@ void VerdictModel::markChanged(int row)
 
 void VerdictModel::ruleInserted(int row)
 {
+    staleWhereHoldersMove(row);
     for (size_t i = m_entries.size(); i-- > 0;) {
         Entry& e = m_entries[i];
         if (e.row < row)
@@ -186,6 +187,7 @@ void VerdictModel::ruleInserted(int row)
 
 void VerdictModel::ruleDeleted(int row)
 {
+    staleWhereHoldersMove(row);
     for (size_t i = m_entries.size(); i-- > 0;) {
         Entry& e = m_entries[i];
         if (e.row < row)
@@ -197,6 +199,21 @@ void VerdictModel::ruleDeleted(int row)
             continue;
         }
         renumber(i, e.row - 1);
+    }
+}
+
+void VerdictModel::staleWhereHoldersMove(int row)
+{
+    // A verdict that names the rows holding its connection speaks of their old numbers.
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        Entry& e = m_entries[i];
+        if (e.changed || !e.verdict)
+            continue;
+        const std::vector<int>& holders = e.verdict->conflictsWith;
+        if (std::any_of(holders.begin(), holders.end(), [row](int h) { return h >= row; })) {
+            e.changed = true;
+            emit dataChanged(index(static_cast<int>(i), 0), index(static_cast<int>(i), ColumnCount - 1));
+        }
     }
 }
 

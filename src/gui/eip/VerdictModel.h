@@ -52,7 +52,8 @@ public:
     void markChanged(int row);
     // A rule was inserted before grid row `row` or the rule of that row deleted: the verdicts of
     // the rules that moved follow them to their new row numbers (a verdict pushed past the last
-    // row goes, as its rule does; the deleted rule's verdict goes with it).
+    // row goes, as its rule does; the deleted rule's verdict goes with it). A verdict that names
+    // rows that moved is stale.
     void ruleInserted(int row);
     void ruleDeleted(int row);
     // The texts of a new language.
@@ -70,6 +71,8 @@ public:
 private:
     QString verdictWords(const Entry& e) const;
     void renumber(size_t line, int row);
+    // Marks stale the verdicts that name a holder at `row` or below: those rows move.
+    void staleWhereHoldersMove(int row);
 
     const Texts& m_texts;
     std::vector<Entry> m_entries;
