@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What a user waits for on the live network, measured on loopback against the test adapter
-# (qx-adapter-sim): `qx40917 scan` of a /24 where one device answers, against the reply delay the
-# scan asks the devices for (500 ms); and `qx40917 verify` of ten rows on ten devices against one
-# row on one device. Prints the best of several runs of each (the whole process) and the ratios.
+# (qx-adapter-sim): `qx40917 scan` of a /24 where one device answers, with the default time-out and
+# with --timeout 100; and `qx40917 verify` of ten rows on ten devices and of ten rows on one device,
+# side by side with one row on one device. Prints the best of several runs of each (the whole
+# process) and the ratios.
 #
 #   benchmarks/cip_speed.sh [BUILD_DIR]     (default build-bench-cip, a Release build)
 #
@@ -24,15 +25,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_sim() { # start_sim ADDRESS
-  "$sim" --address "$1" --port 44818 --io-port 2222 --seconds 600 > "$work/sim-$1.out" 2>&1 &
+start_sim() { # start_sim ADDRESS [OPTION...]
+  local address=$1
+  shift
+  "$sim" --address "$address" --port 44818 --io-port 2222 --seconds 600 "$@" > "$work/sim-$address.out" 2>&1 &
   pids+=($!)
   local i
   for ((i = 0; i < 100; i++)); do
-    grep -q listening "$work/sim-$1.out" 2>/dev/null && return 0
+    grep -q listening "$work/sim-$address.out" 2>/dev/null && return 0
     sleep 0.1
   done
-  echo "cip_speed.sh: the adapter on $1 did not start: $(cat "$work/sim-$1.out")" >&2
+  echo "cip_speed.sh: the adapter on $address did not start: $(cat "$work/sim-$address.out")" >&2
   exit 1
 }
 
@@ -69,17 +72,24 @@ for a in "${addresses[@]:1}"; do
 done
 "$qx" scan 127.0.77.0/24 | grep -c 127.0.77 > "$work/found" || true
 scan_24=$(best "$qx" scan 127.0.77.0/24)
+scan_24_fast=$(best "$qx" scan 127.0.77.0/24 --timeout 100)
 for a in "${addresses[@]:1}"; do start_sim "$a"; done
+# One adapter whose consumed assembly any number of rows may share, for ten rows on one device.
+start_sim 127.0.77.30 --shared
 
 project "$work/one" 127.0.77.10
 project "$work/ten" "${addresses[@]}"
+project "$work/same" $(for i in $(seq 10); do echo 127.0.77.30; done)
 verify_one=$(best "$qx" verify "$work/one")
 verify_ten=$(best "$qx" verify "$work/ten")
+verify_same=$(best "$qx" verify "$work/same")
 
 printf '%-58s %10s\n' "figure (best of $runs runs, whole process)" "ms"
 printf '%-58s %10s\n' "scan of one address that answers" "$(ms "$scan_one")"
 printf '%-58s %10s\n' "scan of 127.0.77.0/24, one device answers ($(cat "$work/found") found)" "$(ms "$scan_24")"
-printf '%-58s %10s\n' "  less the 500 ms reply delay it asks for" "$(ms $((scan_24 - 500000)))"
+printf '%-58s %10s\n' "scan of 127.0.77.0/24 with --timeout 100" "$(ms "$scan_24_fast")"
 printf '%-58s %10s\n' "verify of one row (one device)" "$(ms "$verify_one")"
 printf '%-58s %10s\n' "verify of ten rows (ten devices)" "$(ms "$verify_ten")"
-echo "ten rows against one: $(awk -v a="$verify_ten" -v b="$verify_one" 'BEGIN { printf "%.2fx", a / b }')"
+printf '%-58s %10s\n' "verify of ten rows (one device)" "$(ms "$verify_same")"
+echo "ten rows on ten devices against one: $(awk -v a="$verify_ten" -v b="$verify_one" 'BEGIN { printf "%.2fx", a / b }')"
+echo "ten rows on one device against one: $(awk -v a="$verify_same" -v b="$verify_one" 'BEGIN { printf "%.2fx", a / b }')"

@@ -1,9 +1,9 @@
 #include "cli/Cli.h"
 
-#include "app/Project.h"
-#include "app/ProjectCheck.h"
 #include "common/Errors.h"
 #include "common/Path.h"
+#include "project/Project.h"
+#include "project/ProjectCheck.h"
 #include "text/TextTable.h"
 
 #include <CLI/CLI.hpp>

@@ -2,10 +2,10 @@
 
 #include "cli/Cli.h"
 
-#include "app/Project.h"
 #include "cip/Scan.h"
 #include "cip/Verify.h"
 #include "common/Path.h"
+#include "project/Project.h"
 #include "text/TextTable.h"
 
 #include <CLI/CLI.hpp>

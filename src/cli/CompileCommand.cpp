@@ -1,11 +1,11 @@
 #include "cli/Cli.h"
 
-#include "app/Project.h"
-#include "app/ProjectCheck.h"
 #include "common/AtomicSave.h"
 #include "common/Errors.h"
 #include "common/Path.h"
-#include "image/ConfigImage.h"
+#include "project/ConfigImage.h"
+#include "project/Project.h"
+#include "project/ProjectCheck.h"
 #include "text/TextTable.h"
 
 #include <CLI/CLI.hpp>
@@ -38,14 +38,14 @@ int runCompile(const CompileOptions& o, Context& ctx)
         // image for a written one.
         // The checks of `check` first: an image of a project they refuse (settings out of range,
         // files missing) would reach the device unchecked.
-        const Project project = openProject(paths.folder, '.');
-        if (const auto refusal = checkProject(project)) {
+        const ProjectImage compiled = compileProject(openProject(paths.folder, '.'));
+        if (compiled.refusal) {
             TextTable texts;
             texts.defaultTexts();
-            ctx.err << "qx40917: " << projectRefusalMessage(*refusal, texts) << "\n";
+            ctx.err << "qx40917: " << projectRefusalMessage(*compiled.refusal, texts) << "\n";
             return kInputFailure;
         }
-        const std::string image = compileImage(project);
+        const std::string& image = compiled.image;
         if (o.output == "-") {
             // The image alone goes to standard output, for a pipe.
             ctx.out << image << std::flush;

@@ -2,8 +2,8 @@
 
 #include "common/Path.h"
 #include "common/TextDecode.h"
-#include "image/ConfigImage.h"
 #include "image/ImageDecoder.h"
+#include "project/ConfigImage.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>

@@ -1,9 +1,9 @@
 #include "cli/Cli.h"
 
-#include "app/Project.h"
 #include "comm/GsdWriter.h"
 #include "comm/ParGen.h"
 #include "common/Path.h"
+#include "project/Project.h"
 #include "text/TextTable.h"
 
 #include <CLI/CLI.hpp>

@@ -1,8 +1,8 @@
 #include "cli/Cli.h"
 
-#include "app/Project.h"
 #include "common/Path.h"
-#include "image/IoMap.h"
+#include "map/IoMap.h"
+#include "project/Project.h"
 #include "text/TextTable.h"
 
 #include <CLI/CLI.hpp>

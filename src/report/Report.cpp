@@ -1,15 +1,16 @@
 #include "report/Report.h"
 
 #include "Version.h"
-#include "app/ProjectCheck.h"
 #include "comm/CommSettings.h"
 #include "comm/GsdWriter.h"
 #include "common/AtomicSave.h"
 #include "common/Errors.h"
 #include "common/Path.h"
 #include "common/TextDecode.h"
-#include "image/ConfigImage.h"
-#include "image/IoMap.h"
+#include "eip/ConnectionRow.h"
+#include "map/IoMap.h"
+#include "project/ConfigImage.h"
+#include "project/ProjectCheck.h"
 #include "report/IoMapPicture.h"
 #include "text/TextTable.h"
 
@@ -257,10 +258,10 @@ QString reportHtml(const Project& project, const TextTable& texts, const QDateTi
     for (size_t k = 0; k < map.toMaster.connections.size(); ++k) {
         const IoConnection& in = map.toMaster.connections[k];
         const IoConnection& out = map.fromMaster.connections[k];
-        const auto& row = project.connectionRules[static_cast<size_t>(in.row - 1)];
-        const QString poll = compileError.empty() && k < image.connectionCount()
-                                 ? QString::number(image.record(static_cast<int>(k)).Time_Poll)
-                                 : q(row.attrs[Attr_Time_Poll].value_or(""));
+        const auto& fileRow = project.connectionRules[static_cast<size_t>(in.row - 1)];
+        const ConnectionRow row = readConnectionRow(fileRow, in.row);
+        const QString poll =
+            row.error(Attr_Time_Poll) ? q(fileRow.attrs[Attr_Time_Poll].value_or("")) : QString::number(row.pollTimeMs);
         h += tableRow({QString::number(in.row), q(in.address), q(in.mnemonic), QString::number(in.adapterStart),
                        QString::number(in.length), QString::number(out.adapterStart), QString::number(out.length), poll,
                        QString::number(in.offset), QString::number(out.offset)});

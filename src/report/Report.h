@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Project.h"
+#include "project/Project.h"
 
 #include <QDateTime>
 #include <QString>

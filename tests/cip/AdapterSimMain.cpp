@@ -60,6 +60,10 @@ int main(int argc, char** argv)
     app.add_option("--config-size", c.configSize, "configuration data bytes expected")->capture_default_str();
     app.add_flag("--no-assembly-size", noAssemblySize, "do not answer the assembly size attribute");
     app.add_flag("--no-output-header", noHeader, "O->T packets carry no run/idle header");
+    bool shared = false;
+    app.add_flag("--shared", shared, "any number of connections may share the consumed assembly");
+    bool silent = false;
+    app.add_flag("--silent", silent, "accept connections but send no T->O data");
     app.add_option("--size-refusal", c.sizeRefusalCode, "extended status of a size refusal: 0x0127 or 0x0109")
         ->capture_default_str();
     app.add_option("--seconds", seconds, "serve this long at most")->capture_default_str();
@@ -70,6 +74,8 @@ int main(int argc, char** argv)
     }
     c.offersAssemblySize = !noAssemblySize;
     c.outputRunIdleHeader = !noHeader;
+    c.exclusiveOwner = !shared;
+    c.produces = !silent;
     try {
         qx::cip::sim::AdapterSimulator sim(c);
         std::cout << "qx-adapter-sim listening on " << c.address << " port " << sim.port() << " io-port "

@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 using namespace qx;
 using namespace qx::cip;
@@ -251,4 +252,31 @@ TEST(SharedConnections, LaterRowsOfTheSameConnectionNameTheEarlierOnes)
     };
     const std::vector<std::vector<int>> expected = {{}, {1}, {}, {}, {1, 2}};
     EXPECT_EQ(sharedConnections(rows), expected);
+}
+
+// A row whose turn comes after the run's limit is not tried; nothing is sent for it.
+TEST(VerifyRows, TheRunsLimitEndsTheRowsNotYetTried)
+{
+    sim::AdapterSimulator device(simAt("127.0.0.160"));
+    VerifyOptions o = fastOptions(device.port());
+    o.runLimit = milliseconds(50);
+    VerifyCallbacks cb;
+    // The row starts only once the run's limit has passed (the steady clock decides, not the load).
+    const auto limit = std::chrono::steady_clock::now() + o.runLimit;
+    cb.rowStarted = [&](int) { std::this_thread::sleep_until(limit + milliseconds(5)); };
+    const auto v = verifyRows({rowConnection(goodRow("127.0.0.160"), 1)}, o, englishTexts(), cb);
+    EXPECT_EQ(v.at(0).verdict, Verdict::Unreachable);
+    EXPECT_EQ(v.at(0).message, "Not tried: the run's time limit of 50 ms had passed");
+    EXPECT_EQ(device.stats().requests, 0u);
+}
+
+// Where the device cannot tell a size because it has no such assembly, the message says so.
+TEST(VerifyRows, AConnectionPointTheDeviceLacksIsNamed)
+{
+    sim::AdapterSimulator device(simAt("127.0.0.161"));
+    RulesFileRow row = goodRow("127.0.0.161");
+    row.attrs[Attr_Connection_Point_O_T] = "150";
+    const RowVerdict v = verifyOne(row, fastOptions(device.port()));
+    EXPECT_EQ(v.verdict, Verdict::Refused);
+    EXPECT_NE(v.message.find("the device has no assembly 150"), std::string::npos) << v.message;
 }

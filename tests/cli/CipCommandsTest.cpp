@@ -154,6 +154,18 @@ TEST(VerifyCommand, ListeningShowsTheDataWithTheRowsBytesMarked)
     EXPECT_EQ(device.stats().runPacketsConsumed, 0u);
     EXPECT_EQ(device.stats().openConnections, 0u);
 
+    // The listen object of the JSON: packets, losses, reopenings and the intervals.
+    const auto json =
+        runTool({"verify", dir.path(), "--port", std::to_string(device.port()), "--listen", "1", "--json"});
+    const Json listen = Json::parse(json.out).at("rows")[0].at("listen");
+    std::vector<std::string> keys;
+    for (auto it = listen.begin(); it != listen.end(); ++it)
+        keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"packets", "lost", "reopened", "packets_after_reopen", "rpi_ms"}));
+    EXPECT_GE(listen.at("packets"), 2);
+    EXPECT_EQ(listen.at("lost"), 0);
+    EXPECT_LE(listen.at("rpi_ms").at("min").get<double>(), listen.at("rpi_ms").at("max").get<double>());
+
     // A row that keeps bytes past the data: its bracket closes at the last byte received.
     writeRules(dir, {rowXml("127.0.0.122", {{"Start_Input", "14"}, {"Num_Input", "4"}})});
     const auto past = runTool({"verify", dir.path(), "--port", std::to_string(device.port()), "--listen", "1"});

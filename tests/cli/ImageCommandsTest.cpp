@@ -1,7 +1,7 @@
 #include "cli/Cli.h"
 
-#include "image/ConfigImage.h"
 #include "image/ImageDecoder.h"
+#include "project/ConfigImage.h"
 
 #include "../core/TestUtil.h"
 
@@ -318,7 +318,8 @@ TEST(CompileCommand, RunsTheChecksOfCheckAndAgreesWithIt)
     for (int i = 0; i < 11; ++i)
         elevenRows += goodRow("10.0.0." + std::to_string(i + 1));
     elevenRows += "</EtherNetIP_Master_Access>";
-    // An enabled row without an address ends what the editor checks; the compiler reads on.
+    // An enabled row without an address ends what the editor checks, but the compiler reads on:
+    // the project's check refuses it, and so the rows after it are not compiled unchecked.
     std::string longSegment = "0";
     for (int i = 0; i < 1000; ++i)
         longSegment += ",1";
@@ -343,7 +344,8 @@ TEST(CompileCommand, RunsTheChecksOfCheckAndAgreesWithIt)
          "Error PROFIBUS!! ID Device must be between 1 and 125"},
         {"a row the editor refuses", parGen, replaced(rules, "Time_Poll=\"100\"", "Time_Poll=\"0\""), "Error row 1"},
         {"eleven enabled rows", parGen, elevenRows, "at most 10 enabled connections. Rows enabled: 11"},
-        {"a segment past what the editor checks", parGen, pastTheCheck, "too long for the configuration image"},
+        {"an enabled row without an address before a segment too long", parGen, pastTheCheck,
+         "Error row 1!! IP Address must be a valid TCP IP Address"},
         {"the worked example", parGen, rules, nullptr},
     };
     for (const Case& c : cases) {

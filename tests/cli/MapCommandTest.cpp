@@ -33,8 +33,9 @@ TEST(MapCommand, CsvAndJsonOfAProjectWithThreeConnections)
     const auto json = runTool({"map", kProject, "--json"});
     ASSERT_EQ(json.status, 0) << json.err;
     const auto j = nlohmann::ordered_json::parse(json.out);
-    ASSERT_EQ(j.size(), 2u);
+    ASSERT_EQ(j.size(), 3u);
     ASSERT_EQ(j.begin().key(), "lines");
+    EXPECT_EQ(j.at("refused"), nlohmann::ordered_json::array());
     // The same lines as the CSV, field by field, the keys in the CSV header's order.
     std::string fromJson = "direction,offset,length,module,module_offset,row,address,adapter_offset\n";
     for (const auto& line : j.at("lines")) {

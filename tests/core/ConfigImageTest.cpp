@@ -1,4 +1,4 @@
-#include "image/ConfigImage.h"
+#include "project/ConfigImage.h"
 
 #include "comm/ParGen.h"
 #include "common/Errors.h"

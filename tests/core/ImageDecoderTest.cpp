@@ -1,7 +1,7 @@
 #include "image/ImageDecoder.h"
 
 #include "comm/ParGen.h"
-#include "image/ConfigImage.h"
+#include "project/ConfigImage.h"
 
 #include "TestUtil.h"
 

@@ -1,9 +1,9 @@
-#include "image/IoMap.h"
+#include "map/IoMap.h"
 
 #include "comm/GsdWriter.h"
 #include "common/Strings.h"
 #include "eip/RulesFile.h"
-#include "image/ConfigImage.h"
+#include "project/ConfigImage.h"
 #include "text/TextTable.h"
 
 #include "TestUtil.h"
@@ -248,5 +248,5 @@ TEST(IoMap, ExportQuotesWhatNeedsIt)
                              "to_master,0,2,0,0,1,\"a,\"\"b\"\"\",5\n");
     EXPECT_EQ(ioMapJson(map, texts), "{\"lines\": [\n  {\"direction\": \"to_master\", \"offset\": 0, \"length\": 2, "
                                      "\"module\": 0, \"module_offset\": 0, \"row\": 1, \"address\": \"a,\\\"b\\\"\", "
-                                     "\"adapter_offset\": 5}\n], \"findings\": []}\n");
+                                     "\"adapter_offset\": 5}\n], \"findings\": [], \"refused\": []}\n");
 }

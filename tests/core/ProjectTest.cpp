@@ -1,9 +1,9 @@
-#include "app/Project.h"
+#include "project/Project.h"
 
 #include "common/AtomicSave.h"
 #include "common/Errors.h"
 #include "eip/RulesFile.h"
-#include "image/ConfigImage.h"
+#include "project/ConfigImage.h"
 
 #include "TestUtil.h"
 

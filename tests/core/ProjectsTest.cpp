@@ -1,4 +1,4 @@
-#include "app/Projects.h"
+#include "project/Projects.h"
 
 #include "TestUtil.h"
 

@@ -3,17 +3,26 @@
 // recorded in tests/fixtures/random-projects.txt. A change that alters a single byte of any of
 // them for any of these projects shows here, with the project's number.
 //
+// The digests only say that nothing changed; they said nothing when a reading was wrong from the
+// start. So a second thousand, with more ways of writing the cells, is judged by what the steps
+// must agree on: a project the check accepts compiles; every enabled row reads, for the network
+// client, as the image holds it; the I/O map puts every row where the image does; and a row the
+// check refuses for one of its cells is one the map lists as refused.
+//
 // To record the digests anew (only when an output is meant to change), run the test with
 // QX_RECORD_RANDOM_PROJECTS set to the fixture's path.
 
 #include "TestUtil.h"
 
-#include "app/Project.h"
-#include "app/ProjectCheck.h"
+#include "cip/RowConnection.h"
 #include "comm/GsdWriter.h"
+#include "eip/ConnectionRow.h"
 #include "eip/ConnectionRule.h"
-#include "image/ConfigImage.h"
-#include "image/IoMap.h"
+#include "image/ImageDecoder.h"
+#include "map/IoMap.h"
+#include "project/ConfigImage.h"
+#include "project/Project.h"
+#include "project/ProjectCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -78,9 +87,17 @@ std::string hex(uint64_t v)
 // A number's text. A clean project holds what the dialogs write; the others also what a
 // hand-edited or foreign file may hold: the other forms the integer text rule reads, numbers out
 // of range, texts that are no number.
-std::string numberText(Generator& g, bool clean, int64_t low, int64_t high)
+std::string numberText(Generator& g, bool clean, int64_t low, int64_t high, bool moreForms = false)
 {
     const int64_t v = g.range(low, high);
+    if (moreForms && g.percent(30)) {
+        // Forms the integer text rule reads as v, and (not in a clean project) some it does not.
+        static const char* const accepted[] = {"+", " ", "00", "\t"};
+        static const char* const refused[] = {"\xEF\xBC\x91", "v", ".", ","};
+        if (clean || g.percent(60))
+            return g.pick(accepted) + std::to_string(v);
+        return std::to_string(v) + g.pick(refused);
+    }
     const int form = clean ? 0 : static_cast<int>(g.range(0, 99));
     if (form < 80)
         return std::to_string(v);
@@ -150,7 +167,28 @@ std::string xmlAttr(const std::string& text)
     return out;
 }
 
-std::string rulesXmlText(Generator& g, bool clean)
+// An address of a row. moreForms: also the other forms the address reader takes (blanks, signs,
+// leading zeros) and, not in a clean project, forms it refuses.
+std::string addressText(Generator& g, bool clean, bool moreForms)
+{
+    const std::string plain = "192.168." + std::to_string(g.range(0, 255)) + "." + std::to_string(g.range(0, 255));
+    if (!moreForms)
+        return plain;
+    const std::string last = std::to_string(g.range(1, 254));
+    const std::string accepted[] = {plain,
+                                    "127.0.0." + last + " ",
+                                    " 127.0.0." + last,
+                                    "+127.0.0." + last,
+                                    "127.000.000." + last,
+                                    "127.0.0.0" + last,
+                                    "127 . 0 . 0 . " + last};
+    const std::string refused[] = {"127.0.0." + last + ".", "127.0.0." + last + ",", "127.0." + last,
+                                   "0x7F.0.0." + last,      "127.0.0.256",           "-1.0.0." + last,
+                                   "127.0.0.\xEF\xBC\x91"};
+    return clean || g.percent(60) ? g.pick(accepted) : g.pick(refused);
+}
+
+std::string rulesXmlText(Generator& g, bool clean, bool moreForms = false)
 {
     // As the editor writes it: the root first (the reader takes the first node as the root), no
     // blanks between the rows.
@@ -165,19 +203,18 @@ std::string rulesXmlText(Generator& g, bool clean)
         static const char* const yesNo[] = {"Y", "N"};
         const auto flag = [&] { return clean ? std::string(g.pick(yesNo)) : std::string(g.pick(yes)); };
         t[Attr_Enable] = clean || g.percent(75) ? "Y" : g.pick(yes);
-        t[Attr_IP_Address] = clean || g.percent(85)
-                                 ? "192.168." + std::to_string(g.range(0, 255)) + "." + std::to_string(g.range(0, 255))
-                             : g.percent(50) ? ""
-                                             : "10.0." + numberText(g, false, 0, 255) + ".300";
-        t[Attr_Start_Input] = numberText(g, clean, 0, 400);
-        t[Attr_Num_Input] = numberText(g, clean, 0, maxBytes);
-        t[Attr_Start_Output] = numberText(g, clean, 0, 400);
-        t[Attr_Num_Output] = numberText(g, clean, 0, maxBytes);
-        t[Attr_Time_Poll] = numberText(g, clean, 1, 100000);
-        t[Attr_Instance_T_O] = numberText(g, clean, 0, 200);
-        t[Attr_Connection_Point_T_O] = numberText(g, clean, 0, 200);
-        t[Attr_Instance_O_T] = numberText(g, clean, 0, 200);
-        t[Attr_Connection_Point_O_T] = numberText(g, clean, 0, 200);
+        t[Attr_IP_Address] = clean || g.percent(85) ? addressText(g, clean, moreForms)
+                             : g.percent(50)        ? ""
+                                                    : "10.0." + numberText(g, false, 0, 255) + ".300";
+        t[Attr_Start_Input] = numberText(g, clean, 0, 400, moreForms);
+        t[Attr_Num_Input] = numberText(g, clean, 0, maxBytes, moreForms);
+        t[Attr_Start_Output] = numberText(g, clean, 0, 400, moreForms);
+        t[Attr_Num_Output] = numberText(g, clean, 0, maxBytes, moreForms);
+        t[Attr_Time_Poll] = numberText(g, clean, 1, 100000, moreForms);
+        t[Attr_Instance_T_O] = numberText(g, clean, 0, 200, moreForms);
+        t[Attr_Connection_Point_T_O] = numberText(g, clean, 0, 200, moreForms);
+        t[Attr_Instance_O_T] = numberText(g, clean, 0, 200, moreForms);
+        t[Attr_Connection_Point_O_T] = numberText(g, clean, 0, 200, moreForms);
         static const char* const headers[] = {"Default", "default", "DEFAULT", "0", "2", "4", "7", "9", "z"};
         static const char* const cleanHeaders[] = {"Default", "0", "2", "4", "6"};
         t[Attr_Dim_Header_T_O] = clean ? g.pick(cleanHeaders) : g.pick(headers);
@@ -303,6 +340,107 @@ TEST(RandomProjects, EveryOutputAsRecorded)
     // The generator reaches every branch worth comparing, not only the easy ones.
     for (const char* kind : {"image refused", "image made", "check passed", "check refused", "no gsd", "gsd"})
         EXPECT_GE(kinds[kind], 20) << kind;
+}
+
+// The agreement of the steps over one project.
+void expectTheStepsAgree(const Project& project, int number)
+{
+    SCOPED_TRACE("project " + std::to_string(number));
+    const std::vector<ConnectionRow> rows = readConnectionRows(project.connectionRules);
+    const IoMap map = buildIoMap(project);
+    const ProjectImage compiled = compileProject(project);
+    if (compiled.refusal) {
+        // A row refused for one of its cells is refused by the map too.
+        const ProjectRefusal& r = *compiled.refusal;
+        if (r.row && rows.at(static_cast<size_t>(*r.row - 1)).firstError()) {
+            const bool listed = std::any_of(map.refused.begin(), map.refused.end(),
+                                            [&](const CellError& e) { return e.row == *r.row; });
+            EXPECT_TRUE(listed) << "row " << *r.row;
+        }
+        return;
+    }
+    EXPECT_TRUE(map.refused.empty());
+    const DecodedImage image = decodeImage(compiled.image);
+    ASSERT_TRUE(image.valid()) << image.Problems.front();
+    size_t k = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const ConnectionRow& row = rows[i];
+        if (!row.enabled)
+            continue;
+        SCOPED_TRACE("row " + std::to_string(row.row));
+        ASSERT_TRUE(row.readable());
+        ASSERT_TRUE(row.address);
+        ASSERT_LT(k, image.Connection_Count);
+        const DecodedEntry& e = image.Conn_Table[k];
+        // The network client reads the row as the image holds it.
+        const cip::RowConnection c = cip::rowConnection(project.connectionRules[i], row.row);
+        EXPECT_EQ(row.address->octets, e.IP_Address);
+        EXPECT_EQ(c.address, ipText(e.IP_Address));
+        if (c.ipv4) {
+            EXPECT_EQ(Ipv4Address::fromValue(*c.ipv4).octets, e.IP_Address);
+        }
+        EXPECT_EQ(c.startInput, e.Start_Input);
+        EXPECT_EQ(c.numInput, e.Num_Input);
+        EXPECT_EQ(c.startOutput, e.Start_Output);
+        EXPECT_EQ(c.numOutput, e.Num_Output);
+        EXPECT_EQ(c.rpiMs, e.Time_Poll);
+        EXPECT_EQ(c.instanceTO, e.Instance_T_O);
+        EXPECT_EQ(c.connectionPointTO, e.Connection_Point_T_O);
+        EXPECT_EQ(c.instanceOT, e.Instance_O_T);
+        EXPECT_EQ(c.connectionPointOT, e.Connection_Point_O_T);
+        EXPECT_EQ(c.headerCodeTO, e.Dim_Header_T_O());
+        EXPECT_EQ(c.headerCodeOT, e.Dim_Header_O_T());
+        EXPECT_EQ(c.electronicKey.has_value(), e.ElectronicKey.has_value());
+        if (c.electronicKey && e.ElectronicKey) {
+            EXPECT_EQ(*c.electronicKey, e.ElectronicKey->Data);
+        }
+        EXPECT_EQ(c.dataSegment.has_value(), e.DataSegment.has_value());
+        if (c.dataSegment && e.DataSegment) {
+            EXPECT_EQ(*c.dataSegment, e.DataSegment->Data);
+        }
+        // The map puts the row where the image does.
+        const IoConnection& in = map.toMaster.connections.at(k);
+        const IoConnection& out = map.fromMaster.connections.at(k);
+        EXPECT_EQ(in.row, row.row);
+        EXPECT_EQ(in.address, ipText(e.IP_Address));
+        EXPECT_EQ(in.offset, e.Input_Offset);
+        EXPECT_EQ(in.length, e.Num_Input);
+        EXPECT_EQ(in.adapterStart, e.Start_Input);
+        EXPECT_EQ(out.offset, e.Output_Offset);
+        EXPECT_EQ(out.length, e.Num_Output);
+        EXPECT_EQ(out.adapterStart, e.Start_Output);
+        ++k;
+    }
+    EXPECT_EQ(k, image.Connection_Count);
+    EXPECT_EQ(map.toMaster.connections.size(), k);
+    EXPECT_EQ(map.toMaster.total(), image.Total_Input);
+    EXPECT_EQ(map.fromMaster.total(), image.Total_Output);
+}
+
+TEST(RandomProjects, CheckCompileMapAndTheNetworkClientAgree)
+{
+    test::TempDir dir;
+    const ProjectPaths paths{dir.path()};
+    Generator g(kSeed ^ 0xA9EE);
+    int accepted = 0;
+    int enabledRows = 0;
+    for (int i = 0; i < kProjectCount; ++i) {
+        std::filesystem::remove(paths.parGenFile());
+        std::filesystem::remove(paths.rulesFile());
+        const bool cleanRules = g.percent(50);
+        test::writeFile(paths.parGenFile().string(), parGenXmlText(g, true));
+        test::writeFile(paths.rulesFile().string(), rulesXmlText(g, cleanRules, true));
+        const Project project = openProject(paths.folder, '.');
+        expectTheStepsAgree(project, i);
+        if (!checkProject(project)) {
+            ++accepted;
+            for (const ConnectionRow& row : readConnectionRows(project.connectionRules))
+                enabledRows += row.enabled ? 1 : 0;
+        }
+    }
+    // Enough projects pass the check for the agreement to say something.
+    EXPECT_GE(accepted, 200);
+    EXPECT_GE(enabledRows, 800);
 }
 
 } // namespace

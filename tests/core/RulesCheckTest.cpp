@@ -163,15 +163,19 @@ TEST(RulesCheck, WhichRowsAreExamined)
         EXPECT_TRUE(rulesCellFaults(rules).empty());
     }
     {
-        // A disabled row is neither checked nor counted; the enable test is not trimmed.
+        // A disabled row is neither checked nor counted.
         RulesTable rules;
         rules[0] = goodRule();
         rules[1] = bad;
-        rules[1].texts[Attr_Enable] = " Y";
+        rules[1].texts[Attr_Enable] = "N";
         rules[1].texts[Attr_Num_Input] = "1000";
         rules[2] = goodRule();
         EXPECT_FALSE(checkRulesTable(rules, AreaSizes{}));
         EXPECT_EQ(rulesTotals(rules), (RulesTotals{20, 16}));
+        // The enable test is trimmed, as the image's is: a row the image holds is checked.
+        rules[1].texts[Attr_Enable] = " Y";
+        EXPECT_EQ(checkRulesTable(rules, AreaSizes{}), (RulesFailure{TextId::ErrorRulePollTime, 2, std::nullopt}));
+        EXPECT_EQ(rulesTotals(rules), (RulesTotals{1020, 24}));
     }
     {
         // A lower-case y enables; row 3 fails.

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/Project.h"
 #include "comm/ParGen.h"
 #include "common/Path.h"
 #include "common/TextDecode.h"
 #include "eip/RulesFile.h"
+#include "project/Project.h"
 
 #include <filesystem>
 #include <fstream>

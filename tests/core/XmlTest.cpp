@@ -4,7 +4,7 @@
 #include "comm/ParGen.h"
 #include "common/Errors.h"
 #include "eip/RulesFile.h"
-#include "image/ConfigImage.h"
+#include "project/ConfigImage.h"
 
 #include "TestUtil.h"
 

@@ -2,8 +2,8 @@
 // byte, ParGen.xml. Every image it compiles must decode without a problem.
 #include "comm/ParGen.h"
 #include "common/Errors.h"
-#include "image/ConfigImage.h"
 #include "image/ImageDecoder.h"
+#include "project/ConfigImage.h"
 
 #include "FuzzFiles.h"
 

@@ -2,12 +2,12 @@
 // and the file it writes.
 #include "gui/comm/CreateGsdFile.h"
 
-#include "app/Projects.h"
 #include "comm/GsdWriter.h"
 #include "common/AtomicSave.h"
 #include "common/Errors.h"
 #include "gui/app/TFOfficinaFirmWare.h"
 #include "gui/common/ProgramState.h"
+#include "project/Projects.h"
 
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"

@@ -3,11 +3,11 @@
 #include "report/Report.h"
 
 #include "Version.h"
-#include "app/Project.h"
 #include "comm/GsdWriter.h"
 #include "common/Path.h"
-#include "image/ConfigImage.h"
-#include "image/IoMap.h"
+#include "map/IoMap.h"
+#include "project/ConfigImage.h"
+#include "project/Project.h"
 #include "report/IoMapPicture.h"
 #include "text/TextTable.h"
 

@@ -1,14 +1,14 @@
 // The I/O map window: opened from the rules editor's band, it draws the project's areas, follows
 // the grid as it is edited, tells what a byte carries and exports the table.
-#include "app/Project.h"
 #include "common/Path.h"
 #include "gui/eip/TFIoMap.h"
+#include "project/Project.h"
 
 #include "gui/common/ProgramState.h"
 #include "gui/eip/IoAreaBar.h"
 #include "gui/eip/RulesTableModel.h"
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
-#include "image/IoMap.h"
+#include "map/IoMap.h"
 
 #include "support/RecordingPrompt.h"
 #include "support/RulesEditor.h"

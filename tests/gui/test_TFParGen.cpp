@@ -2,7 +2,6 @@
 // the "." chain, the panels and the layout.
 #include "gui/comm/TFParGen.h"
 
-#include "app/Projects.h"
 #include "comm/ParGen.h"
 #include "common/AtomicSave.h"
 #include "common/Errors.h"
@@ -11,6 +10,7 @@
 #include "gui/common/CategoryPanel.h"
 #include "gui/common/CategoryPanelGroup.h"
 #include "gui/common/ProgramState.h"
+#include "project/Projects.h"
 
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"

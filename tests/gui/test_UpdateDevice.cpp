@@ -2,8 +2,8 @@
 #include "common/AtomicSave.h"
 #include "gui/app/TFOfficinaFirmWare.h"
 
-#include "image/ConfigImage.h"
 #include "image/ImageDecoder.h"
+#include "project/ConfigImage.h"
 
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"

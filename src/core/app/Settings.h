@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comm/CommSettings.h"
+#include "common/Converter.h"
 
 #include <filesystem>
 #include <string>

@@ -527,6 +527,16 @@ std::string noIpv4Message(const std::string& address, const TextTable& t)
     return fillPlaces(t.text(TextId::CipNoIpv4Address), {address});
 }
 
+std::string closeUnansweredMessage(const TextTable& t)
+{
+    return t.text(TextId::CipForwardCloseUnanswered);
+}
+
+std::string outputsHeldBackMessage(const TextTable& t)
+{
+    return t.text(TextId::CipOutputsHeldBack);
+}
+
 std::string silentMessage(std::chrono::milliseconds waited, const TextTable& t)
 {
     return fillPlaces(t.text(TextId::CipSilentNoData), {std::to_string(waited.count())});

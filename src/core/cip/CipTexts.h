@@ -83,6 +83,9 @@ std::string replyNotOursMessage(const std::string& address, const TextTable& tex
 std::string pathTooLongMessage(size_t bytes, const TextTable& texts);
 std::string noSuchAssemblyMessage(uint16_t instance, const TextTable& texts);
 std::string noIpv4Message(const std::string& address, const TextTable& texts);
+// The Forward_Close after the row went unanswered; outputs held back for a format without header.
+std::string closeUnansweredMessage(const TextTable& texts);
+std::string outputsHeldBackMessage(const TextTable& texts);
 std::string silentMessage(std::chrono::milliseconds waited, const TextTable& texts);
 std::string listenMessage(const RowVerdict& v, std::chrono::milliseconds listened, const TextTable& texts);
 

@@ -83,7 +83,7 @@ std::vector<RowConnection> rowConnections(const std::vector<RulesFileRow>& rows,
     std::vector<RowConnection> out;
     for (size_t i = 0; i < rows.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
-        if (!(only ? *only == number : rows[i].yes(Attr_Enable)))
+        if (!(only ? *only == number : readYesNoCell(rows[i].attrs[Attr_Enable].value_or(""))))
             continue;
         // The reading every step shares: a row whose cells do not read is refused by the check,
         // and so not tried.

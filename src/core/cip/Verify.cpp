@@ -172,7 +172,8 @@ public:
                 m_s.callbacks.rowDone(m_s.verdicts[index]);
         }
         awaitFirstData();
-        if (m_s.options.listen.count() > 0)
+        // Nothing open, nothing to listen to: the device's rows are done.
+        if (m_s.options.listen.count() > 0 && !m_open.empty())
             listen();
         for (OpenRow& o : m_open)
             finishOpen(o);
@@ -351,7 +352,7 @@ private:
                     unreachable(v, failureOf(out.net), toMs(Clock::now() - sentAt));
                 }
                 if (out.closeUnanswered)
-                    appendPart(v.message, t().text(TextId::CipForwardCloseUnanswered));
+                    appendPart(v.message, closeUnansweredMessage(t()));
                 return;
             }
             v.generalStatus = out.status.general;
@@ -646,7 +647,7 @@ private:
             }
             appendPart(m, listenMessage(v, m_listened, t()));
         } else if (v.outputsHeldBack) {
-            appendPart(m, t().text(TextId::CipOutputsHeldBack));
+            appendPart(m, outputsHeldBackMessage(t()));
         }
         v.message = m;
     }
@@ -659,7 +660,7 @@ private:
         if (o.lost)
             return; // closed when it was lost; no reopen was accepted since
         if (!m_manager.forwardClose(o.params, std::min(m_s.options.timeout, kWaitAfterCancel)))
-            appendPart(m_s.verdicts[o.index].message, t().text(TextId::CipForwardCloseUnanswered));
+            appendPart(m_s.verdicts[o.index].message, closeUnansweredMessage(t()));
     }
 
     Clock::time_point m_runStart() const { return m_s.runDeadline - runLimit(m_s.options); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Converter.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -48,22 +50,6 @@ inline constexpr std::array<const char*, kCommKeyCount> kParGenKeys = {
 // takes for a key that is missing or holds no number.
 inline constexpr std::array<const char*, kCommKeyCount> kParGenDialogDefaults = {
     "192", "168", "0", "5", "255", "255", "255", "0", "192", "168", "0", "1", "0", "44818", "10", "244", "244"};
-
-// The address a converter answers on as it leaves the factory: what its image holds when the
-// project has no communication settings, and the address the update dialog offers first.
-inline constexpr const char* kFactoryAddressText = "192.168.2.205";
-inline constexpr std::array<uint8_t, 4> kFactoryAddress = {192, 168, 2, 205};
-
-// The sizes of the two PROFIBUS data areas, named by the way their data travels. The data read
-// from the adapters goes to the master, so the area to the master is the master's input
-// (PROFINET_NB_OUT), and the area from the master is what the master sends (PROFINET_NB_IN).
-inline constexpr int32_t kDefaultAreaSize = 244;
-struct AreaSizes
-{
-    int32_t toMaster = kDefaultAreaSize;
-    int32_t fromMaster = kDefaultAreaSize;
-    bool operator==(const AreaSizes&) const = default;
-};
 
 // The addresses of the three lines of the dialog, each four keys.
 enum class CommAddress { Device, SubnetMask, Gateway };

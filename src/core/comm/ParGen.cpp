@@ -64,4 +64,9 @@ void saveParGen(const std::filesystem::path& path, const ParGenValues& values)
     saveFileAtomic(path, parGenXml(values));
 }
 
+AreaSizes areaSizesFromFile(const std::filesystem::path& parGenPath)
+{
+    return areaSizes(readCommSettings(parGenPath));
+}
+
 } // namespace qx

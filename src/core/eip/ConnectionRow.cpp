@@ -231,7 +231,8 @@ ConnectionRow readCells(const RowCells& cells, int number)
             r.*l.field = bytes ? *bytes : lenientBytes(*text);
     }
 
-    r.resetData = yes(Attr_ResetData);
+    // Only the image reads the reset flag, and it has always taken the text untrimmed.
+    r.resetData = cells[Attr_ResetData] && upperAscii(*cells[Attr_ResetData]) == "Y";
     if (cells[Attr_Mnemonic])
         r.mnemonic = *cells[Attr_Mnemonic];
     return r;

@@ -51,7 +51,9 @@ std::optional<int> readHeaderCodeCell(std::string_view text, int defaultCode);
 // between two commas included).
 std::optional<std::vector<uint8_t>> readByteListCell(std::string_view text);
 
-// A yes/no cell: "Y" in any letter case with blanks around it is yes; any other text is no.
+// A yes/no cell (Enable, EnableElectronicKey, EnableDataSegment): "Y" in any letter case with
+// blanks around it is yes; any other text is no. (ResetData, which only the image reads, keeps its
+// untrimmed reading.)
 bool readYesNoCell(std::string_view text);
 
 // Why a cell of a row does not read: the entry of the check that refuses it and its arguments,

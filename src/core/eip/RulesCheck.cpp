@@ -4,161 +4,72 @@
 #include "common/Path.h"
 #include "common/Strings.h"
 #include "eip/RulesTableOps.h"
-#include "text/IpAddress.h"
 #include "text/TextTable.h"
 
 namespace qx
 {
 
-AreaSizes areaSizesFromFile(const std::filesystem::path& parGenPath)
-{
-    return areaSizes(readCommSettings(parGenPath));
-}
-
 namespace
 {
 
-// Counts the byte values of a byte list text; -1 when all are 0..255, else 1.
-int checkByteList(std::string_view text, int& count)
-{
-    count = 0;
-    int result = -1;
-    forEachListPiece(text, [&](std::string_view piece) {
-        const auto value = intText(piece);
-        if (!value || *value < 0 || *value > 255) {
-            result = 1;
-            return false;
-        }
-        ++count;
-        return true;
-    });
-    return result;
-}
-
-// A number by the integer text rule; a text that is not one counts as -1.
-int32_t numberOrMinusOne(const std::string& text)
-{
-    return intTextOr(text, -1);
-}
-
-bool inRange(const std::string& text, int64_t low, int64_t high)
-{
-    const int32_t v = numberOrMinusOne(text);
-    return v >= low && v <= high;
-}
-
-bool headerCodeOk(const std::string& text)
-{
-    return upperAscii(trim(text)) == "DEFAULT" || inRange(text, 0, 7);
-}
-
 bool checked(const std::string& text)
 {
-    return upperAscii(text) == "Y";
+    return readYesNoCell(text);
 }
 
-// The checks of one row in their order; each failing cell is handed to fault(column, entry),
-// which returns false to stop at the first one.
-template <class Fault> void checkRow(const ConnectionRule& rule, Fault&& fault)
+// Calls visit(row) for every row the check examines: the enabled rows in order; an enabled row
+// without an address ends the examined rows (the editor's table: nothing after it is written) or
+// is refused (a file's rows: the image holds every enabled row).
+template <class Visit> void forExaminedRows(const std::vector<ConnectionRow>& rows, BlankAddress blank, Visit&& visit)
 {
-    const auto& t = rule.texts;
-    struct RangeCheck
-    {
-        RuleAttr attr;
-        int64_t low;
-        int64_t high;
-        TextId entry;
-    };
-    if (!splitIpAddress(t[Attr_IP_Address]).valid && !fault(Attr_IP_Address + 1, TextId::ErrorRuleIpAddress))
-        return;
-    static constexpr RangeCheck ranges[] = {
-        {Attr_Start_Input, 0, 65535, TextId::ErrorRuleStartInput},
-        {Attr_Num_Input, 0, 65535, TextId::ErrorRuleNumInput},
-        {Attr_Start_Output, 0, 65535, TextId::ErrorRuleStartOutput},
-        {Attr_Num_Output, 0, 65535, TextId::ErrorRuleNumOutput},
-        {Attr_Time_Poll, 1, 100000000, TextId::ErrorRulePollTime},
-        {Attr_Instance_T_O, 0, 65535, TextId::ErrorRuleInstanceTO},
-        {Attr_Connection_Point_T_O, 0, 65535, TextId::ErrorRuleConnPointTO},
-        {Attr_Instance_O_T, 0, 65535, TextId::ErrorRuleInstanceOT},
-        {Attr_Connection_Point_O_T, 0, 65535, TextId::ErrorRuleConnPointOT},
-    };
-    for (const auto& r : ranges)
-        if (!inRange(t[r.attr], r.low, r.high) && !fault(r.attr + 1, r.entry))
-            return;
-    if (!headerCodeOk(t[Attr_Dim_Header_T_O]) && !fault(Attr_Dim_Header_T_O + 1, TextId::ErrorRuleDimHeaderTO))
-        return;
-    if (!headerCodeOk(t[Attr_Dim_Header_O_T]) && !fault(Attr_Dim_Header_O_T + 1, TextId::ErrorRuleDimHeaderOT))
-        return;
-    if (checked(t[Attr_EnableElectronicKey])) {
-        const std::string key = trim(t[Attr_ElectronicKey]);
-        const int verdict = key.empty() ? 0 : checkKeyBytes(key);
-        const std::optional<TextId> entry = key.empty()    ? TextId::ErrorRuleKeyEmpty
-                                            : verdict == 1 ? TextId::ErrorRuleKeyByteWrong
-                                            : verdict == 2 ? std::optional(TextId::ErrorRuleKeyByteCount)
-                                                           : std::nullopt;
-        if (entry && !fault(Attr_ElectronicKey + 1, *entry))
-            return;
-    }
-    if (checked(t[Attr_EnableDataSegment])) {
-        const std::string segment = trim(t[Attr_DataSegment]);
-        const int verdict = segment.empty() ? 0 : checkSegmentBytes(segment);
-        const std::optional<TextId> entry = segment.empty() ? TextId::ErrorRuleSegmentEmpty
-                                            : verdict == 1  ? TextId::ErrorRuleSegmentByteWrong
-                                            : verdict == 2  ? std::optional(TextId::ErrorRuleSegmentTooLong)
-                                                            : std::nullopt;
-        if (entry && !fault(Attr_DataSegment + 1, *entry))
-            return;
-    }
-}
-
-// Calls visit(row number, rule) for every rule the check examines.
-template <class Visit> void forExaminedRules(const RulesTable& rules, Visit&& visit)
-{
-    for (size_t k = 0; k < rules.size(); ++k) {
-        const auto& rule = rules[k];
-        if (upperAscii(rule.texts[Attr_Enable]) != "Y")
+    for (const ConnectionRow& row : rows) {
+        if (!row.enabled)
             continue;
-        if (trim(rule.texts[Attr_IP_Address]).empty())
+        if (row.addressBlank && blank == BlankAddress::EndsTheRows)
             return;
-        if (!visit(static_cast<int>(k + 1), rule))
+        if (!visit(row))
             return;
     }
+}
+
+// The faults of a row in the check's order: its cells' errors, and a missing address where the
+// rows do not end at it.
+std::vector<CellError> rowFaults(const ConnectionRow& row)
+{
+    std::vector<CellError> faults;
+    if (row.addressBlank)
+        faults.push_back(CellError{TextId::ErrorRuleIpAddress, {}, row.row, Attr_IP_Address});
+    faults.insert(faults.end(), row.errors.begin(), row.errors.end());
+    return faults;
 }
 
 } // namespace
 
 int checkKeyBytes(std::string_view text)
 {
-    int count = 0;
-    const int result = checkByteList(text, count);
-    if (result == -1 && count != 8)
-        return 2;
-    return result;
+    const auto bytes = readByteListCell(text);
+    return !bytes ? 1 : bytes->size() != 8 ? 2 : -1;
 }
 
 int checkSegmentBytes(std::string_view text)
 {
-    int count = 0;
-    const int result = checkByteList(text, count);
-    if (result == -1 && count > 510)
-        return 2;
-    return result;
+    const auto bytes = readByteListCell(text);
+    return !bytes ? 1 : bytes->size() > 510 ? 2 : -1;
 }
 
-std::optional<RulesFailure> checkRulesTable(const RulesTable& rules, const AreaSizes& sizes)
+std::optional<RulesFailure> checkConnectionRows(const std::vector<ConnectionRow>& rows, const AreaSizes& sizes,
+                                                BlankAddress blank)
 {
     std::optional<RulesFailure> failure;
     int64_t inputSum = 0;
     int64_t outputSum = 0;
-    forExaminedRules(rules, [&](int row, const ConnectionRule& rule) {
-        checkRow(rule, [&](int, TextId entry) {
-            failure = RulesFailure{entry, row, std::nullopt};
+    forExaminedRows(rows, blank, [&](const ConnectionRow& row) {
+        if (const std::vector<CellError> faults = rowFaults(row); !faults.empty()) {
+            failure = RulesFailure{faults.front().entry, row.row, std::nullopt};
             return false;
-        });
-        if (failure)
-            return false;
-        inputSum += numberOrMinusOne(rule.texts[Attr_Num_Input]);
-        outputSum += numberOrMinusOne(rule.texts[Attr_Num_Output]);
+        }
+        inputSum += row.numInput;
+        outputSum += row.numOutput;
         return true;
     });
     if (failure)
@@ -168,6 +79,11 @@ std::optional<RulesFailure> checkRulesTable(const RulesTable& rules, const AreaS
     if (sizes.fromMaster < outputSum)
         return RulesFailure{TextId::ErrorTotalOutputBytes, std::nullopt, sizes.fromMaster};
     return std::nullopt;
+}
+
+std::optional<RulesFailure> checkRulesTable(const RulesTable& rules, const AreaSizes& sizes)
+{
+    return checkConnectionRows(readConnectionRows(rules), sizes, BlankAddress::EndsTheRows);
 }
 
 std::string rulesFailureMessage(const RulesFailure& failure, const TextTable& texts)
@@ -183,11 +99,9 @@ std::string rulesFailureMessage(const RulesFailure& failure, const TextTable& te
 std::vector<RulesCellFault> rulesCellFaults(const RulesTable& rules)
 {
     std::vector<RulesCellFault> faults;
-    forExaminedRules(rules, [&](int row, const ConnectionRule& rule) {
-        checkRow(rule, [&](int column, TextId entry) {
-            faults.push_back({row, column, entry});
-            return true;
-        });
+    forExaminedRows(readConnectionRows(rules), BlankAddress::EndsTheRows, [&](const ConnectionRow& row) {
+        for (const CellError& e : row.errors)
+            faults.push_back({row.row, e.attr + 1, e.entry});
         return true;
     });
     return faults;
@@ -196,11 +110,11 @@ std::vector<RulesCellFault> rulesCellFaults(const RulesTable& rules)
 RulesTotals rulesTotals(const RulesTable& rules)
 {
     RulesTotals totals;
-    forExaminedRules(rules, [&](int, const ConnectionRule& rule) {
-        if (inRange(rule.texts[Attr_Num_Input], 0, 65535))
-            totals.input += numberOrMinusOne(rule.texts[Attr_Num_Input]);
-        if (inRange(rule.texts[Attr_Num_Output], 0, 65535))
-            totals.output += numberOrMinusOne(rule.texts[Attr_Num_Output]);
+    forExaminedRows(readConnectionRows(rules), BlankAddress::EndsTheRows, [&](const ConnectionRow& row) {
+        if (!row.error(Attr_Num_Input))
+            totals.input += row.numInput;
+        if (!row.error(Attr_Num_Output))
+            totals.output += row.numOutput;
         return true;
     });
     return totals;

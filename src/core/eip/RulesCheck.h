@@ -1,7 +1,7 @@
 #pragma once
 
-#include "comm/ParGen.h"
-#include "eip/ConnectionRule.h"
+#include "common/Converter.h"
+#include "eip/ConnectionRow.h"
 #include "text/TextId.h"
 
 #include <filesystem>
@@ -17,8 +17,6 @@ class TextTable;
 
 // The sums of the rules are checked against the two areas' sizes (areaSizes in CommSettings.h):
 // the inputs against the area to the master, the outputs against the area from the master.
-// The sizes from the file at path; 244 each when there is no file. XmlError when not well-formed.
-AreaSizes areaSizesFromFile(const std::filesystem::path& parGenPath);
 
 // checkKeyBytes / checkSegmentBytes: -1 acceptable, 1 a byte is wrong, 2 the
 // number of bytes is wrong (the key needs exactly 8, the segment at most 510).
@@ -34,6 +32,16 @@ struct RulesFailure
     std::optional<int32_t> size;
     bool operator==(const RulesFailure&) const = default;
 };
+
+// What an enabled row without an address means to the check: the end of the rows it examines
+// (the editor's table, which is written up to such a row), or a refusal (the rows of a file, of
+// which the image holds every enabled one).
+enum class BlankAddress { EndsTheRows, IsRefused };
+
+// The check over rows as read: the enabled rows in order (see BlankAddress), each refused at its
+// first cell that does not read, then the totals of Num_Input and Num_Output against the sizes.
+std::optional<RulesFailure> checkConnectionRows(const std::vector<ConnectionRow>& rows, const AreaSizes& sizes,
+                                                BlankAddress blank);
 
 // checkRulesTable: the enabled rows in order up to the first enabled one without an address, then
 // the totals. Nothing when everything passes.

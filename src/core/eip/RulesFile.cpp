@@ -10,6 +10,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+
 namespace qx
 {
 
@@ -226,15 +228,40 @@ void readRulesFile(const std::filesystem::path& path, RulesTable& rules, char de
     fillRulesTable(readRulesRows(path, decimalSeparator), rules);
 }
 
+size_t writtenRuleCount(const RulesTable& rules)
+{
+    // The table ends at the first rule without an address; what follows it is not written.
+    const auto end = std::find_if(rules.begin(), rules.end(), [](const ConnectionRule& rule) {
+        return trimView(rule.texts[Attr_IP_Address]).empty();
+    });
+    return static_cast<size_t>(end - rules.begin());
+}
+
+std::vector<RulesFileRow> rulesFileRows(const RulesTable& rules)
+{
+    std::vector<RulesFileRow> rows(writtenRuleCount(rules));
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const ConnectionRule& rule = rules[k];
+        RulesFileRow& row = rows[k];
+        for (size_t a = 0; a < RuleAttrCount; ++a)
+            row.attrs[a] = rule.texts[a];
+        row.config = rule.config;
+        if (!rule.edsSizeTO.empty())
+            row.edsSizeTO = rule.edsSizeTO;
+        if (!rule.edsSizeOT.empty())
+            row.edsSizeOT = rule.edsSizeOT;
+    }
+    return rows;
+}
+
 std::string rulesXml(const RulesTable& rules, char decimalSeparator)
 {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child(kRootName);
     doc.append_child(pugi::node_comment).set_value(kSwVersionComment);
-    for (const ConnectionRule& rule : rules) {
-        // The table ends at the first rule without an address; what follows it is not written.
-        if (trim(rule.texts[Attr_IP_Address]).empty())
-            break;
+    const size_t count = writtenRuleCount(rules);
+    for (size_t k = 0; k < count; ++k) {
+        const ConnectionRule& rule = rules[k];
         pugi::xml_node row = root.append_child("row");
         for (size_t a = 0; a < RuleAttrCount; ++a)
             setAttr(row, kRuleAttrNames[a], rule.texts[a]);

@@ -47,6 +47,12 @@ void fillRulesTable(const std::vector<RulesFileRow>& rows, RulesTable& rules);
 void readRulesFile(const std::filesystem::path& path, RulesTable& rules, char decimalSeparator);
 void parseRulesXml(const std::string& xmlText, RulesTable& rules, char decimalSeparator);
 
+// The rows the writer writes for the table, as the reader reads them back: the rules up to the
+// first one without an address, every attribute present. The editor hands these to the steps that
+// look at what OK would save (the I/O map of the grid, the connection test).
+size_t writtenRuleCount(const RulesTable& rules);
+std::vector<RulesFileRow> rulesFileRows(const RulesTable& rules);
+
 // writeRulesFile: the document for the table (rows up to the first blank address) and the
 // atomic write of it; FileError on failure.
 std::string rulesXml(const RulesTable& rules, char decimalSeparator);

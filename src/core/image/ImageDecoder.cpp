@@ -1,6 +1,6 @@
 #include "image/ImageDecoder.h"
 
-#include "image/ConfigImage.h"
+#include "project/ConfigImage.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "image/ConfigImage.h"
+#include "project/ConfigImage.h"
 
 #include <array>
 #include <cstddef>

@@ -1,9 +1,9 @@
 #include "image/UpdaterParams.h"
 
-#include "app/Project.h"
 #include "common/AtomicSave.h"
 #include "common/Path.h"
 #include "common/Xml.h"
+#include "project/Project.h"
 
 namespace qx
 {

@@ -627,9 +627,10 @@ const std::vector<std::pair<int, const char*>>& defaultEnglishTexts()
         {1955, "The settings file could not be read, nor kept aside:"},
         {1960, "Error! Parameter %1 of member %2 not found in the EDS file"},
         {1961, "Error! Parameter %1 of member %2 has %3 fields instead of at least 12"},
+        {1962, "Row %1 is refused by the check, so no image is made of it: %2"},
         {2000, "Silent"},
         {2001, "Not tested"},
-        {2002, "Accepted, but no data arrived within %1 ms: a firewall, the I/O port (UDP 2222) or a device that sends "
+        {2002, "Accepted, but no data arrived within %1 ms: a firewall, the I/O port (UDP) or a device that sends "
                "elsewhere"},
         {2003, "RPI %1 ms"},
         {2004, "%1 T>O packets"},

@@ -597,9 +597,10 @@ enum class TextId : int {
     SettingsNotKeptAside = 1955,       // The settings file could not be read, nor kept aside:
     ErrorParameterNotFound = 1960,     // Error! Parameter %1 of member %2 not found in the EDS file
     ErrorParameterTooFewFields = 1961, // Error! Parameter %1 of member %2 has %3 fields instead of at least 12
+    IoMapRowRefused = 1962,            // Row %1 is refused by the check, so no image is made of it: %2
     CipVerdictSilent = 2000,           // Silent
     CipVerdictNotTested = 2001,        // Not tested
-    CipSilentNoData = 2002,   // Accepted, but no data arrived within %1 ms: a firewall, the I/O port (UDP 2222) or a
+    CipSilentNoData = 2002,   // Accepted, but no data arrived within %1 ms: a firewall, the I/O port (UDP) or a
                               // device that sends elsewhere
     CipRpiUsed = 2003,        // RPI %1 ms
     CipTOPackets = 2004,      // %1 T>O packets

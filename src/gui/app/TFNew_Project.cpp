@@ -1,7 +1,5 @@
 #include "gui/app/TFNew_Project.h"
 
-#include "app/Project.h"
-#include "app/Projects.h"
 #include "common/Path.h"
 #include "gui/common/FitText.h"
 #include "gui/common/FlatButton.h"
@@ -10,6 +8,8 @@
 #include "gui/common/QtLanguage.h"
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
+#include "project/Project.h"
+#include "project/Projects.h"
 
 #include <QEvent>
 #include <QLabel>

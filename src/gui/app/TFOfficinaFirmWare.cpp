@@ -1,8 +1,6 @@
 #include "gui/app/TFOfficinaFirmWare.h"
 
 #include "app/MakerUrls.h"
-#include "app/Project.h"
-#include "app/ProjectCheck.h"
 #include "app/Settings.h"
 #include "app/VersionCheck.h"
 #include "common/Errors.h"
@@ -28,6 +26,8 @@
 #include "gui/eip/TFEtherNetIP_EDS.h"
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
 #include "gui/image/TFBoot.h"
+#include "project/Project.h"
+#include "project/ProjectCheck.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -524,9 +524,10 @@ void TFOfficinaFirmWare::stepUpdateDevice()
     const bool compiled = guarded(m_prompt, this, [&] {
         const Project project = openProject(m_state.project.paths.folder, m_state.texts.decimalSeparator);
         // A refusal speaks the user's language: the entry's own text, with its row or number.
-        if (const auto refusal = checkProject(project))
-            throw std::runtime_error(projectRefusalMessage(*refusal, texts));
-        image = compileImage(project);
+        ProjectImage compiled = compileProject(project);
+        if (compiled.refusal)
+            throw std::runtime_error(projectRefusalMessage(*compiled.refusal, texts));
+        image = std::move(compiled.image);
     });
     if (!compiled)
         return;

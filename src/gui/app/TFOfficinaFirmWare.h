@@ -4,7 +4,7 @@
 #include "app/VersionCheck.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/Retranslating.h"
-#include "image/ConfigImage.h"
+#include "project/ConfigImage.h"
 
 #include <QPointer>
 #include <QStringList>

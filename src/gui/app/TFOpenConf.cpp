@@ -1,12 +1,12 @@
 #include "gui/app/TFOpenConf.h"
 
-#include "app/Projects.h"
 #include "common/Path.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/QtLanguage.h"
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
+#include "project/Projects.h"
 
 #include <QEvent>
 #include <QLabel>

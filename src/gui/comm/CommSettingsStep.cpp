@@ -1,10 +1,10 @@
 #include "gui/comm/CommSettingsStep.h"
 
-#include "app/Project.h"
 #include "comm/ParGen.h"
 #include "gui/comm/TFParGen.h"
 #include "gui/common/ErrorHandler.h"
 #include "gui/common/ProgramState.h"
+#include "project/Project.h"
 
 namespace qx::gui
 {

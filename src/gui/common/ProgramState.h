@@ -2,9 +2,9 @@
 
 #include "app/ProgramFolder.h"
 #include "app/ProgramLayout.h"
-#include "app/Project.h"
 #include "app/Settings.h"
 #include "common/Path.h"
+#include "project/Project.h"
 #include "text/TextTable.h"
 
 #include <QSize>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "image/IoMap.h"
+#include "map/IoMap.h"
 #include "report/IoMapPicture.h"
 
 #include <QColor>

@@ -4,7 +4,7 @@
 #include "cip/RowConnection.h"
 #include "eip/SharedConnections.h"
 #include "gui/common/ProgramState.h"
-#include "image/IoMap.h"
+#include "map/IoMap.h"
 
 namespace qx::gui
 {

@@ -1,6 +1,5 @@
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
 
-#include "app/Project.h"
 #include "cip/RowConnection.h"
 #include "cip/Scan.h"
 #include "cip/Verify.h"
@@ -29,7 +28,8 @@
 #include "gui/eip/TFEtherNetIP_EDS.h"
 #include "gui/eip/TFIoMap.h"
 #include "gui/eip/VerdictModel.h"
-#include "image/IoMap.h"
+#include "map/IoMap.h"
+#include "project/Project.h"
 
 #include <QApplication>
 #include <QClipboard>

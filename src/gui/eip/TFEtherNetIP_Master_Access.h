@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/Project.h"
 #include "eip/ConnectionRule.h"
 #include "eip/RulesCheck.h"
 #include "gui/common/Retranslating.h"
 #include "gui/eip/NetworkAccess.h"
+#include "project/Project.h"
 
 #include <QDialog>
 

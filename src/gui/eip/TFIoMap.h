@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/Project.h"
 #include "comm/ParGen.h"
 #include "eip/ConnectionRule.h"
 #include "gui/common/Retranslating.h"
 #include "gui/eip/NetworkAccess.h"
-#include "image/IoMap.h"
+#include "map/IoMap.h"
+#include "project/Project.h"
 
 #include <QDialog>
 

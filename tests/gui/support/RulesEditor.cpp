@@ -1,6 +1,5 @@
 #include "support/RulesEditor.h"
 
-#include "app/Project.h"
 #include "gui/common/GridView.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/WindowArrangement.h"
@@ -9,6 +8,7 @@
 #include "gui/eip/RulesTableModel.h"
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
 #include "gui/eip/TFIoMap.h"
+#include "project/Project.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "eip/ConnectionRule.h"
-#include "image/IoMap.h"
+#include "map/IoMap.h"
 
 #include <QTableView>
 #include <QWidget>

@@ -1,8 +1,8 @@
-#include "image/IoMap.h"
+#include "map/IoMap.h"
 
 #include "comm/GsdWriter.h"
-#include "common/IntText.h"
 #include "common/Strings.h"
+#include "eip/ConnectionRow.h"
 #include "eip/RulesCheck.h"
 #include "eip/RulesTableOps.h"
 #include "text/TextTable.h"
@@ -16,13 +16,6 @@ namespace qx
 
 namespace
 {
-
-// An integer attribute as the image compiler stores it in its 16-bit field.
-int64_t wordAttr(const RulesFileRow& row, RuleAttr a)
-{
-    const auto& t = row.attrs[a];
-    return static_cast<uint16_t>(t ? intTextOr(*t, 0) : 0);
-}
 
 void addFreeRanges(IoArea& area)
 {
@@ -183,24 +176,25 @@ IoMap buildIoMap(const std::optional<CommSettings>& commSettings, const std::vec
     // The offsets as the image compiler computes them: the enabled rows in file order, each
     // after the bytes of those before it, kept to the 16 bits of the table's fields.
     uint32_t inputSum = 0, outputSum = 0;
-    int rowNumber = 0;
-    for (const RulesFileRow& row : rules) {
-        ++rowNumber;
-        if (!row.yes(Attr_Enable))
+    for (const ConnectionRow& row : readConnectionRows(rules)) {
+        if (!row.enabled)
             continue;
         IoConnection c;
-        c.row = rowNumber;
-        c.address = trim(row.attrs[Attr_IP_Address].value_or(""));
-        c.mnemonic = row.attrs[Attr_Mnemonic].value_or("");
+        c.row = row.row;
+        const auto& typed = rules[static_cast<size_t>(row.row - 1)].attrs[Attr_IP_Address];
+        c.address = row.address ? row.address->text() : trim(typed.value_or(""));
+        c.mnemonic = row.mnemonic;
+        if (const CellError* e = row.firstError())
+            map.refused.push_back(*e);
         IoConnection in = c, out = c;
         in.offset = static_cast<uint16_t>(inputSum);
-        in.length = wordAttr(row, Attr_Num_Input);
-        in.adapterStart = wordAttr(row, Attr_Start_Input);
-        inputSum += static_cast<uint32_t>(in.length);
+        in.length = row.numInput;
+        in.adapterStart = row.startInput;
+        inputSum += row.numInput;
         out.offset = static_cast<uint16_t>(outputSum);
-        out.length = wordAttr(row, Attr_Num_Output);
-        out.adapterStart = wordAttr(row, Attr_Start_Output);
-        outputSum += static_cast<uint32_t>(out.length);
+        out.length = row.numOutput;
+        out.adapterStart = row.startOutput;
+        outputSum += row.numOutput;
         map.toMaster.connections.push_back(in);
         map.fromMaster.connections.push_back(out);
     }
@@ -218,8 +212,7 @@ IoMap buildIoMap(const Project& project)
 
 std::vector<RulesFileRow> rulesRowsAsWritten(const RulesTable& rules)
 {
-    // Through the writer and the reader themselves, so the map cannot differ from what OK writes.
-    return parseRulesRows(rulesXml(rules, '.'), '.');
+    return rulesFileRows(rules);
 }
 
 IoMap buildIoMapOfTable(const std::optional<CommSettings>& commSettings, const RulesTable& rules)
@@ -301,6 +294,11 @@ std::string ioFindingMessage(const IoFinding& f, const TextTable& texts)
     return {};
 }
 
+std::string ioRefusedRowMessage(const CellError& refused, const TextTable& texts)
+{
+    return fillPlaces(texts.text(TextId::IoMapRowRefused), {std::to_string(refused.row), texts.text(refused.entry)});
+}
+
 std::string ioMapCsv(const IoMap& map)
 {
     std::string out = "direction,offset,length,module,module_offset,row,address,adapter_offset\n";
@@ -339,6 +337,15 @@ std::string ioMapJson(const IoMap& map, const TextTable& texts)
                ", \"offset\": " + std::to_string(f.offset) + ", \"length\": " + std::to_string(f.length) +
                ", \"area_size\": " + std::to_string(f.areaSize) +
                ", \"message\": " + jsonString(ioFindingMessage(f, texts)) + "}";
+    }
+    out += first ? "], \"refused\": [" : "\n], \"refused\": [";
+    first = true;
+    for (const CellError& e : map.refused) {
+        out += first ? "\n  " : ",\n  ";
+        first = false;
+        out += "{\"row\": " + std::to_string(e.row) + ", \"column\": " + jsonString(kRuleAttrNames[e.attr]) +
+               ", \"entry\": " + std::to_string(static_cast<int>(e.entry)) +
+               ", \"message\": " + jsonString(ioRefusedRowMessage(e, texts)) + "}";
     }
     out += first ? "]}\n" : "\n]}\n";
     return out;

@@ -1,9 +1,10 @@
-#include "image/ConfigImage.h"
+#include "project/ConfigImage.h"
 
 #include "comm/ParGen.h"
 #include "common/IntText.h"
 #include "common/Path.h"
 #include "common/Strings.h"
+#include "eip/ConnectionRow.h"
 #include "text/IpAddress.h"
 #include "text/TextTable.h"
 
@@ -98,23 +99,30 @@ uint16_t buildItem(uint8_t* buffer, uint8_t type, const std::vector<uint8_t>& da
 
 } // namespace
 
-void readRowNumbers(const RulesFileRow& row, ConnEntryFields& r)
+namespace
 {
-    const auto intAttr = [&row](RuleAttr a, int32_t fallback) {
-        return row.attrs[a] ? intTextOr(*row.attrs[a], fallback) : fallback;
-    };
-    r.Start_Input = static_cast<uint16_t>(intAttr(Attr_Start_Input, 0));
-    r.Num_Input = static_cast<uint16_t>(intAttr(Attr_Num_Input, 0));
-    r.Start_Output = static_cast<uint16_t>(intAttr(Attr_Start_Output, 0));
-    r.Num_Output = static_cast<uint16_t>(intAttr(Attr_Num_Output, 0));
-    r.Time_Poll = static_cast<uint32_t>(intAttr(Attr_Time_Poll, 1000));
-    r.Instance_T_O = static_cast<uint16_t>(intAttr(Attr_Instance_T_O, 1));
-    r.Connection_Point_T_O = static_cast<uint16_t>(intAttr(Attr_Connection_Point_T_O, 100));
-    r.Instance_O_T = static_cast<uint16_t>(intAttr(Attr_Instance_O_T, 1));
-    r.Connection_Point_O_T = static_cast<uint16_t>(intAttr(Attr_Connection_Point_O_T, 101));
+
+void copyRowNumbers(const ConnectionRow& c, ConnEntryFields& r)
+{
+    r.Start_Input = c.startInput;
+    r.Num_Input = c.numInput;
+    r.Start_Output = c.startOutput;
+    r.Num_Output = c.numOutput;
+    r.Time_Poll = c.pollTimeMs;
+    r.Instance_T_O = c.instanceTO;
+    r.Connection_Point_T_O = c.connectionPointTO;
+    r.Instance_O_T = c.instanceOT;
+    r.Connection_Point_O_T = c.connectionPointOT;
 }
 
-void ConfigImage::loadRules(const std::vector<RulesFileRow>& rows, uint32_t tableAddress)
+} // namespace
+
+void readRowNumbers(const RulesFileRow& row, ConnEntryFields& r)
+{
+    copyRowNumbers(readConnectionRow(row, 0), r);
+}
+
+void ConfigImage::loadRules(const std::vector<ConnectionRow>& rows, uint32_t tableAddress)
 {
     uint32_t count = 0;
     uint32_t inputSum = 0;
@@ -125,64 +133,40 @@ void ConfigImage::loadRules(const std::vector<RulesFileRow>& rows, uint32_t tabl
     // The table has ten entries; a file edited by other means may enable more rows, and
     // dropping some of them silently would give the device a different configuration than the
     // file describes. Such a file is refused before anything is built.
-    const long enabled =
-        std::count_if(rows.begin(), rows.end(), [](const RulesFileRow& row) { return row.yes(Attr_Enable); });
+    const long enabled = std::count_if(rows.begin(), rows.end(), [](const ConnectionRow& row) { return row.enabled; });
     if (enabled > kConnEntryCount)
         throw CompileError(kTextTooManyConnections, enabled);
 
-    long rowNumber = 0; // the row's child number in the file, 1-based
-    for (const RulesFileRow& row : rows) {
-        ++rowNumber;
-        const auto attr = [&row](RuleAttr a) -> const std::optional<std::string>& { return row.attrs[a]; };
-        if (!row.yes(Attr_Enable))
+    for (const ConnectionRow& row : rows) {
+        if (!row.enabled)
             continue;
         ConnRecord& r = m_records[count];
-
-        // A missing address is "all stations"; an empty one reads as 0.0.0.0.
-        const auto& ip = attr(Attr_IP_Address);
-        r.IP_Address = ip ? ipTextToBytes(*ip) : std::array<uint8_t, 4>{255, 255, 255, 255};
-
-        readRowNumbers(row, r);
+        r.IP_Address = row.imageAddress;
+        copyRowNumbers(row, r);
 
         r.Input_Offset = static_cast<uint16_t>(inputSum);
         inputSum += r.Num_Input;
         r.Output_Offset = static_cast<uint16_t>(outputSum);
         outputSum += r.Num_Output;
 
-        uint32_t flags = 0;
-        const std::string hdrTO = attr(Attr_Dim_Header_T_O).value_or("Default");
-        if (upperAscii(hdrTO) != "DEFAULT")
-            flags += static_cast<uint32_t>(intTextOr(hdrTO, 0)) & 7u;
-        const std::string hdrOT = attr(Attr_Dim_Header_O_T).value_or("Default");
-        if (upperAscii(hdrOT) == "DEFAULT")
-            flags += 0x20;
-        else
-            flags += (static_cast<uint32_t>(intTextOr(hdrOT, 4)) & 7u) * 8u;
-
-        // An enabled, non-empty byte list becomes an item at the next free address; otherwise the
-        // entry points at the shared empty item.
-        const auto placeItem = [&](RuleAttr enable, RuleAttr list, size_t maxBytes, auto tooLong, uint8_t type,
-                                   uint8_t* item, uint16_t& length) -> uint32_t {
-            const auto& text = attr(list);
-            if (!row.yes(enable) || !text || text->empty())
+        // A key or data segment that is sent becomes an item at the next free address; otherwise
+        // the entry points at the shared empty item.
+        const auto placeItem = [&](const std::optional<std::vector<uint8_t>>& data, size_t maxBytes, TextId tooLong,
+                                   uint8_t type, uint8_t* item, uint16_t& length) -> uint32_t {
+            if (!data)
                 return emptyAddress;
-            const std::vector<uint8_t> data = parseByteList(*text);
-            if (data.size() > maxBytes)
-                throw CompileError(tooLong, rowNumber);
+            if (data->size() > maxBytes)
+                throw CompileError(tooLong, row.row);
             const uint32_t address = nextAddress;
-            length = buildItem(item, type, data);
+            length = buildItem(item, type, *data);
             nextAddress += length;
             return address;
         };
-        r.ElectronicKey_Address = placeItem(Attr_EnableElectronicKey, Attr_ElectronicKey, kMaxKeyBytes, kTextKeyTooLong,
-                                            kElectronicKeyType, r.Key_Item.data(), r.Key_Length);
-        r.DataSegment_Address =
-            placeItem(Attr_EnableDataSegment, Attr_DataSegment, kMaxSegmentBytes, kTextSegmentTooLong, kDataSegmentType,
-                      r.Segment_Item.data(), r.Segment_Length);
-
-        if (upperAscii(attr(Attr_ResetData).value_or("N")) == "Y")
-            flags |= 0x100;
-        r.Flags = flags;
+        r.ElectronicKey_Address = placeItem(row.electronicKey, kMaxKeyBytes, kTextKeyTooLong, kElectronicKeyType,
+                                            r.Key_Item.data(), r.Key_Length);
+        r.DataSegment_Address = placeItem(row.dataSegment, kMaxSegmentBytes, kTextSegmentTooLong, kDataSegmentType,
+                                          r.Segment_Item.data(), r.Segment_Length);
+        r.Flags = row.imageFlags();
         ++count;
     }
     putU32(kPbConnCount, count);
@@ -235,7 +219,7 @@ void ConfigImage::compile(const Project& project)
     fresh.clearConnRecords();
     fresh.loadCommSettings(project.commSettings);
     fresh.putU32(kPbTableAddress, kTableAddress);
-    fresh.loadRules(project.connectionRules, kTableAddress);
+    fresh.loadRules(readConnectionRows(project.connectionRules), kTableAddress);
     fresh.m_imageLength = 0;
     fresh.m_imageLength = static_cast<uint32_t>(fresh.packParamBlock(0));
     fresh.m_imageLength = static_cast<uint32_t>(fresh.packConnTable(fresh.m_imageLength));

@@ -1,15 +1,19 @@
-#include "app/ProjectCheck.h"
+#include "project/ProjectCheck.h"
 
 #include "comm/ParGenCheck.h"
 #include "common/Path.h"
 #include "eip/RulesCheck.h"
-#include "image/ConfigImage.h"
+#include "project/ConfigImage.h"
 #include "text/TextTable.h"
 
 namespace qx
 {
 
-std::optional<ProjectRefusal> checkProject(const Project& project)
+namespace
+{
+
+// The refusals that come before the compile.
+std::optional<ProjectRefusal> refusalBeforeTheImage(const Project& project)
 {
     const bool settings = project.commSettings.has_value();
     if (!settings && !project.rulesFileFound)
@@ -22,17 +26,33 @@ std::optional<ProjectRefusal> checkProject(const Project& project)
         return ProjectRefusal{TextId::ErrorConnectionsFirst, std::nullopt, std::nullopt};
     if (const auto failure = checkCommSettings(parGenFields(project.commSettings)))
         return ProjectRefusal{failure->entry, std::nullopt, std::nullopt};
-    if (const auto failure = checkRulesTable(project.rulesTable(), areaSizes(project.commSettings)))
+    if (const auto failure = checkConnectionRows(readConnectionRows(project.connectionRules),
+                                                 areaSizes(project.commSettings), BlankAddress::IsRefused))
         return ProjectRefusal{failure->entry, failure->row,
                               failure->size ? std::optional<long>(*failure->size) : std::nullopt};
-    // The editor's table holds ten rows and its check stops at the first enabled row without an
-    // address; the compiler reads every row of the file. Its refusals come last, as its own.
-    try {
-        compileImage(project);
-    } catch (const CompileError& e) {
-        return ProjectRefusal{e.entry(), std::nullopt, e.number()};
-    }
     return std::nullopt;
+}
+
+} // namespace
+
+ProjectImage compileProject(const Project& project)
+{
+    ProjectImage result;
+    result.refusal = refusalBeforeTheImage(project);
+    if (result.refusal)
+        return result;
+    // What the image cannot hold (more than ten enabled rows) comes last, as the compiler's own.
+    try {
+        result.image = compileImage(project);
+    } catch (const CompileError& e) {
+        result.refusal = ProjectRefusal{e.entry(), std::nullopt, e.number()};
+    }
+    return result;
+}
+
+std::optional<ProjectRefusal> checkProject(const Project& project)
+{
+    return compileProject(project).refusal;
 }
 
 std::string projectRefusalMessage(const ProjectRefusal& refusal, const TextTable& texts)

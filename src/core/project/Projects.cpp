@@ -1,8 +1,8 @@
-#include "app/Projects.h"
+#include "project/Projects.h"
 
-#include "app/Project.h"
 #include "common/Path.h"
 #include "common/Strings.h"
+#include "project/Project.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/Project.h"
+#include "eip/ConnectionRow.h"
+#include "project/Project.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,7 +26,7 @@ const char* ioDirectionName(IoDirection direction);
 struct IoConnection
 {
     int row = 0;         // 1-based row of the rules table
-    std::string address; // IP_Address as typed (empty when the row has none)
+    std::string address; // the address as read ("127.0.0.9"); as typed, trimmed, when it does not read
     std::string mnemonic;
     int64_t offset = 0; // in the area: the lengths of the enabled rows before it, as the image holds it
     int64_t length = 0;
@@ -108,6 +109,9 @@ struct IoMap
     IoArea toMaster{IoDirection::ToMaster, 0, {}, {}, {}};
     IoArea fromMaster{IoDirection::FromMaster, 0, {}, {}, {}};
     std::vector<IoFinding> findings;
+    // The enabled rows with a cell the check refuses, each with its first such cell: the map shows
+    // them where the image would put them, but no image is made of a project that holds one.
+    std::vector<CellError> refused;
 
     const IoArea& area(IoDirection direction) const
     {
@@ -131,8 +135,11 @@ IoMap buildIoMapOfTable(const std::optional<CommSettings>& commSettings, const R
 
 // A finding in words, from the text table.
 std::string ioFindingMessage(const IoFinding& finding, const TextTable& texts);
+// A refused row in words.
+std::string ioRefusedRowMessage(const CellError& refused, const TextTable& texts);
 
-// The exported map: CSV with the header line, and JSON {"lines": [...], "findings": [...]}.
+// The exported map: CSV with the header line, and JSON {"lines": [...], "findings": [...],
+// "refused": [...]}.
 std::string ioMapCsv(const IoMap& map);
 std::string ioMapJson(const IoMap& map, const TextTable& texts);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Project.h"
+#include "project/Project.h"
 #include "text/TextId.h"
 
 #include <array>
@@ -14,6 +14,8 @@
 
 namespace qx
 {
+
+struct ConnectionRow;
 
 // Layout of bank.bin. The device holds the image at kImageBaseAddress, so the byte at file
 // offset X lies at device address kImageBaseAddress + X.
@@ -133,7 +135,7 @@ private:
     void initParamBlock();
     void clearConnRecords();
     void loadCommSettings(const std::optional<CommSettings>& settings);
-    void loadRules(const std::vector<RulesFileRow>& rows, uint32_t tableAddress);
+    void loadRules(const std::vector<ConnectionRow>& rows, uint32_t tableAddress);
     size_t packParamBlock(size_t position);
     size_t packConnTable(size_t position);
 
