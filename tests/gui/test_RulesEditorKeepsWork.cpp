@@ -14,6 +14,7 @@
 #include "support/RulesEditor.h"
 #include "support/TestSupport.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -284,6 +285,41 @@ private slots:
         QVERIFY(!f.editor->isVisible());
         f.show();
         QCOMPARE(f.editor->height(), without);
+    }
+
+    // The verdict list over the row commands, as a model: a verdict pushed past row 10 goes, a
+    // deleted row's verdict goes, the others take their rows' new numbers, and one that names a
+    // holder that moved is stale. The model keeps Qt's rules throughout.
+    void verdictModelFollowsTheRows()
+    {
+        ProgramState state;
+        state.texts.Text_Table.defaultTexts();
+        VerdictModel model(state.texts);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.reset({{1, "a"}, {3, "b"}, {4, "c"}, {10, "d"}});
+        for (int row : {1, 3, 4, 10}) {
+            cip::RowVerdict v;
+            v.row = row;
+            v.verdict = Verdict::Accepted;
+            if (row == 4)
+                v.conflictsWith = {3};
+            model.setVerdict(v);
+        }
+        const auto rows = [&model] {
+            QStringList r;
+            for (const VerdictModel::Entry& e : model.entries())
+                r << QString::number(e.row) + (e.changed ? QStringLiteral("*") : QString());
+            return r.join(QLatin1Char(' '));
+        };
+        model.ruleInserted(5); // below every holder: nothing stale
+        QCOMPARE(rows(), QStringLiteral("1 3 4"));
+        model.ruleInserted(2);
+        QCOMPARE(rows(), QStringLiteral("1 4 5*"));
+        QCOMPARE(model.entries()[1].verdict->row, 4);
+        model.ruleDeleted(4);
+        QCOMPARE(rows(), QStringLiteral("1 4*"));
+        QCOMPARE(model.lineOf(4), 1);
+        QCOMPARE(model.lineOf(5), -1);
     }
 
     // Time Poll says its unit in the title and in the title's hint.
