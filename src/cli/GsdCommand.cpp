@@ -39,9 +39,9 @@ int runGsd(const GsdOptions& o, Context& ctx)
     // "-" is standard output; any other name is written to exactly as given: a script asks for
     // what it wants, so no suffix is added.
     if (o.outFile == "-")
-        ctx.out << gsdText(sizes.input, sizes.output) << std::flush;
+        ctx.out << gsdText(sizes.toMaster, sizes.fromMaster) << std::flush;
     else
-        writeGsdFile(utf8Path(o.outFile), sizes.input, sizes.output);
+        writeGsdFile(utf8Path(o.outFile), sizes.toMaster, sizes.fromMaster);
     return kOk;
 }
 

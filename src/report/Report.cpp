@@ -100,7 +100,7 @@ QString gsdFilesText(const Project& project, const TextTable& texts)
     if (project.commSettings) {
         const GsdSizes sizes = gsdSizes(*project.commSettings);
         try {
-            expected = gsdText(sizes.input, sizes.output);
+            expected = gsdText(sizes.toMaster, sizes.fromMaster);
         } catch (const std::invalid_argument&) {
             // Sizes no GSD file describes: no file matches them.
         }

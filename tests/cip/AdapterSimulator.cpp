@@ -576,6 +576,8 @@ struct AdapterSimulator::Impl
         ByteWriter w;
         const uint16_t replySerial = config.foreignReplySerial ? static_cast<uint16_t>(serial + 1) : serial;
         w.u32(raw->otId).u32(raw->toId).u16(replySerial).u16(vendor).u32(origSerial).u32(otRpi).u32(toRpi).u8(0).u8(0);
+        if (config.cutForwardOpenReply)
+            return mrReply(service, 0, {}, std::vector<uint8_t>(w.bytes().begin(), w.bytes().begin() + 10));
         return mrReply(service, 0, {}, w.bytes());
     }
 

@@ -61,6 +61,8 @@ struct SimConfig
     bool produces = true;
     // a successful Forward_Open's reply names another connection serial than the request's;
     bool foreignReplySerial = false;
+    // a successful Forward_Open's reply is cut short (the connection is open all the same);
+    bool cutForwardOpenReply = false;
     // after each T->O packet the one before it is sent again (an old sequence number);
     bool repeatsOldPackets = false;
     // every SendRRData is answered with this encapsulation status (0: none).

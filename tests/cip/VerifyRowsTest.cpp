@@ -115,6 +115,8 @@ TEST(VerifyRows, HostileAnswersAreNeverAccepted)
     const Case cases[] = {
         {"127.0.0.153", [](sim::SimConfig& c) { c.foreignReplySerial = true; }, Verdict::Unreachable,
          "127.0.0.153 answered with a reply that is not this Forward_Open's", 1},
+        {"127.0.0.162", [](sim::SimConfig& c) { c.cutForwardOpenReply = true; }, Verdict::Unreachable,
+         "127.0.0.162 sent a reply that cannot be read", 1},
         {"127.0.0.154", [](sim::SimConfig& c) { c.reportedInputSize = 65535; }, Verdict::Refused,
          "The device's assembly 100 has 65535 bytes, more than a connection carries (65533)", 0},
         {"127.0.0.155", [](sim::SimConfig& c) { c.sendRRDataStatus = 0x0003; }, Verdict::Unreachable,

@@ -37,8 +37,8 @@ TEST(CommSettings, AreasAreNamedByTheWayTheirDataTravels)
         const CommSettings s = settingsOf(c.keys);
         EXPECT_EQ(areaSizes(s), c.checked) << c.keys;
         const GsdSizes gsd = gsdSizes(s);
-        EXPECT_EQ(gsd.input, c.gsd.input) << c.keys;
-        EXPECT_EQ(gsd.output, c.gsd.output) << c.keys;
+        EXPECT_EQ(gsd.toMaster, c.gsd.toMaster) << c.keys;
+        EXPECT_EQ(gsd.fromMaster, c.gsd.fromMaster) << c.keys;
     }
     EXPECT_EQ(areaSizes(std::nullopt), (AreaSizes{244, 244}));
 }

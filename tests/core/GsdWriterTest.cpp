@@ -179,8 +179,8 @@ TEST(GsdWriter, LayoutRule)
     const auto m = gsdModules(130, 244);
     ASSERT_EQ(m.size(), 7u);
     EXPECT_EQ(m[2].length, 2);
-    EXPECT_TRUE(m[2].input);
-    EXPECT_FALSE(m[3].input);
+    EXPECT_TRUE(m[2].toMaster);
+    EXPECT_FALSE(m[3].toMaster);
     EXPECT_EQ(m[3].number, 4);
     EXPECT_EQ(m[6].length, 52);
 
@@ -236,8 +236,8 @@ TEST(GsdWriter, SizesComeCrossedFromParGen)
         const auto doc = readCommSettings(path);
         ASSERT_TRUE(doc);
         const GsdSizes s = gsdSizes(*doc);
-        EXPECT_EQ(s.input, c.input) << c.body;
-        EXPECT_EQ(s.output, c.output) << c.body;
+        EXPECT_EQ(s.toMaster, c.input) << c.body;
+        EXPECT_EQ(s.fromMaster, c.output) << c.body;
     }
 }
 

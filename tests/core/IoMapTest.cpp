@@ -184,7 +184,7 @@ TEST(IoMap, OffsetsAndModulesMatchTheImageAndTheGsdFileForRandomProjects)
         std::vector<std::string> gsdModuleLines;
         if (project.commSettings) {
             const GsdSizes s = gsdSizes(*project.commSettings);
-            for (const std::string& l : splitLines(gsdText(s.input, s.output)))
+            for (const std::string& l : splitLines(gsdText(s.toMaster, s.fromMaster)))
                 if (startsWith(l, "Module=\""))
                     gsdModuleLines.push_back(l);
         }

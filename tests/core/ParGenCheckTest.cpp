@@ -34,8 +34,8 @@ TEST(ParGenCheck, TheCheckReportsItsFirstFailure)
         {"blanks only", [](ParGenFields& f) { f.octets[1] = "   "; }, 451},
         {"empty mask octet 3", [](ParGenFields& f) { f.octets[6] = ""; }, 456},
         {"empty station address", [](ParGenFields& f) { f.stationAddress = ""; }, 537},
-        {"empty input size", [](ParGenFields& f) { f.inputSize = ""; }, 538},
-        {"empty output size", [](ParGenFields& f) { f.outputSize = ""; }, 539},
+        {"empty input size", [](ParGenFields& f) { f.fromMasterSize = ""; }, 538},
+        {"empty output size", [](ParGenFields& f) { f.toMasterSize = ""; }, 539},
         {"leading blank fails its form", [](ParGenFields& f) { f.octets[0] = " 7"; }, 1800},
         {"hex prefix passes", [](ParGenFields& f) { f.octets[0] = "0x7"; }, std::nullopt},
         {"dollar hex passes", [](ParGenFields& f) { f.stationAddress = "$7D"; }, std::nullopt},
@@ -69,19 +69,19 @@ TEST(ParGenCheck, TheCheckReportsItsFirstFailure)
         {"station 126 fails", [](ParGenFields& f) { f.stationAddress = "126"; }, 537},
         {"sizes 0 pass",
          [](ParGenFields& f) {
-             f.inputSize = "0";
-             f.outputSize = "0";
+             f.fromMasterSize = "0";
+             f.toMasterSize = "0";
          },
          std::nullopt},
-        {"input 245 fails", [](ParGenFields& f) { f.inputSize = "245"; }, 538},
-        {"input -1 fails", [](ParGenFields& f) { f.inputSize = "-1"; }, 538},
-        {"output 245 fails", [](ParGenFields& f) { f.outputSize = "245"; }, 539},
-        {"output -1 fails", [](ParGenFields& f) { f.outputSize = "-1"; }, 539},
+        {"input 245 fails", [](ParGenFields& f) { f.fromMasterSize = "245"; }, 538},
+        {"input -1 fails", [](ParGenFields& f) { f.fromMasterSize = "-1"; }, 538},
+        {"output 245 fails", [](ParGenFields& f) { f.toMasterSize = "245"; }, 539},
+        {"output -1 fails", [](ParGenFields& f) { f.toMasterSize = "-1"; }, 539},
         {"only the first failure",
          [](ParGenFields& f) {
              f.octets[0] = "300";
              f.stationAddress = "0";
-             f.outputSize = "999";
+             f.toMasterSize = "999";
          },
          450},
         {"mask before station",
@@ -93,7 +93,7 @@ TEST(ParGenCheck, TheCheckReportsItsFirstFailure)
         {"station before sizes",
          [](ParGenFields& f) {
              f.stationAddress = "126";
-             f.inputSize = "245";
+             f.fromMasterSize = "245";
          },
          537},
         {"a wrong port text is never judged", [](ParGenFields& f) { f.port = "abc"; }, std::nullopt},
@@ -227,8 +227,8 @@ TEST(ParGenCheck, AnOctetIsWrittenWithOneToThreeDigitsWithoutBlanks)
     f.stationAddress = "0";
     EXPECT_EQ(checkCommSettings(f), (ParGenFailure{TextId::ErrorCommIdDevice, Field_StationAddress}));
     f = defaultFields();
-    f.outputSize = "300";
-    EXPECT_EQ(checkCommSettings(f), (ParGenFailure{TextId::ErrorCommBytesOut, Field_OutputSize}));
+    f.toMasterSize = "300";
+    EXPECT_EQ(checkCommSettings(f), (ParGenFailure{TextId::ErrorCommBytesOut, Field_ToMasterSize}));
 }
 
 TEST(ParGenCheck, FieldsFromTheDefaultsAndFromAFile)
@@ -240,8 +240,8 @@ TEST(ParGenCheck, FieldsFromTheDefaultsAndFromAFile)
     EXPECT_FALSE(d.gatewayEnabled);
     EXPECT_EQ(d.port, "44818");
     EXPECT_EQ(d.stationAddress, "10");
-    EXPECT_EQ(d.inputSize, "244");
-    EXPECT_EQ(d.outputSize, "244");
+    EXPECT_EQ(d.fromMasterSize, "244");
+    EXPECT_EQ(d.toMasterSize, "244");
 
     test::TempDir dir;
     const std::string path = dir.file("ParGen.xml");
@@ -257,8 +257,8 @@ TEST(ParGenCheck, FieldsFromTheDefaultsAndFromAFile)
     EXPECT_TRUE(f.gatewayEnabled);
     EXPECT_EQ(f.port, "44818");      // the stored port is never used
     EXPECT_EQ(f.stationAddress, ""); // present but empty stays empty
-    EXPECT_EQ(f.inputSize, "244");
-    EXPECT_EQ(f.outputSize, "0x10");
+    EXPECT_EQ(f.fromMasterSize, "244");
+    EXPECT_EQ(f.toMasterSize, "0x10");
 
     for (const char* flag : {"true", " 1", "01", "0", ""}) {
         test::writeFile(path, std::string("<Par_Gen><EtherNetIP_Master_EN_GAT>") + flag +

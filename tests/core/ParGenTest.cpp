@@ -45,8 +45,8 @@ TEST(ParGen, ReadingRules)
                           "<PROFINET_NB_IN>99</PROFINET_NB_IN><profinet_nb_out>1</profinet_nb_out></Other>");
     const auto doc = readCommSettings(path);
     ASSERT_TRUE(doc.has_value());
-    EXPECT_EQ(doc->number(CommKey::BytesIn, 0), 12);  // the first of two counts
-    EXPECT_EQ(doc->number(CommKey::BytesOut, 0), 10); // names are case-sensitive
+    EXPECT_EQ(doc->number(CommKey::FromMasterBytes, 0), 12); // the first of two counts
+    EXPECT_EQ(doc->number(CommKey::ToMasterBytes, 0), 10);   // names are case-sensitive
     EXPECT_EQ(doc->text(CommKey::StationAddress), std::optional<std::string>(""));
     EXPECT_EQ(doc->number(CommKey::StationAddress, 10), 10);
     EXPECT_FALSE(doc->text(CommKey::Ip1).has_value());
@@ -62,7 +62,7 @@ TEST(ParGen, KeysAreReadFromTheRootElementBehindADeclarationOrComment)
                                                     "<EtherNetIP_Master_EN_GAT>1</EtherNetIP_Master_EN_GAT></Par_Gen>");
         const auto doc = readCommSettings(path);
         ASSERT_TRUE(doc.has_value());
-        EXPECT_EQ(doc->number(CommKey::BytesIn, 0), 10) << prolog;
+        EXPECT_EQ(doc->number(CommKey::FromMasterBytes, 0), 10) << prolog;
         EXPECT_TRUE(doc->gatewayEnabled()) << prolog;
     }
 }

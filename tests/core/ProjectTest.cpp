@@ -59,7 +59,7 @@ TEST(Project, OpenReadsBothFilesWithTheirReaders)
 
     const Project p = openProject(dir.path(), '.');
     ASSERT_TRUE(p.commSettings);
-    EXPECT_EQ(p.commSettings->number(CommKey::BytesOut, 0), 100);
+    EXPECT_EQ(p.commSettings->number(CommKey::ToMasterBytes, 0), 100);
     // The file as it stands: all eleven rows, a missing attribute told apart from an empty one.
     ASSERT_EQ(p.connectionRules.size(), 11u);
     EXPECT_FALSE(p.connectionRules[1].attrs[Attr_IP_Address]);

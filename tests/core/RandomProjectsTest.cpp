@@ -272,7 +272,7 @@ Outputs outputsOf(const Project& project)
     if (project.commSettings) {
         const GsdSizes sizes = gsdSizes(*project.commSettings);
         try {
-            o.gsd = hex(fnv1a(gsdText(sizes.input, sizes.output)));
+            o.gsd = hex(fnv1a(gsdText(sizes.toMaster, sizes.fromMaster)));
         } catch (const std::invalid_argument&) {
             o.gsd = "none";
         }

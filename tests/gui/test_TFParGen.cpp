@@ -110,8 +110,8 @@ qx::ParGenFields shownFields(QWidget& w)
     f.gatewayEnabled = w.findChild<QCheckBox*>(QStringLiteral("CB_EtherNetIP_Master_GAT"))->isChecked();
     f.port = edit(w, "E_EtherNetIP_Master_Port")->text().toStdString();
     f.stationAddress = edit(w, "E_PROFIBUS_IDDevice")->text().toStdString();
-    f.inputSize = edit(w, "E_PROFIBUS_NByte_In")->text().toStdString();
-    f.outputSize = edit(w, "E_PROFIBUS_NByte_Out")->text().toStdString();
+    f.fromMasterSize = edit(w, "E_PROFIBUS_NByte_In")->text().toStdString();
+    f.toMasterSize = edit(w, "E_PROFIBUS_NByte_Out")->text().toStdString();
     return f;
 }
 

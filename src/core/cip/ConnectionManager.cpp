@@ -29,6 +29,7 @@ ForwardOpenOutcome ConnectionManager::forwardOpen(const ForwardOpenParams& p, co
             return out;
         }
         out.kind = Kind::Unreadable;
+        out.foreign = fo && fo->success;
     } else if (out.net == NetResult::TimedOut) {
         out.kind = Kind::NoReply;
     } else if (out.net == NetResult::Malformed) {

@@ -26,6 +26,8 @@ struct ForwardOpenOutcome
     CipStatus status;
     ForwardOpenSuccess success;
     RRDataReply reply;
+    // Unreadable: the reply reads, but answers another request (connection serial, originator).
+    bool foreign = false;
     // The Forward_Close that followed a doubtful reply went unanswered.
     bool closeUnanswered = false;
 };

@@ -345,11 +345,12 @@ private:
                     v.verdict = Verdict::Unreachable;
                     v.waited = timeout;
                     appendPart(v.message, forwardOpenNoReplyMessage(timeout, t()));
-                } else if (out.kind == Kind::Unreadable && out.net == NetResult::Ok) {
+                } else if (out.kind == Kind::Unreadable && out.foreign) {
                     v.verdict = Verdict::Unreachable;
                     appendPart(v.message, replyNotOursMessage(v.address, t()));
                 } else {
-                    unreachable(v, failureOf(out.net), toMs(Clock::now() - sentAt));
+                    const NetFailure f = out.kind == Kind::Unreadable ? NetFailure::Unreadable : failureOf(out.net);
+                    unreachable(v, f, toMs(Clock::now() - sentAt));
                 }
                 if (out.closeUnanswered)
                     appendPart(v.message, closeUnansweredMessage(t()));

@@ -41,7 +41,7 @@ std::array<int32_t, 4> CommSettings::address(CommAddress which) const
 
 AreaSizes CommSettings::areaSizes(int32_t whenMissing) const
 {
-    return {number(CommKey::BytesOut, whenMissing), number(CommKey::BytesIn, whenMissing)};
+    return {number(CommKey::ToMasterBytes, whenMissing), number(CommKey::FromMasterBytes, whenMissing)};
 }
 
 AreaSizes areaSizes(const std::optional<CommSettings>& settings)

@@ -28,8 +28,8 @@ enum class CommKey : size_t {
     GatewayEnabled,
     Port,
     StationAddress,
-    BytesIn,  // PROFINET_NB_IN: the bytes the PROFIBUS master sends to the converter
-    BytesOut, // PROFINET_NB_OUT: the bytes the converter sends to the PROFIBUS master
+    FromMasterBytes, // PROFINET_NB_IN: the size of the area from the master (what it sends)
+    ToMasterBytes,   // PROFINET_NB_OUT: the size of the area to the master (what it receives)
 };
 inline constexpr size_t kCommKeyCount = 17;
 

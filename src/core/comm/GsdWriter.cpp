@@ -224,13 +224,14 @@ int64_t gsdModuleCount(int64_t size)
     return size <= 0 ? 0 : (size + kModuleBytes - 1) / kModuleBytes;
 }
 
-std::vector<GsdModule> gsdModules(int32_t inputSize, int32_t outputSize)
+std::vector<GsdModule> gsdModules(int32_t toMasterSize, int32_t fromMasterSize)
 {
-    const int64_t inputs = gsdModuleCount(inputSize);
-    const int64_t outputs = gsdModuleCount(outputSize);
-    if (inputs + outputs > kMaxModules) {
-        throw std::invalid_argument("The data sizes " + std::to_string(inputSize) + " and " +
-                                    std::to_string(outputSize) + " need " + std::to_string(inputs + outputs) +
+    const int64_t toMasterModules = gsdModuleCount(toMasterSize);
+    const int64_t fromMasterModules = gsdModuleCount(fromMasterSize);
+    if (toMasterModules + fromMasterModules > kMaxModules) {
+        throw std::invalid_argument("The data sizes " + std::to_string(toMasterSize) + " and " +
+                                    std::to_string(fromMasterSize) + " need " +
+                                    std::to_string(toMasterModules + fromMasterModules) +
                                     " PROFIBUS modules; a GSD file describes at most " + std::to_string(kMaxModules));
     }
     std::vector<GsdModule> modules;
@@ -239,8 +240,8 @@ std::vector<GsdModule> gsdModules(int32_t inputSize, int32_t outputSize)
         for (int64_t rest = size; rest > 0; rest -= kModuleBytes)
             modules.push_back({number++, input, static_cast<int>(rest < kModuleBytes ? rest : kModuleBytes)});
     };
-    cut(inputSize, true);
-    cut(outputSize, false);
+    cut(toMasterSize, true);
+    cut(fromMasterSize, false);
     return modules;
 }
 
@@ -250,9 +251,9 @@ GsdSizes gsdSizes(const CommSettings& settings)
     return {areas.toMaster, areas.fromMaster};
 }
 
-std::string gsdText(int32_t inputSize, int32_t outputSize)
+std::string gsdText(int32_t toMasterSize, int32_t fromMasterSize)
 {
-    const std::vector<GsdModule> modules = gsdModules(inputSize, outputSize);
+    const std::vector<GsdModule> modules = gsdModules(toMasterSize, fromMasterSize);
     std::string out;
 
     line(out, ";");
@@ -280,17 +281,17 @@ std::string gsdText(int32_t inputSize, int32_t outputSize)
 
     line(out, "Max_Module=" + std::to_string(modules.size()));
     line(out, "Modul_Offset=1");
-    line(out, "Max_Input_Len=" + std::to_string(inputSize));
-    line(out, "Max_Output_Len=" + std::to_string(outputSize));
-    line(out, "Max_Data_Len=" + std::to_string(int64_t(inputSize) + int64_t(outputSize)));
+    line(out, "Max_Input_Len=" + std::to_string(toMasterSize));
+    line(out, "Max_Output_Len=" + std::to_string(fromMasterSize));
+    line(out, "Max_Data_Len=" + std::to_string(int64_t(toMasterSize) + int64_t(fromMasterSize)));
 
     for (const char* text : kDiagnosticLines)
         line(out, text);
 
     for (const GsdModule& m : modules) {
         const std::string n = std::to_string(m.number);
-        line(out, std::string("Module=\"") + (m.input ? "DI" : "DO") + "  (PORT" + n + ")    \" " +
-                      (m.input ? "0x42," : "0x82,") + hexByte(m.length - 1) + ",0x00," + hexByte(m.number));
+        line(out, std::string("Module=\"") + (m.toMaster ? "DI" : "DO") + "  (PORT" + n + ")    \" " +
+                      (m.toMaster ? "0x42," : "0x82,") + hexByte(m.length - 1) + ",0x00," + hexByte(m.number));
         line(out, n);
         line(out, "EndModule");
     }
@@ -309,9 +310,9 @@ std::string gsdText(int32_t inputSize, int32_t outputSize)
     return out;
 }
 
-void writeGsdFile(const std::filesystem::path& path, int32_t inputSize, int32_t outputSize)
+void writeGsdFile(const std::filesystem::path& path, int32_t toMasterSize, int32_t fromMasterSize)
 {
-    saveFileAtomic(path, gsdText(inputSize, outputSize));
+    saveFileAtomic(path, gsdText(toMasterSize, fromMasterSize));
 }
 
 std::string gsdFileName(const std::string& chosen)

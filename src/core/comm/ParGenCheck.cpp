@@ -97,10 +97,10 @@ std::optional<ParGenFailure> checkCommSettings(const ParGenFields& fields)
 
     if (!inRange(fields.stationAddress, 1, 125))
         return ParGenFailure{TextId::ErrorCommIdDevice, Field_StationAddress};
-    if (!inRange(fields.inputSize, 0, 244))
-        return ParGenFailure{TextId::ErrorCommBytesIn, Field_InputSize};
-    if (!inRange(fields.outputSize, 0, 244))
-        return ParGenFailure{TextId::ErrorCommBytesOut, Field_OutputSize};
+    if (!inRange(fields.fromMasterSize, 0, 244))
+        return ParGenFailure{TextId::ErrorCommBytesIn, Field_FromMasterSize};
+    if (!inRange(fields.toMasterSize, 0, 244))
+        return ParGenFailure{TextId::ErrorCommBytesOut, Field_ToMasterSize};
     return std::nullopt;
 }
 
@@ -115,8 +115,8 @@ ParGenFields parGenFields(const std::optional<CommSettings>& settings)
     f.gatewayEnabled = s.gatewayEnabled();
     f.port = kFixedEtherNetIPPort;
     f.stationAddress = s.dialogText(CommKey::StationAddress);
-    f.inputSize = s.dialogText(CommKey::BytesIn);
-    f.outputSize = s.dialogText(CommKey::BytesOut);
+    f.fromMasterSize = s.dialogText(CommKey::FromMasterBytes);
+    f.toMasterSize = s.dialogText(CommKey::ToMasterBytes);
     return f;
 }
 
@@ -128,8 +128,8 @@ ParGenValues parGenValues(const ParGenFields& fields)
     v[keyIndex(CommKey::GatewayEnabled)] = fields.gatewayEnabled ? "1" : "0";
     v[keyIndex(CommKey::Port)] = kFixedEtherNetIPPort;
     v[keyIndex(CommKey::StationAddress)] = fields.stationAddress;
-    v[keyIndex(CommKey::BytesIn)] = fields.inputSize;
-    v[keyIndex(CommKey::BytesOut)] = fields.outputSize;
+    v[keyIndex(CommKey::FromMasterBytes)] = fields.fromMasterSize;
+    v[keyIndex(CommKey::ToMasterBytes)] = fields.toMasterSize;
     return v;
 }
 

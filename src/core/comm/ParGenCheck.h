@@ -21,8 +21,8 @@ struct ParGenFields
     // Shown only: the converter's EtherNet/IP port is fixed, whatever a file holds.
     std::string port = "44818";
     std::string stationAddress; // E_PROFIBUS_IDDevice -> PROFIBUS_ID_Device
-    std::string inputSize;      // E_PROFIBUS_NByte_In -> PROFINET_NB_IN
-    std::string outputSize;     // E_PROFIBUS_NByte_Out -> PROFINET_NB_OUT
+    std::string fromMasterSize; // E_PROFIBUS_NByte_In -> PROFINET_NB_IN: the area from the master
+    std::string toMasterSize;   // E_PROFIBUS_NByte_Out -> PROFINET_NB_OUT: the area to the master
 };
 
 inline constexpr const char* kFixedEtherNetIPPort = "44818";
@@ -53,8 +53,8 @@ enum ParGenField {
     Field_GAT3,
     Field_GAT4,
     Field_StationAddress,
-    Field_InputSize,
-    Field_OutputSize,
+    Field_FromMasterSize,
+    Field_ToMasterSize,
 };
 
 // The first failure of the check: its text-table entry and the field to put right.

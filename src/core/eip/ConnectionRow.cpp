@@ -53,9 +53,8 @@ std::optional<uint8_t> addressPart(std::string_view part)
     return static_cast<uint8_t>(value);
 }
 
-// The bytes the image has always taken for an address text it cannot read: the text split at its
-// first three dots without trimming, each part by the integer text rule, 0 for a part that is
-// not a number 0..255 (and for the parts a missing dot leaves empty).
+} // namespace
+
 std::array<uint8_t, 4> lenientAddressBytes(std::string_view text)
 {
     std::array<uint8_t, 4> bytes{};
@@ -77,8 +76,7 @@ std::array<uint8_t, 4> lenientAddressBytes(std::string_view text)
     return bytes;
 }
 
-// The bytes the image has always taken from a byte list: the pieces that are bytes.
-std::vector<uint8_t> lenientBytes(std::string_view text)
+std::vector<uint8_t> lenientByteList(std::string_view text)
 {
     std::vector<uint8_t> out;
     forEachListPiece(text, [&](std::string_view piece) {
@@ -89,6 +87,9 @@ std::vector<uint8_t> lenientBytes(std::string_view text)
     });
     return out;
 }
+
+namespace
+{
 
 // The cells of a row: the text, or nothing for an attribute the file does not have.
 using RowCells = std::array<const std::string*, RuleAttrCount>;
@@ -228,7 +229,7 @@ ConnectionRow readCells(const RowCells& cells, int number)
         else if (!l.countOk(bytes->size()))
             fail(l.list, l.wrongCount);
         if (text && !text->empty())
-            r.*l.field = bytes ? *bytes : lenientBytes(*text);
+            r.*l.field = bytes ? *bytes : lenientByteList(*text);
     }
 
     // Only the image reads the reset flag, and it has always taken the text untrimmed.

@@ -56,6 +56,14 @@ std::optional<std::vector<uint8_t>> readByteListCell(std::string_view text);
 // untrimmed reading.)
 bool readYesNoCell(std::string_view text);
 
+// What the image has always taken for a text the readers refuse (a compile without the check):
+// - an address: the text split at its first three dots without trimming, each part by the integer
+//   text rule, 0 for a part that is not a number 0..255 (and for the parts a missing dot leaves
+//   empty): "10.1.2" gives 10.1.0.2;
+// - a byte list: the pieces that are bytes 0..255, the others skipped.
+std::array<uint8_t, 4> lenientAddressBytes(std::string_view text);
+std::vector<uint8_t> lenientByteList(std::string_view text);
+
 // Why a cell of a row does not read: the entry of the check that refuses it and its arguments,
 // the row (1-based) and the cell.
 struct CellError

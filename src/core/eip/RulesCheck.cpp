@@ -96,10 +96,10 @@ std::string rulesFailureMessage(const RulesFailure& failure, const TextTable& te
     return message;
 }
 
-std::vector<RulesCellFault> rulesCellFaults(const RulesTable& rules)
+std::vector<RulesCellFault> rulesCellFaults(const std::vector<ConnectionRow>& rows)
 {
     std::vector<RulesCellFault> faults;
-    forExaminedRows(readConnectionRows(rules), BlankAddress::EndsTheRows, [&](const ConnectionRow& row) {
+    forExaminedRows(rows, BlankAddress::EndsTheRows, [&](const ConnectionRow& row) {
         for (const CellError& e : row.errors)
             faults.push_back({row.row, e.attr + 1, e.entry});
         return true;
@@ -107,10 +107,15 @@ std::vector<RulesCellFault> rulesCellFaults(const RulesTable& rules)
     return faults;
 }
 
-RulesTotals rulesTotals(const RulesTable& rules)
+std::vector<RulesCellFault> rulesCellFaults(const RulesTable& rules)
+{
+    return rulesCellFaults(readConnectionRows(rules));
+}
+
+RulesTotals rulesTotals(const std::vector<ConnectionRow>& rows)
 {
     RulesTotals totals;
-    forExaminedRows(readConnectionRows(rules), BlankAddress::EndsTheRows, [&](const ConnectionRow& row) {
+    forExaminedRows(rows, BlankAddress::EndsTheRows, [&](const ConnectionRow& row) {
         if (!row.error(Attr_Num_Input))
             totals.input += row.numInput;
         if (!row.error(Attr_Num_Output))
@@ -118,6 +123,11 @@ RulesTotals rulesTotals(const RulesTable& rules)
         return true;
     });
     return totals;
+}
+
+RulesTotals rulesTotals(const RulesTable& rules)
+{
+    return rulesTotals(readConnectionRows(rules));
 }
 
 std::optional<RulesCut> rulesCut(const RulesTable& rules)

@@ -61,6 +61,7 @@ struct RulesCellFault
     bool operator==(const RulesCellFault&) const = default;
 };
 std::vector<RulesCellFault> rulesCellFaults(const RulesTable& rules);
+std::vector<RulesCellFault> rulesCellFaults(const std::vector<ConnectionRow>& rows);
 
 // The input and output sums the check compares with the sizes: Num_Input and Num_Output of the
 // rows it examines, where they are numbers 0..65535.
@@ -71,6 +72,7 @@ struct RulesTotals
     bool operator==(const RulesTotals&) const = default;
 };
 RulesTotals rulesTotals(const RulesTable& rules);
+RulesTotals rulesTotals(const std::vector<ConnectionRow>& rows);
 
 // A key or data segment the rule holds (an import fills them) that is not sent because its
 // Enable is not "Y": the entry saying so (RulesKeyNotSent, RulesSegmentNotSent), in that order.

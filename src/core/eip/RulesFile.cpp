@@ -7,6 +7,7 @@
 #include "common/RealText.h"
 #include "common/Strings.h"
 #include "common/Xml.h"
+#include "eip/ConnectionRow.h"
 
 #include <pugixml.hpp>
 
@@ -184,7 +185,7 @@ void writeConfig(pugi::xml_node row, const ConfigDescription& c, char separator)
 
 bool RulesFileRow::yes(RuleAttr a) const
 {
-    return attrs[a] && upperAscii(trim(*attrs[a])) == "Y";
+    return attrs[a] && readYesNoCell(*attrs[a]);
 }
 
 void fillRulesTable(const std::vector<RulesFileRow>& rows, RulesTable& rules)

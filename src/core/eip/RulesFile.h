@@ -22,8 +22,7 @@ struct RulesFileRow
     std::optional<std::string> edsSizeTO;
     std::optional<std::string> edsSizeOT;
 
-    // A yes/no attribute as the image reads it: "Y" in any case, blanks around it allowed; a
-    // missing attribute is no.
+    // A yes/no attribute as every step reads it (readYesNoCell); a missing attribute is no.
     bool yes(RuleAttr a) const;
 };
 

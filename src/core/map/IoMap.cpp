@@ -162,13 +162,13 @@ IoMap buildIoMap(const std::optional<CommSettings>& commSettings, const std::vec
         const GsdSizes gsd = gsdSizes(*commSettings);
         std::vector<GsdModule> modules;
         try {
-            modules = gsdModules(gsd.input, gsd.output);
+            modules = gsdModules(gsd.toMaster, gsd.fromMaster);
         } catch (const std::invalid_argument&) {
         }
         int64_t in = 0, out = 0;
         for (const GsdModule& m : modules) {
-            int64_t& at = m.input ? in : out;
-            (m.input ? map.toMaster : map.fromMaster).modules.push_back({m.number, at, m.length});
+            int64_t& at = m.toMaster ? in : out;
+            (m.toMaster ? map.toMaster : map.fromMaster).modules.push_back({m.number, at, m.length});
             at += m.length;
         }
     }

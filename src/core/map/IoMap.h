@@ -13,11 +13,8 @@ namespace qx
 
 class TextTable;
 
-// The two PROFIBUS data areas, named by the way their data travels: ToMaster holds the bytes read
-// from the adapters that the converter sends to the PROFIBUS master (the master's input data, the
-// GSD file's input modules); FromMaster holds the bytes the master sends that are written to the
-// adapters (the master's output data, the GSD file's output modules).
-enum class IoDirection { ToMaster, FromMaster };
+// The map's two areas are the two PROFIBUS areas (common/Converter.h).
+using IoDirection = ProfibusArea;
 
 // "to_master" / "from_master", the names of the exported map.
 const char* ioDirectionName(IoDirection direction);

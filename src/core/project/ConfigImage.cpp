@@ -5,7 +5,6 @@
 #include "common/Path.h"
 #include "common/Strings.h"
 #include "eip/ConnectionRow.h"
-#include "text/IpAddress.h"
 #include "text/TextTable.h"
 
 #include <algorithm>
@@ -240,19 +239,12 @@ std::string ConfigImage::bytes() const
 
 std::vector<uint8_t> parseByteList(std::string_view text)
 {
-    std::vector<uint8_t> out;
-    forEachListPiece(text, [&](std::string_view piece) {
-        const auto v = intText(piece);
-        if (v && *v >= 0 && *v <= 255)
-            out.push_back(static_cast<uint8_t>(*v));
-        return true;
-    });
-    return out;
+    return lenientByteList(text);
 }
 
 std::array<uint8_t, 4> ipTextToBytes(std::string_view text)
 {
-    return readIpv4(text, Ipv4Form::ImageBytes).bytes;
+    return lenientAddressBytes(text);
 }
 
 std::vector<uint8_t> segmentItem(uint8_t type, const std::vector<uint8_t>& data)

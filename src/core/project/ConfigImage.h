@@ -94,8 +94,8 @@ struct ConnEntryFields
 };
 
 // The numbers of a row as the image takes them (starts, sizes, poll time, instances and connection
-// points; a missing attribute takes the converter's default). The compiler and the live test of a
-// row read them alike, so that both open the same connection.
+// points; a missing attribute takes the converter's default), as readConnectionRow reads them;
+// kept for callers that have not moved to ConnectionRow.
 void readRowNumbers(const RulesFileRow& row, ConnEntryFields& fields);
 
 // One entry of the connection table with its two items, as the compiler builds it.
@@ -153,11 +153,12 @@ private:
 // way an image is made. CompileError for rules the image cannot hold.
 std::string compileImage(const Project& project);
 
-// parseByteList: the values 0..255 of a comma-separated list; other pieces are skipped.
+// parseByteList: the values 0..255 of a comma-separated list; other pieces are skipped
+// (lenientByteList). The network client reads rows through readConnectionRow instead.
 std::vector<uint8_t> parseByteList(std::string_view text);
 
 // ipTextToBytes: four bytes from a dotted text; a part that is not a number 0..255 gives 0
-// (readIpv4 in its ImageBytes form).
+// (lenientAddressBytes).
 std::array<uint8_t, 4> ipTextToBytes(std::string_view text);
 
 // A counted item: u16 length n + 2, the type, (n + 1) div 2, the n bytes.

@@ -598,16 +598,18 @@ enum class TextId : int {
     ErrorParameterNotFound = 1960,     // Error! Parameter %1 of member %2 not found in the EDS file
     ErrorParameterTooFewFields = 1961, // Error! Parameter %1 of member %2 has %3 fields instead of at least 12
     IoMapRowRefused = 1962,            // Row %1 is refused by the check, so no image is made of it: %2
-    CipVerdictSilent = 2000,           // Silent
-    CipVerdictNotTested = 2001,        // Not tested
-    CipSilentNoData = 2002,   // Accepted, but no data arrived within %1 ms: a firewall, the I/O port (UDP) or a
-                              // device that sends elsewhere
-    CipRpiUsed = 2003,        // RPI %1 ms
-    CipTOPackets = 2004,      // %1 T>O packets
-    CipConflictRow = 2005,    // row %1 of this project holds this connection
-    CipInputTooLong = 2006,   // Does not fit: the row keeps bytes up to %1 (%2 + %3), but the device produces %4
-    CipOutputTooLong = 2007,  // Does not fit: the row writes bytes up to %1 (%2 + %3), but the device consumes %4
-    CipNoSuchAssembly = 2008, // the device has no assembly %1
+
+    // The network client's verdicts and advice.
+    CipVerdictSilent = 2000,    // Silent
+    CipVerdictNotTested = 2001, // Not tested
+    CipSilentNoData = 2002,     // Accepted, but no data arrived within %1 ms: a firewall, the I/O port (UDP) or a
+                                // device that sends elsewhere
+    CipRpiUsed = 2003,          // RPI %1 ms
+    CipTOPackets = 2004,        // %1 T>O packets
+    CipConflictRow = 2005,      // row %1 of this project holds this connection
+    CipInputTooLong = 2006,     // Does not fit: the row keeps bytes up to %1 (%2 + %3), but the device produces %4
+    CipOutputTooLong = 2007,    // Does not fit: the row writes bytes up to %1 (%2 + %3), but the device consumes %4
+    CipNoSuchAssembly = 2008,   // the device has no assembly %1
     CipNoAnswerAdvice =
         2009, // No answer from %1 within %2 ms: check the address, the subnet, the cable and the device's power
     CipNoRoute = 2010, // %1 cannot be reached: network unreachable (no route from this computer to that address)
@@ -627,7 +629,8 @@ enum class TextId : int {
     CipReconnecting = 2023,     // reconnecting
     CipFixValue = 2024,         // Fix: set %1 to %2
     CipWrongKeyExpected = 2025, // Wrong %1: the row has %2, the device is %3
-    CipSizeRefusedExpected = 2026,         // Wrong size %1: the row asks for %2 data bytes, the device expects %3
+    CipSizeRefusedExpected = 2026, // Wrong size %1: the row asks for %2 data bytes, the device expects %3
+
     RulesAskDiscardChanges = 2100,         // Discard the changes?
     BrowseUsedWithoutEds = 2101,           // Row %1 holds the address %2 and the device's key. No EDS file…
     RulesColumnWithUnit = 2102,            // %1 (ms)

@@ -32,7 +32,7 @@ void createGsdFile(const Texts& texts, const OpenProject& project, Prompt& promp
             if (!doc)
                 throw FileError("\"" + pathToUtf8(parGenFile) + "\" no longer exists");
             sizes = gsdSizes(*doc);
-            gsdModules(sizes.input, sizes.output);
+            gsdModules(sizes.toMaster, sizes.fromMaster);
         }))
         return;
 
@@ -43,7 +43,7 @@ void createGsdFile(const Texts& texts, const OpenProject& project, Prompt& promp
     const std::string path = gsdFileName(chosen.toStdString());
     if (fileExists(path) && !prompt.question(parent, texts.text(TextId::AskOverwriteFile)))
         return;
-    guarded(prompt, parent, [&] { writeGsdFile(path, sizes.input, sizes.output); });
+    guarded(prompt, parent, [&] { writeGsdFile(path, sizes.toMaster, sizes.fromMaster); });
 }
 
 } // namespace qx::gui

@@ -297,8 +297,8 @@ ParGenFields TFParGen::typedValues() const
     f.gatewayEnabled = m_gateway->isChecked();
     f.port = m_port->text().toStdString();
     f.stationAddress = m_station->text().toStdString();
-    f.inputSize = m_inputSize->text().toStdString();
-    f.outputSize = m_outputSize->text().toStdString();
+    f.fromMasterSize = m_inputSize->text().toStdString();
+    f.toMasterSize = m_outputSize->text().toStdString();
     return f;
 }
 
@@ -309,8 +309,8 @@ void TFParGen::setValues(const ParGenFields& f)
     m_gateway->setChecked(f.gatewayEnabled);
     m_port->setText(qs(f.port));
     m_station->setText(qs(f.stationAddress));
-    m_inputSize->setText(qs(f.inputSize));
-    m_outputSize->setText(qs(f.outputSize));
+    m_inputSize->setText(qs(f.fromMasterSize));
+    m_outputSize->setText(qs(f.toMasterSize));
 }
 
 void TFParGen::setCommit(Commit commit)
@@ -390,9 +390,9 @@ QLineEdit* TFParGen::fieldEdit(ParGenField field) const
     switch (field) {
     case Field_StationAddress:
         return m_station;
-    case Field_InputSize:
+    case Field_FromMasterSize:
         return m_inputSize;
-    case Field_OutputSize:
+    case Field_ToMasterSize:
         return m_outputSize;
     default:
         return m_octets[static_cast<size_t>(field)];

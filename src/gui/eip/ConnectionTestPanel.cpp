@@ -365,11 +365,13 @@ QString ConnectionTestPanel::details(const qx::cip::RowVerdict& v, bool changed,
                      .arg(qs(qx::cip::statusMessage(*v.generalStatus, v.extendedStatus, texts.Text_Table)));
     else
         lines << texts.text(TextId::TestDetailsNoStatus);
-    if (v.verdict != qx::cip::Verdict::Unreachable)
+    // A row not tried has no sizes either.
+    if (v.verdict != qx::cip::Verdict::Unreachable && v.verdict != qx::cip::Verdict::NotTested)
         lines
             << texts.text(TextId::TestDetailsSizes).arg(v.toSize).arg(v.otSize).arg(sizesFromWords(v.sizesFrom, texts));
     // Whether the bytes fit is known of an open connection only.
-    if (v.verdict == qx::cip::Verdict::Accepted || v.verdict == qx::cip::Verdict::DoesNotFit)
+    if (v.verdict == qx::cip::Verdict::Accepted || v.verdict == qx::cip::Verdict::DoesNotFit ||
+        v.verdict == qx::cip::Verdict::Silent)
         lines << texts.text(v.fits ? TextId::TestDetailsFits : TextId::TestDetailsDoesNotFit);
     // The RPI the test asked for, and the data that came.
     if (v.verdict != qx::cip::Verdict::NotTested && v.rpiMs > 0)

@@ -2,9 +2,9 @@
 
 #include "cip/CipTexts.h"
 #include "cip/RowConnection.h"
+#include "eip/RulesFile.h"
 #include "eip/SharedConnections.h"
 #include "gui/common/ProgramState.h"
-#include "map/IoMap.h"
 
 namespace qx::gui
 {
@@ -13,7 +13,7 @@ std::vector<RowConflict> rowConflicts(const RulesTable& rules, const Texts& text
 {
     std::vector<qx::cip::RowConnection> rows;
     try {
-        rows = qx::cip::rowConnections(rulesRowsAsWritten(rules));
+        rows = qx::cip::rowConnections(rulesFileRows(rules));
     } catch (const std::exception&) {
         return {}; // rows that cannot be read are the check's to report
     }

@@ -220,12 +220,19 @@ void RulesTableModel::refreshAll()
     recheck();
 }
 
+std::vector<qx::ConnectionRow> RulesTableModel::connectionRows() const
+{
+    return readConnectionRows(m_rules);
+}
+
 void RulesTableModel::recheck()
 {
+    // The rows are read once for the tint and the totals.
+    const std::vector<qx::ConnectionRow> rows = connectionRows();
     std::map<std::pair<int, int>, TextId> faults;
-    for (const auto& f : rulesCellFaults(m_rules))
+    for (const auto& f : rulesCellFaults(rows))
         faults[{f.row, f.column}] = f.entry;
-    const RulesTotals totals = rulesTotals(m_rules);
+    const RulesTotals totals = rulesTotals(rows);
     const std::optional<RulesCut> cut = rulesCut(m_rules);
     if (faults == m_faults && totals == m_totals && cut == m_cut)
         return;

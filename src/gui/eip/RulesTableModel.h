@@ -48,6 +48,9 @@ public:
     static QColor columnColour(int column);
 
     RulesTable& rules() { return m_rules; }
+    // The table's rules as every step reads them (ConnectionRow), read afresh: what the check,
+    // the map and the connection test are handed.
+    std::vector<qx::ConnectionRow> connectionRows() const;
     // After the rules were changed outside the model: one grid row (1..10), or all of them.
     void refreshRow(int row);
     void refreshAll();

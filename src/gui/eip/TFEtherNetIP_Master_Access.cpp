@@ -359,7 +359,9 @@ void TFEtherNetIP_Master_Access::updateTotals()
 
 bool TFEtherNetIP_Master_Access::rulesAreValid()
 {
-    if (const auto failure = qx::checkRulesTable(m_rules, m_sizes)) {
+    // The grid's rows as the model reads them, checked as the editor's table: an enabled rule
+    // without an address ends what OK writes, and so what is checked.
+    if (const auto failure = qx::checkConnectionRows(m_model->connectionRows(), m_sizes, BlankAddress::EndsTheRows)) {
         m_prompt.error(this, qs(rulesFailureMessage(*failure, m_texts.Text_Table)));
         return false;
     }
@@ -650,7 +652,7 @@ void TFEtherNetIP_Master_Access::testConnections()
     // The rows as the grid holds them now, saved or not: those OK would write, as the image
     // compiler and the I/O map read them.
     std::vector<qx::cip::RowConnection> rows;
-    if (!guarded(m_prompt, this, [&] { rows = qx::cip::rowConnections(rulesRowsAsWritten(m_rules)); }))
+    if (!guarded(m_prompt, this, [&] { rows = qx::cip::rowConnections(rulesFileRows(m_rules)); }))
         return;
     if (rows.empty()) {
         m_prompt.error(this, m_texts.text(TextId::TestNoEnabledRow));
