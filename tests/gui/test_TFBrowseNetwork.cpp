@@ -163,6 +163,11 @@ private slots:
         QCOMPARE(rule.text(Attr_Connection_Point_T_O), std::string("100"));
         QCOMPARE(rule.text(Attr_Connection_Point_O_T), std::string("101"));
         QCOMPARE(rule.text(Attr_ElectronicKey), std::string("0x23, 0x01, 0x0C, 0x00, 0x56, 0x04, 0x82, 0x07"));
+        // The connection's default RPI of 10000 microseconds, in milliseconds: the row passes the check.
+        QCOMPARE(rule.text(Attr_Time_Poll), std::string("10"));
+        QCOMPARE(test::rulesModel(editor)->faultMessage(4, Attr_Time_Poll + 1), QString());
+        QCOMPARE(editor.focusWidget(), static_cast<QWidget*>(test::rulesGrid(editor)));
+        QCOMPARE(test::rulesGrid(editor)->currentIndex().row(), 3);
         QCOMPARE(test::rulesModel(editor)
                      ->data(test::rulesModel(editor)->index(3, Attr_IP_Address + 1), Qt::DisplayRole)
                      .toString(),
