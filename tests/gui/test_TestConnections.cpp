@@ -315,6 +315,7 @@ private slots:
                          .arg(f.state.texts.text(TextId::RulesColumnElectronicKey), qs(fix.value))),
                  qPrintable(f.panel()->detailsText()));
         QVERIFY(apply->isEnabled());
+        test::screenshot(f.editor.get(), QStringLiteral("TFEtherNetIP_Master_Access-ApplyFix"));
         QTest::mouseClick(apply, Qt::LeftButton);
         QCOMPARE(test::editedRules(*f.editor)[0].text(Attr_ElectronicKey), fix.value);
         QCOMPARE(test::rulesGrid(*f.editor)->currentIndex(),
