@@ -156,6 +156,7 @@ struct VerifyOptions
     unsigned timeoutMs = 2000;
     uint16_t port = cip::kEncapsulationPort;
     uint16_t ioPort = 0;
+    std::string edsFolder;
     bool json = false;
 };
 
@@ -251,6 +252,13 @@ int runVerify(const VerifyOptions& o, Context& ctx)
     options.timeout = std::chrono::milliseconds(o.timeoutMs);
     options.listen = std::chrono::seconds(o.listenSeconds);
     options.ioPort = o.ioPort;
+    if (!o.edsFolder.empty()) {
+        if (!directoryExists(utf8Path(o.edsFolder))) {
+            ctx.err << "qx40917: no EDS folder \"" << o.edsFolder << "\"\n";
+            return kInputFailure;
+        }
+        options.edsFolder = utf8Path(o.edsFolder);
+    }
 
     // Text lines appear as soon as a row and every row before it are done: a sign of life on a
     // long run, in the order of the file.
@@ -342,6 +350,9 @@ void addVerifyCommand(CLI::App& app, Context& ctx)
                     "the local UDP port for the T>O data (default: a free one, which the Forward_Open names; "
                     "2222 for a device that sends there whatever it is told; the devices then take turns)")
         ->check(CLI::Range(1, 65535));
+    cmd->add_option("--eds-folder", opts->edsFolder,
+                    "the folder of EDS files: a device's file names the connection point to type where it "
+                    "refuses the row's");
     cmd->add_flag("--json", opts->json, "as JSON: {\"rows\": [...]}");
     cmd->callback([opts, &ctx] { ctx.status = runVerify(*opts, ctx); });
 }

@@ -282,3 +282,18 @@ TEST(VerifyRows, AConnectionPointTheDeviceLacksIsNamed)
     EXPECT_EQ(v.verdict, Verdict::Refused);
     EXPECT_NE(v.message.find("the device has no assembly 150"), std::string::npos) << v.message;
 }
+
+// The device's EDS file names its connection points: the fix of a row whose point it refuses.
+TEST(VerifyRows, TheEdsOfTheDeviceTellsTheConnectionPointToType)
+{
+    sim::AdapterSimulator device(simAt("127.0.0.163"));
+    RulesFileRow row = goodRow("127.0.0.163");
+    row.attrs[Attr_Connection_Point_O_T] = "150";
+    VerifyOptions o = fastOptions(device.port());
+    o.edsFolder = QX_TEST_FIXTURES "/eds-verify";
+    const RowVerdict v = verifyOne(row, o);
+    EXPECT_EQ(v.verdict, Verdict::Refused);
+    EXPECT_EQ(v.fix, (std::optional<VerdictFix>(VerdictFix{"Connection_Point_O_T", "101"})));
+    // Without an EDS file nothing tells it.
+    EXPECT_EQ(verifyOne(row, fastOptions(device.port())).fix, std::nullopt);
+}

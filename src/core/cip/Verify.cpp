@@ -7,6 +7,8 @@
 #include "cip/MessageRouter.h"
 #include "cip/Operation.h"
 #include "cip/Requests.h"
+#include "cip/Scan.h"
+#include "eip/EdsReader.h"
 #include "eip/SharedConnections.h"
 
 #include <asio.hpp>
@@ -428,9 +430,60 @@ private:
             if (data >= start)
                 v.fix = VerdictFix{ot ? "Num_Output" : "Num_Input", std::to_string(data - start)};
         }
+        if (!v.fix && identity && refusesConnectionPoint(s))
+            v.fix = connectionPointFix(c, *identity);
         std::string m = conflictMessage(v.conflictsWith, t());
         appendPart(m, refusalMessage(v, c, s, identity, p.toWireSize, t()));
         appendPart(v.message, m);
+    }
+
+    static bool refusesConnectionPoint(const CipStatus& s)
+    {
+        const auto ext = s.extended();
+        if (s.general == 0x04 || s.general == 0x05)
+            return true;
+        return s.general == 0x01 && ext &&
+               (*ext == 0x0107 || *ext == 0x0117 || *ext == 0x012A || *ext == 0x012B || *ext == 0x0315);
+    }
+
+    // The connection point to type, where the device's EDS file names its connections: the row's
+    // point of one direction is none of the file's, while a connection of the file has the row's
+    // other point (else the file's first connection gives the O->T point).
+    std::optional<VerdictFix> connectionPointFix(const RowConnection& c, const DeviceIdentity& identity)
+    {
+        if (m_s.options.edsFolder.empty())
+            return std::nullopt;
+        if (!m_edsRead) {
+            m_edsRead = true;
+            if (const auto file = findEdsFor(m_s.options.edsFolder, identity)) {
+                EdsReader reader;
+                try {
+                    reader.readEdsFile(*file);
+                    m_edsConnections = reader.connectionList;
+                } catch (const std::exception&) {
+                    // A file that cannot be read names no connection point.
+                }
+            }
+        }
+        if (m_edsConnections.empty())
+            return std::nullopt;
+        const auto hasOT = [&](uint32_t p) {
+            return std::any_of(m_edsConnections.begin(), m_edsConnections.end(),
+                               [p](const EdsConnection& e) { return e.ConnPointOT == p; });
+        };
+        const auto hasTO = [&](uint32_t p) {
+            return std::any_of(m_edsConnections.begin(), m_edsConnections.end(),
+                               [p](const EdsConnection& e) { return e.ConnPointTO == p; });
+        };
+        for (const EdsConnection& e : m_edsConnections) {
+            if (!hasOT(c.connectionPointOT) && e.ConnPointTO == c.connectionPointTO)
+                return VerdictFix{"Connection_Point_O_T", std::to_string(e.ConnPointOT)};
+            if (!hasTO(c.connectionPointTO) && e.ConnPointOT == c.connectionPointOT)
+                return VerdictFix{"Connection_Point_T_O", std::to_string(e.ConnPointTO)};
+        }
+        if (!hasOT(c.connectionPointOT))
+            return VerdictFix{"Connection_Point_O_T", std::to_string(m_edsConnections.front().ConnPointOT)};
+        return std::nullopt;
     }
 
     void accepted(size_t index, const ForwardOpenParams& p, const std::vector<CpfItem>& extra,
@@ -660,7 +713,16 @@ private:
             o.io->stop();
         if (o.lost)
             return; // closed when it was lost; no reopen was accepted since
-        if (!m_manager.forwardClose(o.params, std::min(m_s.options.timeout, kWaitAfterCancel)))
+        milliseconds timeout = std::min(m_s.options.timeout, kWaitAfterCancel);
+        // After a cancel all closing of the device together takes at most kWaitAfterCancel, so
+        // that a stop never waits out one time-out per row.
+        if (m_runner.cancelled()) {
+            const auto now = Clock::now();
+            if (!m_closeDeadline)
+                m_closeDeadline = now + kWaitAfterCancel;
+            timeout = std::min(timeout, *m_closeDeadline > now ? toMs(*m_closeDeadline - now) : milliseconds(0));
+        }
+        if (timeout.count() <= 0 || !m_manager.forwardClose(o.params, timeout))
             appendPart(m_s.verdicts[o.index].message, closeUnansweredMessage(t()));
     }
 
@@ -689,6 +751,9 @@ private:
     bool m_sessionTried = false;
     bool m_sessionOpenedOnce = false;
     bool m_identityKnown = false;
+    bool m_edsRead = false;
+    std::optional<Clock::time_point> m_closeDeadline;
+    std::vector<EdsConnection> m_edsConnections;
     bool m_awaitingFirstData = false;
     bool m_listening = false;
     milliseconds m_listened{0};

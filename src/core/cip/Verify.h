@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,6 +53,9 @@ struct VerifyOptions
     std::chrono::milliseconds runLimit{0};
     // A lost connection is opened again this often while listening.
     std::chrono::milliseconds reopenInterval{1000};
+    // Where EDS files are looked for (empty: none): the EDS of a device names its connection
+    // points, the fix of a row whose connection point the device refuses.
+    std::filesystem::path edsFolder;
 };
 
 // Called from a worker thread as each row starts and ends; and for each T->O packet while a
