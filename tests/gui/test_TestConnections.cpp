@@ -7,6 +7,7 @@
 #include "eip/RulesCheck.h"
 #include "gui/common/ProgramState.h"
 #include "gui/eip/ConnectionTestPanel.h"
+#include "gui/eip/RulesColumns.h"
 #include "gui/eip/RulesTableModel.h"
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
 #include "gui/eip/VerdictModel.h"
@@ -290,36 +291,52 @@ private slots:
         QCOMPARE(device.stats().runPacketsConsumed, size_t{0});
     }
 
-    // A row whose key names another product: the verdict carries the key of the device, Apply Fix
-    // puts it into the row's cell, the verdict greys, and the row tested again is accepted.
+    // A row with a value the device tells better: the verdict carries the value, Apply Fix puts
+    // it into the row's cell, the verdict greys, and the row tested again is accepted. The key
+    // comes from the device's identity, the size from its assembly, the connection point from
+    // its EDS file in the folder Browse Network looks in.
+    void applyFixPutsTheDevicesValueIntoTheGrid_data()
+    {
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<QString>("wrong");
+        QTest::addColumn<int>("column");
+        QTest::newRow("key") << QStringLiteral("ElectronicKey")
+                             << QStringLiteral("0x23, 0x01, 0x0C, 0x00, 0x99, 0x09, 0x02, 0x07")
+                             << int(Attr_ElectronicKey);
+        QTest::newRow("input size") << QStringLiteral("Num_Input") << QStringLiteral("40") << int(Attr_Num_Input);
+        QTest::newRow("connection point")
+            << QStringLiteral("Connection_Point_O_T") << QStringLiteral("150") << int(Attr_Connection_Point_O_T);
+    }
+
     void applyFixPutsTheDevicesValueIntoTheGrid()
     {
+        QFETCH(QString, attribute);
+        QFETCH(QString, wrong);
+        QFETCH(int, column);
         AdapterSimulator device(simAt("127.0.0.137"));
-        Fixture f({test::simulatorRow(QStringLiteral("127.0.0.137"),
-                                      {{QStringLiteral("ElectronicKey"),
-                                        QStringLiteral("0x23, 0x01, 0x0C, 0x00, 0x99, 0x09, 0x02, 0x07")}})},
-                  device.port());
+        Fixture f({test::simulatorRow(QStringLiteral("127.0.0.137"), {{attribute, wrong}})}, device.port());
+        f.state.session.Last_EDS_Folder = QX_TEST_FIXTURES "/eds-verify";
         QToolButton* apply = f.button("Btn_ApplyFix");
         QVERIFY(apply);
         QTest::mouseClick(f.button("Btn_TestConnections"), Qt::LeftButton);
         QVERIFY(!apply->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(!f.panel()->isRunning(), 20000);
-        QCOMPARE(f.entry(0).verdict->verdict, Verdict::Refused);
-        QVERIFY(f.entry(0).verdict->fix);
+        QVERIFY(f.entry(0).verdict->verdict != Verdict::Accepted);
+        QVERIFY2(f.entry(0).verdict->fix, qPrintable(qs(f.entry(0).verdict->message)));
         const cip::VerdictFix fix = *f.entry(0).verdict->fix;
-        QCOMPARE(fix.attribute, std::string("ElectronicKey"));
+        QCOMPARE(qs(fix.attribute), attribute);
         f.panel()->results()->setCurrentIndex(f.panel()->model()->index(0, 0));
         // The details name the column by its title.
         QVERIFY2(f.panel()->detailsText().contains(
                      f.state.texts.text(TextId::TestDetailsFix)
-                         .arg(f.state.texts.text(TextId::RulesColumnElectronicKey), qs(fix.value))),
+                         .arg(f.state.texts.text(kRulesColumnTitles[static_cast<size_t>(column) + 1]), qs(fix.value))),
                  qPrintable(f.panel()->detailsText()));
         QVERIFY(apply->isEnabled());
-        test::screenshot(f.editor.get(), QStringLiteral("TFEtherNetIP_Master_Access-ApplyFix"));
+        if (column == Attr_ElectronicKey)
+            test::screenshot(f.editor.get(), QStringLiteral("TFEtherNetIP_Master_Access-ApplyFix"));
         QTest::mouseClick(apply, Qt::LeftButton);
-        QCOMPARE(test::editedRules(*f.editor)[0].text(Attr_ElectronicKey), fix.value);
-        QCOMPARE(test::rulesGrid(*f.editor)->currentIndex(),
-                 test::rulesModel(*f.editor)->index(0, Attr_ElectronicKey + 1));
+        QCOMPARE(test::editedRules(*f.editor)[0].text(static_cast<RuleAttr>(column)), fix.value);
+        QCOMPARE(test::rulesGrid(*f.editor)->currentIndex(), test::rulesModel(*f.editor)->index(0, column + 1));
         QVERIFY(f.entry(0).changed);
         QVERIFY(!apply->isEnabled());
 

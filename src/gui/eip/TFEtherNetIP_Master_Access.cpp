@@ -661,6 +661,10 @@ void TFEtherNetIP_Master_Access::testConnections()
     qx::cip::VerifyOptions options;
     options.port = m_network.port;
     options.timeout = m_network.verifyTimeout;
+    // An EDS file of the device names the connection point to type where the device refuses the
+    // row's; the folder Browse Network looks in first.
+    if (const std::vector<std::filesystem::path> folders = m_network.edsFolders(m_session); !folders.empty())
+        options.edsFolder = folders.front();
     showTestPanel();
     m_testPanel->start(std::move(rows), options);
 }
