@@ -101,55 +101,21 @@ struct NumberCell
     int64_t high;
     int32_t imageDefault; // what the image takes for a missing cell or one that is not a number
     TextId entry;
+    uint16_t ConnectionRow::*field = nullptr;     // the 16-bit fields
+    uint32_t ConnectionRow::*wideField = nullptr; // the poll time
 };
 
 constexpr NumberCell kNumberCells[] = {
-    {Attr_Start_Input, 0, 65535, 0, TextId::ErrorRuleStartInput},
-    {Attr_Num_Input, 0, 65535, 0, TextId::ErrorRuleNumInput},
-    {Attr_Start_Output, 0, 65535, 0, TextId::ErrorRuleStartOutput},
-    {Attr_Num_Output, 0, 65535, 0, TextId::ErrorRuleNumOutput},
-    {Attr_Time_Poll, 1, 100000000, 1000, TextId::ErrorRulePollTime},
-    {Attr_Instance_T_O, 0, 65535, 1, TextId::ErrorRuleInstanceTO},
-    {Attr_Connection_Point_T_O, 0, 65535, 100, TextId::ErrorRuleConnPointTO},
-    {Attr_Instance_O_T, 0, 65535, 1, TextId::ErrorRuleInstanceOT},
-    {Attr_Connection_Point_O_T, 0, 65535, 101, TextId::ErrorRuleConnPointOT},
+    {Attr_Start_Input, 0, 65535, 0, TextId::ErrorRuleStartInput, &ConnectionRow::startInput},
+    {Attr_Num_Input, 0, 65535, 0, TextId::ErrorRuleNumInput, &ConnectionRow::numInput},
+    {Attr_Start_Output, 0, 65535, 0, TextId::ErrorRuleStartOutput, &ConnectionRow::startOutput},
+    {Attr_Num_Output, 0, 65535, 0, TextId::ErrorRuleNumOutput, &ConnectionRow::numOutput},
+    {Attr_Time_Poll, 1, 100000000, 1000, TextId::ErrorRulePollTime, nullptr, &ConnectionRow::pollTimeMs},
+    {Attr_Instance_T_O, 0, 65535, 1, TextId::ErrorRuleInstanceTO, &ConnectionRow::instanceTO},
+    {Attr_Connection_Point_T_O, 0, 65535, 100, TextId::ErrorRuleConnPointTO, &ConnectionRow::connectionPointTO},
+    {Attr_Instance_O_T, 0, 65535, 1, TextId::ErrorRuleInstanceOT, &ConnectionRow::instanceOT},
+    {Attr_Connection_Point_O_T, 0, 65535, 101, TextId::ErrorRuleConnPointOT, &ConnectionRow::connectionPointOT},
 };
-
-uint32_t* numberField(ConnectionRow& r, RuleAttr attr, uint16_t*& narrow)
-{
-    narrow = nullptr;
-    switch (attr) {
-    case Attr_Start_Input:
-        narrow = &r.startInput;
-        break;
-    case Attr_Num_Input:
-        narrow = &r.numInput;
-        break;
-    case Attr_Start_Output:
-        narrow = &r.startOutput;
-        break;
-    case Attr_Num_Output:
-        narrow = &r.numOutput;
-        break;
-    case Attr_Instance_T_O:
-        narrow = &r.instanceTO;
-        break;
-    case Attr_Connection_Point_T_O:
-        narrow = &r.connectionPointTO;
-        break;
-    case Attr_Instance_O_T:
-        narrow = &r.instanceOT;
-        break;
-    case Attr_Connection_Point_O_T:
-        narrow = &r.connectionPointOT;
-        break;
-    case Attr_Time_Poll:
-        return &r.pollTimeMs;
-    default:
-        break;
-    }
-    return nullptr;
-}
 
 ConnectionRow readCells(const RowCells& cells, int number)
 {
@@ -180,11 +146,11 @@ ConnectionRow readCells(const RowCells& cells, int number)
         const int32_t value = read   ? static_cast<int32_t>(*read)
                               : text ? intTextOr(*text, n.imageDefault)
                                      : n.imageDefault;
-        uint16_t* narrow = nullptr;
-        if (uint32_t* wide = numberField(r, n.attr, narrow))
-            *wide = static_cast<uint32_t>(value);
-        else if (narrow)
-            *narrow = static_cast<uint16_t>(value);
+        // Out of range, the fields keep the low bits, as the image's fields do.
+        if (n.wideField)
+            r.*n.wideField = static_cast<uint32_t>(value);
+        else
+            r.*n.field = static_cast<uint16_t>(value);
         if (!read)
             fail(n.attr, n.entry);
     }
