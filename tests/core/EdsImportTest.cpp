@@ -147,6 +147,43 @@ TEST(EdsImport, SizesAndNamesFillTheEmptyCells)
     EXPECT_EQ(importMnemonic(eds, conn), "Exclusive Owner");
 }
 
+// Time_Poll, where the cell is empty, from the connection's default RPI, rounded up to whole
+// milliseconds; a typed poll time stays, and a connection without an RPI leaves the cell empty.
+TEST(EdsImport, TimePollFromTheDefaultRpi)
+{
+    const std::pair<uint32_t, const char*> rounding[] = {
+        {1, "1"}, {999, "1"}, {1000, "1"}, {1001, "2"}, {2500, "3"}, {20000, "20"}, {4294967295u, "4294968"}};
+    for (const auto& [us, ms] : rounding)
+        EXPECT_EQ(timePollText(us), ms) << us;
+
+    const EdsReader eds = identity(1, 12, 34, 2, 1);
+    EdsConnection conn = connection(4, 0);
+    conn.DefaultRpiUs = 2500;
+    ConnectionRule rule;
+    importConnection(rule, eds, conn, "x.eds", '.');
+    EXPECT_EQ(rule.texts[Attr_Time_Poll], "3");
+    ConnectionRule typed;
+    typed.texts[Attr_Time_Poll] = "50";
+    importConnection(typed, eds, conn, "x.eds", '.');
+    EXPECT_EQ(typed.texts[Attr_Time_Poll], "50");
+    ConnectionRule blank;
+    blank.texts[Attr_Time_Poll] = "  ";
+    importConnection(blank, eds, conn, "x.eds", '.');
+    EXPECT_EQ(blank.texts[Attr_Time_Poll], "3");
+    conn.DefaultRpiUs.reset();
+    ConnectionRule without;
+    importConnection(without, eds, conn, "x.eds", '.');
+    EXPECT_EQ(without.texts[Attr_Time_Poll], "");
+}
+
+// The key of a device's own identity reads as the key of an EDS file of that identity.
+TEST(EdsImport, ElectronicKeyOfAnIdentity)
+{
+    EXPECT_EQ(electronicKeyText(0x0123, 12, 0x0456, 2, 7), electronicKeyText(identity(0x0123, 12, 0x0456, 2, 7)));
+    EXPECT_EQ(electronicKeyText(0x0123, 12, 0x0456, 2, 7), "0x23, 0x01, 0x0C, 0x00, 0x56, 0x04, 0x82, 0x07");
+    EXPECT_EQ(electronicKeyText(0, 0, 0, 0, 0), "");
+}
+
 TEST(EdsImport, DescriptionAndErrorPath)
 {
     test::TempDir dir;

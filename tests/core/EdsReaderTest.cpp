@@ -581,3 +581,44 @@ TEST(EdsReader, ManyLinesInBoundedMemory)
     const long peakKiB = usage.ru_maxrss;
     EXPECT_LT(peakKiB, static_cast<long>((4 * size + (64u << 20)) / 1024)) << peakKiB << " KiB";
 }
+
+// The default RPI of a connection: the T>O field first, else the O>T one, each a number of
+// microseconds or a parameter whose default value is one.
+TEST(EdsReader, DefaultRpiFromEntriesAndParameters)
+{
+    auto rpi = [](const std::string& ot, const std::string& to, const std::string& sections) {
+        const std::string text = sections + "[Connection Manager]\nConnection1 = 0x1,0x44640405," + ot + ",16,," + to +
+                                 ",16,,,,,,\"Owner\",\"\",\"20 04 24 05 2C 96 2C 64\";\n";
+        EdsReader eds;
+        eds.readConnections(prepareEdsLines(text));
+        EXPECT_EQ(eds.connectionList.size(), 1u);
+        return eds.connectionList.empty() ? std::optional<uint32_t>() : eds.connectionList[0].DefaultRpiUs;
+    };
+    // An RPI parameter: minimum 1000, maximum 3200000, default 20000 (microseconds); one whose
+    // default is 0, and one whose default is past 32 bits.
+    const std::string params = "[Params]\nParam1 = 0,,,0,0xC8,4,\"RPI\",\"us\",\"\",1000,3200000,20000,,,,,,,,,0;\n"
+                               "Param2 = 0,,,0,0xC8,4,\"RPI\",\"us\",\"\",0,0,0,,,,,,,,,0;\n"
+                               "Param3 = 0,,,0,0xC8,4,\"RPI\",\"us\",\"\",0,0,5000000000,,,,,,,,,0;\n";
+    EXPECT_EQ(rpi("10000", "2500", ""), 2500u) << "T>O first";
+    EXPECT_EQ(rpi("10000", "", ""), 10000u) << "else O>T";
+    EXPECT_EQ(rpi("Param1", "Param1", params), 20000u);
+    EXPECT_EQ(rpi("", "Param1", params), 20000u);
+    EXPECT_EQ(rpi("Param1", "Param2", params), 20000u) << "a default of 0 is no RPI";
+    EXPECT_EQ(rpi("", "Param3", params), std::nullopt) << "past 32 bits";
+    EXPECT_EQ(rpi("", "Param9", params), std::nullopt) << "a parameter the file lacks";
+    EXPECT_EQ(rpi("", "", ""), std::nullopt);
+    EXPECT_EQ(rpi("-5", "x", ""), std::nullopt);
+}
+
+// The names [Device] gives the vendor and the device type, as written, without quotes.
+TEST(EdsReader, VendorAndTypeNames)
+{
+    const EdsReader eds = readText("[Device]\nVendName = \" Trelmo Srl \";\nProdTypeStr = \"Generic Device\";"
+                                   "\nProdType = 12;\n[Other]\nVendName = \"Later\";\n");
+    EXPECT_EQ(eds.VendName, "Trelmo Srl");
+    EXPECT_EQ(eds.ProdTypeStr, "Generic Device");
+    EXPECT_EQ(eds.ProdType, 12);
+    const EdsReader none = readText("[Device]\nVendCode = 1;\n");
+    EXPECT_EQ(none.VendName, "");
+    EXPECT_EQ(none.ProdTypeStr, "");
+}

@@ -145,7 +145,9 @@ private slots:
         QVERIFY(f.type(1, 2, QStringLiteral("10.9.9.9")));
         f.select(1);
         f.click("Btn_CopyRow");
+        f.prompt.answers.enqueue(true); // discard the changes
         f.click("Btn_Cancel");
+        QVERIFY(!f.form->isVisible());
         QCOMPARE(f.form->result(), int(QDialog::Rejected));
         QCOMPARE(f.rulesFile(), before);
         f.show();
@@ -164,6 +166,8 @@ private slots:
         f.writeRules(rules);
         const QByteArray before = f.rulesFile();
         for (const char* close : {"Btn_Cancel", "Btn_OK"}) {
+            // Cancel asks before it drops what was typed: Yes.
+            f.prompt.answers.enqueue(true);
             const std::unique_ptr<TFEtherNetIP_Master_Access> editor = test::openRulesEditor(f.state, f.prompt);
             test::whenModalShown([&](QWidget* w) {
                 QTableView* grid = test::rulesGrid(*editor);
@@ -187,7 +191,8 @@ private slots:
             QCOMPARE((*saved)[0].texts[Attr_IP_Address], std::string("10.0.0.1"));
             QVERIFY(f.rulesFile().contains("Mnemonic=\"typed\""));
         }
-        QVERIFY(f.prompt.messages.isEmpty());
+        QCOMPARE(f.prompt.texts(RecordingPrompt::Kind::Question),
+                 QStringList{f.state.texts.text(TextId::RulesAskDiscardChanges)});
     }
 
     // A save that fails is reported and leaves the editor open with what the user typed; OK

@@ -5,6 +5,7 @@
 #include "AdapterSimulator.h"
 #include "common/Path.h"
 #include "gui/common/ProgramState.h"
+#include "gui/common/QtLanguage.h"
 #include "gui/eip/RulesTableModel.h"
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
 
@@ -17,9 +18,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -143,10 +146,10 @@ private slots:
         QTest::mouseClick(child<QToolButton>(&editor, "Btn_BrowseNetwork"), Qt::LeftButton);
         QVERIFY(browsed);
         QVERIFY(chosen);
-        QCOMPARE(cells,
-                 (QStringList{QStringLiteral("127.0.0.121"), QStringLiteral("QX Test Adapter"), QStringLiteral("291"),
-                              QStringLiteral("12"), QStringLiteral("1110"), QStringLiteral("2.7"),
-                              QStringLiteral("1A2B3C4D"), QStringLiteral("qx_test_adapter.eds")}));
+        QCOMPARE(cells, (QStringList{QStringLiteral("127.0.0.121"), QStringLiteral("QX Test Adapter"),
+                                     QStringLiteral("291 (Test)"), QStringLiteral("12 (Generic Device)"),
+                                     QStringLiteral("1110"), QStringLiteral("2.7"), QStringLiteral("1A2B3C4D"),
+                                     QStringLiteral("qx_test_adapter.eds")}));
         QVERIFY(device.stats().listIdentityUdp >= 1);
 
         // Row 4, the first free one, has the address and the connection of the EDS file.
@@ -156,6 +159,11 @@ private slots:
         QCOMPARE(rule.text(Attr_Connection_Point_T_O), std::string("100"));
         QCOMPARE(rule.text(Attr_Connection_Point_O_T), std::string("101"));
         QCOMPARE(rule.text(Attr_ElectronicKey), std::string("0x23, 0x01, 0x0C, 0x00, 0x56, 0x04, 0x82, 0x07"));
+        // The connection's default RPI of 10000 microseconds, in milliseconds: the row passes the check.
+        QCOMPARE(rule.text(Attr_Time_Poll), std::string("10"));
+        QCOMPARE(test::rulesModel(editor)->faultMessage(4, Attr_Time_Poll + 1), QString());
+        QCOMPARE(editor.focusWidget(), static_cast<QWidget*>(test::rulesGrid(editor)));
+        QCOMPARE(test::rulesGrid(editor)->currentIndex().row(), 3);
         QCOMPARE(test::rulesModel(editor)
                      ->data(test::rulesModel(editor)->index(3, Attr_IP_Address + 1), Qt::DisplayRole)
                      .toString(),
@@ -209,6 +217,60 @@ private slots:
         QCOMPARE(test::editedRules(editor)[3].text(Attr_IP_Address), std::string("127.0.0.122"));
         QCOMPARE(test::editedRules(editor)[3].text(Attr_Instance_T_O), std::string());
         QCOMPARE(QApplication::activeModalWidget(), nullptr); // no chooser
+        // The device's identity gives the key (vendor 291, type 12, product 2457, revision 2.7),
+        // and the editor says what it filled and what is left to type.
+        QCOMPARE(test::editedRules(editor)[3].text(Attr_ElectronicKey),
+                 std::string("0x23, 0x01, 0x0C, 0x00, 0x99, 0x09, 0x82, 0x07"));
+        QCOMPARE(
+            f.prompt.texts(RecordingPrompt::Kind::Warning),
+            QStringList{f.state.texts.text(TextId::BrowseUsedWithoutEds).arg(4).arg(QStringLiteral("127.0.0.122"))});
+        // The keyboard goes on in the row filled (the editor's focus, whether it is active or not).
+        QCOMPARE(editor.focusWidget(), static_cast<QWidget*>(test::rulesGrid(editor)));
+        QCOMPARE(test::rulesGrid(editor)->currentIndex().row(), 3);
+    }
+
+    // A device without an EDS file: the hint of "none found" names every folder looked in (one
+    // that is not there said so) and EDS Folder; the folder chosen there is read and the device
+    // listed gets its file, and the names its file gives vendor and device type.
+    void noneFoundNamesTheFoldersAndEdsFolderChoosesOne()
+    {
+        SimConfig other = simAt("127.0.0.128");
+        other.identity.productCode = 0x0999;
+        AdapterSimulator device(other);
+        Fixture f;
+        TestProgramFolder last;
+        const QString gone = last.file(QStringLiteral("gone"));
+        f.state.session.Last_EDS_Folder = gone.toStdString();
+        TFBrowseNetwork browse(f.state.texts, f.state.session, f.network(device.port()), f.prompt);
+        browse.show();
+        search(browse, QStringLiteral("127.0.0.128"));
+        QTRY_VERIFY_WITH_TIMEOUT(!searching(&browse), 15000);
+        QCOMPARE(listed(&browse), size_t{1});
+        const QAbstractItemModel* model = child<QTableView>(&browse, "LV_Devices")->model();
+        const QString hint = model->index(0, 7).data(Qt::ToolTipRole).toString();
+        const QString folders = f.state.texts.text(TextId::BrowseFolderMissing).arg(gone) + QStringLiteral("; ") +
+                                QDir(f.folder.path()).filePath(QStringLiteral("EDS"));
+        QCOMPARE(hint, f.state.texts.text(TextId::BrowseNoEdsHint)
+                           .arg(folders, withoutMnemonic(f.state.texts.text(TextId::BrowseEdsFolderButton))));
+
+        // A folder with a file of the device: chosen, it is looked in first.
+        TestProgramFolder chosen;
+        QByteArray eds = test::readAll(QStringLiteral(QX_TEST_FIXTURES "/eds-browse/qx_test_adapter.eds"));
+        eds.replace("ProdCode = 1110;", "ProdCode = 2457;");
+        eds.replace("VendName = \"Test\";", "VendName = \"Own Name\";");
+        test::writeAll(chosen.file(QStringLiteral("product_2457.eds")), eds);
+        f.prompt.files.enqueue(chosen.path());
+        QSignalSpy matched(&browse, &TFBrowseNetwork::devicesMatched);
+        QTest::mouseClick(child<QToolButton>(&browse, "Btn_EdsFolder"), Qt::LeftButton);
+        QVERIFY(matched.wait(15000));
+        QCOMPARE(f.prompt.texts(RecordingPrompt::Kind::ChooseFolder),
+                 QStringList{f.state.texts.text(TextId::BrowseChooseEdsFolder)});
+        QCOMPARE(cellText(&browse, 0, 7), QStringLiteral("product_2457.eds"));
+        QCOMPARE(cellText(&browse, 0, 2), QStringLiteral("291 (Own Name)"));
+        QCOMPARE(cellText(&browse, 0, 3), QStringLiteral("12 (Generic Device)"));
+        QCOMPARE(f.state.session.Last_EDS_Folder, chosen.path().toStdString());
+        QVERIFY(f.prompt.errors().isEmpty());
+        test::screenshot(&browse, QStringLiteral("TFBrowseNetwork-EdsFolder"));
     }
 
     // What the user types is checked before anything is sent; each fault is said in words.
@@ -307,9 +369,9 @@ private slots:
             QTest::keyClick(w, Qt::Key_Tab);
         }
         // Stop and Use wait for a search and a device.
-        QCOMPARE(reached.mid(0, 5),
-                 (QStringList{QStringLiteral("E_Target"), QStringLiteral("CB_Broadcast"), QStringLiteral("Btn_Search"),
-                              QStringLiteral("LV_Devices"), QStringLiteral("Btn_Close")}));
+        QCOMPARE(reached.mid(0, 6), (QStringList{QStringLiteral("E_Target"), QStringLiteral("CB_Broadcast"),
+                                                 QStringLiteral("Btn_Search"), QStringLiteral("Btn_EdsFolder"),
+                                                 QStringLiteral("LV_Devices"), QStringLiteral("Btn_Close")}));
         QCOMPARE(child<QToolButton>(&browse, "Btn_Search")->accessibleName(), QStringLiteral("Search"));
         QCOMPARE(child<QToolButton>(&browse, "Btn_Use")->accessibleName(), QStringLiteral("Use"));
         QCOMPARE(child<QWidget>(&browse, "LV_Devices")->accessibleName(),

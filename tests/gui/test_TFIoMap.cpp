@@ -142,9 +142,28 @@ private slots:
         // The file is not touched before OK, and a second click brings the same window.
         QCOMPARE(f.openMap(), map);
         QCOMPARE(f.editor->findChildren<TFIoMap*>().size(), 1);
-        // Closing the editor closes the map.
+        // Closing the editor (its changes discarded) closes the map.
+        f.prompt.answers.enqueue(true);
         f.editor->reject();
         QTRY_VERIFY(f.editor->findChildren<TFIoMap*>().isEmpty());
+    }
+
+    // Two rows that own one connection of one device: a finding names the later one and the row
+    // that holds the connection, before any test, and goes when the address differs again.
+    void aSecondOwnerOfAConnectionIsAFinding()
+    {
+        Fixture f;
+        TFIoMap* map = f.openMap();
+        const QStringList before = f.findings(map);
+        QVERIFY(test::typeInto(*f.editor, 3, Attr_IP_Address + 1, QStringLiteral("192.168.0.10")));
+        const QString conflict =
+            f.state.texts.text(TextId::RulesRowConflict).arg(3).arg(f.state.texts.text(TextId::CipConflictRow).arg(1));
+        QVERIFY2(f.findings(map).contains(conflict), qPrintable(f.findings(map).join(QLatin1Char('\n'))));
+        QCOMPARE(f.findings(map).size(), before.size() + 1);
+        // Another connection point of the same device is another connection.
+        QVERIFY(test::typeInto(*f.editor, 3, Attr_Connection_Point_T_O + 1, QStringLiteral("102")));
+        QVERIFY(!f.findings(map).contains(conflict));
+        QCOMPARE(f.findings(map).size(), before.size());
     }
 
     // A rule without an address in the middle drops the rules after it from the map: the first

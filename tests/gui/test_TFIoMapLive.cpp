@@ -141,6 +141,47 @@ private slots:
                 !f.editor->findChild<TFIoMap*>()->findChild<LiveIo*>()->isRunning());
     }
 
+    // A device that restarts: the connection is lost, Live says it reconnects and greys the row's
+    // bands in both areas; once it is open again the bytes come again, not greyed.
+    void aLostConnectionIsReopened()
+    {
+        AdapterSimulator device(simAt("127.0.0.146"));
+        Fixture f({test::simulatorRow(QStringLiteral("127.0.0.146"))}, device.port());
+        TFIoMap* map = f.openMap();
+        QTest::mouseClick(Fixture::live(map), Qt::LeftButton);
+        IoAreaBar* toMaster = areaBar(map, IoDirection::ToMaster);
+        IoAreaBar* fromMaster = areaBar(map, IoDirection::FromMaster);
+        QTRY_VERIFY_WITH_TIMEOUT(!toMaster->liveBytes().empty() && toMaster->liveBytes()[0].value >= 0, 15000);
+        QVERIFY(toMaster->lostRows().empty());
+        const size_t opensBefore = device.stats().forwardOpens;
+        device.restart();
+        // The line of the row, around the seconds without data.
+        const QStringList line = f.state.texts.text(TextId::LiveRowReconnecting)
+                                     .arg(1)
+                                     .arg(QStringLiteral("127.0.0.146"), QStringLiteral("\x01"))
+                                     .split(QLatin1Char('\x01'));
+        QCOMPARE(line.size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(map->findChild<LiveIo*>()->row(1)->reconnecting, 15000);
+        // The view follows at its next refresh.
+        QTRY_VERIFY2(Fixture::status(map).startsWith(line[0]) && Fixture::status(map).endsWith(line[1]),
+                     qPrintable(Fixture::status(map)));
+        QCOMPARE(toMaster->lostRows(), std::vector<int>{1});
+        QCOMPARE(fromMaster->lostRows(), std::vector<int>{1});
+        QVERIFY(toMaster->liveBytes()[0].grey);
+        test::screenshot(map, QStringLiteral("TFIoMap-Live-Reconnecting"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(device.stats().forwardOpens > opensBefore, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(Fixture::status(map).startsWith(QStringLiteral("Row 1 (127.0.0.146): receiving")),
+                                 15000);
+        QVERIFY(toMaster->lostRows().empty());
+        QVERIFY(fromMaster->lostRows().empty());
+        QVERIFY(!toMaster->liveBytes()[0].grey);
+        QCOMPARE(map->findChild<LiveIo*>()->row(1)->reconnects, size_t{1});
+        map->close();
+        QCOMPARE(device.stats().openConnections, size_t{0});
+        QCOMPARE(device.stats().runPacketsConsumed, size_t{0});
+    }
+
     // A row the device refuses is not open and says why; the other row's bytes still come.
     void aRefusedRowSaysWhy()
     {

@@ -2,9 +2,12 @@
 // the loopback as the grid holds it, the verdicts beside the rows, the details of the chosen row,
 // Stop, and no input to the grid while connections are open.
 #include "AdapterSimulator.h"
+#include "cip/CipTexts.h"
 #include "common/Path.h"
+#include "eip/RulesCheck.h"
 #include "gui/common/ProgramState.h"
 #include "gui/eip/ConnectionTestPanel.h"
+#include "gui/eip/RulesColumns.h"
 #include "gui/eip/RulesTableModel.h"
 #include "gui/eip/TFEtherNetIP_Master_Access.h"
 #include "gui/eip/VerdictModel.h"
@@ -21,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 
 #include <memory>
@@ -217,6 +221,130 @@ private slots:
         QVERIFY(f.panel()->isHidden());
     }
 
+    // As the converter runs them: of a good row, a second owner of its connection and a row
+    // without a poll time, only the good row is accepted. The band names the second owner before
+    // any test; its verdict names row 1; the third is not tried and says what the check says.
+    void onlyTheRowTheConverterCanRunIsAccepted()
+    {
+        AdapterSimulator device(simAt("127.0.0.136"));
+        Fixture f(
+            {test::simulatorRow(QStringLiteral("127.0.0.136")),
+             test::simulatorRow(QStringLiteral("127.0.0.136"), {{QStringLiteral("Mnemonic"), QStringLiteral("B")}}),
+             test::simulatorRow(QStringLiteral("127.0.0.136"),
+                                {{QStringLiteral("Time_Poll"), QString()},
+                                 {QStringLiteral("Connection_Point_O_T"), QStringLiteral("150")}})},
+            device.port());
+        const Texts& texts = f.state.texts;
+        const QString conflict =
+            texts.text(TextId::RulesRowConflict).arg(2).arg(texts.text(TextId::CipConflictRow).arg(1));
+        const auto band = [&f] {
+            return QTextDocumentFragment::fromHtml(f.editor->findChild<QLabel*>(QStringLiteral("L_Totals"))->text())
+                .toPlainText();
+        };
+        QVERIFY2(band().contains(conflict), qPrintable(band()));
+        // The check's own message for row 3, as OK would show it.
+        const auto failure = checkRulesTable(test::editedRules(*f.editor), AreaSizes{100, 40});
+        QVERIFY(failure);
+        QCOMPARE(failure->row, std::optional<int>(3));
+        const QString checkMessage = qs(rulesFailureMessage(*failure, texts.Text_Table));
+
+        QTest::mouseClick(f.button("Btn_TestConnections"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.panel()->isRunning(), 20000);
+        QCOMPARE(f.panel()->model()->rowCount(), 3);
+        QCOMPARE(f.entry(0).verdict->verdict, Verdict::Accepted);
+        QVERIFY(f.entry(0).verdict->packetsReceived > 0);
+        QVERIFY(f.entry(1).verdict->verdict != Verdict::Accepted);
+        QCOMPARE(f.entry(1).verdict->conflictsWith, std::vector<int>{1});
+        QVERIFY2(f.cellOfResults(1, VerdictModel::MessageColumn).contains(texts.text(TextId::CipConflictRow).arg(1)),
+                 qPrintable(f.cellOfResults(1, VerdictModel::MessageColumn)));
+        QCOMPARE(f.entry(2).verdict->verdict, Verdict::NotTested);
+        QCOMPARE(f.cellOfResults(2, VerdictModel::MessageColumn), checkMessage);
+        QCOMPARE(f.cellOfResults(2, VerdictModel::VerdictColumn),
+                 qs(cip::verdictText(Verdict::NotTested, texts.Text_Table)));
+        QCOMPARE(VerdictModel::markColour(Verdict::NotTested), QColor(128, 128, 128));
+        QCOMPARE(f.panel()->findChild<QLabel*>(QStringLiteral("L_TestStatus"))->text(),
+                 texts.text(TextId::TestSummary).arg(1).arg(3));
+        // The details name the RPI asked for and the data that came.
+        f.panel()->results()->setCurrentIndex(f.panel()->model()->index(0, 0));
+        QVERIFY(f.panel()->detailsText().contains(texts.text(TextId::CipRpiUsed).arg(10)));
+        QVERIFY(f.panel()->detailsText().contains(
+            texts.text(TextId::CipTOPackets).arg(static_cast<qulonglong>(f.entry(0).verdict->packetsReceived))));
+        // Of the row not tried, the details say no more than the check.
+        f.panel()->results()->setCurrentIndex(f.panel()->model()->index(2, 0));
+        QCOMPARE(f.panel()->detailsText(), texts.text(TextId::TestDetailsHeading).arg(3) + QStringLiteral(": ") +
+                                               f.cellOfResults(2, VerdictModel::VerdictColumn) + QLatin1Char('\n') +
+                                               texts.text(TextId::TestDetailsMessage).arg(checkMessage));
+        f.panel()->results()->setCurrentIndex(f.panel()->model()->index(1, 0));
+        QVERIFY(f.panel()->detailsText().contains(
+            texts.text(TextId::TestDetailsConflict).arg(texts.text(TextId::CipConflictRow).arg(1))));
+        test::screenshot(f.editor.get(), QStringLiteral("TFEtherNetIP_Master_Access-Conflict"));
+        // A row inserted above row 1: the verdicts move down, and the one that names row 1 no
+        // longer says what holds its connection.
+        test::rulesGrid(*f.editor)->setCurrentIndex(test::rulesModel(*f.editor)->index(0, 2));
+        QTest::mouseClick(f.button("Btn_InsRow"), Qt::LeftButton);
+        QCOMPARE(f.entry(0).row, 2);
+        QCOMPARE(f.entry(1).row, 3);
+        QVERIFY(!f.entry(0).changed);
+        QVERIFY(f.entry(1).changed);
+        QCOMPARE(device.stats().openConnections, size_t{0});
+        QCOMPARE(device.stats().runPacketsConsumed, size_t{0});
+    }
+
+    // A row with a value the device tells better: the verdict carries the value, Apply Fix puts
+    // it into the row's cell, the verdict greys, and the row tested again is accepted. The key
+    // comes from the device's identity, the size from its assembly, the connection point from
+    // its EDS file in the folder Browse Network looks in.
+    void applyFixPutsTheDevicesValueIntoTheGrid_data()
+    {
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<QString>("wrong");
+        QTest::addColumn<int>("column");
+        QTest::newRow("key") << QStringLiteral("ElectronicKey")
+                             << QStringLiteral("0x23, 0x01, 0x0C, 0x00, 0x99, 0x09, 0x02, 0x07")
+                             << int(Attr_ElectronicKey);
+        QTest::newRow("input size") << QStringLiteral("Num_Input") << QStringLiteral("40") << int(Attr_Num_Input);
+        QTest::newRow("connection point")
+            << QStringLiteral("Connection_Point_O_T") << QStringLiteral("150") << int(Attr_Connection_Point_O_T);
+    }
+
+    void applyFixPutsTheDevicesValueIntoTheGrid()
+    {
+        QFETCH(QString, attribute);
+        QFETCH(QString, wrong);
+        QFETCH(int, column);
+        AdapterSimulator device(simAt("127.0.0.137"));
+        Fixture f({test::simulatorRow(QStringLiteral("127.0.0.137"), {{attribute, wrong}})}, device.port());
+        f.state.session.Last_EDS_Folder = QX_TEST_FIXTURES "/eds-verify";
+        QToolButton* apply = f.button("Btn_ApplyFix");
+        QVERIFY(apply);
+        QTest::mouseClick(f.button("Btn_TestConnections"), Qt::LeftButton);
+        QVERIFY(!apply->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.panel()->isRunning(), 20000);
+        QVERIFY(f.entry(0).verdict->verdict != Verdict::Accepted);
+        QVERIFY2(f.entry(0).verdict->fix, qPrintable(qs(f.entry(0).verdict->message)));
+        const cip::VerdictFix fix = *f.entry(0).verdict->fix;
+        QCOMPARE(qs(fix.attribute), attribute);
+        f.panel()->results()->setCurrentIndex(f.panel()->model()->index(0, 0));
+        // The details name the column by its title.
+        QVERIFY2(f.panel()->detailsText().contains(
+                     f.state.texts.text(TextId::TestDetailsFix)
+                         .arg(f.state.texts.text(kRulesColumnTitles[static_cast<size_t>(column) + 1]), qs(fix.value))),
+                 qPrintable(f.panel()->detailsText()));
+        QVERIFY(apply->isEnabled());
+        if (column == Attr_ElectronicKey)
+            test::screenshot(f.editor.get(), QStringLiteral("TFEtherNetIP_Master_Access-ApplyFix"));
+        QTest::mouseClick(apply, Qt::LeftButton);
+        QCOMPARE(test::editedRules(*f.editor)[0].text(static_cast<RuleAttr>(column)), fix.value);
+        QCOMPARE(test::rulesGrid(*f.editor)->currentIndex(), test::rulesModel(*f.editor)->index(0, column + 1));
+        QVERIFY(f.entry(0).changed);
+        QVERIFY(!apply->isEnabled());
+
+        QTest::mouseClick(f.button("Btn_TestConnections"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.panel()->isRunning(), 20000);
+        QCOMPARE(f.entry(0).verdict->verdict, Verdict::Accepted);
+        QVERIFY(f.prompt.errors().isEmpty());
+    }
+
     // The new buttons carry their captions and names for assistive tools; the panel's controls
     // too.
     void captionsAndAccessibleNames()
@@ -224,7 +352,8 @@ private slots:
         Fixture f({}, 1);
         QCOMPARE(f.button("Btn_BrowseNetwork")->text(), test::builtInText(TextId::BrowseNetworkButton));
         QCOMPARE(f.button("Btn_TestConnections")->text(), test::builtInText(TextId::TestConnectionsButton));
-        for (const char* name : {"Btn_BrowseNetwork", "Btn_TestConnections", "Btn_StopTest", "Btn_HideTest"})
+        for (const char* name :
+             {"Btn_BrowseNetwork", "Btn_TestConnections", "Btn_StopTest", "Btn_HideTest", "Btn_ApplyFix"})
             QCOMPARE(f.button(name)->accessibleName(), f.button(name)->text().remove(QLatin1Char('&')));
         QCOMPARE(f.panel()->results()->accessibleName(), test::builtInText(TextId::TestPanelHeading));
         QCOMPARE(f.panel()->findChild<QPlainTextEdit*>()->accessibleName(),

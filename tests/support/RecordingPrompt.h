@@ -11,11 +11,11 @@ namespace qx::gui::test
 {
 
 // Records every message, question and file dialog instead of showing it; questions and file
-// dialogs are answered from queues (No and Cancel when a queue is empty).
+// dialogs (folder choosers too) are answered from queues (No and Cancel when a queue is empty).
 class RecordingPrompt : public Prompt
 {
 public:
-    enum class Kind { Error, Warning, Question, OpenFile, SaveFile };
+    enum class Kind { Error, Warning, Question, OpenFile, SaveFile, ChooseFolder };
     struct Message
     {
         Kind kind;
@@ -39,6 +39,11 @@ public:
     QString saveFile(QWidget*, const QString& caption, const QString& folder, const QString& filter) override
     {
         messages.append({Kind::SaveFile, caption, folder, filter});
+        return files.isEmpty() ? QString() : files.dequeue();
+    }
+    QString chooseFolder(QWidget*, const QString& caption, const QString& folder) override
+    {
+        messages.append({Kind::ChooseFolder, caption, folder, {}});
         return files.isEmpty() ? QString() : files.dequeue();
     }
 

@@ -683,6 +683,23 @@ enum class TextId : int {
     ErrorNoEdsFile = 2198,         // no EDS file "%1"
     ErrorEdsNoSuchConnection = 2199, // the EDS file has no connection %1 (it has %2)
 
+    RulesAskDiscardChanges = 2100,         // Discard the changes?
+    BrowseUsedWithoutEds = 2101,           // Row %1 holds the address %2 and the device's key. No EDS file…
+    RulesColumnWithUnit = 2102,            // %1 (ms)
+    RulesTimePollUnitHint = 2103,          // %1 (ms; Import EDS fills an empty Time Poll from the … RPI)
+    BrowseEdsFolderButton = 2104,          // EDS &Folder...
+    BrowseEdsFolderButtonHint = 2105,      // Choose a folder of EDS files: the devices listed are looked…
+    BrowseNoEdsHint = 2106,                // No EDS file for this device in: %1. Choose the folder … %2
+    BrowseNoEdsFolders = 2107,             // no folder yet (the folder of the last EDS file opened, or…)
+    BrowseFolderMissing = 2108,            // %1 (not there)
+    BrowseCodeWithName = 2109,             // %1 (%2)
+    BrowseChooseEdsFolder = 2110,          // Choose a folder of EDS files
+    RulesRowConflict = 2111,               // Row %1: %2
+    TestApplyFix = 2112,                   // &Apply Fix
+    TestApplyFixHint = 2113,               // Put the value the device tells into the grid…
+    TestDetailsFix = 2114,                 // Fix: %1 = %2 (Apply Fix puts it into the grid)
+    TestDetailsConflict = 2115,            // Connection: %1
+    LiveRowReconnecting = 2116,            // Row %1 (%2): connection lost, no data for %3 s: reconnecting
     EdsConnectionCaption = 2300,           // EtherNet/IP EDS Decode - Select the Connection to use
     EdsConnectionDescription = 2301,       // Select the Connection To use
     EdsConnectionOk = 2302,                // OK

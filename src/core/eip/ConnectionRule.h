@@ -15,6 +15,8 @@ struct EnumEntry
 {
     int32_t Value = 0;
     std::string Description;
+
+    bool operator==(const EnumEntry&) const = default;
 };
 
 // One member of a configuration assembly, with its limits and current value.
@@ -44,6 +46,7 @@ struct ConfigMember
     std::string Units;
 
     bool isReal() const { return DataType == 202 || DataType == 203; }
+    bool operator==(const ConfigMember&) const = default;
 
     // enumDescription: the description of the first entry whose value is Value; empty when none is.
     std::string enumDescription() const
@@ -83,6 +86,8 @@ struct ConfigDescription
     std::string AO_Name;
     std::string AO_SizeBit;
     std::vector<ConfigMember> ListParamObject;
+
+    bool operator==(const ConfigDescription&) const = default;
 };
 
 // The 19 attributes of a rule, in the order of the file and of the editor's grid columns 1..19.
@@ -151,6 +156,7 @@ struct ConnectionRule
 
     ConnectionRule() { texts[Attr_Enable] = "Y"; }
     const std::string& text(RuleAttr a) const { return texts[a]; }
+    bool operator==(const ConnectionRule&) const = default;
 };
 
 inline constexpr int kRuleCount = 10;

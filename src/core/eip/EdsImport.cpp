@@ -20,11 +20,17 @@ std::string headerTextTO(uint8_t code)
 
 std::string electronicKeyText(const EdsReader& eds)
 {
-    if (eds.VendCode == 0 && eds.ProdType == 0 && eds.ProdCode == 0 && eds.MajRev == 0 && eds.MinRev == 0)
+    return electronicKeyText(eds.VendCode, eds.ProdType, eds.ProdCode, eds.MajRev, eds.MinRev);
+}
+
+std::string electronicKeyText(uint16_t vendor, uint16_t deviceType, uint16_t productCode, uint8_t majorRevision,
+                              uint8_t minorRevision)
+{
+    if (vendor == 0 && deviceType == 0 && productCode == 0 && majorRevision == 0 && minorRevision == 0)
         return {};
-    const unsigned vend = eds.VendCode, type = eds.ProdType, code = eds.ProdCode;
-    const unsigned values[] = {vend & 0xFFu, vend >> 8u, type & 0xFFu,      type >> 8u,
-                               code & 0xFFu, code >> 8u, eds.MajRev + 128u, eds.MinRev};
+    const unsigned vend = vendor, type = deviceType, code = productCode;
+    const unsigned values[] = {vend & 0xFFu, vend >> 8u, type & 0xFFu,         type >> 8u,
+                               code & 0xFFu, code >> 8u, majorRevision + 128u, minorRevision};
     std::string text;
     for (unsigned v : values) {
         char buf[16];
@@ -34,6 +40,11 @@ std::string electronicKeyText(const EdsReader& eds)
         text += buf;
     }
     return text;
+}
+
+std::string timePollText(uint32_t rpiMicroseconds)
+{
+    return std::to_string((uint64_t{rpiMicroseconds} + 999) / 1000);
 }
 
 std::string importMnemonic(const EdsReader& eds, const EdsConnection& conn)
@@ -99,6 +110,8 @@ void importConnection(ConnectionRule& rule, const EdsReader& eds, const EdsConne
         fill(Attr_Num_Output, rule.edsSizeOT);
         fill(Attr_Start_Output, "0");
     }
+    if (conn.DefaultRpiUs)
+        fill(Attr_Time_Poll, timePollText(*conn.DefaultRpiUs));
     fill(Attr_Mnemonic, importMnemonic(eds, conn));
 
     std::optional<ConfigDescription> tc = importTargetConfig(conn, edsFile, decimalSeparator, eds.Text.get());

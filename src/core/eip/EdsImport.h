@@ -17,6 +17,13 @@ std::string headerTextTO(uint8_t code);
 // the compatibility bit (+ 128), "0x" and at least two upper-case hex digits each, separated by
 // ", ". Empty when all five identity values are 0.
 std::string electronicKeyText(const EdsReader& eds);
+// The same for an identity given by its five values (a device's own answer).
+std::string electronicKeyText(uint16_t vendor, uint16_t deviceType, uint16_t productCode, uint8_t majorRevision,
+                              uint8_t minorRevision);
+
+// The Time_Poll text (milliseconds) of a default RPI in microseconds: rounded up to a whole
+// millisecond, so that the connection is never asked for faster than the device's default.
+std::string timePollText(uint32_t rpiMicroseconds);
 
 // The Mnemonic an import gives a row: the product name and the connection's name, without quotes.
 std::string importMnemonic(const EdsReader& eds, const EdsConnection& conn);
@@ -34,7 +41,8 @@ std::optional<ConfigDescription> importTargetConfig(const EdsConnection& conn, c
 // Fills rule with connection conn of eds: the six path and header texts, the electronic key
 // (kept when the identity is all 0), the data segment emptied and the description removed; the
 // connection's data sizes (kept with the rule, and into Num_Input / Num_Output with Start_Input
-// / Start_Output 0 where those cells are empty) and the Mnemonic where it is empty; then
+// / Start_Output 0 where those cells are empty), Time_Poll from the connection's default RPI
+// where it is empty, and the Mnemonic where it is empty; then
 // the new description and its data segment text. When the description cannot be completed the
 // EdsError reaches the caller and the rule keeps the values written before it. The description
 // comes from eds.Text, the same reading as the connections, when there is one.

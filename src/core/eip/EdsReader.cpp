@@ -38,6 +38,8 @@ void EdsReader::clear()
     MajRev = 0;
     MinRev = 0;
     ProdName.clear();
+    VendName.clear();
+    ProdTypeStr.clear();
     connectionList.clear();
 }
 
@@ -139,13 +141,19 @@ void EdsReader::readConnections(const EdsText& text)
                 if (c >= 'a' && c <= 'z')
                     c = static_cast<char>(c - 'a' + 'A');
             line = prepareEdsLineView(upper);
-            if (startsWith(line, "PRODNAME") && ProdName.empty()) {
-                // The name keeps its letters: it is taken from the line as written.
+            // A name keeps its letters: it is taken from the line as written.
+            const auto nameOf = [prepared] {
                 std::string_view value = prepared.substr(std::min(prepared.find('='), prepared.size()));
                 if (!value.empty())
                     value.remove_prefix(1);
-                ProdName = edsDisplayText(value.substr(0, value.find(';')));
-            }
+                return edsDisplayText(value.substr(0, value.find(';')));
+            };
+            if (startsWith(line, "PRODNAME") && ProdName.empty())
+                ProdName = nameOf();
+            else if (startsWith(line, "VENDNAME") && VendName.empty())
+                VendName = nameOf();
+            else if (startsWith(line, "PRODTYPESTR") && ProdTypeStr.empty())
+                ProdTypeStr = nameOf();
             static constexpr std::string_view keys[] = {
                 "VENDCODE =", "PRODTYPE =", "PRODCODE =", "MAJREV =", "MINREV ="};
             for (int k = 0; k < 5; ++k) {
@@ -248,12 +256,25 @@ std::optional<uint32_t> connectionBytes(std::optional<int64_t> n)
 }
 
 // The default value of a parameter entry, the value the device starts with.
-std::optional<uint32_t> parameterDefault(const std::string& entry)
+std::optional<int64_t> parameterDefaultValue(const std::string& entry)
 {
     const std::vector<std::string> f = splitDelimitedList(withoutFinalSemicolon(entry));
     if (f.size() < 12)
         return std::nullopt;
-    return connectionBytes(intText64(trim(f[11])));
+    return intText64(trim(f[11]));
+}
+
+std::optional<uint32_t> parameterDefault(const std::string& entry)
+{
+    return connectionBytes(parameterDefaultValue(entry));
+}
+
+// An RPI in microseconds: more than 0, at most what 32 bits carry.
+std::optional<uint32_t> rpiMicroseconds(std::optional<int64_t> n)
+{
+    if (!n || *n <= 0 || *n > int64_t{0xFFFFFFFF})
+        return std::nullopt;
+    return static_cast<uint32_t>(*n);
 }
 
 // An assembly's size in bytes: its size field, else the bits of its members rounded up to bytes
@@ -298,6 +319,9 @@ void EdsReader::resolveDataSizes(const EdsText& text)
     for (const EdsConnection& c : connectionList) {
         wanted(c.SizeOT, c.FormatOT);
         wanted(c.SizeTO, c.FormatTO);
+        for (const std::string* rpi : {&c.RpiTO, &c.RpiOT})
+            if (isParamRef(*rpi))
+                params.push_back(*rpi);
     }
     // Each name once: connections often share their assemblies.
     for (std::vector<std::string>* names : {&params, &assemblies}) {
@@ -326,9 +350,19 @@ void EdsReader::resolveDataSizes(const EdsText& text)
         }
         return connectionBytes(intText64(size));
     };
+    auto resolveRpi = [&](const std::string& rpi) -> std::optional<uint32_t> {
+        if (isParamRef(rpi)) {
+            const auto it = paramEntries.find(rpi);
+            return it == paramEntries.end() ? std::nullopt : rpiMicroseconds(parameterDefaultValue(it->second));
+        }
+        return rpiMicroseconds(intText64(rpi));
+    };
     for (EdsConnection& c : connectionList) {
         c.DataSizeOT = resolve(c.SizeOT, c.FormatOT);
         c.DataSizeTO = resolve(c.SizeTO, c.FormatTO);
+        c.DefaultRpiUs = resolveRpi(c.RpiTO);
+        if (!c.DefaultRpiUs)
+            c.DefaultRpiUs = resolveRpi(c.RpiOT);
     }
 }
 
@@ -524,6 +558,8 @@ void EdsReader::DecodeConnStr(std::string_view entry, const ParamLookup& paramLo
         const int32_t params = intTextOr(trim(f[1]), -1);
         conn.DimHeaderOT = static_cast<uint8_t>((params >> 8) & 7);
         conn.DimHeaderTO = static_cast<uint8_t>((params >> 12) & 7);
+        conn.RpiOT = trim(f[2]);
+        conn.RpiTO = trim(f[5]);
         conn.SizeOT = trim(f[3]);
         conn.FormatOT = trim(f[4]);
         conn.SizeTO = trim(f[6]);

@@ -38,6 +38,13 @@ struct EdsConnection
     // the assembly it names (its size, else its members' bits). Nothing when the file does not say.
     std::optional<uint32_t> DataSizeOT;
     std::optional<uint32_t> DataSizeTO;
+    // The RPI fields of the two directions as the entry writes them (microseconds, a parameter
+    // reference, or nothing), and the default RPI in microseconds they give: T>O first, else O>T,
+    // a number from the entry or the default value of the parameter it names. Nothing when
+    // neither says.
+    std::string RpiOT;
+    std::string RpiTO;
+    std::optional<uint32_t> DefaultRpiUs;
 };
 
 // A name of an EDS file as it is shown: without the double quotes that enclose it, trimmed.
@@ -71,6 +78,10 @@ public:
     uint8_t MinRev = 0;
     // ProdName of [Device], without its quotes; empty when the file has none.
     std::string ProdName;
+    // The names [Device] gives the vendor (VendName) and the device type (ProdTypeStr), without
+    // their quotes; empty when the file has none.
+    std::string VendName;
+    std::string ProdTypeStr;
     std::vector<EdsConnection> connectionList;
     // Bytes of the connection path being decoded, cleared before each path.
     std::array<uint8_t, kPathSize> Path{};

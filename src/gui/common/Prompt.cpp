@@ -66,4 +66,9 @@ QString QtPrompt::saveFile(QWidget* parent, const QString& caption, const QStrin
                                         QFileDialog::DontConfirmOverwrite);
 }
 
+QString QtPrompt::chooseFolder(QWidget* parent, const QString& caption, const QString& folder)
+{
+    return QFileDialog::getExistingDirectory(parent, withoutMnemonic(caption), folder);
+}
+
 } // namespace qx::gui

@@ -22,6 +22,8 @@ public:
     // The chosen file, or empty when cancelled. filter in Qt form: "Name (*.ext)".
     virtual QString openFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual QString saveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) = 0;
+    // The chosen folder, or empty when cancelled.
+    virtual QString chooseFolder(QWidget* parent, const QString& caption, const QString& folder) = 0;
     // The text table the buttons of the boxes take their captions from (nothing: Qt's own) and
     // the error handler its messages; the main window hands in its texts for as long as it lives.
     void setTexts(const Texts* texts) { m_texts = texts; }
@@ -40,6 +42,7 @@ public:
     bool question(QWidget* parent, const QString& text) override;
     QString openFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override;
+    QString chooseFolder(QWidget* parent, const QString& caption, const QString& folder) override;
 };
 
 } // namespace qx::gui

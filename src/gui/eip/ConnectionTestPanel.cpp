@@ -1,5 +1,6 @@
 #include "gui/eip/ConnectionTestPanel.h"
 
+#include "cip/CipTexts.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/GridDialog.h"
 #include "gui/common/ProgramState.h"
@@ -7,6 +8,7 @@
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
 #include "gui/eip/BackgroundVerify.h"
+#include "gui/eip/RulesColumns.h"
 #include "gui/eip/VerdictModel.h"
 
 #include <QHBoxLayout>
@@ -14,9 +16,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace qx::gui
@@ -55,6 +59,31 @@ QString sizesFromWords(qx::cip::SizesFrom s, const Texts& texts)
     }
     return texts.text(TextId::CipSizesFromRow);
 }
+// A verdict of a row changed after its test stays grey when it is selected: the highlight's text
+// colour goes halfway to the highlight, and the mark is drawn greyed.
+class StaleVerdictDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!index.data(VerdictModel::StaleRole).toBool())
+            return;
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QColor highlight = option->palette.color(group, QPalette::Highlight);
+            const QColor text = option->palette.color(group, QPalette::HighlightedText);
+            option->palette.setColor(group, QPalette::HighlightedText,
+                                     QColor((highlight.red() + text.red()) / 2, (highlight.green() + text.green()) / 2,
+                                            (highlight.blue() + text.blue()) / 2));
+        }
+        if (!option->icon.isNull())
+            option->icon = QIcon(option->icon.pixmap(option->decorationSize, QIcon::Disabled));
+    }
+};
+
 } // namespace
 
 ConnectionTestPanel::ConnectionTestPanel(const Texts& texts, QWidget* parent) : QWidget(parent), m_texts(texts)
@@ -94,6 +123,7 @@ ConnectionTestPanel::ConnectionTestPanel(const Texts& texts, QWidget* parent) : 
     m_results->setObjectName(QStringLiteral("LV_TestResults"));
     m_results->setFont(verdanaPx(11));
     m_results->setModel(m_model);
+    m_results->setItemDelegate(new StaleVerdictDelegate(m_results));
     setUpGridView(m_results);
     m_results->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_results->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -107,8 +137,15 @@ ConnectionTestPanel::ConnectionTestPanel(const Texts& texts, QWidget* parent) : 
     m_details->setFont(verdanaPx(11));
     m_details->setTabChangesFocus(true);
     m_details->setMinimumHeight(110);
+    m_applyFix = new FlatButton(QStringLiteral("Btn_ApplyFix"), QStringLiteral("ok"), this);
+    m_applyFix->setMinimumHeight(26);
+    m_applyFix->setEnabled(false);
+    auto* detailsColumn = new QVBoxLayout;
+    detailsColumn->setSpacing(4);
+    detailsColumn->addWidget(m_details, 1);
+    detailsColumn->addWidget(m_applyFix, 0, Qt::AlignRight);
     lower->addWidget(m_results, 3);
-    lower->addWidget(m_details, 2);
+    lower->addLayout(detailsColumn, 2);
     layout->addLayout(lower, 1);
 
     m_heading->setBuddy(m_results);
@@ -118,8 +155,9 @@ ConnectionTestPanel::ConnectionTestPanel(const Texts& texts, QWidget* parent) : 
     connect(m_stop, &QToolButton::clicked, this, &ConnectionTestPanel::stop);
     connect(m_hide, &QToolButton::clicked, this, [this] {
         if (!isRunning())
-            hide();
+            emit hideRequested();
     });
+    connect(m_applyFix, &QToolButton::clicked, this, &ConnectionTestPanel::applyFix);
     connect(m_verify, &BackgroundVerify::ended, this, &ConnectionTestPanel::ended);
     connect(m_results->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -146,6 +184,10 @@ void ConnectionTestPanel::retranslate()
     m_hide->setAccessibleName(withoutMnemonic(m_texts.text(TextId::TestClosePanel)));
     m_hide->setAccessibleDescription(m_texts.text(TextId::TestClosePanelHint));
     m_details->setAccessibleName(m_texts.text(TextId::TestDetailsLabel));
+    m_applyFix->setText(m_texts.text(TextId::TestApplyFix));
+    m_applyFix->setToolTip(m_texts.text(TextId::TestApplyFixHint));
+    m_applyFix->setAccessibleName(withoutMnemonic(m_texts.text(TextId::TestApplyFix)));
+    m_applyFix->setAccessibleDescription(m_texts.text(TextId::TestApplyFixHint));
     m_model->retext();
     fitColumnsToTitles(m_results, kColumnWidths);
     updateStatus();
@@ -162,11 +204,13 @@ bool ConnectionTestPanel::start(std::vector<qx::cip::RowConnection> rows, const 
     m_model->reset(lines);
     m_stopped = false;
     qx::cip::VerifyCallbacks callbacks;
-    callbacks.rowStarted = [this](int row) { m_model->setTesting(row); };
+    callbacks.rowStarted = [this](int row) {
+        m_model->setTesting(row);
+        updateProgress();
+    };
     callbacks.rowDone = [this](const qx::cip::RowVerdict& v) { rowDone(v); };
     m_verify->start(std::move(rows), options, m_texts.Text_Table, std::move(callbacks));
-    m_progress->setRange(0, static_cast<int>(lines.size()));
-    m_progress->setValue(0);
+    updateProgress();
     m_progress->show();
     m_stop->setEnabled(true);
     m_hide->setEnabled(false);
@@ -203,7 +247,7 @@ void ConnectionTestPanel::stopAndWait()
 void ConnectionTestPanel::rowDone(const qx::cip::RowVerdict& verdict)
 {
     m_model->setVerdict(verdict);
-    m_progress->setValue(static_cast<int>(m_model->doneCount()));
+    updateProgress();
     updateStatus();
 }
 
@@ -237,6 +281,17 @@ void ConnectionTestPanel::updateStatus()
     m_progress->setAccessibleName(text);
 }
 
+void ConnectionTestPanel::updateProgress()
+{
+    // Half a step for each row being tried and a whole one for each done: the bar moves as soon
+    // as the first device is asked, not only when its verdict comes.
+    int steps = 0;
+    for (const VerdictModel::Entry& e : m_model->entries())
+        steps += e.state == VerdictModel::State::Done ? 2 : e.state == VerdictModel::State::Testing ? 1 : 0;
+    m_progress->setRange(0, std::max(1, 2 * m_model->rowCount()));
+    m_progress->setValue(steps);
+}
+
 void ConnectionTestPanel::rowChanged(int row)
 {
     m_model->markChanged(row);
@@ -256,6 +311,12 @@ QString ConnectionTestPanel::details(const qx::cip::RowVerdict& v, bool changed,
     lines << texts.text(TextId::TestDetailsHeading).arg(v.row) + QStringLiteral(": ") +
                  qs(qx::cip::verdictText(v.verdict, texts.Text_Table));
     lines << texts.text(TextId::TestDetailsMessage).arg(qs(v.message));
+    // A row the check refuses was not tried: nothing was asked of its device.
+    if (v.verdict == qx::cip::Verdict::NotTested) {
+        if (changed)
+            lines << texts.text(TextId::TestDetailsChanged);
+        return lines.join(QLatin1Char('\n'));
+    }
     if (v.identity) {
         const qx::cip::DeviceIdentity& id = *v.identity;
         lines << texts.text(TextId::TestDetailsIdentity)
@@ -312,6 +373,21 @@ QString ConnectionTestPanel::details(const qx::cip::RowVerdict& v, bool changed,
     if (v.verdict == qx::cip::Verdict::Accepted || v.verdict == qx::cip::Verdict::DoesNotFit ||
         v.verdict == qx::cip::Verdict::Silent)
         lines << texts.text(v.fits ? TextId::TestDetailsFits : TextId::TestDetailsDoesNotFit);
+    // The RPI the test asked for, and the data that came.
+    if (v.verdict != qx::cip::Verdict::NotTested && v.rpiMs > 0)
+        lines << texts.text(TextId::CipRpiUsed).arg(v.rpiMs);
+    if (v.verdict == qx::cip::Verdict::Accepted || v.verdict == qx::cip::Verdict::DoesNotFit ||
+        v.verdict == qx::cip::Verdict::Silent)
+        lines << texts.text(TextId::CipTOPackets).arg(static_cast<qulonglong>(v.packetsReceived));
+    if (!v.conflictsWith.empty())
+        lines << texts.text(TextId::TestDetailsConflict)
+                     .arg(qs(qx::cip::conflictMessage(v.conflictsWith, texts.Text_Table)));
+    if (v.fix) {
+        const std::optional<RuleAttr> attr = ruleAttrNamed(v.fix->attribute);
+        const QString column =
+            attr ? texts.text(kRulesColumnTitles[static_cast<size_t>(*attr) + 1]) : qs(v.fix->attribute);
+        lines << texts.text(TextId::TestDetailsFix).arg(column, qs(v.fix->value));
+    }
     if (changed)
         lines << texts.text(TextId::TestDetailsChanged);
     return lines.join(QLatin1Char('\n'));
@@ -332,6 +408,25 @@ void ConnectionTestPanel::updateDetails()
     }
     if (m_details->toPlainText() != text)
         m_details->setPlainText(text);
+    m_applyFix->setEnabled(currentFix().has_value());
+}
+
+std::optional<std::pair<int, qx::cip::VerdictFix>> ConnectionTestPanel::currentFix() const
+{
+    // A fix speaks of the row as it was tested: not of a row changed since, nor while a test runs.
+    const QModelIndex current = m_results->currentIndex();
+    if (isRunning() || !current.isValid() || current.row() >= m_model->rowCount())
+        return std::nullopt;
+    const VerdictModel::Entry& e = m_model->entries()[static_cast<size_t>(current.row())];
+    if (!e.verdict || !e.verdict->fix || e.changed)
+        return std::nullopt;
+    return std::pair{e.row, *e.verdict->fix};
+}
+
+void ConnectionTestPanel::applyFix()
+{
+    if (const auto fix = currentFix())
+        emit fixRequested(fix->first, qs(fix->second.attribute), qs(fix->second.value));
 }
 
 QString ConnectionTestPanel::detailsText() const

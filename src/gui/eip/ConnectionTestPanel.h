@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -48,6 +50,7 @@ public:
     VerdictModel* model() const { return m_model; }
     QTableView* results() const { return m_results; }
     FlatButton* stopButton() const { return m_stop; }
+    FlatButton* applyFixButton() const { return m_applyFix; }
     QString detailsText() const;
     // The words of the details of a row's verdict.
     static QString details(const qx::cip::RowVerdict& verdict, bool changed, const Texts& texts);
@@ -57,12 +60,21 @@ signals:
     void finished();
     // The user chose the line of this grid row.
     void rowChosen(int row);
+    // Hide was pressed (the window that holds the panel hides it).
+    void hideRequested();
+    // Apply Fix was pressed on the details of this grid row: the rules file attribute and the
+    // value the device told.
+    void fixRequested(int row, const QString& attribute, const QString& value);
 
 private:
     void rowDone(const qx::cip::RowVerdict& verdict);
     void ended(const std::vector<qx::cip::RowVerdict>& verdicts);
     void updateStatus();
     void updateDetails();
+    void updateProgress();
+    void applyFix();
+    // The fix of the chosen line's verdict and its row, when Apply Fix may put it into the grid.
+    std::optional<std::pair<int, qx::cip::VerdictFix>> currentFix() const;
 
     const Texts& m_texts;
     BackgroundVerify* m_verify = nullptr;
@@ -76,6 +88,7 @@ private:
     FlatButton* m_hide = nullptr;
     QTableView* m_results = nullptr;
     QPlainTextEdit* m_details = nullptr;
+    FlatButton* m_applyFix = nullptr;
 };
 
 } // namespace qx::gui

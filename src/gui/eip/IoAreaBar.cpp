@@ -82,10 +82,27 @@ void IoAreaBar::setLiveBytes(std::vector<LiveByte> bytes)
     update();
 }
 
+void IoAreaBar::setLostRows(std::vector<int> rows)
+{
+    if (rows == m_lostRows)
+        return;
+    m_lostRows = std::move(rows);
+    update();
+}
+
 void IoAreaBar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     paintIoArea(p, QRectF(rect()), m_area, font(), m_current);
+    if (!m_lostRows.empty()) {
+        const IoBarGeometry g = barGeometry();
+        const QRectF bar = g.bar();
+        for (const IoConnection& c : m_area.connections)
+            if (std::find(m_lostRows.begin(), m_lostRows.end(), c.row) != m_lostRows.end())
+                p.fillRect(
+                    QRectF(g.xOf(c.offset), bar.top(), g.xOf(c.offset + c.length) - g.xOf(c.offset), bar.height()),
+                    QColor(190, 190, 190, 200));
+    }
     if (!m_live.empty()) {
         // The values in a strip along the bottom of the bands: in hexadecimal where a byte is
         // wide enough, else as a bar as high as the value; old values grey, their band too.

@@ -46,6 +46,9 @@ public:
     // (empty: not live).
     void setLiveBytes(std::vector<LiveByte> bytes);
     const std::vector<LiveByte>& liveBytes() const { return m_live; }
+    // The rows whose connection is lost: their bands are drawn greyed.
+    void setLostRows(std::vector<int> rows);
+    const std::vector<int>& lostRows() const { return m_lostRows; }
 
     static QColor rowColour(int row);
     static inline const QColor kPastEndColour = kIoPastEndColour;
@@ -72,6 +75,7 @@ private:
     IoArea m_area;
     int64_t m_current = -1;
     std::vector<LiveByte> m_live;
+    std::vector<int> m_lostRows;
 };
 
 } // namespace qx::gui

@@ -82,8 +82,16 @@ bool LiveIo::start(const std::vector<qx::cip::RowConnection>& rows, const qx::ci
     };
     callbacks.linkChanged = [this](int row, bool lost) {
         for (Row& r : m_rows)
-            if (r.row == row)
+            if (r.row == row) {
                 r.reconnecting = lost;
+                r.reconnects += lost ? 1 : 0;
+                // Open again: the data of the connection that was lost are not this one's.
+                if (!lost) {
+                    r.openedAt = Clock::now();
+                    r.lastPacket.reset();
+                    r.data.clear();
+                }
+            }
         m_dirty = true;
         if (lost)
             emit linkLost(row);
@@ -140,7 +148,7 @@ LiveIo::Health LiveIo::health(const Row& r, Clock::time_point now)
     if (!r.opened)
         return Health::Opening;
     if (r.reconnecting)
-        return Health::Lost;
+        return Health::Reconnecting;
     const auto rpi = milliseconds(std::max<uint32_t>(r.rpiMs, 1));
     const milliseconds staleAfter = std::max(milliseconds(500), 4 * rpi);
     const milliseconds lostAfter = std::max(milliseconds(2000), 16 * rpi);
@@ -180,7 +188,7 @@ void LiveIo::refresh()
             changed = true;
         }
         // The seconds without data that a stale or lost row tells grow.
-        if (h == Health::Stale || h == Health::Lost)
+        if (h == Health::Stale || h == Health::Lost || h == Health::Reconnecting)
             changed = true;
     }
     if (!changed)

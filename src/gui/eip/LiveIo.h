@@ -35,14 +35,14 @@ public:
     static constexpr int kRefreshMs = 100;
 
     enum class Health {
-        Opening,    // the connection is being opened
-        OpenNoData, // open, nothing received yet
-        Receiving,  // data within the last four RPIs
-        Stale,      // open, but no data for four RPIs (at least half a second)
-        Lost,       // no data for the connection's time-out (sixteen RPIs, at least two seconds), or
-                    // the core is reopening the lost connection
-        NotOpen,    // refused or unreachable; the message says why
-        Closed,     // Live was switched off
+        Opening,      // the connection is being opened
+        OpenNoData,   // open, nothing received yet
+        Receiving,    // data within the last four RPIs
+        Stale,        // open, but no data for four RPIs (at least half a second)
+        Lost,         // no data for the connection's time-out (sixteen RPIs, at least two seconds)
+        Reconnecting, // the core found the connection lost and opens it again
+        NotOpen,      // refused or unreachable; the message says why
+        Closed,       // Live was switched off
     };
 
     struct Row
@@ -53,9 +53,9 @@ public:
         // The adapter bytes the row keeps: Start_Input and Num_Input.
         uint16_t keepFrom = 0, keepCount = 0;
         bool opened = false;
-        bool done = false; // the core gave the row's verdict: it is closed (or never opened)
-        // The core found the connection lost and is opening it again (about once a second).
-        bool reconnecting = false;
+        bool done = false;         // the core gave the row's verdict: it is closed (or never opened)
+        bool reconnecting = false; // lost; a new Forward_Open is on its way
+        size_t reconnects = 0;     // the times it was lost
         std::optional<qx::cip::RowVerdict> verdict;
         std::vector<uint8_t> data;
         size_t packets = 0;

@@ -12,10 +12,20 @@ namespace qx::gui
 
 std::vector<std::filesystem::path> NetworkAccess::edsFolders(const Session& session) const
 {
+    std::vector<std::filesystem::path> folders = edsFolderCandidates(session);
+    std::erase_if(folders, [](const std::filesystem::path& folder) {
+        std::error_code ec;
+        return !std::filesystem::is_directory(folder, ec);
+    });
+    return folders;
+}
+
+std::vector<std::filesystem::path> NetworkAccess::edsFolderCandidates(const Session& session) const
+{
     std::vector<std::filesystem::path> folders;
     const auto add = [&folders](const std::filesystem::path& folder) {
         std::error_code ec;
-        if (folder.empty() || !std::filesystem::is_directory(folder, ec))
+        if (folder.empty())
             return;
         const std::filesystem::path canonical = std::filesystem::weakly_canonical(folder, ec);
         const std::filesystem::path& key = ec ? folder : canonical;

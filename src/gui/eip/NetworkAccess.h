@@ -30,6 +30,8 @@ struct NetworkAccess
     // The folders that EDS files are looked for in, in this order: the folder of the last EDS
     // file opened, then "EDS" in the program folder; each once, only those that exist.
     std::vector<std::filesystem::path> edsFolders(const Session& session) const;
+    // The same folders whether they exist or not: every place EDS files are looked for.
+    std::vector<std::filesystem::path> edsFolderCandidates(const Session& session) const;
 };
 
 // The EDS file of the first folder that has one for the identity (vendor, device type, product

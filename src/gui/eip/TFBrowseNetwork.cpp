@@ -39,17 +39,23 @@ namespace
 constexpr int kWidth = 1000;
 constexpr int kHeight = 420;
 constexpr int kColumns = 8;
-constexpr std::array<int, kColumns> kColumnWidths = {110, 200, 70, 90, 100, 70, 90, 230};
+constexpr std::array<int, kColumns> kColumnWidths = {110, 170, 120, 140, 100, 70, 90, 160};
 constexpr std::array<TextId, kColumns> kColumnTitles = {TextId::BrowseColumnAddress,     TextId::BrowseColumnProduct,
                                                         TextId::BrowseColumnVendor,      TextId::BrowseColumnDeviceType,
                                                         TextId::BrowseColumnProductCode, TextId::BrowseColumnRevision,
                                                         TextId::BrowseColumnSerial,      TextId::BrowseColumnEds};
 
-QString folderList(const std::vector<std::filesystem::path>& folders)
+// Every folder looked in, those that are not there said so.
+QString folderList(const std::vector<std::filesystem::path>& folders, const Texts& texts)
 {
+    if (folders.empty())
+        return texts.text(TextId::BrowseNoEdsFolders);
     QStringList names;
-    for (const auto& f : folders)
-        names << qs(qx::pathToUtf8(f));
+    for (const auto& f : folders) {
+        std::error_code ec;
+        const QString name = qs(qx::pathToUtf8(f));
+        names << (std::filesystem::is_directory(f, ec) ? name : texts.text(TextId::BrowseFolderMissing).arg(name));
+    }
     return names.join(QStringLiteral("; "));
 }
 
@@ -96,8 +102,11 @@ public:
         if (role == Qt::DisplayRole)
             return cellText(index.row(), index.column());
         if (role == Qt::ToolTipRole && index.column() == kColumns - 1) {
-            QString tip = d.eds ? qs(qx::pathToUtf8(*d.eds)) + QLatin1Char('\n') : QString();
-            return tip + m_texts.text(TextId::BrowseEdsFolders).arg(folderList(m_folders));
+            if (!d.eds)
+                return m_texts.text(TextId::BrowseNoEdsHint)
+                    .arg(folderList(m_folders, m_texts), withoutMnemonic(m_texts.text(TextId::BrowseEdsFolderButton)));
+            return qs(qx::pathToUtf8(*d.eds)) + QLatin1Char('\n') +
+                   m_texts.text(TextId::BrowseEdsFolders).arg(folderList(m_folders, m_texts));
         }
         if (role == Qt::ForegroundRole && index.column() == kColumns - 1 && !d.eds)
             return QColor(kGreyText);
@@ -116,9 +125,9 @@ public:
         case 1:
             return qs(id.productName);
         case 2:
-            return QString::number(id.vendorId);
+            return withName(id.vendorId, m_catalog ? m_catalog->vendorName(id.vendorId) : std::string());
         case 3:
-            return QString::number(id.deviceType);
+            return withName(id.deviceType, m_catalog ? m_catalog->typeName(id.deviceType) : std::string());
         case 4:
             return QString::number(id.productCode);
         case 5:
@@ -153,6 +162,12 @@ public:
         endInsertRows();
     }
     void setFolders(std::vector<std::filesystem::path> folders) { m_folders = std::move(folders); }
+    // The EDS files the names of vendors and device types come from.
+    void setCatalog(std::shared_ptr<const qx::EdsCatalog> catalog)
+    {
+        m_catalog = std::move(catalog);
+        retext();
+    }
     void retitle() { emit headerDataChanged(Qt::Horizontal, 0, kColumns - 1); }
     void retext()
     {
@@ -162,10 +177,28 @@ public:
     const std::vector<qx::cip::ScannedDevice>& devices() const { return m_devices; }
 
 private:
+    // A code as the device gives it, with the name an EDS file gives it where one does.
+    QString withName(unsigned code, const std::string& name) const
+    {
+        if (name.empty())
+            return QString::number(code);
+        return m_texts.text(TextId::BrowseCodeWithName).arg(QString::number(code), qs(name));
+    }
+
     const Texts& m_texts;
     std::vector<qx::cip::ScannedDevice> m_devices;
     std::vector<std::filesystem::path> m_folders;
+    std::shared_ptr<const qx::EdsCatalog> m_catalog;
 };
+
+namespace
+{
+// The EDS file of the catalog for a device's identity.
+std::optional<std::filesystem::path> edsOf(const qx::EdsCatalog& catalog, const qx::cip::DeviceIdentity& id)
+{
+    return catalog.fileFor(id.vendorId, id.deviceType, id.productCode, id.majorRevision);
+}
+} // namespace
 
 // One search: its stop flag is shared with the thread that runs it, which may outlive a window
 // that stopped waiting for it.
@@ -174,12 +207,13 @@ struct TFBrowseNetwork::SearchJob
     qx::cip::CancelToken cancel;
 };
 
-// How a search ended: every device (with the EDS files of the further folders found after the
-// search), or the error that stopped it.
+// How a search ended: every device with its EDS file, the EDS files read, or the error that
+// stopped it.
 struct TFBrowseNetwork::SearchEnd
 {
     std::shared_ptr<SearchJob> job;
     std::vector<qx::cip::ScannedDevice> devices;
+    std::shared_ptr<const qx::EdsCatalog> catalog;
     // What ended the search, worded on the window's thread in the window's language.
     std::exception_ptr error;
 };
@@ -214,13 +248,15 @@ TFBrowseNetwork::TFBrowseNetwork(const Texts& texts, Session& session, const Net
     m_search = new FlatButton(QStringLiteral("Btn_Search"), QStringLiteral("network"), body);
     m_stop = new FlatButton(QStringLiteral("Btn_Stop"), QStringLiteral("cancel"), body);
     m_stop->setEnabled(false);
-    for (FlatButton* b : {m_search, m_stop})
+    m_edsFolder = new FlatButton(QStringLiteral("Btn_EdsFolder"), QStringLiteral("import"), body);
+    for (FlatButton* b : {m_search, m_stop, m_edsFolder})
         b->setMinimumHeight(28);
     searchRow->addWidget(m_targetLabel);
     searchRow->addWidget(m_target, 1);
     searchRow->addWidget(m_broadcast);
     searchRow->addWidget(m_search);
     searchRow->addWidget(m_stop);
+    searchRow->addWidget(m_edsFolder);
     bodyLayout->addLayout(searchRow);
 
     auto* statusRow = new QHBoxLayout;
@@ -267,13 +303,15 @@ TFBrowseNetwork::TFBrowseNetwork(const Texts& texts, Session& session, const Net
     setTabOrder(m_target, m_broadcast);
     setTabOrder(m_broadcast, m_search);
     setTabOrder(m_search, m_stop);
-    setTabOrder(m_stop, m_list);
+    setTabOrder(m_stop, m_edsFolder);
+    setTabOrder(m_edsFolder, m_list);
     setTabOrder(m_list, m_use);
     setTabOrder(m_use, m_close);
 
     connect(m_search, &QToolButton::clicked, this, &TFBrowseNetwork::startSearch);
     connect(m_stop, &QToolButton::clicked, this, &TFBrowseNetwork::requestStop);
     connect(m_use, &QToolButton::clicked, this, &TFBrowseNetwork::useSelectedDevice);
+    connect(m_edsFolder, &QToolButton::clicked, this, &TFBrowseNetwork::chooseEdsFolder);
     connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
     // Enter in the field searches; Enter or a double click on a device uses it.
     connect(m_target, &QLineEdit::returnPressed, this, &TFBrowseNetwork::startSearch);
@@ -294,7 +332,8 @@ TFBrowseNetwork::TFBrowseNetwork(const Texts& texts, Session& session, const Net
     m_target->setText(qs(m_session.Last_Browse_Target));
     m_broadcast->setChecked(m_session.Last_Browse_Broadcast);
     m_edsFolders = m_network.edsFolders(m_session);
-    m_model->setFolders(m_edsFolders);
+    m_edsCandidates = m_network.edsFolderCandidates(m_session);
+    m_model->setFolders(m_edsCandidates);
     retranslate();
 }
 
@@ -313,9 +352,10 @@ void TFBrowseNetwork::retranslate()
     m_target->setAccessibleDescription(m_texts.text(TextId::BrowseTargetHint));
     m_broadcast->setText(m_texts.text(TextId::BrowseBroadcast));
     m_broadcast->setToolTip(m_texts.text(TextId::BrowseBroadcastHint));
-    const std::array<std::tuple<FlatButton*, TextId, TextId>, 4> buttons = {
+    const std::array<std::tuple<FlatButton*, TextId, TextId>, 5> buttons = {
         {{m_search, TextId::BrowseSearch, TextId::BrowseSearchHint},
          {m_stop, TextId::BrowseStop, TextId::BrowseStopHint},
+         {m_edsFolder, TextId::BrowseEdsFolderButton, TextId::BrowseEdsFolderButtonHint},
          {m_use, TextId::BrowseUse, TextId::BrowseUseHint},
          {m_close, TextId::BrowseClose, TextId::BrowseCloseHint}}};
     for (const auto& [button, caption, hint] : buttons) {
@@ -384,10 +424,7 @@ std::optional<qx::cip::ScanRequest> TFBrowseNetwork::request(QString& error) con
     qx::cip::ScanRequest r;
     r.port = m_network.port;
     r.timeout = m_network.scanTimeout;
-    // The core reads the first EDS folder once for the whole search; the others are looked in
-    // after it, for the devices the first has no file for.
-    if (!m_edsFolders.empty())
-        r.edsFolder = m_edsFolders.front();
+    // The EDS folders are read once for the whole search, before it (SearchJob), not by the scan.
     for (const QString& part : parts) {
         const std::string target = part.toStdString();
         if (m_broadcast->isChecked()) {
@@ -433,22 +470,23 @@ void TFBrowseNetwork::startSearch()
 
     auto job = std::make_shared<SearchJob>();
     m_job = job;
-    const std::vector<std::filesystem::path> further(
-        m_edsFolders.empty() ? m_edsFolders.begin() : m_edsFolders.begin() + 1, m_edsFolders.end());
     // The devices come to the window as they answer; the window waits for the thread before it
     // goes (done and the destructor stop it), so `this` outlives every call posted to it.
-    std::function<std::shared_ptr<SearchEnd>()> work = [this, job, request = *req, further] {
+    std::function<std::shared_ptr<SearchEnd>()> work = [this, job, request = *req, folders = m_edsFolders] {
         auto end = std::make_shared<SearchEnd>();
         end->job = job;
         try {
-            const auto found = [this, job](const qx::cip::ScannedDevice& d) {
+            auto catalog = std::make_shared<const qx::EdsCatalog>(
+                qx::EdsCatalog::read(folders, [job] { return job->cancel.cancelled(); }));
+            end->catalog = catalog;
+            const auto found = [this, job, catalog](qx::cip::ScannedDevice d) {
+                d.eds = edsOf(*catalog, d.identity);
                 QMetaObject::invokeMethod(
-                    this, [this, job, d] { deviceFound(job, d); }, Qt::QueuedConnection);
+                    this, [this, job, catalog, d] { deviceFound(job, catalog, d); }, Qt::QueuedConnection);
             };
             qx::cip::ScanResult result = qx::cip::scan(request, found, &job->cancel);
             for (qx::cip::ScannedDevice& d : result.devices)
-                if (!d.eds && !job->cancel.cancelled())
-                    d.eds = findEdsIn(further, d.identity);
+                d.eds = edsOf(*catalog, d.identity);
             end->devices = std::move(result.devices);
         } catch (...) {
             end->error = std::current_exception();
@@ -460,10 +498,16 @@ void TFBrowseNetwork::startSearch()
     setSearching(true);
 }
 
-void TFBrowseNetwork::deviceFound(const std::shared_ptr<SearchJob>& job, const qx::cip::ScannedDevice& device)
+void TFBrowseNetwork::deviceFound(const std::shared_ptr<SearchJob>& job,
+                                  const std::shared_ptr<const qx::EdsCatalog>& catalog,
+                                  const qx::cip::ScannedDevice& device)
 {
     if (job != m_job)
         return;
+    if (m_catalog != catalog) {
+        m_catalog = catalog;
+        m_model->setCatalog(catalog);
+    }
     m_model->add(device);
     // The first device is chosen, so that Use or Enter takes it at once.
     if (m_model->rowCount() == 1)
@@ -490,7 +534,10 @@ void TFBrowseNetwork::searchEnded(const std::shared_ptr<SearchEnd>& end)
         m_prompt.error(this, m_statusText->text());
         return;
     }
-    // The EDS files found in the further folders after the search.
+    if (end->catalog) {
+        m_catalog = end->catalog;
+        m_model->setCatalog(end->catalog);
+    }
     for (const qx::cip::ScannedDevice& d : end->devices)
         m_model->add(d);
     m_status = stopped ? Status::Stopped : Status::Found;
@@ -518,9 +565,60 @@ void TFBrowseNetwork::stopSearch()
     m_thread = nullptr;
 }
 
+void TFBrowseNetwork::chooseEdsFolder()
+{
+    if (isSearching())
+        return;
+    const QString start = m_edsFolders.empty() ? QString() : qs(qx::pathToUtf8(m_edsFolders.front()));
+    const QString folder = m_prompt.chooseFolder(this, m_texts.text(TextId::BrowseChooseEdsFolder), start);
+    if (folder.isEmpty())
+        return;
+    // The folder chosen is where EDS files come from now, for Import EDS too.
+    m_session.Last_EDS_Folder = folder.toStdString();
+    m_edsFolders = m_network.edsFolders(m_session);
+    m_edsCandidates = m_network.edsFolderCandidates(m_session);
+    m_model->setFolders(m_edsCandidates);
+    rematchDevices();
+}
+
+void TFBrowseNetwork::rematchDevices()
+{
+    auto job = std::make_shared<SearchJob>();
+    m_job = job;
+    std::function<std::shared_ptr<SearchEnd>()> work = [job, folders = m_edsFolders,
+                                                        devices = m_model->devices()]() mutable {
+        auto end = std::make_shared<SearchEnd>();
+        end->job = job;
+        auto catalog = std::make_shared<const qx::EdsCatalog>(
+            qx::EdsCatalog::read(folders, [job] { return job->cancel.cancelled(); }));
+        for (qx::cip::ScannedDevice& d : devices)
+            d.eds = edsOf(*catalog, d.identity);
+        end->catalog = std::move(catalog);
+        end->devices = std::move(devices);
+        return end;
+    };
+    const Status before = m_status;
+    m_thread = runInBackground<std::shared_ptr<SearchEnd>>(this, work, [this, before](std::shared_ptr<SearchEnd> end) {
+        if (end->job != m_job)
+            return;
+        m_job.reset();
+        m_thread = nullptr;
+        setSearching(false);
+        m_catalog = end->catalog;
+        m_model->setCatalog(end->catalog);
+        for (const qx::cip::ScannedDevice& d : end->devices)
+            m_model->add(d);
+        m_status = before;
+        showStatus();
+        emit devicesMatched();
+    });
+    setSearching(true);
+}
+
 void TFBrowseNetwork::setSearching(bool searching)
 {
     m_search->setEnabled(!searching);
+    m_edsFolder->setEnabled(!searching);
     m_stop->setEnabled(searching);
     m_target->setReadOnly(searching);
     m_broadcast->setEnabled(!searching);

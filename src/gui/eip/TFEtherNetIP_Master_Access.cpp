@@ -19,17 +19,21 @@
 #include "gui/common/TitleBand.h"
 #include "gui/common/WindowArrangement.h"
 #include "gui/eip/ConnectionTestPanel.h"
+#include "gui/eip/RowConflicts.h"
+#include "gui/eip/RulesColumns.h"
 #include "gui/eip/RulesItemDelegate.h"
 #include "gui/eip/RulesTableModel.h"
 #include "gui/eip/TFBrowseNetwork.h"
 #include "gui/eip/TFEtherNetIP_Data_Seg.h"
 #include "gui/eip/TFEtherNetIP_EDS.h"
 #include "gui/eip/TFIoMap.h"
+#include "gui/eip/VerdictModel.h"
 #include "map/IoMap.h"
 #include "project/Project.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -54,15 +58,7 @@ namespace
 constexpr int kClientWidth = 1180;
 constexpr int kClientHeight = 337;
 
-// Title entries of the grid's columns 0..19 and hint entries of the titles of columns 1..19.
-constexpr std::array<TextId, RulesTableModel::kColumns> kTitleEntries = {
-    TextId::RulesColumnNumber,        TextId::RulesColumnEnable,        TextId::RulesColumnIpAddress,
-    TextId::RulesColumnStartInput,    TextId::RulesColumnNumInput,      TextId::RulesColumnStartOutput,
-    TextId::RulesColumnNumOutput,     TextId::RulesColumnTimePoll,      TextId::RulesColumnInstanceTO,
-    TextId::RulesColumnConnPointTO,   TextId::RulesColumnInstanceOT,    TextId::RulesColumnConnPointOT,
-    TextId::RulesColumnDimHeaderTO,   TextId::RulesColumnDimHeaderOT,   TextId::RulesColumnEnableKey,
-    TextId::RulesColumnElectronicKey, TextId::RulesColumnEnableSegment, TextId::RulesColumnDataSegment,
-    TextId::RulesColumnResetData,     TextId::RulesColumnMnemonic};
+// Hint entries of the titles of columns 1..19.
 constexpr std::array<TextId, RuleAttrCount> kHintEntries = {
     TextId::RulesEnableHint,        TextId::RulesIpAddressHint,   TextId::RulesStartInputHint,
     TextId::RulesNumInputHint,      TextId::RulesStartOutputHint, TextId::RulesNumOutputHint,
@@ -118,7 +114,7 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const
                                                        QWidget* parent)
     : Retranslating<QDialog>(parent), m_texts(texts), m_project(project), m_save(std::move(save)),
       m_preferences(preferences), m_session(session), m_prompt(prompt), m_rules(project.rulesTable()),
-      m_sizes(areaSizes(project.commSettings))
+      m_opened(m_rules), m_sizes(areaSizes(project.commSettings))
 {
     setObjectName(QStringLiteral("TFEtherNetIP_Master_Access"));
     applyWindowStyle(this);
@@ -217,6 +213,8 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const
     connect(m_test, &QToolButton::clicked, this, &TFEtherNetIP_Master_Access::testConnections);
     connect(m_testPanel, &ConnectionTestPanel::started, this, [this] { setTesting(true); });
     connect(m_testPanel, &ConnectionTestPanel::finished, this, [this] { setTesting(false); });
+    connect(m_testPanel, &ConnectionTestPanel::hideRequested, this, &TFEtherNetIP_Master_Access::hideTestPanel);
+    connect(m_testPanel, &ConnectionTestPanel::fixRequested, this, &TFEtherNetIP_Master_Access::applyFix);
     // The chosen result and the grid's row follow each other.
     connect(m_testPanel, &ConnectionTestPanel::rowChosen, this, [this](int row) {
         const QModelIndex current = m_grid->currentIndex();
@@ -231,8 +229,8 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const
     // A verdict speaks of the row as it was tested: a change of the row greys it.
     connect(m_model, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
-                if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole) && !roles.contains(Qt::EditRole) &&
-                    !roles.contains(Qt::CheckStateRole))
+                if (m_movingRows || (!roles.isEmpty() && !roles.contains(Qt::DisplayRole) &&
+                                     !roles.contains(Qt::EditRole) && !roles.contains(Qt::CheckStateRole)))
                     return;
                 for (int r = topLeft.row(); r <= bottomRight.row(); ++r)
                     m_testPanel->rowChanged(r + 1);
@@ -254,6 +252,8 @@ TFEtherNetIP_Master_Access::TFEtherNetIP_Master_Access(const Texts& texts, const
     m_delegate->setEnterJumps([this] { return m_preferences.Enable_Jump_Field_Tables; });
     connect(m_delegate, &RulesItemDelegate::enterJump, this, [this] { enterJump(kEnterKey); });
     connect(m_model, &RulesTableModel::checkChanged, this, &TFEtherNetIP_Master_Access::updateTotals);
+    // An address or connection point typed may make or end a conflict without changing a total.
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { updateTotals(); });
 
     retranslate();
     // Every showing starts in the grid, at its first cell.
@@ -293,11 +293,14 @@ void TFEtherNetIP_Master_Access::retranslate()
     }
     m_testPanel->retranslate();
     QStringList titles;
-    for (TextId entry : kTitleEntries)
+    for (TextId entry : kRulesColumnTitles)
         titles << m_texts.text(entry);
     QStringList hints;
     for (TextId entry : kHintEntries)
         hints << m_texts.text(entry);
+    // Time Poll says its unit in the title and in the hint.
+    titles[Attr_Time_Poll + 1] = m_texts.text(TextId::RulesColumnWithUnit).arg(titles[Attr_Time_Poll + 1]);
+    hints[Attr_Time_Poll] = m_texts.text(TextId::RulesTimePollUnitHint).arg(hints[Attr_Time_Poll]);
     m_model->setTitles(titles, hints);
     // Column titles take the width their texts need in this language (the band's layout does
     // the same for the buttons).
@@ -338,10 +341,16 @@ void TFEtherNetIP_Master_Access::updateTotals()
                    m_texts.text(TextId::RulesTotalsSeparator).toHtmlEscaped() +
                    totalPart(m_texts.text(TextId::RulesTotalOut) + m_texts.text(TextId::RulesTotalOutDirection), form,
                              totals.output, m_sizes.fromMaster);
-    // Rows that OK would not save are said above the totals, as OK's question says it.
+    // Rows that OK would not save are said above the totals, as OK's question says it; so are
+    // rows the device will refuse because an earlier row owns their connection.
+    QStringList warnings;
     if (const std::optional<RulesCut> cut = m_model->cut())
-        text = QStringLiteral("<span style=\"color:#d00000\">") +
-               qs(rulesCutMessage(*cut, m_texts.Text_Table)).toHtmlEscaped() + QStringLiteral("</span><br>") + text;
+        warnings << qs(rulesCutMessage(*cut, m_texts.Text_Table));
+    for (const RowConflict& c : rowConflicts(m_rules, m_texts))
+        warnings << c.message;
+    for (const QString& w : warnings)
+        text =
+            QStringLiteral("<span style=\"color:#d00000\">") + w.toHtmlEscaped() + QStringLiteral("</span><br>") + text;
     m_totals->setText(text);
     // The band takes the new height of the text at once, not at the next pass of the event loop:
     // a second line must not stay hidden under the first until then.
@@ -396,14 +405,22 @@ void TFEtherNetIP_Master_Access::deleteRow()
             m_texts.text(TextId::MessageWithValue).arg(m_texts.text(TextId::RulesAskDeleteRow), QString::number(row))))
         return;
     deleteRule(m_rules, row);
+    // The rules below move up, and their verdicts with them.
+    m_testPanel->model()->ruleDeleted(row);
+    m_movingRows = true;
     m_model->refreshAll();
+    m_movingRows = false;
 }
 
 void TFEtherNetIP_Master_Access::insertRow()
 {
     commitEditing();
-    insertRule(m_rules, currentRow());
+    const int row = currentRow();
+    insertRule(m_rules, row);
+    m_testPanel->model()->ruleInserted(row);
+    m_movingRows = true;
     m_model->refreshAll();
+    m_movingRows = false;
 }
 
 void TFEtherNetIP_Master_Access::copyRow()
@@ -596,21 +613,38 @@ void TFEtherNetIP_Master_Access::useDevice(const qx::cip::ScannedDevice& device)
     }
     ConnectionRule& rule = m_rules[static_cast<size_t>(freeRow)];
     rule.texts[Attr_IP_Address] = device.address;
-    m_model->refreshRow(freeRow + 1);
-    m_grid->setCurrentIndex(m_model->index(freeRow, Attr_IP_Address + 1));
-    if (!device.eds)
+    // The keyboard goes on in the row filled.
+    const auto focusRow = [this, freeRow] {
+        m_grid->setCurrentIndex(m_model->index(freeRow, Attr_IP_Address + 1));
+        m_grid->setFocus(Qt::OtherFocusReason);
+    };
+    if (!device.eds) {
+        // Without an EDS file the device's identity gives its electronic key; the connection
+        // itself is for the user to type.
+        const qx::cip::DeviceIdentity& id = device.identity;
+        rule.texts[Attr_ElectronicKey] =
+            electronicKeyText(id.vendorId, id.deviceType, id.productCode, id.majorRevision, id.minorRevision);
+        m_model->refreshRow(freeRow + 1);
+        m_prompt.warning(this, m_texts.text(TextId::BrowseUsedWithoutEds).arg(freeRow + 1).arg(qs(device.address)));
+        focusRow();
         return;
+    }
+    m_model->refreshRow(freeRow + 1);
+    focusRow();
     // The connection is chosen as Import EDS chooses it; cancelled, the row keeps the address.
     const std::string edsFile = qx::pathToUtf8(*device.eds);
     TFEtherNetIP_EDS chooser(m_texts, m_prompt, this);
     keepArrangement(chooser, m_session);
     const std::optional<TFEtherNetIP_EDS::Choice> choice = chooser.run(edsFile);
-    if (!choice || choice->connection < 0)
+    if (!choice || choice->connection < 0) {
+        focusRow();
         return;
+    }
     const EdsReader& eds = choice->eds;
     importReported(m_prompt, this, m_texts, rule, eds, eds.connectionList[static_cast<size_t>(choice->connection)],
                    edsFile);
     m_model->refreshRow(freeRow + 1);
+    focusRow();
 }
 
 void TFEtherNetIP_Master_Access::testConnections()
@@ -630,11 +664,48 @@ void TFEtherNetIP_Master_Access::testConnections()
     qx::cip::VerifyOptions options;
     options.port = m_network.port;
     options.timeout = m_network.verifyTimeout;
-    const bool shown = m_testPanel->isVisible();
+    // An EDS file of the device names the connection point to type where the device refuses the
+    // row's; the folder Browse Network looks in first.
+    if (const std::vector<std::filesystem::path> folders = m_network.edsFolders(m_session); !folders.empty())
+        options.edsFolder = folders.front();
+    showTestPanel();
     m_testPanel->start(std::move(rows), options);
-    // The panel comes below the grid, which keeps its height.
-    if (!shown)
-        resize(width(), height() + m_testPanel->minimumSizeHint().height());
+}
+
+void TFEtherNetIP_Master_Access::applyFix(int row, const QString& attribute, const QString& value)
+{
+    const std::optional<RuleAttr> attr = ruleAttrNamed(attribute.toStdString());
+    if (m_testPanel->isRunning() || !attr || row < 1 || row > kRuleCount)
+        return;
+    const QModelIndex cell = m_model->index(row - 1, *attr + 1);
+    // Through the model, as typing does: the cell is checked again and the row's verdict greys.
+    m_model->setData(cell, value, Qt::EditRole);
+    m_grid->setCurrentIndex(cell);
+    m_grid->setFocus(Qt::OtherFocusReason);
+}
+
+void TFEtherNetIP_Master_Access::showTestPanel()
+{
+    if (!m_testPanel->isHidden())
+        return;
+    // The panel comes below the grid, which keeps its height. (Shown, the panel raises the
+    // window's minimum, which may have grown the window by part of that already.)
+    const int before = height();
+    m_testPanel->show();
+    resize(width(), before + m_testPanel->sizeHint().height());
+    m_panelRoom = height() - before;
+}
+
+void TFEtherNetIP_Master_Access::hideTestPanel()
+{
+    if (m_testPanel->isHidden() || m_testPanel->isRunning())
+        return;
+    m_testPanel->hide();
+    layout()->activate(); // the window's minimum without the panel
+    resize(width(), std::max(minimumHeight(), height() - m_panelRoom));
+    m_panelRoom = 0;
+    if (!QApplication::focusWidget() || !isAncestorOf(QApplication::focusWidget()))
+        m_grid->setFocus(Qt::OtherFocusReason);
 }
 
 void TFEtherNetIP_Master_Access::openIoMap()
@@ -663,7 +734,42 @@ void TFEtherNetIP_Master_Access::setTesting(bool testing)
 void TFEtherNetIP_Master_Access::done(int result)
 {
     m_testPanel->stopAndWait();
+    // The arrangement kept for the next showing is the editor's own, without the results.
+    hideTestPanel();
     QDialog::done(result);
+}
+
+bool TFEtherNetIP_Master_Access::hasUnsavedEdits() const
+{
+    return m_rules != m_opened;
+}
+
+void TFEtherNetIP_Master_Access::reject()
+{
+    commitEditing();
+    if (hasUnsavedEdits() && !m_prompt.question(this, m_texts.text(TextId::RulesAskDiscardChanges)))
+        return;
+    QDialog::reject();
+}
+
+void TFEtherNetIP_Master_Access::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_testPanel->isRunning()) {
+        m_testPanel->stop();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFEtherNetIP_Master_Access::closeEvent(QCloseEvent* event)
+{
+    if (!event->spontaneous()) {
+        // The program closes its windows (a stop signal): nobody is there to answer.
+        event->accept();
+        done(QDialog::Rejected);
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 } // namespace qx::gui

@@ -61,9 +61,19 @@ public:
 
     // Closing stops a connection test and waits until its connections are closed.
     void done(int result) override;
+    // Cancel, Esc and the close box: with unsaved edits the user is asked first (No keeps the
+    // editor open with them).
+    void reject() override;
+    // Whether the grid differs from the rules as they were opened.
+    bool hasUnsavedEdits() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Esc while a test runs stops the test; the editor stays.
+    void keyPressEvent(QKeyEvent* event) override;
+    // The close box asks as Cancel does; a close the program itself asks for (a stop signal)
+    // does not wait for an answer.
+    void closeEvent(QCloseEvent* event) override;
 
 private slots:
     void acceptIfValid();
@@ -76,6 +86,8 @@ private slots:
     void testConnections();
     void openIoMap();
     void openDataSegmentEditor(int row);
+    // Apply Fix of the test's details: the value the device told into the row's cell.
+    void applyFix(int row, const QString& attribute, const QString& value);
 
 private:
     // Shows the first failure of the check; true when everything passed.
@@ -94,6 +106,10 @@ private:
     void pasteCells();
     // While a connection test opens connections, the grid and the row commands take no input.
     void setTesting(bool testing);
+    // The results panel below the grid: the window grows by its height when it comes and gives
+    // that height back when it goes, so that the grid keeps its room and the window its size.
+    void showTestPanel();
+    void hideTestPanel();
 
     const Texts& m_texts;
     const qx::Project m_project;
@@ -102,9 +118,12 @@ private:
     Session& m_session;
     Prompt& m_prompt;
     RulesTable m_rules;
+    const RulesTable m_opened; // the rules as the editor was opened with them
     AreaSizes m_sizes;
     std::optional<RulesTable> m_saved;
-    bool m_rowCopied = false; // Copy Row was used in this showing
+    bool m_rowCopied = false;  // Copy Row was used in this showing
+    bool m_movingRows = false; // a row command moves rules: the verdicts move with them
+    int m_panelRoom = 0;       // the height the window took for the results panel
 
     TitleBand* m_title = nullptr;
     QLabel* m_totals = nullptr;

@@ -15,6 +15,7 @@
 #include "gui/eip/IoAreaBar.h"
 #include "gui/eip/LiveIo.h"
 #include "gui/eip/ProjectReport.h"
+#include "gui/eip/RowConflicts.h"
 #include "report/IoMapPicture.h"
 
 #include <QAbstractItemModel>
@@ -292,7 +293,13 @@ void TFIoMap::refresh()
         if (f.kind != IoFindingKind::SharedModule)
             item->setForeground(IoAreaBar::kPastEndColour);
     }
-    if (m_map.findings.empty())
+    // Rows the device will refuse because an earlier row owns their connection, before any test.
+    const std::vector<RowConflict> conflicts = rowConflicts(m_rules, m_texts);
+    for (const RowConflict& c : conflicts)
+        new QListWidgetItem(c.message, m_findings);
+    for (int i = static_cast<int>(m_findings->count() - conflicts.size()); i < m_findings->count(); ++i)
+        m_findings->item(i)->setForeground(IoAreaBar::kPastEndColour);
+    if (m_map.findings.empty() && conflicts.empty())
         new QListWidgetItem(m_texts.text(TextId::IoMapNoFindings), m_findings);
     if (m_drive)
         m_drive->setMap(m_map);
@@ -410,7 +417,7 @@ QString TFIoMap::liveLine(const IoConnection& c, int64_t byte) const
     const auto quiet = LiveIo::Clock::now() - (r->lastPacket ? *r->lastPacket : r->openedAt);
     if (health == LiveIo::Health::Stale)
         line += QLatin1Char(' ') + m_texts.text(TextId::LiveHoverStale).arg(seconds(quiet, m_texts.decimalSeparator));
-    else if (health == LiveIo::Health::Lost)
+    else if (health == LiveIo::Health::Lost || health == LiveIo::Health::Reconnecting)
         line += QLatin1Char(' ') + m_texts.text(TextId::LiveHoverLost).arg(seconds(quiet, m_texts.decimalSeparator));
     return line;
 }
@@ -461,6 +468,11 @@ QString TFIoMap::liveStatus() const
                 << m_texts.text(TextId::LiveRowLost).arg(r.row).arg(address, seconds(quiet, m_texts.decimalSeparator)) +
                        keptBytes(r);
             break;
+        case LiveIo::Health::Reconnecting:
+            lines << m_texts.text(TextId::LiveRowReconnecting)
+                         .arg(r.row)
+                         .arg(address, seconds(quiet, m_texts.decimalSeparator));
+            break;
         case LiveIo::Health::NotOpen:
             lines << m_texts.text(TextId::LiveRowNotOpen)
                          .arg(r.row)
@@ -480,15 +492,22 @@ void TFIoMap::updateLive()
         return;
     const IoArea& area = m_map.toMaster;
     std::vector<IoAreaBar::LiveByte> bytes;
+    // The rows whose connection is lost: their bands grey in both areas until it is open again.
+    std::vector<int> lost;
     if (m_liveIo->isRunning()) {
         const auto now = LiveIo::Clock::now();
+        for (const LiveIo::Row& r : m_liveIo->rows())
+            if (const LiveIo::Health h = LiveIo::health(r, now);
+                h == LiveIo::Health::Lost || h == LiveIo::Health::Reconnecting)
+                lost.push_back(r.row);
         bytes.resize(static_cast<size_t>(std::max<int64_t>(m_toMasterBar->extent(), 0)));
         for (const IoConnection& c : area.connections) {
             const LiveIo::Row* r = m_liveIo->row(c.row);
             if (!r || r->address != c.address)
                 continue;
             const LiveIo::Health h = LiveIo::health(*r, now);
-            const bool grey = h == LiveIo::Health::Stale || h == LiveIo::Health::Lost;
+            const bool grey =
+                h == LiveIo::Health::Stale || h == LiveIo::Health::Lost || h == LiveIo::Health::Reconnecting;
             for (int64_t i = 0; i < c.length; ++i) {
                 const int64_t b = c.offset + i, a = c.adapterStart + i;
                 if (b < 0 || b >= static_cast<int64_t>(bytes.size()) || a < 0 ||
@@ -499,6 +518,8 @@ void TFIoMap::updateLive()
         }
     }
     m_toMasterBar->setLiveBytes(std::move(bytes));
+    m_toMasterBar->setLostRows(lost);
+    m_fromMasterBar->setLostRows(lost);
     if (!m_liveIo->rows().empty()) {
         m_liveStatus->setText(liveStatus());
         growToWrappedTexts(this);

@@ -104,6 +104,8 @@ QVariant VerdictModel::data(const QModelIndex& index, int role) const
         if (e.changed || !done)
             return QColor(kGreyText);
         return {};
+    case StaleRole:
+        return e.changed;
     default:
         return {};
     }
@@ -164,6 +166,64 @@ void VerdictModel::markChanged(int row)
             m_entries[i].changed = true;
             emit dataChanged(index(static_cast<int>(i), 0), index(static_cast<int>(i), ColumnCount - 1));
         }
+}
+
+void VerdictModel::ruleInserted(int row)
+{
+    staleWhereHoldersMove(row);
+    for (size_t i = m_entries.size(); i-- > 0;) {
+        Entry& e = m_entries[i];
+        if (e.row < row)
+            continue;
+        if (e.row + 1 > kRuleCount) {
+            beginRemoveRows({}, static_cast<int>(i), static_cast<int>(i));
+            m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
+            endRemoveRows();
+            continue;
+        }
+        renumber(i, e.row + 1);
+    }
+}
+
+void VerdictModel::ruleDeleted(int row)
+{
+    staleWhereHoldersMove(row);
+    for (size_t i = m_entries.size(); i-- > 0;) {
+        Entry& e = m_entries[i];
+        if (e.row < row)
+            continue;
+        if (e.row == row) {
+            beginRemoveRows({}, static_cast<int>(i), static_cast<int>(i));
+            m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
+            endRemoveRows();
+            continue;
+        }
+        renumber(i, e.row - 1);
+    }
+}
+
+void VerdictModel::staleWhereHoldersMove(int row)
+{
+    // A verdict that names the rows holding its connection speaks of their old numbers.
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        Entry& e = m_entries[i];
+        if (e.changed || !e.verdict)
+            continue;
+        const std::vector<int>& holders = e.verdict->conflictsWith;
+        if (std::any_of(holders.begin(), holders.end(), [row](int h) { return h >= row; })) {
+            e.changed = true;
+            emit dataChanged(index(static_cast<int>(i), 0), index(static_cast<int>(i), ColumnCount - 1));
+        }
+    }
+}
+
+void VerdictModel::renumber(size_t line, int row)
+{
+    Entry& e = m_entries[line];
+    e.row = row;
+    if (e.verdict)
+        e.verdict->row = row;
+    emit dataChanged(index(static_cast<int>(line), 0), index(static_cast<int>(line), ColumnCount - 1));
 }
 
 void VerdictModel::retext()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cip/Verify.h"
+#include "eip/ConnectionRule.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -24,6 +25,8 @@ class VerdictModel : public QAbstractTableModel
 public:
     enum Column { RowColumn, AddressColumn, VerdictColumn, MessageColumn, ColumnCount };
     enum class State { Waiting, Testing, Done };
+    // true for a verdict that no longer speaks of its row (the row changed after its test).
+    static constexpr int StaleRole = Qt::UserRole + 1;
 
     struct Entry
     {
@@ -47,6 +50,12 @@ public:
     void setVerdict(const qx::cip::RowVerdict& verdict);
     // The rows of the grid that changed since their test (0: every row).
     void markChanged(int row);
+    // A rule was inserted before grid row `row` or the rule of that row deleted: the verdicts of
+    // the rules that moved follow them to their new row numbers (a verdict pushed past the last
+    // row goes, as its rule does; the deleted rule's verdict goes with it). A verdict that names
+    // rows that moved is stale.
+    void ruleInserted(int row);
+    void ruleDeleted(int row);
     // The texts of a new language.
     void retext();
 
@@ -61,6 +70,9 @@ public:
 
 private:
     QString verdictWords(const Entry& e) const;
+    void renumber(size_t line, int row);
+    // Marks stale the verdicts that name a holder at `row` or below: those rows move.
+    void staleWhereHoldersMove(int row);
 
     const Texts& m_texts;
     std::vector<Entry> m_entries;
