@@ -142,10 +142,10 @@ void BM_DecodeTargetConf(benchmark::State& state)
         tc.FileName = path;
         tc.Format = "Assem150";
         tc.Size = "1024";
-        qx::DecodeTargetConf(tc, '.');
+        qx::decodeTargetConf(tc, '.');
         if (tc.ListParamObject.size() != kMembers + 1)
             state.SkipWithError("wrong member count");
-        benchmark::DoNotOptimize(qx::GetConfigStrData(tc));
+        benchmark::DoNotOptimize(qx::configStrData(tc));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(std::filesystem::file_size(path)));
@@ -159,7 +159,7 @@ void BM_DecodeAssemblyObj(benchmark::State& state)
     const std::string entry = qx::findAssemblyObjects(text, {"Assem150"}).front();
     for (auto _ : state) {
         qx::ConfigDescription tc;
-        qx::DecodeAssemblyObj(tc, entry, text, '.');
+        qx::decodeAssemblyObj(tc, entry, text, '.');
         benchmark::DoNotOptimize(tc.ListParamObject.data());
     }
 }

@@ -41,10 +41,10 @@ void BM_HostileImport(benchmark::State& state)
         reader.readConnections(text);
         qx::ConfigDescription tc;
         tc.Format = "Assem1";
-        qx::DecodeTargetConf(tc, text, '.');
+        qx::decodeTargetConf(tc, text, '.');
         if (tc.ListParamObject.size() != 200)
             state.SkipWithError("wrong member count");
-        benchmark::DoNotOptimize(qx::GetConfigStrData(tc));
+        benchmark::DoNotOptimize(qx::configStrData(tc));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(eds.size()));
 }

@@ -162,7 +162,7 @@ int runDrive(const DriveOptions& o, Context& ctx)
         return kUsage;
     }
     // Only what the converter runs is driven: a row that is not enabled has no place in the map.
-    if (o.row && !project.connectionRules[size_t(*o.row - 1)].yes(Attr_Enable)) {
+    if (o.row && !project.connectionRules[size_t(*o.row - 1)].yes(AttrEnable)) {
         ctx.err << "qx40917: " << fillPlaces(texts.text(TextId::DriveRowNotEnabled), {std::to_string(*o.row)}) << "\n";
         return kInputFailure;
     }

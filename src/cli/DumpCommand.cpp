@@ -48,10 +48,10 @@ std::string byteText(const std::vector<uint8_t>& bytes)
 
 bool entryIsZero(const DecodedEntry& e)
 {
-    return e.IP_Address == std::array<uint8_t, 4>{} && e.Start_Input == 0 && e.Num_Input == 0 && e.Input_Offset == 0 &&
-           e.Start_Output == 0 && e.Num_Output == 0 && e.Output_Offset == 0 && e.Instance_T_O == 0 &&
-           e.Connection_Point_T_O == 0 && e.Instance_O_T == 0 && e.Connection_Point_O_T == 0 && e.Time_Poll == 0 &&
-           e.Flags == 0 && e.ElectronicKey_Address == 0 && e.DataSegment_Address == 0;
+    return e.ipAddress == std::array<uint8_t, 4>{} && e.startInput == 0 && e.numInput == 0 && e.inputOffset == 0 &&
+           e.startOutput == 0 && e.numOutput == 0 && e.outputOffset == 0 && e.instanceTO == 0 &&
+           e.connectionPointTO == 0 && e.instanceOT == 0 && e.connectionPointOT == 0 && e.timePoll == 0 &&
+           e.Flags == 0 && e.electronicKeyAddress == 0 && e.dataSegmentAddress == 0;
 }
 
 nlohmann::ordered_json itemJson(const std::optional<DecodedItem>& item)
@@ -70,46 +70,46 @@ nlohmann::ordered_json itemJson(const std::optional<DecodedItem>& item)
 nlohmann::ordered_json imageJson(const DecodedImage& d)
 {
     nlohmann::ordered_json j;
-    j["Image_Length"] = d.Image_Length;
+    j["Image_Length"] = d.imageLength;
     nlohmann::ordered_json& pb = j["Param_Block"];
-    pb["IP_Address"] = ipText(d.IP_Address);
-    pb["Subnet_Mask"] = ipText(d.Subnet_Mask);
+    pb["IP_Address"] = ipText(d.ipAddress);
+    pb["Subnet_Mask"] = ipText(d.subnetMask);
     pb["Gateway"] = ipText(d.Gateway);
-    pb["IP_Address_Copy"] = ipText(d.IP_Address_Copy);
-    pb["Subnet_Mask_Copy"] = ipText(d.Subnet_Mask_Copy);
-    pb["Gateway_Copy"] = ipText(d.Gateway_Copy);
-    pb["Total_Input"] = d.Total_Input;
-    pb["Total_Output"] = d.Total_Output;
-    pb["PROFIBUS_ID_Device"] = d.PROFIBUS_ID_Device;
-    pb["Connection_Count"] = d.Connection_Count;
-    pb["Table_Address"] = d.Table_Address;
+    pb["IP_Address_Copy"] = ipText(d.ipAddressCopy);
+    pb["Subnet_Mask_Copy"] = ipText(d.subnetMaskCopy);
+    pb["Gateway_Copy"] = ipText(d.gatewayCopy);
+    pb["Total_Input"] = d.totalInput;
+    pb["Total_Output"] = d.totalOutput;
+    pb["PROFIBUS_ID_Device"] = d.profibusIdDevice;
+    pb["Connection_Count"] = d.connectionCount;
+    pb["Table_Address"] = d.tableAddress;
     pb["Checksum"] = d.Checksum;
-    pb["Checksum_Computed"] = d.Checksum_Computed;
-    pb["Checksum_Valid"] = d.Checksum_Valid;
+    pb["Checksum_Computed"] = d.checksumComputed;
+    pb["Checksum_Valid"] = d.checksumValid;
     nlohmann::ordered_json table = nlohmann::ordered_json::array();
-    for (const DecodedEntry& e : d.Conn_Table) {
+    for (const DecodedEntry& e : d.connTable) {
         nlohmann::ordered_json x;
-        x["IP_Address"] = ipText(e.IP_Address);
-        x["Start_Input"] = e.Start_Input;
-        x["Num_Input"] = e.Num_Input;
-        x["Input_Offset"] = e.Input_Offset;
-        x["Start_Output"] = e.Start_Output;
-        x["Num_Output"] = e.Num_Output;
-        x["Output_Offset"] = e.Output_Offset;
-        x["Instance_T_O"] = e.Instance_T_O;
-        x["Connection_Point_T_O"] = e.Connection_Point_T_O;
-        x["Instance_O_T"] = e.Instance_O_T;
-        x["Connection_Point_O_T"] = e.Connection_Point_O_T;
-        x["Time_Poll"] = e.Time_Poll;
+        x["IP_Address"] = ipText(e.ipAddress);
+        x["Start_Input"] = e.startInput;
+        x["Num_Input"] = e.numInput;
+        x["Input_Offset"] = e.inputOffset;
+        x["Start_Output"] = e.startOutput;
+        x["Num_Output"] = e.numOutput;
+        x["Output_Offset"] = e.outputOffset;
+        x["Instance_T_O"] = e.instanceTO;
+        x["Connection_Point_T_O"] = e.connectionPointTO;
+        x["Instance_O_T"] = e.instanceOT;
+        x["Connection_Point_O_T"] = e.connectionPointOT;
+        x["Time_Poll"] = e.timePoll;
         x["Flags"] = e.Flags;
-        x["Dim_Header_T_O"] = e.Dim_Header_T_O();
-        x["Dim_Header_O_T"] = e.Dim_Header_O_T();
-        x["ResetData"] = e.ResetData();
-        x["ElectronicKey_Address"] = e.ElectronicKey_Address;
-        x["ElectronicKey_Address_Valid"] = e.ElectronicKey_Address_Valid;
+        x["Dim_Header_T_O"] = e.dimHeaderTO();
+        x["Dim_Header_O_T"] = e.dimHeaderOT();
+        x["ResetData"] = e.resetData();
+        x["ElectronicKey_Address"] = e.electronicKeyAddress;
+        x["ElectronicKey_Address_Valid"] = e.electronicKeyAddressValid;
         x["ElectronicKey"] = itemJson(e.ElectronicKey);
-        x["DataSegment_Address"] = e.DataSegment_Address;
-        x["DataSegment_Address_Valid"] = e.DataSegment_Address_Valid;
+        x["DataSegment_Address"] = e.dataSegmentAddress;
+        x["DataSegment_Address_Valid"] = e.dataSegmentAddressValid;
         x["DataSegment"] = itemJson(e.DataSegment);
         table.push_back(std::move(x));
     }
@@ -138,42 +138,42 @@ void printAddress(std::ostream& out, const char* name, uint32_t address, bool va
 
 void printImage(std::ostream& out, const DecodedImage& d)
 {
-    out << "Image_Length: " << d.Image_Length << "\n";
+    out << "Image_Length: " << d.imageLength << "\n";
     out << "Param_Block\n";
-    out << "  IP_Address: " << ipText(d.IP_Address) << " (copy " << ipText(d.IP_Address_Copy) << ")\n";
-    out << "  Subnet_Mask: " << ipText(d.Subnet_Mask) << " (copy " << ipText(d.Subnet_Mask_Copy) << ")\n";
-    out << "  Gateway: " << ipText(d.Gateway) << " (copy " << ipText(d.Gateway_Copy) << ")\n";
-    out << "  Total_Input: " << d.Total_Input << "\n";
-    out << "  Total_Output: " << d.Total_Output << "\n";
-    out << "  PROFIBUS_ID_Device: " << static_cast<int>(d.PROFIBUS_ID_Device) << "\n";
-    out << "  Connection_Count: " << d.Connection_Count << "\n";
-    out << "  Table_Address: " << hex(d.Table_Address) << "\n";
-    out << "  Checksum: " << d.Checksum << (d.Checksum_Valid ? " (valid)" : " (INVALID, computed ")
-        << (d.Checksum_Valid ? "" : std::to_string(d.Checksum_Computed) + ")") << "\n";
+    out << "  IP_Address: " << ipText(d.ipAddress) << " (copy " << ipText(d.ipAddressCopy) << ")\n";
+    out << "  Subnet_Mask: " << ipText(d.subnetMask) << " (copy " << ipText(d.subnetMaskCopy) << ")\n";
+    out << "  Gateway: " << ipText(d.Gateway) << " (copy " << ipText(d.gatewayCopy) << ")\n";
+    out << "  Total_Input: " << d.totalInput << "\n";
+    out << "  Total_Output: " << d.totalOutput << "\n";
+    out << "  PROFIBUS_ID_Device: " << static_cast<int>(d.profibusIdDevice) << "\n";
+    out << "  Connection_Count: " << d.connectionCount << "\n";
+    out << "  Table_Address: " << hex(d.tableAddress) << "\n";
+    out << "  Checksum: " << d.Checksum << (d.checksumValid ? " (valid)" : " (INVALID, computed ")
+        << (d.checksumValid ? "" : std::to_string(d.checksumComputed) + ")") << "\n";
     out << "Conn_Table\n";
-    for (size_t k = 0; k < d.Conn_Table.size(); ++k) {
-        const DecodedEntry& e = d.Conn_Table[k];
+    for (size_t k = 0; k < d.connTable.size(); ++k) {
+        const DecodedEntry& e = d.connTable[k];
         // Entries past the count are zero in a sound image; show them only when they are not.
-        if (k >= d.Connection_Count && entryIsZero(e))
+        if (k >= d.connectionCount && entryIsZero(e))
             continue;
         out << "  Conn_Entry " << k << "\n";
-        out << "    IP_Address: " << ipText(e.IP_Address) << "\n";
-        out << "    Start_Input: " << e.Start_Input << "\n";
-        out << "    Num_Input: " << e.Num_Input << "\n";
-        out << "    Input_Offset: " << e.Input_Offset << "\n";
-        out << "    Start_Output: " << e.Start_Output << "\n";
-        out << "    Num_Output: " << e.Num_Output << "\n";
-        out << "    Output_Offset: " << e.Output_Offset << "\n";
-        out << "    Instance_T_O: " << e.Instance_T_O << "\n";
-        out << "    Connection_Point_T_O: " << e.Connection_Point_T_O << "\n";
-        out << "    Instance_O_T: " << e.Instance_O_T << "\n";
-        out << "    Connection_Point_O_T: " << e.Connection_Point_O_T << "\n";
-        out << "    Time_Poll: " << e.Time_Poll << "\n";
-        out << "    Flags: " << hex(e.Flags) << " (Dim_Header_T_O " << e.Dim_Header_T_O() << ", Dim_Header_O_T "
-            << e.Dim_Header_O_T() << ", ResetData " << (e.ResetData() ? "Y" : "N") << ")\n";
-        printAddress(out, "ElectronicKey_Address", e.ElectronicKey_Address, e.ElectronicKey_Address_Valid,
+        out << "    IP_Address: " << ipText(e.ipAddress) << "\n";
+        out << "    Start_Input: " << e.startInput << "\n";
+        out << "    Num_Input: " << e.numInput << "\n";
+        out << "    Input_Offset: " << e.inputOffset << "\n";
+        out << "    Start_Output: " << e.startOutput << "\n";
+        out << "    Num_Output: " << e.numOutput << "\n";
+        out << "    Output_Offset: " << e.outputOffset << "\n";
+        out << "    Instance_T_O: " << e.instanceTO << "\n";
+        out << "    Connection_Point_T_O: " << e.connectionPointTO << "\n";
+        out << "    Instance_O_T: " << e.instanceOT << "\n";
+        out << "    Connection_Point_O_T: " << e.connectionPointOT << "\n";
+        out << "    Time_Poll: " << e.timePoll << "\n";
+        out << "    Flags: " << hex(e.Flags) << " (Dim_Header_T_O " << e.dimHeaderTO() << ", Dim_Header_O_T "
+            << e.dimHeaderOT() << ", ResetData " << (e.resetData() ? "Y" : "N") << ")\n";
+        printAddress(out, "ElectronicKey_Address", e.electronicKeyAddress, e.electronicKeyAddressValid,
                      e.ElectronicKey);
-        printAddress(out, "DataSegment_Address", e.DataSegment_Address, e.DataSegment_Address_Valid, e.DataSegment);
+        printAddress(out, "DataSegment_Address", e.dataSegmentAddress, e.dataSegmentAddressValid, e.DataSegment);
     }
     if (d.valid()) {
         out << "Problems: none\n";

@@ -95,8 +95,8 @@ Json configJson(const ConfigDescription& tc)
     j["FileName"] = tc.FileName;
     j["Size"] = tc.Size;
     j["Format"] = tc.Format;
-    j["AO_Name"] = tc.AO_Name;
-    j["AO_SizeBit"] = tc.AO_SizeBit;
+    j["AO_Name"] = tc.aoName;
+    j["AO_SizeBit"] = tc.aoSizeBit;
     Json members = Json::array();
     for (const ConfigMember& m : tc.ListParamObject)
         members.push_back(memberJson(m));
@@ -132,8 +132,8 @@ void printConfig(std::ostream& out, const ConfigDescription& tc)
         << "  FileName: " << tc.FileName << "\n"
         << "  Size: " << tc.Size << "\n"
         << "  Format: " << tc.Format << "\n"
-        << "  AO_Name: " << tc.AO_Name << "\n"
-        << "  AO_SizeBit: " << tc.AO_SizeBit << "\n"
+        << "  AO_Name: " << tc.aoName << "\n"
+        << "  AO_SizeBit: " << tc.aoSizeBit << "\n"
         << "  Layout: " << (usesBitLayout(tc) ? "bits" : "bytes") << "\n";
     int n = 0;
     for (const ConfigMember& m : tc.ListParamObject) {
@@ -208,7 +208,7 @@ int runEds(const EdsOptions& o, Context& ctx)
             return kInputFailure;
         }
         if (tc)
-            dataSegment = GetConfigStrData(*tc);
+            dataSegment = configStrData(*tc);
     }
 
     const std::string key = electronicKeyText(eds);

@@ -1,7 +1,7 @@
 #include "Version.h"
 #include "app/ProgramFolder.h"
 #include "app/RuntimeFolder.h"
-#include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/app/MainWindow.h"
 #include "gui/common/CloseOnSignals.h"
 #include "gui/common/Prompt.h"
 
@@ -72,7 +72,7 @@ int main(int argc, char** argv)
         QDir().mkpath(dataFolder);
 
     qx::gui::QtPrompt prompt;
-    qx::gui::TFOfficinaFirmWare window(folders, prompt);
+    qx::gui::MainWindow window(folders, prompt);
     // The icon of the installed theme; a portable run shows the logo of the about box.
     QApplication::setWindowIcon(
         QIcon::fromTheme(QString::fromLatin1(kAppId), QIcon(QStringLiteral(":/about/logo.png"))));

@@ -310,7 +310,7 @@ QString reportHtml(const Project& project, const TextTable& texts, const QDateTi
         const auto& fileRow = project.connectionRules[static_cast<size_t>(in.row - 1)];
         const ConnectionRow row = readConnectionRow(fileRow, in.row);
         const QString poll =
-            row.error(Attr_Time_Poll) ? q(fileRow.attrs[Attr_Time_Poll].value_or("")) : QString::number(row.pollTimeMs);
+            row.error(AttrTimePoll) ? q(fileRow.attrs[AttrTimePoll].value_or("")) : QString::number(row.pollTimeMs);
         h += tableRow({QString::number(in.row), q(in.address), q(in.mnemonic), QString::number(in.adapterStart),
                        QString::number(in.length), QString::number(out.adapterStart), QString::number(out.length), poll,
                        QString::number(in.offset), QString::number(out.offset)});

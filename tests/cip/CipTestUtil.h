@@ -17,7 +17,7 @@ namespace qx::cip::test
 inline RulesFileRow fileRow(std::initializer_list<std::pair<RuleAttr, std::string>> attrs)
 {
     RulesFileRow r;
-    r.attrs[Attr_Enable] = "Y";
+    r.attrs[AttrEnable] = "Y";
     for (const auto& [a, v] : attrs)
         r.attrs[a] = v;
     return r;
@@ -26,18 +26,18 @@ inline RulesFileRow fileRow(std::initializer_list<std::pair<RuleAttr, std::strin
 // The row that matches the simulator's defaults: 16 bytes in, 8 bytes out, key of its identity.
 inline RulesFileRow goodRow(const std::string& address)
 {
-    return fileRow({{Attr_IP_Address, address},
-                    {Attr_Start_Input, "0"},
-                    {Attr_Num_Input, "16"},
-                    {Attr_Start_Output, "0"},
-                    {Attr_Num_Output, "8"},
-                    {Attr_Time_Poll, "10"},
-                    {Attr_Instance_T_O, "1"},
-                    {Attr_Connection_Point_T_O, "100"},
-                    {Attr_Instance_O_T, "1"},
-                    {Attr_Connection_Point_O_T, "101"},
-                    {Attr_EnableElectronicKey, "Y"},
-                    {Attr_ElectronicKey, "0x23, 0x01, 0x0C, 0x00, 0x56, 0x04, 0x02, 0x07"}});
+    return fileRow({{AttrIpAddress, address},
+                    {AttrStartInput, "0"},
+                    {AttrNumInput, "16"},
+                    {AttrStartOutput, "0"},
+                    {AttrNumOutput, "8"},
+                    {AttrTimePoll, "10"},
+                    {AttrInstanceTO, "1"},
+                    {AttrConnectionPointTO, "100"},
+                    {AttrInstanceOT, "1"},
+                    {AttrConnectionPointOT, "101"},
+                    {AttrEnableElectronicKey, "Y"},
+                    {AttrElectronicKey, "0x23, 0x01, 0x0C, 0x00, 0x56, 0x04, 0x02, 0x07"}});
 }
 
 inline TextTable englishTexts()

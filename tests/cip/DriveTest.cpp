@@ -141,8 +141,8 @@ TEST(Drive, RowsThatCannotSayIdleOrDoNotFitAreNotDriven)
         bool header;
     };
     const Case cases[] = {
-        {"modeless O>T", Attr_Dim_Header_O_T, "0", false},
-        {"keeps more bytes than the device has", Attr_Num_Input, "40", true},
+        {"modeless O>T", AttrDimHeaderOT, "0", false},
+        {"keeps more bytes than the device has", AttrNumInput, "40", true},
     };
     int n = 0;
     for (const Case& c : cases) {

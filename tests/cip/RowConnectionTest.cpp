@@ -18,25 +18,25 @@ TEST(RowConnection, ConnectionPathsFromTheRow)
         // The defaults of the image compiler: configuration instance 1, O->T 101, T->O 100.
         {"defaults", {}, {0x20, 0x04, 0x24, 0x01, 0x2C, 0x65, 0x2C, 0x64}},
         {"a T->O instance of its own",
-         {{Attr_Instance_T_O, "5"}},
+         {{AttrInstanceTO, "5"}},
          {0x20, 0x04, 0x24, 0x01, 0x2C, 0x65, 0x24, 0x05, 0x2C, 0x64}},
         {"numbers past 255 in the 16-bit form",
-         {{Attr_Instance_O_T, "300"}, {Attr_Instance_T_O, "300"}, {Attr_Connection_Point_T_O, "0x1234"}},
+         {{AttrInstanceOT, "300"}, {AttrInstanceTO, "300"}, {AttrConnectionPointTO, "0x1234"}},
          {0x20, 0x04, 0x25, 0x00, 0x2C, 0x01, 0x2C, 0x65, 0x2D, 0x00, 0x34, 0x12}},
         {"key and data segment, the odd data padded to a whole word",
-         {{Attr_EnableElectronicKey, " y "},
-          {Attr_ElectronicKey, "1,0,12,0,34,0,0x81,2"},
-          {Attr_EnableDataSegment, "Y"},
-          {Attr_DataSegment, "1,2,3"}},
+         {{AttrEnableElectronicKey, " y "},
+          {AttrElectronicKey, "1,0,12,0,34,0,0x81,2"},
+          {AttrEnableDataSegment, "Y"},
+          {AttrDataSegment, "1,2,3"}},
          {0x34, 0x04, 1,    0,    12,   0,    34,   0,    0x81, 2, 0x20, 0x04,
           0x24, 0x01, 0x2C, 0x65, 0x2C, 0x64, 0x80, 0x02, 1,    2, 3,    0}},
         {"key and data segment not enabled",
-         {{Attr_ElectronicKey, "1,0,12,0,34,0,1,2"}, {Attr_DataSegment, "1"}},
+         {{AttrElectronicKey, "1,0,12,0,34,0,1,2"}, {AttrDataSegment, "1"}},
          {0x20, 0x04, 0x24, 0x01, 0x2C, 0x65, 0x2C, 0x64}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RulesFileRow row = fileRow({{Attr_IP_Address, "127.0.0.1"}});
+        RulesFileRow row = fileRow({{AttrIpAddress, "127.0.0.1"}});
         for (const auto& [a, v] : c.attrs)
             row.attrs[a] = v;
         EXPECT_EQ(connectionPath(rowConnection(row, 1)), c.path);
@@ -59,9 +59,9 @@ TEST(RowConnection, HeaderCodesAndWireSizes)
         {"9", "2", RealTimeFormat::ZeroLength, RealTimeFormat::Heartbeat, 12, 12}, // 9 AND 7 is 1
     };
     for (const Case& c : cases) {
-        RulesFileRow row = fileRow({{Attr_IP_Address, "127.0.0.1"}});
-        row.attrs[Attr_Dim_Header_T_O] = c.to;
-        row.attrs[Attr_Dim_Header_O_T] = c.ot;
+        RulesFileRow row = fileRow({{AttrIpAddress, "127.0.0.1"}});
+        row.attrs[AttrDimHeaderTO] = c.to;
+        row.attrs[AttrDimHeaderOT] = c.ot;
         const RowConnection rc = rowConnection(row, 1);
         EXPECT_EQ(rc.formatTO, c.formatTO);
         EXPECT_EQ(rc.formatOT, c.formatOT);
@@ -85,17 +85,17 @@ TEST(RowConnection, OnlyPlainDeviceAddressesAreContacted)
                                                                             {"255.255.255.255", false},
                                                                             {"0.0.0.0", false},
                                                                             {"", false}}) {
-        const RowConnection c = rowConnection(fileRow({{Attr_IP_Address, text}}), 1);
+        const RowConnection c = rowConnection(fileRow({{AttrIpAddress, text}}), 1);
         EXPECT_EQ(c.ipv4.has_value(), ok) << text;
     }
 }
 
 TEST(RowConnection, EnabledRowsOrTheOneAsked)
 {
-    std::vector<RulesFileRow> rows = {fileRow({{Attr_IP_Address, "127.0.0.1"}}),
-                                      fileRow({{Attr_IP_Address, "127.0.0.2"}, {Attr_Enable, "N"}}),
-                                      fileRow({{Attr_IP_Address, "127.0.0.3"}, {Attr_Enable, " y"}})};
-    rows[1].attrs[Attr_Enable] = "N";
+    std::vector<RulesFileRow> rows = {fileRow({{AttrIpAddress, "127.0.0.1"}}),
+                                      fileRow({{AttrIpAddress, "127.0.0.2"}, {AttrEnable, "N"}}),
+                                      fileRow({{AttrIpAddress, "127.0.0.3"}, {AttrEnable, " y"}})};
+    rows[1].attrs[AttrEnable] = "N";
     const auto enabled = rowConnections(rows);
     ASSERT_EQ(enabled.size(), 2u);
     EXPECT_EQ(enabled[0].row, 1);
@@ -106,12 +106,12 @@ TEST(RowConnection, EnabledRowsOrTheOneAsked)
 
     // The editor's table gives the same connections as the file.
     RulesTable table;
-    table[0].texts[Attr_IP_Address] = "127.0.0.1";
-    table[0].texts[Attr_Num_Input] = "4";
-    table[0].texts[Attr_Dim_Header_O_T] = "Default";
-    table[1].texts[Attr_Enable] = "N";
+    table[0].texts[AttrIpAddress] = "127.0.0.1";
+    table[0].texts[AttrNumInput] = "4";
+    table[0].texts[AttrDimHeaderOT] = "Default";
+    table[1].texts[AttrEnable] = "N";
     for (int i = 2; i < kRuleCount; ++i)
-        table[i].texts[Attr_Enable] = "N";
+        table[i].texts[AttrEnable] = "N";
     const auto fromTable = rowConnections(table);
     ASSERT_EQ(fromTable.size(), 1u);
     EXPECT_EQ(fromTable[0].numInput, 4);

@@ -33,9 +33,9 @@ TEST(VerifyRows, TheRowsOfADeviceAreTriedTogetherAsTheConverterOpensThem)
 {
     sim::AdapterSimulator device(simAt("127.0.0.150"));
     RulesFileRow noPoll = goodRow("127.0.0.150");
-    noPoll.attrs[Attr_Time_Poll] = "";
+    noPoll.attrs[AttrTimePoll] = "";
     RulesFileRow wrongProduct = goodRow("127.0.0.150");
-    wrongProduct.attrs[Attr_ElectronicKey] = "0x23, 0x01, 0x0C, 0x00, 0x57, 0x04, 0x02, 0x07";
+    wrongProduct.attrs[AttrElectronicKey] = "0x23, 0x01, 0x0C, 0x00, 0x57, 0x04, 0x02, 0x07";
     const std::vector<RulesFileRow> file = {goodRow("127.0.0.150"), goodRow("127.0.0.150"), noPoll, wrongProduct};
     const auto rows = rowConnections(file);
     const auto v = verifyRows(rows, fastOptions(device.port()), englishTexts());
@@ -143,7 +143,7 @@ TEST(VerifyRows, TOPacketsUpToTheConnectionsOwnSize)
     config.inputSize = 4000;
     sim::AdapterSimulator device(config);
     RulesFileRow row = goodRow("127.0.0.156");
-    row.attrs[Attr_Num_Input] = "4000";
+    row.attrs[AttrNumInput] = "4000";
     const RowVerdict v = verifyOne(row, fastOptions(device.port()));
     EXPECT_EQ(v.verdict, Verdict::Accepted) << v.message;
     EXPECT_EQ(v.data.size(), 4000u);
@@ -277,7 +277,7 @@ TEST(VerifyRows, AConnectionPointTheDeviceLacksIsNamed)
 {
     sim::AdapterSimulator device(simAt("127.0.0.161"));
     RulesFileRow row = goodRow("127.0.0.161");
-    row.attrs[Attr_Connection_Point_O_T] = "150";
+    row.attrs[AttrConnectionPointOT] = "150";
     const RowVerdict v = verifyOne(row, fastOptions(device.port()));
     EXPECT_EQ(v.verdict, Verdict::Refused);
     EXPECT_NE(v.message.find("the device has no assembly 150"), std::string::npos) << v.message;
@@ -288,7 +288,7 @@ TEST(VerifyRows, TheEdsOfTheDeviceTellsTheConnectionPointToType)
 {
     sim::AdapterSimulator device(simAt("127.0.0.163"));
     RulesFileRow row = goodRow("127.0.0.163");
-    row.attrs[Attr_Connection_Point_O_T] = "150";
+    row.attrs[AttrConnectionPointOT] = "150";
     VerifyOptions o = fastOptions(device.port());
     o.edsFolder = QX_TEST_FIXTURES "/eds-verify";
     const RowVerdict v = verifyOne(row, o);

@@ -77,7 +77,7 @@ TEST(Verify, RefusalsCarryTheDevicesStatusesAndNameTheCause)
     };
     const std::vector<Case> cases = {
         {"wrong product code",
-         {{Attr_ElectronicKey, "0x23, 0x01, 0x0C, 0x00, 0x57, 0x04, 0x02, 0x07"}},
+         {{AttrElectronicKey, "0x23, 0x01, 0x0C, 0x00, 0x57, 0x04, 0x02, 0x07"}},
          0,
          0x0114,
          "Wrong product code: the row has 1111, the device is 1110; 0x01/0x0114 Connection failure: Vendor ID or "
@@ -85,21 +85,21 @@ TEST(Verify, RefusalsCarryTheDevicesStatusesAndNameTheCause)
          "291, device type 12, product code 1110",
          KeyResult::Mismatch},
         {"wrong major revision",
-         {{Attr_ElectronicKey, "0x23, 0x01, 0x0C, 0x00, 0x56, 0x04, 0x03, 0x07"}},
+         {{AttrElectronicKey, "0x23, 0x01, 0x0C, 0x00, 0x56, 0x04, 0x03, 0x07"}},
          0,
          0x0116,
          "Wrong major revision: the row has 3, the device is 2; 0x01/0x0116 Connection failure: Revision mismatch; The "
          "electronic key does not match the device in: major revision; The device has revision 2.7",
          KeyResult::Mismatch},
         {"wrong configuration data length",
-         {{Attr_EnableDataSegment, "Y"}, {Attr_DataSegment, "1,2,3,4"}},
+         {{AttrEnableDataSegment, "Y"}, {AttrDataSegment, "1,2,3,4"}},
          6,
          0x0129,
          "0x01/0x0129 Connection failure: Invalid configuration application path; Check the row's data segment (4 "
          "bytes sent)",
          KeyResult::Match},
         {"wrong connection point",
-         {{Attr_Connection_Point_O_T, "150"}},
+         {{AttrConnectionPointOT, "150"}},
          0,
          0x0315,
          "0x01/0x0315 Connection failure: Invalid segment in connection path; Check the row's instance and connection "
@@ -144,14 +144,14 @@ TEST(Verify, RowsThatKeepOrWriteMoreThanTheDeviceHasDoNotFit)
         VerdictFix fix;
     };
     const Case cases[] = {
-        {Attr_Start_Input,
-         Attr_Num_Input,
+        {AttrStartInput,
+         AttrNumInput,
          "4",
          "14",
          "Does not fit: the row keeps bytes up to 18 (Start Input + Num Input), but the device produces 16",
          {"Num_Input", "12"}},
-        {Attr_Start_Output,
-         Attr_Num_Output,
+        {AttrStartOutput,
+         AttrNumOutput,
          "0",
          "9",
          "Does not fit: the row writes bytes up to 9 (Start Output + Num Output), but the device consumes 8",
@@ -188,8 +188,8 @@ TEST(Verify, SizesTheDeviceNamesInARefusalAreTriedAgain)
         config.sizeRefusalCode = code;
         sim::AdapterSimulator device(config);
         RulesFileRow row = goodRow(address);
-        row.attrs[Attr_Num_Input] = "10"; // the device has 16
-        row.attrs[Attr_Num_Output] = "4"; // and consumes 8
+        row.attrs[AttrNumInput] = "10"; // the device has 16
+        row.attrs[AttrNumOutput] = "4"; // and consumes 8
         const RowVerdict v = verifyOne(row, fastOptions(device.port()));
         EXPECT_EQ(v.verdict, Verdict::Accepted) << v.message;
         EXPECT_EQ(v.sizesFrom, SizesFrom::Refusal);
@@ -302,7 +302,7 @@ TEST(Verify, AFormatWithoutRunIdleHeaderGetsNoOutputsAtAll)
     config.outputRunIdleHeader = false;
     sim::AdapterSimulator device(config);
     RulesFileRow row = goodRow("127.0.0.56");
-    row.attrs[Attr_Dim_Header_O_T] = "0"; // modeless: the device would take any data as outputs
+    row.attrs[AttrDimHeaderOT] = "0"; // modeless: the device would take any data as outputs
     VerifyOptions o = fastOptions(device.port());
     o.listen = milliseconds(200);
     const RowVerdict v = verifyOne(row, o);
@@ -319,7 +319,7 @@ TEST(Verify, LargeSizesGoThroughLargeForwardOpen)
     config.inputSize = 600;
     sim::AdapterSimulator device(config);
     RulesFileRow row = goodRow("127.0.0.57");
-    row.attrs[Attr_Num_Input] = "600";
+    row.attrs[AttrNumInput] = "600";
     const RowVerdict v = verifyOne(row, fastOptions(device.port()));
     EXPECT_EQ(v.verdict, Verdict::Accepted) << v.message;
     EXPECT_EQ(v.toSize, 600);

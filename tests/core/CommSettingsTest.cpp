@@ -69,7 +69,7 @@ TEST(CommSettings, WithoutAFileTheDeviceKeepsItsFactoryAddress)
     EXPECT_EQ(d.gateway, (std::array<uint8_t, 4>{255, 255, 255, 255}));
     EXPECT_EQ(d.stationAddress, 0);
     // The address the update dialog offers first is the same one.
-    EXPECT_EQ(Settings{}.Last_IP_Address, "192.168.2.205");
+    EXPECT_EQ(Settings{}.lastIpAddress, "192.168.2.205");
 }
 
 TEST(CommSettings, TheDialogShowsTheFileTextsAsTheyStand)

@@ -16,17 +16,17 @@ std::optional<Ipv4Address> ip(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
 ConnectionRule validRule()
 {
     ConnectionRule r;
-    r.texts[Attr_Enable] = "Y";
-    r.texts[Attr_IP_Address] = "127.0.0.9";
-    for (RuleAttr a : {Attr_Start_Input, Attr_Num_Input, Attr_Start_Output, Attr_Num_Output})
+    r.texts[AttrEnable] = "Y";
+    r.texts[AttrIpAddress] = "127.0.0.9";
+    for (RuleAttr a : {AttrStartInput, AttrNumInput, AttrStartOutput, AttrNumOutput})
         r.texts[a] = "4";
-    r.texts[Attr_Time_Poll] = "100";
-    r.texts[Attr_Instance_T_O] = "101";
-    r.texts[Attr_Connection_Point_T_O] = "102";
-    r.texts[Attr_Instance_O_T] = "150";
-    r.texts[Attr_Connection_Point_O_T] = "151";
-    r.texts[Attr_Dim_Header_T_O] = "Default";
-    r.texts[Attr_Dim_Header_O_T] = "Default";
+    r.texts[AttrTimePoll] = "100";
+    r.texts[AttrInstanceTO] = "101";
+    r.texts[AttrConnectionPointTO] = "102";
+    r.texts[AttrInstanceOT] = "150";
+    r.texts[AttrConnectionPointOT] = "151";
+    r.texts[AttrDimHeaderTO] = "Default";
+    r.texts[AttrDimHeaderOT] = "Default";
     return r;
 }
 
@@ -113,11 +113,11 @@ TEST(ConnectionRowReaders, IntegerHeaderCodeByteListAndYesNo)
 TEST(ConnectionRow, ValuesOfAValidRule)
 {
     ConnectionRule rule = validRule();
-    rule.texts[Attr_IP_Address] = "192.168.1.25 ";
-    rule.texts[Attr_Dim_Header_O_T] = "2";
-    rule.texts[Attr_EnableElectronicKey] = "Y";
-    rule.texts[Attr_ElectronicKey] = "1,0,12,0,34,0,1,2";
-    rule.texts[Attr_ResetData] = "Y";
+    rule.texts[AttrIpAddress] = "192.168.1.25 ";
+    rule.texts[AttrDimHeaderOT] = "2";
+    rule.texts[AttrEnableElectronicKey] = "Y";
+    rule.texts[AttrElectronicKey] = "1,0,12,0,34,0,1,2";
+    rule.texts[AttrResetData] = "Y";
     const ConnectionRow r = readConnectionRow(rule, 3);
     EXPECT_TRUE(r.readable());
     EXPECT_EQ(r.row, 3);
@@ -141,13 +141,13 @@ TEST(ConnectionRow, EachFieldCarriesItsOwnError)
         const char* text;
         TextId entry;
     } cases[] = {
-        {Attr_IP_Address, "10.1.2", TextId::ErrorRuleIpAddress},
-        {Attr_Start_Input, "10 ", TextId::ErrorRuleStartInput},
-        {Attr_Num_Output, "65536", TextId::ErrorRuleNumOutput},
-        {Attr_Time_Poll, "0", TextId::ErrorRulePollTime},
-        {Attr_Connection_Point_O_T, "abc", TextId::ErrorRuleConnPointOT},
-        {Attr_Dim_Header_T_O, "", TextId::ErrorRuleDimHeaderTO},
-        {Attr_Dim_Header_O_T, "9", TextId::ErrorRuleDimHeaderOT},
+        {AttrIpAddress, "10.1.2", TextId::ErrorRuleIpAddress},
+        {AttrStartInput, "10 ", TextId::ErrorRuleStartInput},
+        {AttrNumOutput, "65536", TextId::ErrorRuleNumOutput},
+        {AttrTimePoll, "0", TextId::ErrorRulePollTime},
+        {AttrConnectionPointOT, "abc", TextId::ErrorRuleConnPointOT},
+        {AttrDimHeaderTO, "", TextId::ErrorRuleDimHeaderTO},
+        {AttrDimHeaderOT, "9", TextId::ErrorRuleDimHeaderOT},
     };
     for (const auto& c : cases) {
         ConnectionRule rule = validRule();
@@ -166,12 +166,12 @@ TEST(ConnectionRow, EachFieldCarriesItsOwnError)
         const char* text;
         std::optional<TextId> entry;
     } lists[] = {
-        {Attr_EnableElectronicKey, Attr_ElectronicKey, " ", TextId::ErrorRuleKeyEmpty},
-        {Attr_EnableElectronicKey, Attr_ElectronicKey, "1,2,x", TextId::ErrorRuleKeyByteWrong},
-        {Attr_EnableElectronicKey, Attr_ElectronicKey, "1,2,3,4,5,6,7", TextId::ErrorRuleKeyByteCount},
-        {Attr_EnableDataSegment, Attr_DataSegment, "", TextId::ErrorRuleSegmentEmpty},
-        {Attr_EnableDataSegment, Attr_DataSegment, ",1", TextId::ErrorRuleSegmentByteWrong},
-        {Attr_EnableDataSegment, Attr_DataSegment, "1,2,3", std::nullopt},
+        {AttrEnableElectronicKey, AttrElectronicKey, " ", TextId::ErrorRuleKeyEmpty},
+        {AttrEnableElectronicKey, AttrElectronicKey, "1,2,x", TextId::ErrorRuleKeyByteWrong},
+        {AttrEnableElectronicKey, AttrElectronicKey, "1,2,3,4,5,6,7", TextId::ErrorRuleKeyByteCount},
+        {AttrEnableDataSegment, AttrDataSegment, "", TextId::ErrorRuleSegmentEmpty},
+        {AttrEnableDataSegment, AttrDataSegment, ",1", TextId::ErrorRuleSegmentByteWrong},
+        {AttrEnableDataSegment, AttrDataSegment, "1,2,3", std::nullopt},
     };
     for (const auto& c : lists) {
         ConnectionRule rule = validRule();
@@ -187,11 +187,11 @@ TEST(ConnectionRow, EachFieldCarriesItsOwnError)
         }
     }
     ConnectionRule longSegment = validRule();
-    longSegment.texts[Attr_EnableDataSegment] = "Y";
-    longSegment.texts[Attr_DataSegment] = "1";
+    longSegment.texts[AttrEnableDataSegment] = "Y";
+    longSegment.texts[AttrDataSegment] = "1";
     for (int k = 0; k < 510; ++k)
-        longSegment.texts[Attr_DataSegment] += ",1";
-    EXPECT_EQ(readConnectionRow(longSegment, 1).error(Attr_DataSegment)->entry, TextId::ErrorRuleSegmentTooLong);
+        longSegment.texts[AttrDataSegment] += ",1";
+    EXPECT_EQ(readConnectionRow(longSegment, 1).error(AttrDataSegment)->entry, TextId::ErrorRuleSegmentTooLong);
 }
 
 TEST(ConnectionRow, FileRowsTakeTheImageDefaultsForMissingCells)
@@ -199,7 +199,7 @@ TEST(ConnectionRow, FileRowsTakeTheImageDefaultsForMissingCells)
     // Every attribute missing but Enable: the image's values, and the numbers do not read (the
     // editor's reader fills them in empty).
     RulesFileRow bare;
-    bare.attrs[Attr_Enable] = "Y";
+    bare.attrs[AttrEnable] = "Y";
     const ConnectionRow r = readConnectionRow(bare, 4);
     EXPECT_TRUE(r.enabled);
     EXPECT_TRUE(r.addressBlank);
@@ -212,23 +212,23 @@ TEST(ConnectionRow, FileRowsTakeTheImageDefaultsForMissingCells)
     EXPECT_EQ(r.connectionPointOT, 101);
     EXPECT_EQ(r.imageFlags(), 0x20u);
     EXPECT_EQ(r.errors.size(), 9u);
-    EXPECT_EQ(r.firstError()->attr, Attr_Start_Input);
-    EXPECT_FALSE(r.error(Attr_Dim_Header_T_O)); // a missing header code is "Default"
+    EXPECT_EQ(r.firstError()->attr, AttrStartInput);
+    EXPECT_FALSE(r.error(AttrDimHeaderTO)); // a missing header code is "Default"
 
     // A text that does not read: the value the image has always taken for it.
     RulesFileRow odd = bare;
-    odd.attrs[Attr_IP_Address] = "10.1.2";
-    odd.attrs[Attr_Num_Input] = "65537";
-    odd.attrs[Attr_Time_Poll] = "abc";
-    odd.attrs[Attr_Dim_Header_O_T] = "9";
-    odd.attrs[Attr_EnableElectronicKey] = "Y";
-    odd.attrs[Attr_ElectronicKey] = "abc, 3";
+    odd.attrs[AttrIpAddress] = "10.1.2";
+    odd.attrs[AttrNumInput] = "65537";
+    odd.attrs[AttrTimePoll] = "abc";
+    odd.attrs[AttrDimHeaderOT] = "9";
+    odd.attrs[AttrEnableElectronicKey] = "Y";
+    odd.attrs[AttrElectronicKey] = "abc, 3";
     const ConnectionRow o = readConnectionRow(odd, 1);
     EXPECT_EQ(o.imageAddress, (std::array<uint8_t, 4>{10, 1, 0, 2}));
     EXPECT_EQ(o.numInput, 1);
     EXPECT_EQ(o.pollTimeMs, 1000u);
     EXPECT_EQ(o.headerCodeOT, 1);
     EXPECT_EQ(o.electronicKey, std::vector<uint8_t>{3});
-    for (RuleAttr a : {Attr_IP_Address, Attr_Num_Input, Attr_Time_Poll, Attr_Dim_Header_O_T, Attr_ElectronicKey})
+    for (RuleAttr a : {AttrIpAddress, AttrNumInput, AttrTimePoll, AttrDimHeaderOT, AttrElectronicKey})
         EXPECT_NE(o.error(a), nullptr) << kRuleAttrNames[a];
 }

@@ -36,7 +36,7 @@ ConfigDescription decode(const std::string& eds, const std::string& format, cons
     ConfigDescription tc;
     tc.Format = format;
     tc.Size = size;
-    DecodeTargetConf(tc, lines(eds), separator);
+    decodeTargetConf(tc, lines(eds), separator);
     return tc;
 }
 
@@ -135,13 +135,13 @@ TEST(EdsAssembly, FindParamEnumObject)
                             "[Groups]\n"
                             "Param2 = 0,,,0,0xC7,2,\"Outside\",\"\",\"\",0,9,1,,,,,,,,,0;\n";
     const auto l = lines(eds);
-    const ParamEnumTexts one = find_Param_Enum_Object("Param1", l);
+    const ParamEnumTexts one = findParamEnumObject("Param1", l);
     EXPECT_EQ(one.param, "0,,,0,0xC6,1,\"One; not the end\",\"\",\"\",0,3,1,,,,,,,,,0;");
     EXPECT_EQ(one.enumeration, "0,\"Off\",1,\"On\";");
-    const ParamEnumTexts ten = find_Param_Enum_Object("Param10", l);
+    const ParamEnumTexts ten = findParamEnumObject("Param10", l);
     EXPECT_EQ(ten.param, "0,,,0,0xC7,2,\"Ten\",\"\",\"\",0,9,1,,,,,,,,,0;");
     EXPECT_EQ(ten.enumeration, "0,\"Zero\",1,\"One\";");
-    const ParamEnumTexts two = find_Param_Enum_Object("Param2", l);
+    const ParamEnumTexts two = findParamEnumObject("Param2", l);
     EXPECT_EQ(two.param, "");
     EXPECT_EQ(two.enumeration, "");
 
@@ -175,8 +175,8 @@ TEST(EdsAssembly, MembersOfAnAssembly)
                             param("Param4", "203", "", "Offset", "", "1E3", "-2.5");
     // Read on a system whose separator is ",": the EDS's "." still gives the same reals.
     const ConfigDescription tc = decode(eds, "Assem151", "", ',');
-    EXPECT_EQ(tc.AO_Name, "Config");
-    EXPECT_EQ(tc.AO_SizeBit, " 80");
+    EXPECT_EQ(tc.aoName, "Config");
+    EXPECT_EQ(tc.aoSizeBit, " 80");
     ASSERT_EQ(tc.ListParamObject.size(), 7u); // the last "8" has no partner
 
     const ConfigMember& speed = tc.ListParamObject[0];
@@ -230,7 +230,7 @@ TEST(EdsAssembly, MembersOfAnAssembly)
     EXPECT_EQ(offset.ValueReal, -2.5);
 
     // Bytes: 500 (2), pad (1), Mode 1 (1), 500 (2), REAL 1.5 (4), LREAL -2.5 (8) = 18; Size 80 pads.
-    const std::string text = GetConfigStrData(tc);
+    const std::string text = configStrData(tc);
     EXPECT_EQ(text.substr(0, 5 * 18 - 1), "0xF4,0x01,0x00,0x01,0xF4,0x01,0x00,0x00,0xC0,0x3F,"
                                           "0x00,0x00,0x00,0x00,0x00,0x00,0x04,0xC0");
 }
@@ -272,7 +272,7 @@ TEST(EdsAssembly, IncompleteDescriptionsThrow)
     // Six fields or fewer: nothing set, no members, no error.
     const ConfigDescription few = decode("[Assembly]\nAssem1 = \"A\",\"\",16,,,;\n", "Assem1");
     EXPECT_TRUE(few.ListParamObject.empty());
-    EXPECT_EQ(few.AO_Name, "");
+    EXPECT_EQ(few.aoName, "");
 }
 
 // An EDS error is told in the language of the text table: its entry's text there, with the names
@@ -331,17 +331,17 @@ TEST(EdsAssembly, DecodeTargetConfFromFile)
     tc.FileName = dir.file("missing.eds");
     tc.Format = "Assem1";
     tc.Size = "2";
-    DecodeTargetConf(tc, '.');
+    decodeTargetConf(tc, '.');
     EXPECT_TRUE(tc.ListParamObject.empty());
-    EXPECT_EQ(GetConfigStrData(tc), "0x00,0x00");
+    EXPECT_EQ(configStrData(tc), "0x00,0x00");
 
     test::writeFile(dir.file("dev.eds"),
                     "\xEF\xBB\xBF[Assembly]\r\nAssem1 = \"A\",\"\",8,,,,8,Param1;\r\n[Params]\r\n" +
                         param("Param1", "0xC6", "1", "One", "0", "9", "7"));
     tc.FileName = dir.file("dev.eds");
-    DecodeTargetConf(tc, ',');
+    decodeTargetConf(tc, ',');
     ASSERT_EQ(tc.ListParamObject.size(), 1u);
-    EXPECT_EQ(GetConfigStrData(tc), "0x07,0x00");
+    EXPECT_EQ(configStrData(tc), "0x07,0x00");
 }
 
 TEST(EdsAssembly, ConfigStrData)
@@ -372,7 +372,7 @@ TEST(EdsAssembly, ConfigStrData)
         ConfigDescription tc;
         tc.Size = c.size;
         tc.ListParamObject = c.members;
-        EXPECT_EQ(GetConfigStrData(tc), c.text) << "Size " << c.size;
+        EXPECT_EQ(configStrData(tc), c.text) << "Size " << c.size;
     }
 }
 
@@ -383,11 +383,11 @@ TEST(EdsAssembly, ConfigStrDataOfAbsurdSizes)
     ConfigDescription tc;
     tc.ListParamObject = {intMember(2147483647, 1)};
     tc.Size = "2147483647";
-    const std::string text = GetConfigStrData(tc);
+    const std::string text = configStrData(tc);
     EXPECT_EQ(text.size(), static_cast<size_t>(kMaxConfigBytes) * 5 - 1);
     EXPECT_EQ(text.substr(0, 9), "0x01,0x00");
     tc.ListParamObject.clear();
-    EXPECT_EQ(GetConfigStrData(tc).size(), static_cast<size_t>(kMaxConfigBytes) * 5 - 1);
+    EXPECT_EQ(configStrData(tc).size(), static_cast<size_t>(kMaxConfigBytes) * 5 - 1);
 }
 
 TEST(EdsAssembly, EnumerationLookups)
@@ -414,44 +414,44 @@ TEST(EdsAssembly, RealFiles)
     tc.FileName = dir + "EIPStackGroup__OpENer__opener_sample_app.eds";
     tc.Format = "Assem151";
     tc.Size = "10";
-    DecodeTargetConf(tc, '.');
-    EXPECT_EQ(tc.AO_Name, "Config Assembly");
+    decodeTargetConf(tc, '.');
+    EXPECT_EQ(tc.aoName, "Config Assembly");
     ASSERT_EQ(tc.ListParamObject.size(), 10u);
     EXPECT_EQ(tc.ListParamObject[9].Name, "Config Data");
     EXPECT_EQ(tc.ListParamObject[9].DataType, 0xD1);
     EXPECT_EQ(tc.ListParamObject[9].DataSizeByte, 1);
-    EXPECT_EQ(GetConfigStrData(tc), "0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00");
+    EXPECT_EQ(configStrData(tc), "0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00");
 
     // Hilscher: two 16-bit members of one UINT parameter 0..255, Size 4.
     ConfigDescription hil;
     hil.FileName = dir + "Hilscher-North-America__EIP-FI-X90__EIS_V5_EXTENDED_CONFIG_DEMO.eds";
     hil.Format = "Assem102";
     hil.Size = "4";
-    DecodeTargetConf(hil, '.');
-    EXPECT_EQ(hil.AO_SizeBit, "4");
+    decodeTargetConf(hil, '.');
+    EXPECT_EQ(hil.aoSizeBit, "4");
     ASSERT_EQ(hil.ListParamObject.size(), 2u);
     EXPECT_EQ(hil.ListParamObject[1].Name, "Configuration Data");
     EXPECT_EQ(hil.ListParamObject[1].Max, 255);
     hil.ListParamObject[0].Value = 258;
-    EXPECT_EQ(GetConfigStrData(hil), "0x02,0x01,0x00,0x00");
+    EXPECT_EQ(configStrData(hil), "0x02,0x01,0x00,0x00");
 
     // An assembly without members (six fields): nothing to decode.
     ConfigDescription cube;
     cube.FileName = dir + "ME-Catalyst__iodd-manager__56525_Cube67_EIP_BN.eds";
     cube.Format = "Assem128";
     cube.Size = "Param3";
-    DecodeTargetConf(cube, '.');
+    decodeTargetConf(cube, '.');
     EXPECT_TRUE(cube.ListParamObject.empty());
-    EXPECT_EQ(GetConfigStrData(cube), "");
+    EXPECT_EQ(configStrData(cube), "");
 
     // Safety configuration of an I/O block: five nested port assemblies of 1-, 2-, 8- and 16-bit
     // members, 160 bits in a 20-byte assembly.
     ConfigDescription safety;
     safety.FileName = dir + "ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds";
     safety.Format = "Assem769";
-    DecodeTargetConf(safety, '.');
-    EXPECT_EQ(safety.AO_Name, "Safety Configuration");
-    EXPECT_EQ(safety.AO_SizeBit, "20");
+    decodeTargetConf(safety, '.');
+    EXPECT_EQ(safety.aoName, "Safety Configuration");
+    EXPECT_EQ(safety.aoSizeBit, "20");
     ASSERT_EQ(safety.ListParamObject.size(), 36u);
     EXPECT_EQ(safety.ListParamObject[0].Group, "Port X0");
     EXPECT_EQ(safety.ListParamObject[0].ParamName, "Param4");
@@ -459,22 +459,22 @@ TEST(EdsAssembly, RealFiles)
     EXPECT_EQ(safety.ListParamObject[7].Name, "Discrepancy Time");
     EXPECT_TRUE(usesBitLayout(safety));
     // Pin 2 and Pin 4 on (bits 0, 1), valence 1 in bits 5-6, then 400 ms and delay 3.
-    EXPECT_EQ(GetConfigStrData(safety).substr(0, 19), "0x23,0x90,0x01,0x03");
-    EXPECT_EQ(GetConfigStrData(safety).size(), 20u * 5 - 1);
+    EXPECT_EQ(configStrData(safety).substr(0, 19), "0x23,0x90,0x01,0x03");
+    EXPECT_EQ(configStrData(safety).size(), 20u * 5 - 1);
 
     // IO-Link master: 78 members in nested assemblies, four SHORT_STRING members of 136 bits
     // and one byte each; the byte layout would give 82 bytes for this 146-byte assembly.
     ConfigDescription master;
     master.FileName = dir + "ME-Catalyst__iodd-manager__55544_MVK_ME_DIO12_DIO4_IOL4_4P_V1_15.eds";
     master.Format = "Assem172";
-    DecodeTargetConf(master, '.');
-    EXPECT_EQ(master.AO_SizeBit, "146");
+    decodeTargetConf(master, '.');
+    EXPECT_EQ(master.aoSizeBit, "146");
     ASSERT_EQ(master.ListParamObject.size(), 78u);
     EXPECT_EQ(master.ListParamObject[38].BitSize, "136");
     EXPECT_EQ(master.ListParamObject[38].DataType, 0xDA);
     EXPECT_EQ(master.ListParamObject[38].DataSizeByte, 1);
     EXPECT_TRUE(usesBitLayout(master));
-    EXPECT_EQ(GetConfigStrData(master).size(), 146u * 5 - 1);
+    EXPECT_EQ(configStrData(master).size(), 146u * 5 - 1);
 }
 
 // A parameter's units come with its member, and a rules file keeps them (only where there are).
@@ -488,7 +488,7 @@ TEST(EdsAssembly, UnitsOfTheParameters)
     ASSERT_FALSE(eds.connectionList.empty());
     tc.Format = eds.connectionList[0].TargetConfFormat;
     tc.Size = eds.connectionList[0].TargetConfSize;
-    DecodeTargetConf(tc, '.');
+    decodeTargetConf(tc, '.');
     std::vector<std::string> timed;
     for (const ConfigMember& m : tc.ListParamObject)
         if (m.Units == "ms")
@@ -497,7 +497,7 @@ TEST(EdsAssembly, UnitsOfTheParameters)
     EXPECT_EQ(timed.front(), "Discrepancy Time");
 
     RulesTable rules;
-    rules[0].texts[Attr_IP_Address] = "10.0.0.1";
+    rules[0].texts[AttrIpAddress] = "10.0.0.1";
     rules[0].config = tc;
     const std::string xml = rulesXml(rules, '.');
     EXPECT_NE(xml.find("Units=\"ms\""), std::string::npos);
@@ -528,8 +528,8 @@ TEST(EdsAssembly, NestedAssemblies)
     // 8 + (1 + 7 padding + 8 + (1 + 3 + 4)) + 24 (string) + 16 bits = 72 bits = 9 bytes.
     const ConfigDescription tc =
         decode(eds("8,Param1,24,Assem2,24,Param3,16,Param4", "1,Param2,7,,8,Param1,8,Assem3"), "Assem1", "10");
-    EXPECT_EQ(tc.AO_Name, "Top");
-    EXPECT_EQ(tc.AO_SizeBit, "9");
+    EXPECT_EQ(tc.aoName, "Top");
+    EXPECT_EQ(tc.aoSizeBit, "9");
     const std::vector<std::pair<std::string, std::string>> members = {
         {"Param1", ""}, {"Param2", "Inner"}, {"", "Inner"},  {"Param1", "Inner"}, {"Param2", "Deep"},
         {"", "Deep"},   {"Param5", "Deep"},  {"Param3", ""}, {"Param4", ""}};
@@ -544,22 +544,22 @@ TEST(EdsAssembly, NestedAssemblies)
     ASSERT_TRUE(usesBitLayout(tc));
     // Byte 0 Param1 = 7; byte 1 bit 0 Param2; byte 2 Param1; byte 3 bit 0 Param2, bits 4-7 the
     // nibble 9; the string's one byte 0x41 then two zero bytes; 0x0203; padded to Size 10.
-    EXPECT_EQ(GetConfigStrData(tc), "0x07,0x01,0x07,0x91,0x41,0x00,0x00,0x03,0x02,0x00");
+    EXPECT_EQ(configStrData(tc), "0x07,0x01,0x07,0x91,0x41,0x00,0x00,0x03,0x02,0x00");
 
     // A value wider than its bits keeps its low bits only.
     ConfigDescription wide = tc;
     wide.ListParamObject[6].Value = 0x1F;
-    EXPECT_EQ(GetConfigStrData(wide).substr(15, 4), "0xF1");
+    EXPECT_EQ(configStrData(wide).substr(15, 4), "0xF1");
 
     // Sizes that do not add up to the declared size keep the byte layout.
     const ConfigDescription bytes = decode(eds("8,Param1,16,Assem3", "1,Param2"), "Assem1");
     EXPECT_FALSE(usesBitLayout(bytes));
-    EXPECT_EQ(GetConfigStrData(bytes), "0x07,0x01,0x09");
+    EXPECT_EQ(configStrData(bytes), "0x07,0x01,0x09");
     // The same holds for a description read back without its padding flags.
     ConfigDescription readBack = tc;
     for (ConfigMember& m : readBack.ListParamObject)
         m.Empty = false;
-    EXPECT_EQ(GetConfigStrData(readBack), GetConfigStrData(tc));
+    EXPECT_EQ(configStrData(readBack), configStrData(tc));
 }
 
 TEST(EdsAssembly, NestingFaultsNameTheAssembly)
@@ -667,10 +667,10 @@ TEST(EdsAssembly, HostileParameterSectionsInLinearTime)
             reader.readConnections(text);
             ConfigDescription tc;
             tc.Format = "Assem1";
-            DecodeTargetConf(tc, text, '.');
+            decodeTargetConf(tc, text, '.');
             ASSERT_EQ(tc.ListParamObject.size(), 200u);
             EXPECT_EQ(tc.ListParamObject[199].Value, 200);
-            EXPECT_EQ(GetConfigStrData(tc).size(), 200u * 5 - 1);
+            EXPECT_EQ(configStrData(tc).size(), 200u * 5 - 1);
         });
         return static_cast<double>(work.bytesLookedAt) / static_cast<double>(eds.size());
     };

@@ -52,13 +52,13 @@ TEST(EdsImport, FreeRow)
 {
     RulesTable rules;
     EXPECT_EQ(findFreeRow(rules), 0);
-    rules[0].texts[Attr_IP_Address] = "10.0.0.1";
-    rules[1].texts[Attr_IP_Address] = "  ";
-    rules[1].texts[Attr_Instance_T_O] = "5"; // an instance alone makes the row taken
-    rules[2].texts[Attr_IP_Address] = " \t";
+    rules[0].texts[AttrIpAddress] = "10.0.0.1";
+    rules[1].texts[AttrIpAddress] = "  ";
+    rules[1].texts[AttrInstanceTO] = "5"; // an instance alone makes the row taken
+    rules[2].texts[AttrIpAddress] = " \t";
     EXPECT_EQ(findFreeRow(rules), 2);
     for (ConnectionRule& r : rules)
-        r.texts[Attr_Instance_T_O] = "1";
+        r.texts[AttrInstanceTO] = "1";
     EXPECT_EQ(findFreeRow(rules), -1);
 }
 
@@ -72,25 +72,25 @@ TEST(EdsImport, CopiedTexts)
     } cases[] = {{4, 0, "Default", "Default"}, {0, 4, "0", "4"}, {3, 7, "3", "7"}};
     for (const auto& c : cases) {
         ConnectionRule rule;
-        rule.texts[Attr_ElectronicKey] = "typed";
-        rule.texts[Attr_DataSegment] = "0x01";
-        rule.texts[Attr_Mnemonic] = "kept";
-        rule.texts[Attr_EnableDataSegment] = "Y";
+        rule.texts[AttrElectronicKey] = "typed";
+        rule.texts[AttrDataSegment] = "0x01";
+        rule.texts[AttrMnemonic] = "kept";
+        rule.texts[AttrEnableDataSegment] = "Y";
         rule.config = ConfigDescription{};
         importConnection(rule, identity(0, 0, 0, 0, 0), connection(c.ot, c.to), "x.eds", '.');
-        EXPECT_EQ(rule.texts[Attr_Instance_O_T], "151");
-        EXPECT_EQ(rule.texts[Attr_Connection_Point_O_T], "150");
-        EXPECT_EQ(rule.texts[Attr_Instance_T_O], "152");
-        EXPECT_EQ(rule.texts[Attr_Connection_Point_T_O], "100");
-        EXPECT_EQ(rule.texts[Attr_Dim_Header_O_T], c.textOT);
-        EXPECT_EQ(rule.texts[Attr_Dim_Header_T_O], c.textTO);
+        EXPECT_EQ(rule.texts[AttrInstanceOT], "151");
+        EXPECT_EQ(rule.texts[AttrConnectionPointOT], "150");
+        EXPECT_EQ(rule.texts[AttrInstanceTO], "152");
+        EXPECT_EQ(rule.texts[AttrConnectionPointTO], "100");
+        EXPECT_EQ(rule.texts[AttrDimHeaderOT], c.textOT);
+        EXPECT_EQ(rule.texts[AttrDimHeaderTO], c.textTO);
         // All-zero identity keeps the key; no format empties the segment and drops the description.
-        EXPECT_EQ(rule.texts[Attr_ElectronicKey], "typed");
-        EXPECT_EQ(rule.texts[Attr_DataSegment], "");
+        EXPECT_EQ(rule.texts[AttrElectronicKey], "typed");
+        EXPECT_EQ(rule.texts[AttrDataSegment], "");
         EXPECT_FALSE(rule.config.has_value());
-        EXPECT_EQ(rule.texts[Attr_Mnemonic], "kept");
-        EXPECT_EQ(rule.texts[Attr_EnableDataSegment], "Y");
-        EXPECT_EQ(rule.texts[Attr_Enable], "Y");
+        EXPECT_EQ(rule.texts[AttrMnemonic], "kept");
+        EXPECT_EQ(rule.texts[AttrEnableDataSegment], "Y");
+        EXPECT_EQ(rule.texts[AttrEnable], "Y");
     }
 }
 
@@ -107,29 +107,29 @@ TEST(EdsImport, SizesAndNamesFillTheEmptyCells)
 
     ConnectionRule rule;
     importConnection(rule, eds, conn, "x.eds", '.');
-    EXPECT_EQ(rule.texts[Attr_Start_Input], "0");
-    EXPECT_EQ(rule.texts[Attr_Num_Input], "36");
-    EXPECT_EQ(rule.texts[Attr_Start_Output], "0");
-    EXPECT_EQ(rule.texts[Attr_Num_Output], "0");
-    EXPECT_EQ(rule.texts[Attr_Mnemonic], "Valve Island - Exclusive Owner");
+    EXPECT_EQ(rule.texts[AttrStartInput], "0");
+    EXPECT_EQ(rule.texts[AttrNumInput], "36");
+    EXPECT_EQ(rule.texts[AttrStartOutput], "0");
+    EXPECT_EQ(rule.texts[AttrNumOutput], "0");
+    EXPECT_EQ(rule.texts[AttrMnemonic], "Valve Island - Exclusive Owner");
     EXPECT_EQ(rule.edsSizeTO, "36");
     EXPECT_EQ(rule.edsSizeOT, "0");
-    EXPECT_EQ(rule.texts[Attr_Enable], "Y");
-    EXPECT_EQ(rule.texts[Attr_EnableElectronicKey], "");
-    EXPECT_EQ(rule.texts[Attr_EnableDataSegment], "");
-    EXPECT_EQ(rule.texts[Attr_Time_Poll], "");
+    EXPECT_EQ(rule.texts[AttrEnable], "Y");
+    EXPECT_EQ(rule.texts[AttrEnableElectronicKey], "");
+    EXPECT_EQ(rule.texts[AttrEnableDataSegment], "");
+    EXPECT_EQ(rule.texts[AttrTimePoll], "");
 
     ConnectionRule typed;
-    typed.texts[Attr_Start_Input] = "2";
-    typed.texts[Attr_Num_Input] = " ";
-    typed.texts[Attr_Num_Output] = "4";
-    typed.texts[Attr_Mnemonic] = "pump";
+    typed.texts[AttrStartInput] = "2";
+    typed.texts[AttrNumInput] = " ";
+    typed.texts[AttrNumOutput] = "4";
+    typed.texts[AttrMnemonic] = "pump";
     importConnection(typed, eds, conn, "x.eds", '.');
-    EXPECT_EQ(typed.texts[Attr_Start_Input], "2");
-    EXPECT_EQ(typed.texts[Attr_Num_Input], "36"); // a blank cell counts as empty
-    EXPECT_EQ(typed.texts[Attr_Start_Output], "0");
-    EXPECT_EQ(typed.texts[Attr_Num_Output], "4");
-    EXPECT_EQ(typed.texts[Attr_Mnemonic], "pump");
+    EXPECT_EQ(typed.texts[AttrStartInput], "2");
+    EXPECT_EQ(typed.texts[AttrNumInput], "36"); // a blank cell counts as empty
+    EXPECT_EQ(typed.texts[AttrStartOutput], "0");
+    EXPECT_EQ(typed.texts[AttrNumOutput], "4");
+    EXPECT_EQ(typed.texts[AttrMnemonic], "pump");
 
     // A connection whose sizes the file does not say: the cells stay empty, and a row imported
     // again forgets the sizes of its earlier connection.
@@ -140,9 +140,9 @@ TEST(EdsImport, SizesAndNamesFillTheEmptyCells)
     EXPECT_EQ(rule.edsSizeOT, "");
     ConnectionRule fresh;
     importConnection(fresh, eds, unknown, "x.eds", '.');
-    EXPECT_EQ(fresh.texts[Attr_Start_Input], "");
-    EXPECT_EQ(fresh.texts[Attr_Num_Input], "");
-    EXPECT_EQ(fresh.texts[Attr_Mnemonic], "Valve Island");
+    EXPECT_EQ(fresh.texts[AttrStartInput], "");
+    EXPECT_EQ(fresh.texts[AttrNumInput], "");
+    EXPECT_EQ(fresh.texts[AttrMnemonic], "Valve Island");
     eds.ProdName.clear();
     EXPECT_EQ(importMnemonic(eds, conn), "Exclusive Owner");
 }
@@ -161,19 +161,19 @@ TEST(EdsImport, TimePollFromTheDefaultRpi)
     conn.DefaultRpiUs = 2500;
     ConnectionRule rule;
     importConnection(rule, eds, conn, "x.eds", '.');
-    EXPECT_EQ(rule.texts[Attr_Time_Poll], "3");
+    EXPECT_EQ(rule.texts[AttrTimePoll], "3");
     ConnectionRule typed;
-    typed.texts[Attr_Time_Poll] = "50";
+    typed.texts[AttrTimePoll] = "50";
     importConnection(typed, eds, conn, "x.eds", '.');
-    EXPECT_EQ(typed.texts[Attr_Time_Poll], "50");
+    EXPECT_EQ(typed.texts[AttrTimePoll], "50");
     ConnectionRule blank;
-    blank.texts[Attr_Time_Poll] = "  ";
+    blank.texts[AttrTimePoll] = "  ";
     importConnection(blank, eds, conn, "x.eds", '.');
-    EXPECT_EQ(blank.texts[Attr_Time_Poll], "3");
+    EXPECT_EQ(blank.texts[AttrTimePoll], "3");
     conn.DefaultRpiUs.reset();
     ConnectionRule without;
     importConnection(without, eds, conn, "x.eds", '.');
-    EXPECT_EQ(without.texts[Attr_Time_Poll], "");
+    EXPECT_EQ(without.texts[AttrTimePoll], "");
 }
 
 // The key of a device's own identity reads as the key of an EDS file of that identity.
@@ -201,23 +201,23 @@ TEST(EdsImport, DescriptionAndErrorPath)
     EXPECT_EQ(rule.config->Format, "Assem5");
     EXPECT_EQ(rule.config->Size, "4");
     EXPECT_EQ(rule.config->ListParamObject.size(), 2u);
-    EXPECT_EQ(rule.texts[Attr_DataSegment], "0xF4,0x01,0x03,0x00");
-    EXPECT_EQ(rule.texts[Attr_ElectronicKey], "0x01, 0x00, 0x0C, 0x00, 0x22, 0x00, 0x82, 0x01");
+    EXPECT_EQ(rule.texts[AttrDataSegment], "0xF4,0x01,0x03,0x00");
+    EXPECT_EQ(rule.texts[AttrElectronicKey], "0x01, 0x00, 0x0C, 0x00, 0x22, 0x00, 0x82, 0x01");
 
     // A description that cannot be completed: the error reaches the caller, the copied texts and
     // the key stay, the segment is empty and the old description is gone.
     EXPECT_THROW(importConnection(rule, identity(3, 0, 0, 0, 0), connection(2, 5, "Assem6", "4"), eds, '.'), EdsError);
-    EXPECT_EQ(rule.texts[Attr_Dim_Header_O_T], "2");
-    EXPECT_EQ(rule.texts[Attr_Dim_Header_T_O], "5");
-    EXPECT_EQ(rule.texts[Attr_ElectronicKey], "0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x00");
-    EXPECT_EQ(rule.texts[Attr_DataSegment], "");
+    EXPECT_EQ(rule.texts[AttrDimHeaderOT], "2");
+    EXPECT_EQ(rule.texts[AttrDimHeaderTO], "5");
+    EXPECT_EQ(rule.texts[AttrElectronicKey], "0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x00");
+    EXPECT_EQ(rule.texts[AttrDataSegment], "");
     EXPECT_FALSE(rule.config.has_value());
 
     // A format that names no entry: a description without members, only the padding.
     importConnection(rule, identity(0, 0, 0, 0, 0), connection(4, 0, "Assem77", "2"), eds, '.');
     ASSERT_TRUE(rule.config.has_value());
     EXPECT_TRUE(rule.config->ListParamObject.empty());
-    EXPECT_EQ(rule.texts[Attr_DataSegment], "0x00,0x00");
+    EXPECT_EQ(rule.texts[AttrDataSegment], "0x00,0x00");
 }
 
 TEST(EdsImport, OneReadingForConnectionsAndDescription)
@@ -241,5 +241,5 @@ TEST(EdsImport, OneReadingForConnectionsAndDescription)
     ASSERT_TRUE(rule.config.has_value());
     EXPECT_EQ(rule.config->ListParamObject.size(), 10u);
     EXPECT_EQ(rule.config->FileName, path);
-    EXPECT_EQ(rule.text(Attr_DataSegment), "0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00");
+    EXPECT_EQ(rule.text(AttrDataSegment), "0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00");
 }

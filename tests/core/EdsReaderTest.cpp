@@ -56,7 +56,7 @@ TEST(EdsReader, LineRules)
         EXPECT_EQ(prepareEdsLine(in), out) << in;
 }
 
-TEST(EdsReader, GetDeviceValue)
+TEST(EdsReader, deviceValue)
 {
     struct Case
     {
@@ -71,7 +71,7 @@ TEST(EdsReader, GetDeviceValue)
         {"MAJREV = -1;", "MAJREV =", -1},           {"VENDCODE =", "VENDCODE =", 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(EdsReader::GetDeviceValue(c.line, c.key), c.value) << c.line;
+        EXPECT_EQ(EdsReader::deviceValue(c.line, c.key), c.value) << c.line;
 }
 
 TEST(EdsReader, DeviceSection)
@@ -570,7 +570,7 @@ TEST(EdsReader, ManyLinesInBoundedMemory)
         eds.readEdsFile(path);
         ConfigDescription tc;
         tc.Format = "Assem1";
-        DecodeTargetConf(tc, *eds.Text, '.');
+        decodeTargetConf(tc, *eds.Text, '.');
         _exit(eds.connectionList.empty() && tc.ListParamObject.empty() ? 0 : 3);
     }
     int status = 0;

@@ -94,11 +94,11 @@ TEST(ImageDecoder, EveryCompiledImageIsValid)
         const std::string img = compile(parGen, rows);
         const DecodedImage d = decodeImage(img);
         EXPECT_TRUE(d.valid()) << rows << "\n" << problems(d);
-        EXPECT_TRUE(d.Checksum_Valid);
-        EXPECT_EQ(d.Image_Length, img.size());
-        for (uint32_t k = 0; k < d.Connection_Count; ++k) {
-            EXPECT_TRUE(d.Conn_Table[k].ElectronicKey_Address_Valid);
-            EXPECT_TRUE(d.Conn_Table[k].DataSegment_Address_Valid);
+        EXPECT_TRUE(d.checksumValid);
+        EXPECT_EQ(d.imageLength, img.size());
+        for (uint32_t k = 0; k < d.connectionCount; ++k) {
+            EXPECT_TRUE(d.connTable[k].electronicKeyAddressValid);
+            EXPECT_TRUE(d.connTable[k].dataSegmentAddressValid);
         }
     }
 }
@@ -107,30 +107,30 @@ TEST(ImageDecoder, FieldsOfAFullImage)
 {
     const DecodedImage d = decodeImage(compile(defaultParGen(), fullRows()));
     ASSERT_TRUE(d.valid()) << problems(d);
-    EXPECT_EQ(ipText(d.IP_Address), "192.168.0.5");
-    EXPECT_EQ(ipText(d.Subnet_Mask_Copy), "255.255.255.0");
+    EXPECT_EQ(ipText(d.ipAddress), "192.168.0.5");
+    EXPECT_EQ(ipText(d.subnetMaskCopy), "255.255.255.0");
     EXPECT_EQ(ipText(d.Gateway), "255.255.255.255");
-    EXPECT_EQ(d.PROFIBUS_ID_Device, 10);
-    EXPECT_EQ(d.Connection_Count, 10u);
-    EXPECT_EQ(d.Table_Address, 0x68800u);
-    EXPECT_EQ(d.Total_Input, 55u);
-    EXPECT_EQ(d.Total_Output, 110u);
-    const DecodedEntry& e = d.Conn_Table[3]; // row 4: no key, segment, reset
-    EXPECT_EQ(ipText(e.IP_Address), "10.0.0.4");
-    EXPECT_EQ(e.Input_Offset, 6);
-    EXPECT_EQ(e.Output_Offset, 12);
-    EXPECT_EQ(e.Time_Poll, 40u);
-    EXPECT_EQ(e.Dim_Header_T_O(), 0);
-    EXPECT_EQ(e.Dim_Header_O_T(), 4);
-    EXPECT_TRUE(e.ResetData());
+    EXPECT_EQ(d.profibusIdDevice, 10);
+    EXPECT_EQ(d.connectionCount, 10u);
+    EXPECT_EQ(d.tableAddress, 0x68800u);
+    EXPECT_EQ(d.totalInput, 55u);
+    EXPECT_EQ(d.totalOutput, 110u);
+    const DecodedEntry& e = d.connTable[3]; // row 4: no key, segment, reset
+    EXPECT_EQ(ipText(e.ipAddress), "10.0.0.4");
+    EXPECT_EQ(e.inputOffset, 6);
+    EXPECT_EQ(e.outputOffset, 12);
+    EXPECT_EQ(e.timePoll, 40u);
+    EXPECT_EQ(e.dimHeaderTO(), 0);
+    EXPECT_EQ(e.dimHeaderOT(), 4);
+    EXPECT_TRUE(e.resetData());
     EXPECT_FALSE(e.ElectronicKey.has_value());
-    EXPECT_EQ(e.ElectronicKey_Address, kEmptyItemAddress);
+    EXPECT_EQ(e.electronicKeyAddress, kEmptyItemAddress);
     ASSERT_TRUE(e.DataSegment.has_value());
     EXPECT_EQ(e.DataSegment->Type, 0x80);
     EXPECT_EQ(e.DataSegment->Data, (std::vector<uint8_t>{1, 2, 3}));
-    ASSERT_TRUE(d.Conn_Table[0].ElectronicKey.has_value());
-    EXPECT_EQ(d.Conn_Table[0].ElectronicKey->Offset, 2450u);
-    EXPECT_EQ(d.Conn_Table[0].ElectronicKey->Words, 4);
+    ASSERT_TRUE(d.connTable[0].ElectronicKey.has_value());
+    EXPECT_EQ(d.connTable[0].ElectronicKey->Offset, 2450u);
+    EXPECT_EQ(d.connTable[0].ElectronicKey->Words, 4);
 }
 
 TEST(ImageDecoder, CorruptedImagesReportTheirProblems)
@@ -215,9 +215,9 @@ TEST(ImageDecoder, CorruptedImagesReportTheirProblems)
     // A wrong checksum is reported as such; a right one is valid.
     std::string img = good;
     img[0x081] = 11;
-    EXPECT_FALSE(decodeImage(img).Checksum_Valid);
+    EXPECT_FALSE(decodeImage(img).checksumValid);
     fixChecksum(img);
-    EXPECT_TRUE(decodeImage(img).Checksum_Valid);
+    EXPECT_TRUE(decodeImage(img).checksumValid);
     EXPECT_TRUE(decodeImage(img).valid());
 }
 
@@ -243,6 +243,6 @@ TEST(ImageDecoder, ArbitraryBytesNeverCrash)
                 img.resize(rng() % (img.size() + 10));
         }
         const DecodedImage d = decodeImage(img);
-        EXPECT_EQ(d.Image_Length, img.size());
+        EXPECT_EQ(d.imageLength, img.size());
     }
 }

@@ -172,12 +172,12 @@ TEST(IoMap, OffsetsAndModulesMatchTheImageAndTheGsdFileForRandomProjects)
             const ConnRecord& r = image.record(static_cast<int>(k));
             const IoConnection& in = map.toMaster.connections[k];
             const IoConnection& out = map.fromMaster.connections[k];
-            EXPECT_EQ(in.offset, r.Input_Offset) << round << " " << k;
-            EXPECT_EQ(in.length, r.Num_Input) << round << " " << k;
-            EXPECT_EQ(in.adapterStart, r.Start_Input) << round << " " << k;
-            EXPECT_EQ(out.offset, r.Output_Offset) << round << " " << k;
-            EXPECT_EQ(out.length, r.Num_Output) << round << " " << k;
-            EXPECT_EQ(out.adapterStart, r.Start_Output) << round << " " << k;
+            EXPECT_EQ(in.offset, r.inputOffset) << round << " " << k;
+            EXPECT_EQ(in.length, r.numInput) << round << " " << k;
+            EXPECT_EQ(in.adapterStart, r.startInput) << round << " " << k;
+            EXPECT_EQ(out.offset, r.outputOffset) << round << " " << k;
+            EXPECT_EQ(out.length, r.numOutput) << round << " " << k;
+            EXPECT_EQ(out.adapterStart, r.startOutput) << round << " " << k;
         }
 
         // Against the GSD file of the same project: its module lines, in order.
@@ -209,11 +209,11 @@ TEST(IoMap, OffsetsAndModulesMatchTheImageAndTheGsdFileForRandomProjects)
 TEST(IoMap, TheGridBeingEditedMapsAsOkWouldWriteIt)
 {
     RulesTable table;
-    table[0].texts[Attr_IP_Address] = "10.0.0.1";
-    table[0].texts[Attr_Num_Input] = "8";
-    table[1].texts[Attr_IP_Address] = " ";
-    table[2].texts[Attr_IP_Address] = "10.0.0.3"; // after a row without address: OK does not write it
-    table[2].texts[Attr_Num_Input] = "8";
+    table[0].texts[AttrIpAddress] = "10.0.0.1";
+    table[0].texts[AttrNumInput] = "8";
+    table[1].texts[AttrIpAddress] = " ";
+    table[2].texts[AttrIpAddress] = "10.0.0.3"; // after a row without address: OK does not write it
+    table[2].texts[AttrNumInput] = "8";
     const std::vector<RulesFileRow> rows = rulesRowsAsWritten(table);
     ASSERT_EQ(rows.size(), 1u);
     const IoMap map = buildIoMap(std::nullopt, rows);
@@ -232,7 +232,7 @@ TEST(IoMap, TheGridBeingEditedMapsAsOkWouldWriteIt)
     EXPECT_EQ(ioFindingMessage(ofTable.findings.front(), texts),
               "Row 2 has no IP Address: the rows after it are not saved, so this map leaves them out");
     EXPECT_NE(ioMapJson(ofTable, texts).find("\"kind\": \"rows_not_saved\""), std::string::npos);
-    table[1].texts[Attr_IP_Address] = "10.0.0.2";
+    table[1].texts[AttrIpAddress] = "10.0.0.2";
     for (const IoFinding& f : buildIoMapOfTable(std::nullopt, table).findings)
         EXPECT_NE(f.kind, IoFindingKind::RowsNotSaved);
 }

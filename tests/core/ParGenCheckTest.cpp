@@ -123,37 +123,37 @@ TEST(ParGenCheck, AddressesThatCannotWorkAreRefusedAtTheirField)
         {"mask 50.255.0.255",
          {"192", "168", "0", "5", "50", "255", "0", "255", "192", "168", "0", "1"},
          false,
-         F{TextId::ErrorCommSubnetMaskForm, Field_SM1}},
+         F{TextId::ErrorCommSubnetMaskForm, FieldMask1}},
         {"mask with a hole in octet 4",
          {"10", "1", "2", "3", "255", "255", "0", "255", "0", "0", "0", "0"},
          false,
-         F{TextId::ErrorCommSubnetMaskForm, Field_SM4}},
+         F{TextId::ErrorCommSubnetMaskForm, FieldMask4}},
         {"mask 255.255.254.128",
          {"10", "1", "2", "3", "255", "255", "254", "128", "0", "0", "0", "0"},
          false,
-         F{TextId::ErrorCommSubnetMaskForm, Field_SM4}},
+         F{TextId::ErrorCommSubnetMaskForm, FieldMask4}},
         {"mask 255.0.255.0",
          {"10", "1", "2", "3", "255", "0", "255", "0", "0", "0", "0", "0"},
          false,
-         F{TextId::ErrorCommSubnetMaskForm, Field_SM3}},
+         F{TextId::ErrorCommSubnetMaskForm, FieldMask3}},
         {"mask 0.0.0.0 is contiguous", {"10", "1", "2", "3", "0", "0", "0", "0", "0", "0", "0", "0"}, false, {}},
         {"mask 255.255.252.0", {"10", "1", "2", "3", "255", "255", "252", "0", "0", "0", "0", "0"}, false, {}},
         {"network address /24",
          {"192", "168", "0", "0", "255", "255", "255", "0", "192", "168", "0", "1"},
          false,
-         F{TextId::ErrorCommIpIsNetwork, Field_IP4}},
+         F{TextId::ErrorCommIpIsNetwork, FieldIp4}},
         {"broadcast address /24",
          {"192", "168", "0", "255", "255", "255", "255", "0", "192", "168", "0", "1"},
          false,
-         F{TextId::ErrorCommIpIsBroadcast, Field_IP4}},
+         F{TextId::ErrorCommIpIsBroadcast, FieldIp4}},
         {"network address /20",
          {"10", "1", "16", "0", "255", "255", "240", "0", "0", "0", "0", "0"},
          false,
-         F{TextId::ErrorCommIpIsNetwork, Field_IP4}},
+         F{TextId::ErrorCommIpIsNetwork, FieldIp4}},
         {"broadcast address /20",
          {"10", "1", "31", "255", "255", "255", "240", "0", "0", "0", "0", "0"},
          false,
-         F{TextId::ErrorCommIpIsBroadcast, Field_IP4}},
+         F{TextId::ErrorCommIpIsBroadcast, FieldIp4}},
         {"x.x.x.0 inside a /20 is a host",
          {"10", "1", "17", "0", "255", "255", "240", "0", "0", "0", "0", "0"},
          false,
@@ -161,7 +161,7 @@ TEST(ParGenCheck, AddressesThatCannotWorkAreRefusedAtTheirField)
         {"/30 network",
          {"10", "0", "0", "4", "255", "255", "255", "252", "0", "0", "0", "0"},
          false,
-         F{TextId::ErrorCommIpIsNetwork, Field_IP4}},
+         F{TextId::ErrorCommIpIsNetwork, FieldIp4}},
         {"/31 has no network or broadcast address",
          {"10", "0", "0", "4", "255", "255", "255", "254", "10", "0", "0", "5"},
          true,
@@ -170,11 +170,11 @@ TEST(ParGenCheck, AddressesThatCannotWorkAreRefusedAtTheirField)
         {"gateway outside the subnet, third octet",
          {"192", "168", "0", "5", "255", "255", "255", "0", "192", "168", "1", "1"},
          true,
-         F{TextId::ErrorCommGatewayOutsideSubnet, Field_GAT3}},
+         F{TextId::ErrorCommGatewayOutsideSubnet, FieldGateway3}},
         {"gateway outside the subnet, first octet",
          {"192", "168", "0", "5", "255", "255", "255", "0", "10", "168", "0", "1"},
          true,
-         F{TextId::ErrorCommGatewayOutsideSubnet, Field_GAT1}},
+         F{TextId::ErrorCommGatewayOutsideSubnet, FieldGateway1}},
         {"a gateway that is off is not judged",
          {"192", "168", "0", "5", "255", "255", "255", "0", "10", "0", "0", "1"},
          false,
@@ -183,7 +183,7 @@ TEST(ParGenCheck, AddressesThatCannotWorkAreRefusedAtTheirField)
         {"the mask is judged before the address",
          {"192", "168", "0", "0", "255", "0", "255", "0", "192", "168", "0", "1"},
          false,
-         F{TextId::ErrorCommSubnetMaskForm, Field_SM3}},
+         F{TextId::ErrorCommSubnetMaskForm, FieldMask3}},
     };
     for (const auto& c : cases) {
         ParGenFields f = defaultFields();
@@ -222,13 +222,13 @@ TEST(ParGenCheck, AnOctetIsWrittenWithOneToThreeDigitsWithoutBlanks)
     }
     ParGenFields f = defaultFields();
     f.octets[6] = "0255";
-    EXPECT_EQ(checkCommSettings(f), (ParGenFailure{TextId::ErrorCommSubnetOctet3Form, Field_SM3}));
+    EXPECT_EQ(checkCommSettings(f), (ParGenFailure{TextId::ErrorCommSubnetOctet3Form, FieldMask3}));
     f = defaultFields();
     f.stationAddress = "0";
-    EXPECT_EQ(checkCommSettings(f), (ParGenFailure{TextId::ErrorCommIdDevice, Field_StationAddress}));
+    EXPECT_EQ(checkCommSettings(f), (ParGenFailure{TextId::ErrorCommIdDevice, FieldStationAddress}));
     f = defaultFields();
     f.toMasterSize = "300";
-    EXPECT_EQ(checkCommSettings(f), (ParGenFailure{TextId::ErrorCommBytesOut, Field_ToMasterSize}));
+    EXPECT_EQ(checkCommSettings(f), (ParGenFailure{TextId::ErrorCommBytesOut, FieldToMasterSize}));
 }
 
 TEST(ParGenCheck, FieldsFromTheDefaultsAndFromAFile)

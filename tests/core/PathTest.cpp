@@ -64,9 +64,9 @@ TEST(Paths, UpdaterParametersNameTheFilesByteForByte)
     test::TempDir dir;
     const std::string folder = oddFolder(dir);
     UpdaterParams p;
-    p.IP_Address_Dev = "10.0.0.7";
-    p.Master_Folder = folder + "/MASTER";
-    p.Project_Path = folder + "/PROJECTS/Plant \xC3\xA9";
+    p.deviceAddress = "10.0.0.7";
+    p.masterFolder = folder + "/MASTER";
+    p.projectFolder = folder + "/PROJECTS/Plant \xC3\xA9";
     const std::string xml = updaterParamsXml(p);
     EXPECT_NE(xml.find("<Ope_FileName>" + folder + "/MASTER/Sim40917.sim</Ope_FileName>"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<Ope_FileName>" + folder + "/PROJECTS/Plant \xC3\xA9/bin/bank.bin</Ope_FileName>"),

@@ -89,8 +89,8 @@ TEST(ProjectCheck, TheMapListsTheRowsTheCheckRefuses)
         projectOf(row("Y", "127.0.0.9") + row("Y", "127.0.0.9 x") + row("N", "bad") + row("Y", "+127.000.0.09", "0"));
     const IoMap map = buildIoMap(project);
     ASSERT_EQ(map.refused.size(), 2u);
-    EXPECT_EQ(map.refused[0], (CellError{TextId::ErrorRuleIpAddress, {}, 2, Attr_IP_Address}));
-    EXPECT_EQ(map.refused[1], (CellError{TextId::ErrorRulePollTime, {}, 4, Attr_Time_Poll}));
+    EXPECT_EQ(map.refused[0], (CellError{TextId::ErrorRuleIpAddress, {}, 2, AttrIpAddress}));
+    EXPECT_EQ(map.refused[1], (CellError{TextId::ErrorRulePollTime, {}, 4, AttrTimePoll}));
     // A refused row keeps its place, and an address that reads is shown as read.
     ASSERT_EQ(map.toMaster.connections.size(), 3u);
     EXPECT_EQ(map.toMaster.connections[1].address, "127.0.0.9 x");

@@ -48,7 +48,7 @@ TEST(Project, OpenReadsBothFilesWithTheirReaders)
         EXPECT_FALSE(empty.commSettings);
         EXPECT_TRUE(empty.connectionRules.empty());
         // A new project's editor table: ten enabled, empty rules.
-        EXPECT_EQ(empty.rulesTable()[0].text(Attr_Enable), "Y");
+        EXPECT_EQ(empty.rulesTable()[0].text(AttrEnable), "Y");
     }
     ParGenValues v;
     for (size_t i = 0; i < v.size(); ++i)
@@ -62,8 +62,8 @@ TEST(Project, OpenReadsBothFilesWithTheirReaders)
     EXPECT_EQ(p.commSettings->number(CommKey::ToMasterBytes, 0), 100);
     // The file as it stands: all eleven rows, a missing attribute told apart from an empty one.
     ASSERT_EQ(p.connectionRules.size(), 11u);
-    EXPECT_FALSE(p.connectionRules[1].attrs[Attr_IP_Address]);
-    EXPECT_EQ(p.connectionRules[2].attrs[Attr_IP_Address], "");
+    EXPECT_FALSE(p.connectionRules[1].attrs[AttrIpAddress]);
+    EXPECT_EQ(p.connectionRules[2].attrs[AttrIpAddress], "");
     EXPECT_EQ(p.connectionRules[0].config->FileName, "a.eds");
     // The editor's view is exactly what readRulesFile gives.
     RulesTable expected;

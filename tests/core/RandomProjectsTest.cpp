@@ -202,32 +202,32 @@ std::string rulesXmlText(Generator& g, bool clean, bool moreForms = false)
         static const char* const yes[] = {"Y", "y", " Y", "N", "n", ""};
         static const char* const yesNo[] = {"Y", "N"};
         const auto flag = [&] { return clean ? std::string(g.pick(yesNo)) : std::string(g.pick(yes)); };
-        t[Attr_Enable] = clean || g.percent(75) ? "Y" : g.pick(yes);
-        t[Attr_IP_Address] = clean || g.percent(85) ? addressText(g, clean, moreForms)
-                             : g.percent(50)        ? ""
-                                                    : "10.0." + numberText(g, false, 0, 255) + ".300";
-        t[Attr_Start_Input] = numberText(g, clean, 0, 400, moreForms);
-        t[Attr_Num_Input] = numberText(g, clean, 0, maxBytes, moreForms);
-        t[Attr_Start_Output] = numberText(g, clean, 0, 400, moreForms);
-        t[Attr_Num_Output] = numberText(g, clean, 0, maxBytes, moreForms);
-        t[Attr_Time_Poll] = numberText(g, clean, 1, 100000, moreForms);
-        t[Attr_Instance_T_O] = numberText(g, clean, 0, 200, moreForms);
-        t[Attr_Connection_Point_T_O] = numberText(g, clean, 0, 200, moreForms);
-        t[Attr_Instance_O_T] = numberText(g, clean, 0, 200, moreForms);
-        t[Attr_Connection_Point_O_T] = numberText(g, clean, 0, 200, moreForms);
+        t[AttrEnable] = clean || g.percent(75) ? "Y" : g.pick(yes);
+        t[AttrIpAddress] = clean || g.percent(85) ? addressText(g, clean, moreForms)
+                           : g.percent(50)        ? ""
+                                                  : "10.0." + numberText(g, false, 0, 255) + ".300";
+        t[AttrStartInput] = numberText(g, clean, 0, 400, moreForms);
+        t[AttrNumInput] = numberText(g, clean, 0, maxBytes, moreForms);
+        t[AttrStartOutput] = numberText(g, clean, 0, 400, moreForms);
+        t[AttrNumOutput] = numberText(g, clean, 0, maxBytes, moreForms);
+        t[AttrTimePoll] = numberText(g, clean, 1, 100000, moreForms);
+        t[AttrInstanceTO] = numberText(g, clean, 0, 200, moreForms);
+        t[AttrConnectionPointTO] = numberText(g, clean, 0, 200, moreForms);
+        t[AttrInstanceOT] = numberText(g, clean, 0, 200, moreForms);
+        t[AttrConnectionPointOT] = numberText(g, clean, 0, 200, moreForms);
         static const char* const headers[] = {"Default", "default", "DEFAULT", "0", "2", "4", "7", "9", "z"};
         static const char* const cleanHeaders[] = {"Default", "0", "2", "4", "6"};
-        t[Attr_Dim_Header_T_O] = clean ? g.pick(cleanHeaders) : g.pick(headers);
-        t[Attr_Dim_Header_O_T] = clean ? g.pick(cleanHeaders) : g.pick(headers);
-        t[Attr_EnableElectronicKey] = flag();
-        t[Attr_ElectronicKey] =
+        t[AttrDimHeaderTO] = clean ? g.pick(cleanHeaders) : g.pick(headers);
+        t[AttrDimHeaderOT] = clean ? g.pick(cleanHeaders) : g.pick(headers);
+        t[AttrEnableElectronicKey] = flag();
+        t[AttrElectronicKey] =
             g.percent(20) && !clean ? "" : byteList(g, clean, clean || g.percent(94) ? 8 : g.range(90, 110));
-        t[Attr_EnableDataSegment] = flag();
-        t[Attr_DataSegment] = g.percent(20) && !clean
-                                  ? ""
-                                  : byteList(g, clean, clean || g.percent(95) ? g.range(1, 60) : g.range(990, 1010));
-        t[Attr_ResetData] = flag();
-        t[Attr_Mnemonic] = "dev" + std::to_string(g.range(0, 999));
+        t[AttrEnableDataSegment] = flag();
+        t[AttrDataSegment] = g.percent(20) && !clean
+                                 ? ""
+                                 : byteList(g, clean, clean || g.percent(95) ? g.range(1, 60) : g.range(990, 1010));
+        t[AttrResetData] = flag();
+        t[AttrMnemonic] = "dev" + std::to_string(g.range(0, 999));
         xml += "<row";
         for (int a = 0; a < RuleAttrCount; ++a)
             if (clean || !g.percent(4)) // an attribute may be missing
@@ -370,26 +370,26 @@ void expectTheStepsAgree(const Project& project, int number)
         SCOPED_TRACE("row " + std::to_string(row.row));
         ASSERT_TRUE(row.readable());
         ASSERT_TRUE(row.address);
-        ASSERT_LT(k, image.Connection_Count);
-        const DecodedEntry& e = image.Conn_Table[k];
+        ASSERT_LT(k, image.connectionCount);
+        const DecodedEntry& e = image.connTable[k];
         // The network client reads the row as the image holds it.
         const cip::RowConnection c = cip::rowConnection(project.connectionRules[i], row.row);
-        EXPECT_EQ(row.address->octets, e.IP_Address);
-        EXPECT_EQ(c.address, ipText(e.IP_Address));
+        EXPECT_EQ(row.address->octets, e.ipAddress);
+        EXPECT_EQ(c.address, ipText(e.ipAddress));
         if (c.ipv4) {
-            EXPECT_EQ(Ipv4Address::fromValue(*c.ipv4).octets, e.IP_Address);
+            EXPECT_EQ(Ipv4Address::fromValue(*c.ipv4).octets, e.ipAddress);
         }
-        EXPECT_EQ(c.startInput, e.Start_Input);
-        EXPECT_EQ(c.numInput, e.Num_Input);
-        EXPECT_EQ(c.startOutput, e.Start_Output);
-        EXPECT_EQ(c.numOutput, e.Num_Output);
-        EXPECT_EQ(c.rpiMs, e.Time_Poll);
-        EXPECT_EQ(c.instanceTO, e.Instance_T_O);
-        EXPECT_EQ(c.connectionPointTO, e.Connection_Point_T_O);
-        EXPECT_EQ(c.instanceOT, e.Instance_O_T);
-        EXPECT_EQ(c.connectionPointOT, e.Connection_Point_O_T);
-        EXPECT_EQ(c.headerCodeTO, e.Dim_Header_T_O());
-        EXPECT_EQ(c.headerCodeOT, e.Dim_Header_O_T());
+        EXPECT_EQ(c.startInput, e.startInput);
+        EXPECT_EQ(c.numInput, e.numInput);
+        EXPECT_EQ(c.startOutput, e.startOutput);
+        EXPECT_EQ(c.numOutput, e.numOutput);
+        EXPECT_EQ(c.rpiMs, e.timePoll);
+        EXPECT_EQ(c.instanceTO, e.instanceTO);
+        EXPECT_EQ(c.connectionPointTO, e.connectionPointTO);
+        EXPECT_EQ(c.instanceOT, e.instanceOT);
+        EXPECT_EQ(c.connectionPointOT, e.connectionPointOT);
+        EXPECT_EQ(c.headerCodeTO, e.dimHeaderTO());
+        EXPECT_EQ(c.headerCodeOT, e.dimHeaderOT());
         EXPECT_EQ(c.electronicKey.has_value(), e.ElectronicKey.has_value());
         if (c.electronicKey && e.ElectronicKey) {
             EXPECT_EQ(*c.electronicKey, e.ElectronicKey->Data);
@@ -402,19 +402,19 @@ void expectTheStepsAgree(const Project& project, int number)
         const IoConnection& in = map.toMaster.connections.at(k);
         const IoConnection& out = map.fromMaster.connections.at(k);
         EXPECT_EQ(in.row, row.row);
-        EXPECT_EQ(in.address, ipText(e.IP_Address));
-        EXPECT_EQ(in.offset, e.Input_Offset);
-        EXPECT_EQ(in.length, e.Num_Input);
-        EXPECT_EQ(in.adapterStart, e.Start_Input);
-        EXPECT_EQ(out.offset, e.Output_Offset);
-        EXPECT_EQ(out.length, e.Num_Output);
-        EXPECT_EQ(out.adapterStart, e.Start_Output);
+        EXPECT_EQ(in.address, ipText(e.ipAddress));
+        EXPECT_EQ(in.offset, e.inputOffset);
+        EXPECT_EQ(in.length, e.numInput);
+        EXPECT_EQ(in.adapterStart, e.startInput);
+        EXPECT_EQ(out.offset, e.outputOffset);
+        EXPECT_EQ(out.length, e.numOutput);
+        EXPECT_EQ(out.adapterStart, e.startOutput);
         ++k;
     }
-    EXPECT_EQ(k, image.Connection_Count);
+    EXPECT_EQ(k, image.connectionCount);
     EXPECT_EQ(map.toMaster.connections.size(), k);
-    EXPECT_EQ(map.toMaster.total(), image.Total_Input);
-    EXPECT_EQ(map.fromMaster.total(), image.Total_Output);
+    EXPECT_EQ(map.toMaster.total(), image.totalInput);
+    EXPECT_EQ(map.fromMaster.total(), image.totalOutput);
 }
 
 TEST(RandomProjects, CheckCompileMapAndTheNetworkClientAgree)

@@ -19,22 +19,22 @@ ConnectionRule goodRule(const std::string& ip = "192.168.1.10")
 {
     ConnectionRule r;
     auto& t = r.texts;
-    t[Attr_Enable] = "Y";
-    t[Attr_IP_Address] = ip;
-    t[Attr_Start_Input] = "0";
-    t[Attr_Num_Input] = "10";
-    t[Attr_Start_Output] = "0";
-    t[Attr_Num_Output] = "8";
-    t[Attr_Time_Poll] = "100";
-    t[Attr_Instance_T_O] = "1";
-    t[Attr_Connection_Point_T_O] = "100";
-    t[Attr_Instance_O_T] = "1";
-    t[Attr_Connection_Point_O_T] = "101";
-    t[Attr_Dim_Header_T_O] = "Default";
-    t[Attr_Dim_Header_O_T] = "Default";
-    t[Attr_EnableElectronicKey] = "N";
-    t[Attr_EnableDataSegment] = "N";
-    t[Attr_ResetData] = "N";
+    t[AttrEnable] = "Y";
+    t[AttrIpAddress] = ip;
+    t[AttrStartInput] = "0";
+    t[AttrNumInput] = "10";
+    t[AttrStartOutput] = "0";
+    t[AttrNumOutput] = "8";
+    t[AttrTimePoll] = "100";
+    t[AttrInstanceTO] = "1";
+    t[AttrConnectionPointTO] = "100";
+    t[AttrInstanceOT] = "1";
+    t[AttrConnectionPointOT] = "101";
+    t[AttrDimHeaderTO] = "Default";
+    t[AttrDimHeaderOT] = "Default";
+    t[AttrEnableElectronicKey] = "N";
+    t[AttrEnableDataSegment] = "N";
+    t[AttrResetData] = "N";
     return r;
 }
 
@@ -97,43 +97,43 @@ TEST(RulesCheck, FirstFailureOfARow)
         int entry; // 0: passes
     };
     const Case cases[] = {
-        {"as it is", set(Attr_Mnemonic, "x"), 0},
-        {"three groups", set(Attr_IP_Address, "192.168.1"), 832},
-        {"last group 256", set(Attr_IP_Address, "192.168.1.256"), 832},
-        {"address with blanks around", set(Attr_IP_Address, " 192.168.1.10 "), 0},
-        {"start input in hex", set(Attr_Start_Input, "0x10"), 0},
-        {"start input with a trailing blank", set(Attr_Start_Input, "10 "), 833},
-        {"start input with a leading blank", set(Attr_Start_Input, " 10"), 0},
-        {"start input empty", set(Attr_Start_Input, ""), 833},
-        {"start input 65536", set(Attr_Start_Input, "65536"), 833},
-        {"num input -1", set(Attr_Num_Input, "-1"), 834},
-        {"start output", set(Attr_Start_Output, "x"), 835},
-        {"num output", set(Attr_Num_Output, "70000"), 836},
-        {"poll 0", set(Attr_Time_Poll, "0"), 837},
-        {"poll 100000000", set(Attr_Time_Poll, "100000000"), 0},
-        {"poll 100000001", set(Attr_Time_Poll, "100000001"), 837},
-        {"instance T>O", set(Attr_Instance_T_O, ""), 845},
-        {"point T>O", set(Attr_Connection_Point_T_O, "65536"), 851},
-        {"instance O>T", set(Attr_Instance_O_T, "-5"), 846},
-        {"point O>T", set(Attr_Connection_Point_O_T, "1.5"), 852},
+        {"as it is", set(AttrMnemonic, "x"), 0},
+        {"three groups", set(AttrIpAddress, "192.168.1"), 832},
+        {"last group 256", set(AttrIpAddress, "192.168.1.256"), 832},
+        {"address with blanks around", set(AttrIpAddress, " 192.168.1.10 "), 0},
+        {"start input in hex", set(AttrStartInput, "0x10"), 0},
+        {"start input with a trailing blank", set(AttrStartInput, "10 "), 833},
+        {"start input with a leading blank", set(AttrStartInput, " 10"), 0},
+        {"start input empty", set(AttrStartInput, ""), 833},
+        {"start input 65536", set(AttrStartInput, "65536"), 833},
+        {"num input -1", set(AttrNumInput, "-1"), 834},
+        {"start output", set(AttrStartOutput, "x"), 835},
+        {"num output", set(AttrNumOutput, "70000"), 836},
+        {"poll 0", set(AttrTimePoll, "0"), 837},
+        {"poll 100000000", set(AttrTimePoll, "100000000"), 0},
+        {"poll 100000001", set(AttrTimePoll, "100000001"), 837},
+        {"instance T>O", set(AttrInstanceTO, ""), 845},
+        {"point T>O", set(AttrConnectionPointTO, "65536"), 851},
+        {"instance O>T", set(AttrInstanceOT, "-5"), 846},
+        {"point O>T", set(AttrConnectionPointOT, "1.5"), 852},
         {"header default any case with blanks",
-         both(set(Attr_Dim_Header_T_O, "  dEfAuLt "), set(Attr_Dim_Header_O_T, "DEFAULT")), 0},
-        {"header 7", set(Attr_Dim_Header_T_O, "7"), 0},
-        {"header 8", set(Attr_Dim_Header_T_O, "8"), 857},
-        {"header T>O empty", set(Attr_Dim_Header_T_O, ""), 857},
-        {"header O>T empty", set(Attr_Dim_Header_O_T, ""), 858},
-        {"key disabled is not read", set(Attr_ElectronicKey, "junk"), 0},
-        {"key of the import", both(set(Attr_EnableElectronicKey, "Y"), set(Attr_ElectronicKey, kImportKey)), 0},
-        {"key with trailing comma", both(set(Attr_EnableElectronicKey, "y"), set(Attr_ElectronicKey, kImportKey + ",")),
+         both(set(AttrDimHeaderTO, "  dEfAuLt "), set(AttrDimHeaderOT, "DEFAULT")), 0},
+        {"header 7", set(AttrDimHeaderTO, "7"), 0},
+        {"header 8", set(AttrDimHeaderTO, "8"), 857},
+        {"header T>O empty", set(AttrDimHeaderTO, ""), 857},
+        {"header O>T empty", set(AttrDimHeaderOT, ""), 858},
+        {"key disabled is not read", set(AttrElectronicKey, "junk"), 0},
+        {"key of the import", both(set(AttrEnableElectronicKey, "Y"), set(AttrElectronicKey, kImportKey)), 0},
+        {"key with trailing comma", both(set(AttrEnableElectronicKey, "y"), set(AttrElectronicKey, kImportKey + ",")),
          0},
-        {"key of 7 bytes", both(set(Attr_EnableElectronicKey, "Y"), set(Attr_ElectronicKey, "1,2,3,4,5,6,7")), 870},
-        {"key with 256", both(set(Attr_EnableElectronicKey, "Y"), set(Attr_ElectronicKey, "1,2,3,4,5,6,7,256")), 869},
-        {"key enabled and empty", both(set(Attr_EnableElectronicKey, "Y"), set(Attr_ElectronicKey, "  ")), 871},
-        {"segment of 510", both(set(Attr_EnableDataSegment, "Y"), set(Attr_DataSegment, bytes(510))), 0},
-        {"segment of 511", both(set(Attr_EnableDataSegment, "Y"), set(Attr_DataSegment, bytes(511))), 873},
-        {"segment blank", both(set(Attr_EnableDataSegment, "Y"), set(Attr_DataSegment, " ")), 874},
-        {"segment leading comma", both(set(Attr_EnableDataSegment, "Y"), set(Attr_DataSegment, ",1,2")), 872},
-        {"first failing column wins", both(set(Attr_Time_Poll, "0"), set(Attr_Start_Input, "")), 833},
+        {"key of 7 bytes", both(set(AttrEnableElectronicKey, "Y"), set(AttrElectronicKey, "1,2,3,4,5,6,7")), 870},
+        {"key with 256", both(set(AttrEnableElectronicKey, "Y"), set(AttrElectronicKey, "1,2,3,4,5,6,7,256")), 869},
+        {"key enabled and empty", both(set(AttrEnableElectronicKey, "Y"), set(AttrElectronicKey, "  ")), 871},
+        {"segment of 510", both(set(AttrEnableDataSegment, "Y"), set(AttrDataSegment, bytes(510))), 0},
+        {"segment of 511", both(set(AttrEnableDataSegment, "Y"), set(AttrDataSegment, bytes(511))), 873},
+        {"segment blank", both(set(AttrEnableDataSegment, "Y"), set(AttrDataSegment, " ")), 874},
+        {"segment leading comma", both(set(AttrEnableDataSegment, "Y"), set(AttrDataSegment, ",1,2")), 872},
+        {"first failing column wins", both(set(AttrTimePoll, "0"), set(AttrStartInput, "")), 833},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,7 +154,7 @@ TEST(RulesCheck, FirstFailureOfARow)
 TEST(RulesCheck, WhichRowsAreExamined)
 {
     ConnectionRule bad = goodRule();
-    bad.texts[Attr_Time_Poll] = "0";
+    bad.texts[AttrTimePoll] = "0";
     {
         // An enabled row without an address ends the examination; nothing after it counts.
         RulesTable rules;
@@ -167,13 +167,13 @@ TEST(RulesCheck, WhichRowsAreExamined)
         RulesTable rules;
         rules[0] = goodRule();
         rules[1] = bad;
-        rules[1].texts[Attr_Enable] = "N";
-        rules[1].texts[Attr_Num_Input] = "1000";
+        rules[1].texts[AttrEnable] = "N";
+        rules[1].texts[AttrNumInput] = "1000";
         rules[2] = goodRule();
         EXPECT_FALSE(checkRulesTable(rules, AreaSizes{}));
         EXPECT_EQ(rulesTotals(rules), (RulesTotals{20, 16}));
         // The enable test is trimmed, as the image's is: a row the image holds is checked.
-        rules[1].texts[Attr_Enable] = " Y";
+        rules[1].texts[AttrEnable] = " Y";
         EXPECT_EQ(checkRulesTable(rules, AreaSizes{}), (RulesFailure{TextId::ErrorRulePollTime, 2, std::nullopt}));
         EXPECT_EQ(rulesTotals(rules), (RulesTotals{1020, 24}));
     }
@@ -183,7 +183,7 @@ TEST(RulesCheck, WhichRowsAreExamined)
         rules[0] = goodRule();
         rules[1] = goodRule();
         rules[2] = bad;
-        rules[2].texts[Attr_Enable] = "y";
+        rules[2].texts[AttrEnable] = "y";
         EXPECT_EQ(checkRulesTable(rules, AreaSizes{}), (RulesFailure{TextId{837}, 3, std::nullopt}));
     }
 }
@@ -202,11 +202,11 @@ TEST(RulesCheck, ARuleWithoutAddressBeforeRulesWithDataIsACut)
     EXPECT_EQ(rulesTotals(rules), (RulesTotals{10, 8})) << "rule 3 is not counted";
     EXPECT_EQ(rulesCutMessage(*rulesCut(rules), texts),
               "Row 2 has no IP Address: the rows after it are not saved or counted");
-    rules[1].texts[Attr_Enable] = "N";
+    rules[1].texts[AttrEnable] = "N";
     ASSERT_EQ(rulesCut(rules), (RulesCut{2, false}));
     EXPECT_EQ(rulesTotals(rules), (RulesTotals{20, 16})) << "past a disabled rule the check goes on";
     EXPECT_EQ(rulesCutMessage(*rulesCut(rules), texts), "Row 2 has no IP Address: the rows after it are not saved");
-    rules[1].texts[Attr_IP_Address] = "10.0.0.2";
+    rules[1].texts[AttrIpAddress] = "10.0.0.2";
     EXPECT_EQ(rulesCut(rules), std::nullopt);
 }
 
@@ -215,8 +215,8 @@ TEST(RulesCheck, Totals)
     RulesTable rules;
     rules[0] = goodRule();
     rules[1] = goodRule();
-    rules[0].texts[Attr_Num_Input] = "200";
-    rules[1].texts[Attr_Num_Input] = "100";
+    rules[0].texts[AttrNumInput] = "200";
+    rules[1].texts[AttrNumInput] = "100";
     auto failure = checkRulesTable(rules, AreaSizes{});
     ASSERT_TRUE(failure);
     EXPECT_EQ(*failure, (RulesFailure{TextId{838}, std::nullopt, 244}));
@@ -227,9 +227,9 @@ TEST(RulesCheck, Totals)
     EXPECT_EQ(rulesTotals(rules), (RulesTotals{300, 16}));
 
     // Output sum against fromMaster; the input sum is tested first.
-    rules[1].texts[Attr_Num_Input] = "0";
-    rules[0].texts[Attr_Num_Output] = "60";
-    rules[1].texts[Attr_Num_Output] = "5";
+    rules[1].texts[AttrNumInput] = "0";
+    rules[0].texts[AttrNumOutput] = "60";
+    rules[1].texts[AttrNumOutput] = "5";
     EXPECT_FALSE(checkRulesTable(rules, AreaSizes{200, 65}));
     failure = checkRulesTable(rules, AreaSizes{200, 64});
     ASSERT_TRUE(failure);
@@ -251,17 +251,17 @@ TEST(RulesCheck, CellFaultsListEveryRefusedCellOfTheExaminedRows)
 {
     RulesTable rules;
     rules[0] = goodRule();
-    rules[0].texts[Attr_IP_Address] = "1.2.3";
-    rules[0].texts[Attr_Time_Poll] = "0";
+    rules[0].texts[AttrIpAddress] = "1.2.3";
+    rules[0].texts[AttrTimePoll] = "0";
     rules[1] = goodRule();
     rules[2] = goodRule();
-    rules[2].texts[Attr_EnableDataSegment] = "Y";
-    rules[2].texts[Attr_DataSegment] = ",";
-    rules[2].texts[Attr_Dim_Header_O_T] = "9";
+    rules[2].texts[AttrEnableDataSegment] = "Y";
+    rules[2].texts[AttrDataSegment] = ",";
+    rules[2].texts[AttrDimHeaderOT] = "9";
     rules[3] = goodRule();
-    rules[3].texts[Attr_IP_Address] = " ";
+    rules[3].texts[AttrIpAddress] = " ";
     rules[4] = goodRule();
-    rules[4].texts[Attr_Time_Poll] = "0"; // after the row without address: not examined
+    rules[4].texts[AttrTimePoll] = "0"; // after the row without address: not examined
     const std::vector<RulesCellFault> expected = {
         {1, 2, TextId{832}}, {1, 7, TextId{837}}, {3, 13, TextId{858}}, {3, 17, TextId{872}}};
     EXPECT_EQ(rulesCellFaults(rules), expected);
@@ -307,8 +307,8 @@ TEST(RulesCheck, ProfinetNbInLimitsTheOutputs)
                     "<Par_Gen><PROFINET_NB_IN>10</PROFINET_NB_IN><PROFINET_NB_OUT>100</PROFINET_NB_OUT></Par_Gen>");
     RulesTable rules;
     rules[0] = goodRule();
-    rules[0].texts[Attr_Num_Input] = "100";
-    rules[0].texts[Attr_Num_Output] = "11";
+    rules[0].texts[AttrNumInput] = "100";
+    rules[0].texts[AttrNumOutput] = "11";
     const auto failure = checkRulesTable(rules, areaSizesFromFile(dir.file("ParGen.xml")));
     ASSERT_TRUE(failure);
     EXPECT_EQ(*failure, (RulesFailure{TextId{839}, std::nullopt, 10}));

@@ -20,8 +20,8 @@ ConnectionRule makeRule(const std::string& ip, const std::string& enable = "Y")
     ConnectionRule r;
     for (size_t a = 0; a < RuleAttrCount; ++a)
         r.texts[a] = std::string(kRuleAttrNames[a]) + "-v";
-    r.texts[Attr_Enable] = enable;
-    r.texts[Attr_IP_Address] = ip;
+    r.texts[AttrEnable] = enable;
+    r.texts[AttrIpAddress] = ip;
     return r;
 }
 
@@ -31,8 +31,8 @@ ConfigDescription makeConfig()
     c.FileName = "C:\\EDS\\adapter & co.eds";
     c.Size = "[Param3]";
     c.Format = "Assem151";
-    c.AO_Name = "Config \"A\"";
-    c.AO_SizeBit = "";
+    c.aoName = "Config \"A\"";
+    c.aoSizeBit = "";
     ConfigMember p;
     p.BitSize = "16";
     p.ParamName = "Param4";
@@ -81,7 +81,7 @@ TEST(RulesFile, WriteReadWriteIsIdenticalWithDescriptions)
         t[0] = makeRule(" 10.0.0.1 ");
         t[0].config = makeConfig();
         t[1] = makeRule("10.0.0.2", "N");
-        t[1].texts[Attr_Mnemonic] = "tab\there, newline\nand \xC3\xA9";
+        t[1].texts[AttrMnemonic] = "tab\there, newline\nand \xC3\xA9";
         t[2] = makeRule("10.0.0.3");
         t[2].config = ConfigDescription{}; // a description without members
         test::TempDir dir;
@@ -101,7 +101,7 @@ TEST(RulesFile, WriteReadWriteIsIdenticalWithDescriptions)
         const auto& m = back[0].config->ListParamObject;
         ASSERT_EQ(m.size(), 3u);
         EXPECT_EQ(back[0].config->FileName, "C:\\EDS\\adapter & co.eds");
-        EXPECT_EQ(back[0].config->AO_Name, "Config \"A\"");
+        EXPECT_EQ(back[0].config->aoName, "Config \"A\"");
         EXPECT_EQ(m[0].Max, 9000000000LL);
         EXPECT_EQ(m[0].Min, -32768);
         EXPECT_TRUE(m[0].Enum);
@@ -116,7 +116,7 @@ TEST(RulesFile, WriteReadWriteIsIdenticalWithDescriptions)
         EXPECT_TRUE(back[2].config->ListParamObject.empty());
         EXPECT_FALSE(back[1].config.has_value());
         for (int k = 3; k < kRuleCount; ++k) {
-            EXPECT_EQ(back[k].texts[Attr_Enable], "Y");
+            EXPECT_EQ(back[k].texts[AttrEnable], "Y");
             EXPECT_FALSE(back[k].config.has_value());
         }
     }
@@ -136,7 +136,7 @@ TEST(RulesFile, TheImportedSizesAreOptionalAttributes)
     t[1].config = ConfigDescription{};
     const std::string with = rulesXml(t, '.');
     EXPECT_NE(
-        with.find("Mnemonic=\"" + t[1].texts[Attr_Mnemonic] + "\" EDS_Size_T_O=\"36\" EDS_Size_O_T=\"0\"><TargetCong"),
+        with.find("Mnemonic=\"" + t[1].texts[AttrMnemonic] + "\" EDS_Size_T_O=\"36\" EDS_Size_O_T=\"0\"><TargetCong"),
         std::string::npos)
         << with;
     RulesTable back;
@@ -159,7 +159,7 @@ TEST(RulesFile, DocumentShape)
 {
     RulesTable t;
     t[0] = ConnectionRule();
-    t[0].texts[Attr_IP_Address] = "1.2.3.4";
+    t[0].texts[AttrIpAddress] = "1.2.3.4";
     ConfigDescription c;
     c.FileName = "f";
     ConfigMember p;
@@ -167,7 +167,7 @@ TEST(RulesFile, DocumentShape)
     p.MinReal = 1.5;
     c.ListParamObject.push_back(p);
     t[0].config = c;
-    t[1].texts[Attr_IP_Address] = "5.6.7.8";
+    t[1].texts[AttrIpAddress] = "5.6.7.8";
     ConfigDescription empty;
     t[1].config = empty;
     EXPECT_EQ(rulesXml(t, ','),
@@ -199,14 +199,14 @@ TEST(RulesFile, WritingStopsAtTheFirstBlankAddress)
         RulesTable t;
         for (int k = 0; k < kRuleCount; ++k)
             t[k] = makeRule("10.0.0." + std::to_string(k + 1));
-        t[0].texts[Attr_Enable] = "N";
-        t[2].texts[Attr_IP_Address] = c.blank;
+        t[0].texts[AttrEnable] = "N";
+        t[2].texts[AttrIpAddress] = c.blank;
         const RulesTable back = readXml(rulesXml(t, '.'));
-        EXPECT_EQ(back[0].texts[Attr_Enable], "N"); // a disabled rule with an address is written
-        EXPECT_EQ(back[1].texts[Attr_IP_Address], "10.0.0.2");
+        EXPECT_EQ(back[0].texts[AttrEnable], "N"); // a disabled rule with an address is written
+        EXPECT_EQ(back[1].texts[AttrIpAddress], "10.0.0.2");
         for (int k = 2; k < kRuleCount; ++k) {
-            EXPECT_EQ(back[k].texts[Attr_IP_Address], "") << k;
-            EXPECT_EQ(back[k].texts[Attr_Enable], "Y") << k; // untouched, not read
+            EXPECT_EQ(back[k].texts[AttrIpAddress], "") << k;
+            EXPECT_EQ(back[k].texts[AttrEnable], "Y") << k; // untouched, not read
         }
     }
     RulesTable none;
@@ -220,8 +220,8 @@ TEST(RulesFile, ReadingDefaultsAndEdgeCases)
                             "<EtherNetIP_Master_Access>\n  \n</EtherNetIP_Master_Access>"}) {
         const RulesTable t = readXml(xml);
         for (const ConnectionRule& r : t) {
-            EXPECT_EQ(r.texts[Attr_Enable], "Y") << xml;
-            EXPECT_EQ(r.texts[Attr_Dim_Header_T_O], "") << xml;
+            EXPECT_EQ(r.texts[AttrEnable], "Y") << xml;
+            EXPECT_EQ(r.texts[AttrDimHeaderTO], "") << xml;
             EXPECT_FALSE(r.config.has_value());
         }
     }
@@ -235,11 +235,11 @@ TEST(RulesFile, ReadingDefaultsAndEdgeCases)
         const char* text;
     };
     for (const Expect e :
-         {Expect{0, Attr_Enable, "N"}, Expect{0, Attr_IP_Address, " 1.2.3.4 "}, Expect{0, Attr_Dim_Header_T_O, ""},
-          Expect{0, Attr_Dim_Header_O_T, "Default"}, Expect{0, Attr_EnableElectronicKey, "N"},
-          Expect{0, Attr_EnableDataSegment, "N"}, Expect{0, Attr_ResetData, "N"}, Expect{0, Attr_Time_Poll, ""},
-          Expect{1, Attr_Enable, "y"}, Expect{1, Attr_Dim_Header_T_O, "Default"}, Expect{2, Attr_Enable, "Y"},
-          Expect{2, Attr_Dim_Header_O_T, ""}})
+         {Expect{0, AttrEnable, "N"}, Expect{0, AttrIpAddress, " 1.2.3.4 "}, Expect{0, AttrDimHeaderTO, ""},
+          Expect{0, AttrDimHeaderOT, "Default"}, Expect{0, AttrEnableElectronicKey, "N"},
+          Expect{0, AttrEnableDataSegment, "N"}, Expect{0, AttrResetData, "N"}, Expect{0, AttrTimePoll, ""},
+          Expect{1, AttrEnable, "y"}, Expect{1, AttrDimHeaderTO, "Default"}, Expect{2, AttrEnable, "Y"},
+          Expect{2, AttrDimHeaderOT, ""}})
         EXPECT_EQ(t[e.rule].texts[e.attr], e.text) << e.rule << " " << kRuleAttrNames[e.attr];
 }
 
@@ -250,7 +250,7 @@ TEST(RulesFile, EleventhChildIsIgnored)
         xml += "<row IP_Address=\"10.0.0." + std::to_string(k) + "\"/>";
     xml += "</R>";
     const RulesTable t = readXml(xml);
-    EXPECT_EQ(t[9].texts[Attr_IP_Address], "10.0.0.10");
+    EXPECT_EQ(t[9].texts[AttrIpAddress], "10.0.0.10");
 }
 
 TEST(RulesFile, MemberAttributes)
@@ -328,7 +328,7 @@ TEST(RulesFile, FileAbsentMalformedAndFailedWrite)
     const std::string path = dir.file("EtherNetIP_Master_Rules.xml");
     RulesTable t;
     readRulesFile(path, t, '.');
-    EXPECT_EQ(t[0].texts[Attr_Enable], "Y");
+    EXPECT_EQ(t[0].texts[AttrEnable], "Y");
 
     test::writeFile(path, "<R><row IP_Address=\"1\"></R>");
     EXPECT_THROW(readRulesFile(path, t, '.'), XmlError);
@@ -337,7 +337,7 @@ TEST(RulesFile, FileAbsentMalformedAndFailedWrite)
     w[0] = makeRule("10.0.0.1");
     writeRulesFile(path, w, '.');
     const std::string before = test::readFile(path);
-    w[0].texts[Attr_Mnemonic] = "changed";
+    w[0].texts[AttrMnemonic] = "changed";
     {
         ScopedSaveFault fault([] { throw std::runtime_error("disk full"); });
         EXPECT_THROW(writeRulesFile(path, w, '.'), FileError);
@@ -395,7 +395,7 @@ TEST(RulesFile, RowsBeyondTheTableCostLittleAndAreBounded)
     const std::vector<RulesFileRow> rows = parseRulesRows(x + "</EtherNetIP_Master_Access>", '.');
     ASSERT_EQ(rows.size(), 12u);
     for (size_t k = 0; k < rows.size(); ++k) {
-        EXPECT_EQ(rows[k].attrs[Attr_IP_Address], "10.0.0." + std::to_string(k + 1));
+        EXPECT_EQ(rows[k].attrs[AttrIpAddress], "10.0.0." + std::to_string(k + 1));
         EXPECT_EQ(rows[k].config.has_value(), k < static_cast<size_t>(kRuleCount)) << k;
     }
 

@@ -18,7 +18,7 @@ RulesTable fullTable()
         auto& r = rules[static_cast<size_t>(k - 1)];
         for (auto& t : r.texts)
             t = std::to_string(k);
-        r.texts[Attr_Enable] = "Y";
+        r.texts[AttrEnable] = "Y";
         r.config = ConfigDescription{};
         r.config->FileName = "cfg " + std::to_string(k);
     }
@@ -31,7 +31,7 @@ std::string dump(const RulesTable& rules)
     std::string s;
     for (const auto& r : rules) {
         s += (s.empty() ? "" : " ");
-        s += (r.texts[Attr_IP_Address].empty() ? "-" : r.texts[Attr_IP_Address]) + "/" +
+        s += (r.texts[AttrIpAddress].empty() ? "-" : r.texts[AttrIpAddress]) + "/" +
              (r.config ? r.config->FileName : "-");
     }
     return s;
@@ -67,12 +67,12 @@ TEST(RulesTableOps, DescriptionsMoveWithTheirRows)
     // The row freed by a delete is blank and enabled, as a new table's rows and an inserted row are.
     RulesTable rules = fullTable();
     deleteRule(rules, 1);
-    EXPECT_EQ(rules[9].texts[Attr_Enable], "Y");
+    EXPECT_EQ(rules[9].texts[AttrEnable], "Y");
     for (size_t a = 1; a < RuleAttrCount; ++a)
         EXPECT_EQ(rules[9].texts[a], "");
     EXPECT_FALSE(rules[9].config);
     insertRule(rules, 2);
-    EXPECT_EQ(rules[1].texts[Attr_Enable], "Y");
+    EXPECT_EQ(rules[1].texts[AttrEnable], "Y");
     for (size_t a = 1; a < RuleAttrCount; ++a)
         EXPECT_EQ(rules[1].texts[a], "");
 }
@@ -83,8 +83,8 @@ TEST(RulesTableOps, PasteCopiesTextsAndLeavesTheDescription)
     std::vector<std::string> copied;
     copyRule(rules, 3, copied);
     ASSERT_EQ(copied.size(), static_cast<size_t>(RuleAttrCount));
-    EXPECT_EQ(copied[Attr_Enable], "Y");
-    EXPECT_EQ(copied[Attr_IP_Address], "3");
+    EXPECT_EQ(copied[AttrEnable], "Y");
+    EXPECT_EQ(copied[AttrIpAddress], "3");
 
     EXPECT_EQ(pasteRuleCheck(rules, 5, false, copied), PasteVerdict::NothingCopied);
     EXPECT_EQ(pasteRuleCheck(rules, 5, true, std::vector<std::string>(5)), PasteVerdict::WrongColumnCount);
@@ -92,23 +92,23 @@ TEST(RulesTableOps, PasteCopiesTextsAndLeavesTheDescription)
 
     // A row whose check boxes only are set is free.
     rules[6] = ConnectionRule{};
-    rules[6].texts[Attr_EnableDataSegment] = "Y";
-    rules[6].texts[Attr_ResetData] = "N";
-    rules[6].texts[Attr_Mnemonic] = "   ";
+    rules[6].texts[AttrEnableDataSegment] = "Y";
+    rules[6].texts[AttrResetData] = "N";
+    rules[6].texts[AttrMnemonic] = "   ";
     EXPECT_EQ(pasteRuleCheck(rules, 7, true, copied), PasteVerdict::Free);
 
     pasteRule(rules, 5, copied);
-    EXPECT_EQ(rules[4].texts[Attr_IP_Address], "3");
+    EXPECT_EQ(rules[4].texts[AttrIpAddress], "3");
     ASSERT_TRUE(rules[4].config);
     EXPECT_EQ(rules[4].config->FileName, "cfg 5");
     EXPECT_EQ(rules[2].config->FileName, "cfg 3");
     // One copy pastes into several rows.
     pasteRule(rules, 8, copied);
-    EXPECT_EQ(rules[7].texts[Attr_IP_Address], "3");
+    EXPECT_EQ(rules[7].texts[AttrIpAddress], "3");
 
     // A row copied from another grid is refused and the target stays as it was.
     EXPECT_THROW(pasteRule(rules, 2, {"a", "b"}), std::invalid_argument);
-    EXPECT_EQ(rules[1].texts[Attr_IP_Address], "2");
+    EXPECT_EQ(rules[1].texts[AttrIpAddress], "2");
 }
 
 TEST(RulesTableOps, RowEndingTheWrite)
@@ -124,22 +124,22 @@ TEST(RulesTableOps, RowEndingTheWrite)
         {"all rows with addresses", [](RulesTable& r) { r = fullTable(); }, std::nullopt},
         {"rows after the gap are empty but checked",
          [](RulesTable& r) {
-             r[0].texts[Attr_IP_Address] = "1.1.1.1";
-             r[3].texts[Attr_ResetData] = "Y";
+             r[0].texts[AttrIpAddress] = "1.1.1.1";
+             r[3].texts[AttrResetData] = "Y";
          },
          std::nullopt},
         {"data below a blank address",
          [](RulesTable& r) {
-             r[0].texts[Attr_IP_Address] = "1.1.1.1";
-             r[1].texts[Attr_IP_Address] = "  ";
-             r[5].texts[Attr_Mnemonic] = "pump";
+             r[0].texts[AttrIpAddress] = "1.1.1.1";
+             r[1].texts[AttrIpAddress] = "  ";
+             r[5].texts[AttrMnemonic] = "pump";
          },
          2},
-        {"data on the gap row itself only", [](RulesTable& r) { r[0].texts[Attr_Num_Input] = "4"; }, std::nullopt},
+        {"data on the gap row itself only", [](RulesTable& r) { r[0].texts[AttrNumInput] = "4"; }, std::nullopt},
         {"a disabled row below with an address",
          [](RulesTable& r) {
-             r[9].texts[Attr_Enable] = "N";
-             r[9].texts[Attr_IP_Address] = "1.1.1.1";
+             r[9].texts[AttrEnable] = "N";
+             r[9].texts[AttrIpAddress] = "1.1.1.1";
          },
          1},
     };
@@ -163,15 +163,15 @@ TEST(RulesTableOps, CellBlocksAreCopiedAndPastedAsASpreadsheetDoes)
     // it stands; what falls outside the grid is dropped; the descriptions stay.
     const auto last = pasteRuleCells(rules, 9, 0, {{" y ", "10.0.0.9 ", "x"}, {"maybe", "10.0.0.10"}, {"Y", "lost"}});
     EXPECT_EQ(last, std::make_pair(10, 3));
-    EXPECT_EQ(rules[8].texts[Attr_Enable], "Y");
-    EXPECT_EQ(rules[8].texts[Attr_IP_Address], "10.0.0.9 ");
-    EXPECT_EQ(rules[8].texts[Attr_Start_Input], "x");
-    EXPECT_EQ(rules[9].texts[Attr_Enable], "N");
-    EXPECT_EQ(rules[9].texts[Attr_IP_Address], "10.0.0.10");
+    EXPECT_EQ(rules[8].texts[AttrEnable], "Y");
+    EXPECT_EQ(rules[8].texts[AttrIpAddress], "10.0.0.9 ");
+    EXPECT_EQ(rules[8].texts[AttrStartInput], "x");
+    EXPECT_EQ(rules[9].texts[AttrEnable], "N");
+    EXPECT_EQ(rules[9].texts[AttrIpAddress], "10.0.0.10");
     EXPECT_EQ(rules[9].config->FileName, "cfg 10");
     // Past the last column, past the last row, or above the first: nothing is written.
     EXPECT_EQ(pasteRuleCells(rules, 1, 19, {{"m", "beyond"}}), std::make_pair(1, 19));
-    EXPECT_EQ(rules[0].texts[Attr_Mnemonic], "m");
+    EXPECT_EQ(rules[0].texts[AttrMnemonic], "m");
     EXPECT_EQ(pasteRuleCells(rules, 11, 1, {{"Y"}}), std::make_pair(0, 0));
     EXPECT_EQ(pasteRuleCells(rules, 0, 1, {{"Y"}, {"N"}}), std::make_pair(0, 0));
 }

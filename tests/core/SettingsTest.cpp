@@ -16,16 +16,16 @@ TEST(Settings, MissingFileGivesDefaults)
 {
     test::TempDir dir;
     const Settings s = readSettingsFile(dir.file("Atelier.xml"));
-    EXPECT_EQ(s.Project_Name, "");
-    EXPECT_EQ(s.Last_IP_Address, "192.168.2.205");
-    EXPECT_EQ(s.Current_Language, "English");
-    EXPECT_FALSE(s.Enable_Internet || s.Enable_Update || s.Enable_Jump_Field_Tables || s.Double_Click_Auto_Size);
+    EXPECT_EQ(s.projectName, "");
+    EXPECT_EQ(s.lastIpAddress, "192.168.2.205");
+    EXPECT_EQ(s.currentLanguage, "English");
+    EXPECT_FALSE(s.enableInternet || s.enableUpdate || s.enableJumpFieldTables || s.doubleClickAutoSize);
 }
 
 TEST(Settings, WritesExactlyTheDocumentShape)
 {
     Settings s;
-    s.Enable_Update = true;
+    s.enableUpdate = true;
     EXPECT_EQ(settingsXml(s), "<Conf_Settings><lastproj><projectname/></lastproj><lastipadd><ipaddress>192.168.2.205"
                               "</ipaddress></lastipadd><lastlang><language>English</language></lastlang><lastinternet>"
                               "<enable_internet>0</enable_internet><enable_update>1</enable_update>"
@@ -37,18 +37,18 @@ TEST(Settings, RoundTrip)
 {
     test::TempDir dir;
     Settings s;
-    s.Project_Name = " Plant A & B <1> ";
-    s.Last_IP_Address = "10.0.0.7";
-    s.Current_Language = "Italiano";
-    s.Enable_Internet = s.Double_Click_Auto_Size = true;
+    s.projectName = " Plant A & B <1> ";
+    s.lastIpAddress = "10.0.0.7";
+    s.currentLanguage = "Italiano";
+    s.enableInternet = s.doubleClickAutoSize = true;
     writeSettingsFile(dir.file("Atelier.xml"), s);
     const Settings r = readSettingsFile(dir.file("Atelier.xml"));
-    EXPECT_EQ(r.Project_Name, s.Project_Name);
-    EXPECT_EQ(r.Last_IP_Address, s.Last_IP_Address);
-    EXPECT_EQ(r.Current_Language, s.Current_Language);
-    EXPECT_TRUE(r.Enable_Internet);
-    EXPECT_FALSE(r.Enable_Update);
-    EXPECT_TRUE(r.Double_Click_Auto_Size);
+    EXPECT_EQ(r.projectName, s.projectName);
+    EXPECT_EQ(r.lastIpAddress, s.lastIpAddress);
+    EXPECT_EQ(r.currentLanguage, s.currentLanguage);
+    EXPECT_TRUE(r.enableInternet);
+    EXPECT_FALSE(r.enableUpdate);
+    EXPECT_TRUE(r.doubleClickAutoSize);
 }
 
 TEST(Settings, LastEdsFolderIsAnExtraElement)
@@ -56,48 +56,48 @@ TEST(Settings, LastEdsFolderIsAnExtraElement)
     test::TempDir dir;
     Settings s;
     EXPECT_EQ(settingsXml(s).find("lasteds"), std::string::npos);
-    s.Last_EDS_Folder = "/data/EDS & more";
+    s.lastEdsFolder = "/data/EDS & more";
     const std::string xml = settingsXml(s);
     EXPECT_NE(xml.find("</lastinternet><lasteds><folder>/data/EDS &amp; more</folder></lasteds></Conf_Settings>"),
               std::string::npos)
         << xml;
     writeSettingsFile(dir.file("Atelier.xml"), s);
-    EXPECT_EQ(readSettingsFile(dir.file("Atelier.xml")).Last_EDS_Folder, s.Last_EDS_Folder);
+    EXPECT_EQ(readSettingsFile(dir.file("Atelier.xml")).lastEdsFolder, s.lastEdsFolder);
     // A file of an older version has no such element.
-    EXPECT_EQ(parseSettings("<Conf_Settings><lastproj><projectname>P</projectname></lastproj></Conf_Settings>")
-                  .Last_EDS_Folder,
-              "");
+    EXPECT_EQ(
+        parseSettings("<Conf_Settings><lastproj><projectname>P</projectname></lastproj></Conf_Settings>").lastEdsFolder,
+        "");
 }
 
 TEST(Settings, ReadingRules)
 {
     // Only the language group, under another root name.
     Settings s = parseSettings("<Other><lastlang><language>Deutsch</language></lastlang></Other>");
-    EXPECT_EQ(s.Project_Name, "");
-    EXPECT_EQ(s.Last_IP_Address, "192.168.2.205");
-    EXPECT_EQ(s.Current_Language, "Deutsch");
+    EXPECT_EQ(s.projectName, "");
+    EXPECT_EQ(s.lastIpAddress, "192.168.2.205");
+    EXPECT_EQ(s.currentLanguage, "Deutsch");
 
     // Preferences are on only for exactly "1"; elements in another order are found.
     s = parseSettings(
         "<C><lastinternet><enable_update>1</enable_update><enable_internet>true</enable_internet>"
         "<enable_jump_field_tables> 1</enable_jump_field_tables><Double_Click_Auto_Size>01"
         "</Double_Click_Auto_Size></lastinternet><lastproj><projectname> P </projectname></lastproj></C>");
-    EXPECT_TRUE(s.Enable_Update);
-    EXPECT_FALSE(s.Enable_Internet);
-    EXPECT_FALSE(s.Enable_Jump_Field_Tables);
-    EXPECT_FALSE(s.Double_Click_Auto_Size);
-    EXPECT_EQ(s.Project_Name, " P ");
+    EXPECT_TRUE(s.enableUpdate);
+    EXPECT_FALSE(s.enableInternet);
+    EXPECT_FALSE(s.enableJumpFieldTables);
+    EXPECT_FALSE(s.doubleClickAutoSize);
+    EXPECT_EQ(s.projectName, " P ");
 
     // The first element of a name counts; an element holding elements takes the default.
     s = parseSettings("<C><lastipadd><ipaddress>1.2.3.4</ipaddress><ipaddress>5.6.7.8</ipaddress></lastipadd>"
                       "<lastlang><language><x/></language></lastlang></C>");
-    EXPECT_EQ(s.Last_IP_Address, "1.2.3.4");
-    EXPECT_EQ(s.Current_Language, "English");
+    EXPECT_EQ(s.lastIpAddress, "1.2.3.4");
+    EXPECT_EQ(s.currentLanguage, "English");
 
     // A declaration is the first node, so nothing is found.
     s = parseSettings("<?xml version=\"1.0\"?><Conf_Settings><lastproj><projectname>P</projectname></lastproj>"
                       "</Conf_Settings>");
-    EXPECT_EQ(s.Project_Name, "");
+    EXPECT_EQ(s.projectName, "");
 }
 
 TEST(Settings, MalformedFileThrowsWithPosition)
@@ -133,13 +133,13 @@ TEST(Settings, NamesThatLeaveTheirFoldersCountAsNone)
         const Settings s = parseSettings(std::string("<Conf_Settings><lastproj><projectname>") + name +
                                          "</projectname></lastproj><lastlang><language>" + name +
                                          "</language></lastlang></Conf_Settings>");
-        EXPECT_EQ(s.Project_Name, "") << name;
-        EXPECT_EQ(s.Current_Language, "English") << name;
+        EXPECT_EQ(s.projectName, "") << name;
+        EXPECT_EQ(s.currentLanguage, "English") << name;
     }
     const Settings plain = parseSettings("<Conf_Settings><lastproj><projectname>..a.b</projectname></lastproj>"
                                          "<lastlang><language>Deutsch</language></lastlang></Conf_Settings>");
-    EXPECT_EQ(plain.Project_Name, "..a.b");
-    EXPECT_EQ(plain.Current_Language, "Deutsch");
+    EXPECT_EQ(plain.projectName, "..a.b");
+    EXPECT_EQ(plain.currentLanguage, "Deutsch");
 
     // The language loader keeps to its folder as well.
     test::TempDir dir;

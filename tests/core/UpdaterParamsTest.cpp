@@ -53,11 +53,11 @@ std::string configuration(const char* readBack)
 UpdaterParams params(int option, bool readBack)
 {
     UpdaterParams p;
-    p.IP_Address_Dev = "10.0.0.7";
-    p.Update_Option = option;
-    p.Read_Back = readBack;
-    p.Master_Folder = "/prog" + S + "MASTER";
-    p.Project_Path = "/prog" + S + "PROJECTS" + S + "Line & 1";
+    p.deviceAddress = "10.0.0.7";
+    p.updateOption = option;
+    p.readBack = readBack;
+    p.masterFolder = "/prog" + S + "MASTER";
+    p.projectFolder = "/prog" + S + "PROJECTS" + S + "Line & 1";
     return p;
 }
 
@@ -88,10 +88,10 @@ TEST(UpdaterParams, WholeDocumentForEveryOptionAndReadBack)
 TEST(UpdaterParams, AddressIsWrittenAsTyped)
 {
     UpdaterParams p = params(1, true);
-    p.IP_Address_Dev = " 192.168.002.1";
+    p.deviceAddress = " 192.168.002.1";
     const std::string xml = updaterParamsXml(p);
     EXPECT_NE(xml.find("<IP_Address_Dev> 192.168.002.1</IP_Address_Dev>"), std::string::npos) << xml;
-    p.IP_Address_Dev.clear();
+    p.deviceAddress.clear();
     EXPECT_NE(updaterParamsXml(p).find("<IP_Address_Dev/>"), std::string::npos);
 }
 

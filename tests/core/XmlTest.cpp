@@ -117,11 +117,11 @@ TEST(Xml, EveryReaderRefusesADuplicateAttribute)
 TEST(Xml, ARulesFileWithControlCharactersReadsBack)
 {
     RulesTable rules;
-    rules[0].texts[Attr_IP_Address] = "10.0.0.1";
-    rules[0].texts[Attr_DataSegment] = std::string("1,\x01\x1f 2\t");
+    rules[0].texts[AttrIpAddress] = "10.0.0.1";
+    rules[0].texts[AttrDataSegment] = std::string("1,\x01\x1f 2\t");
     const std::string written = rulesXml(rules, '.');
     RulesTable again;
     ASSERT_NO_THROW(parseRulesXml(written, again, '.'));
-    EXPECT_EQ(again[0].texts[Attr_DataSegment], rules[0].texts[Attr_DataSegment]);
+    EXPECT_EQ(again[0].texts[AttrDataSegment], rules[0].texts[AttrDataSegment]);
     EXPECT_EQ(rulesXml(again, '.'), written);
 }

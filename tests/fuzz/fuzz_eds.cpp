@@ -22,18 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         tc.Format = c.TargetConfFormat;
         tc.Size = c.TargetConfSize;
         try {
-            qx::DecodeTargetConf(tc, text, '.');
+            qx::decodeTargetConf(tc, text, '.');
         } catch (const qx::EdsError&) {
             continue;
         }
-        const std::string segment = qx::GetConfigStrData(tc);
+        const std::string segment = qx::configStrData(tc);
         if (segment.size() > static_cast<size_t>(qx::kMaxConfigBytes) * 5)
             __builtin_trap();
         if (tc.ListParamObject.size() > qx::kMaxDescriptionMembers)
             __builtin_trap();
         // A segment laid out by bits holds at least the assembly's declared size.
         if (qx::usesBitLayout(tc) &&
-            static_cast<int64_t>((segment.size() + 1) / 5) < qx::intText64Or(qx::trim(tc.AO_SizeBit), 0))
+            static_cast<int64_t>((segment.size() + 1) / 5) < qx::intText64Or(qx::trim(tc.aoSizeBit), 0))
             __builtin_trap();
     }
     return 0;

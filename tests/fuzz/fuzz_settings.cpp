@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const qx::Settings s = qx::parseSettings(std::string(reinterpret_cast<const char*>(data), size));
         // What was read must survive a write and a read again.
         const qx::Settings again = qx::parseSettings(qx::settingsXml(s));
-        if (again.Enable_Internet != s.Enable_Internet || again.Double_Click_Auto_Size != s.Double_Click_Auto_Size)
+        if (again.enableInternet != s.enableInternet || again.doubleClickAutoSize != s.doubleClickAutoSize)
             __builtin_trap();
     } catch (const qx::XmlError&) {
     }

@@ -1,9 +1,9 @@
 // SIGTERM, SIGINT and SIGHUP end the configurator as its close button does, in every state: idle,
 // during the echo test, while it waits for the updater, with a dialog or a message box open. The
 // waits run in this process with the program's own parts; the start-up box is the real program's.
-#include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/app/MainWindow.h"
 #include "gui/common/CloseOnSignals.h"
-#include "gui/image/TFBoot.h"
+#include "gui/image/UpdateDeviceDialog.h"
 #include "image/EchoClient.h"
 
 #include "support/RecordingPrompt.h"
@@ -144,7 +144,7 @@ private slots:
         const auto asked = client->asked;
         const auto cancelled = client->cancelled;
         test::whenModalShown([&](QWidget* dialog) {
-            auto* boot = qobject_cast<TFBoot*>(dialog);
+            auto* boot = qobject_cast<UpdateDeviceDialog*>(dialog);
             QVERIFY(boot);
             boot->setEchoClient(std::move(client));
             signalWhen(SIGTERM, [asked] { return asked->load(); });
@@ -156,7 +156,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(cancelled->load(), 5000);
         QVERIFY(f.settingsWritten());
         QVERIFY2(f.prompt.messages.isEmpty(), qPrintable(f.prompt.messages.value(0).text));
-        QVERIFY(f.main->findChildren<TFBoot*>().isEmpty());
+        QVERIFY(f.main->findChildren<UpdateDeviceDialog*>().isEmpty());
     }
 
     // The wait for the updater ends (the updater goes on by itself, as after the time limit), the
@@ -165,7 +165,7 @@ private slots:
     {
         Fixture f;
         test::whenModalShown([&](QWidget* dialog) {
-            auto* boot = qobject_cast<TFBoot*>(dialog);
+            auto* boot = qobject_cast<UpdateDeviceDialog*>(dialog);
             QVERIFY(boot);
             boot->setEchoClient(std::make_unique<AnsweringEchoClient>());
             for (int i = 1; i <= 4; ++i)

@@ -1,11 +1,11 @@
 // The communication settings dialog over a project, the keyboard, the panels and the wheel: the "." chain, the first
 // field, names and the tab chain, collapsing panels, scrolling.
-#include "gui/comm/TFParGen.h"
+#include "gui/comm/CommSettingsDialog.h"
 
 #include "comm/ParGen.h"
 #include "common/AtomicSave.h"
 #include "common/Errors.h"
-#include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/app/MainWindow.h"
 #include "gui/comm/CommSettingsStep.h"
 #include "gui/common/CategoryPanel.h"
 #include "gui/common/CategoryPanelGroup.h"
@@ -54,7 +54,7 @@ private slots:
     void dotMovesAlongTheOctetChain()
     {
         Fixture f;
-        TFParGen dlg(f.state.texts, f.prompt);
+        CommSettingsDialog dlg(f.state.texts, f.prompt);
         f.attach(dlg);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -98,7 +98,7 @@ private slots:
         // Over octets that already hold text, a typed address replaces every one of them: the
         // "." selects the next octet's text just as Tab does.
         Fixture f;
-        TFParGen dlg(f.state.texts, f.prompt);
+        CommSettingsDialog dlg(f.state.texts, f.prompt);
         f.attach(dlg);
         dlg.show();
         dlg.activateWindow();
@@ -126,7 +126,7 @@ private slots:
         // Whatever had the focus or the scroll position when the dialog closed, it opens again
         // scrolled to the top with the focus in the station address, its first field.
         Fixture f;
-        TFParGen dlg(f.state.texts, f.prompt);
+        CommSettingsDialog dlg(f.state.texts, f.prompt);
         f.attach(dlg);
         dlg.resize(460, 260); // small enough to scroll
         auto* group = dlg.findChild<QScrollArea*>(QStringLiteral("CPG"));
@@ -151,7 +151,7 @@ private slots:
     void everyControlHasANameAndTheKeyboardReachesIt()
     {
         Fixture f;
-        TFParGen dlg(f.state.texts, f.prompt);
+        CommSettingsDialog dlg(f.state.texts, f.prompt);
         f.attach(dlg);
         dlg.show();
         dlg.activateWindow();
@@ -178,7 +178,7 @@ private slots:
     void panelsCollapseAndExpandByTheirHeader()
     {
         Fixture f;
-        TFParGen dlg(f.state.texts, f.prompt);
+        CommSettingsDialog dlg(f.state.texts, f.prompt);
         f.attach(dlg);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -210,7 +210,7 @@ private slots:
     void theWheelScrollsTheGroupByLines()
     {
         Fixture f;
-        TFParGen dlg(f.state.texts, f.prompt);
+        CommSettingsDialog dlg(f.state.texts, f.prompt);
         f.attach(dlg);
         dlg.resize(460, 69 + 40 + 120);
         dlg.show();

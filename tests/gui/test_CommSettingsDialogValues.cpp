@@ -1,11 +1,11 @@
 // The communication settings dialog over a project, the values: what a showing reads, what OK checks and writes,
 // Cancel, a malformed file, a failed write.
-#include "gui/comm/TFParGen.h"
+#include "gui/comm/CommSettingsDialog.h"
 
 #include "comm/ParGen.h"
 #include "common/AtomicSave.h"
 #include "common/Errors.h"
-#include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/app/MainWindow.h"
 #include "gui/comm/CommSettingsStep.h"
 #include "gui/common/CategoryPanel.h"
 #include "gui/common/CategoryPanelGroup.h"
@@ -54,7 +54,7 @@ private slots:
     void okAtOnceOnANewProjectWritesTheDefaults()
     {
         Fixture f;
-        TFParGen dlg(f.state.texts, f.prompt);
+        CommSettingsDialog dlg(f.state.texts, f.prompt);
         f.attach(dlg);
         dlg.show();
         QCOMPARE(octetTexts(dlg), L({"192", "168", "0", "5", "255", "255", "255", "0", "192", "168", "0", "1"}));
@@ -81,7 +81,7 @@ private slots:
                                   "<EtherNetIP_Master_Port>80</EtherNetIP_Master_Port>"
                                   "<PROFIBUS_ID_Device>125</PROFIBUS_ID_Device><PROFINET_NB_IN>0</PROFINET_NB_IN>"
                                   "<Foreign>kept?</Foreign></Other>"));
-        TFParGen dlg(f.state.texts, f.prompt);
+        CommSettingsDialog dlg(f.state.texts, f.prompt);
         f.attach(dlg);
         dlg.show();
         QVERIFY(f.prompt.messages.isEmpty());
@@ -153,7 +153,7 @@ private slots:
         };
         for (const auto& c : cases) {
             Fixture f;
-            TFParGen dlg(f.state.texts, f.prompt);
+            CommSettingsDialog dlg(f.state.texts, f.prompt);
             f.attach(dlg);
             dlg.show();
             for (const auto& [name, text] : c.texts)
@@ -219,7 +219,7 @@ private slots:
         };
         for (const auto& c : cases) {
             Fixture f;
-            TFParGen dlg(f.state.texts, f.prompt);
+            CommSettingsDialog dlg(f.state.texts, f.prompt);
             f.attach(dlg);
             dlg.show();
             QVERIFY(QTest::qWaitForWindowActive(&dlg));
@@ -250,7 +250,7 @@ private slots:
     void theFieldsTakeWhatAnAddressAndAStationCanHold()
     {
         Fixture f;
-        TFParGen dlg(f.state.texts, f.prompt);
+        CommSettingsDialog dlg(f.state.texts, f.prompt);
         f.attach(dlg);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
@@ -282,7 +282,7 @@ private slots:
         Fixture f;
         test::writeAll(f.parGen(), QByteArray("<Par_Gen><EtherNetIP_Master_SM3>0255</EtherNetIP_Master_SM3>"
                                               "<EtherNetIP_Master_IP2> 168</EtherNetIP_Master_IP2></Par_Gen>"));
-        TFParGen dlg(f.state.texts, f.prompt);
+        CommSettingsDialog dlg(f.state.texts, f.prompt);
         f.attach(dlg);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
@@ -304,7 +304,7 @@ private slots:
     {
         Fixture f;
         test::writeAll(f.parGen(), kDefaultsFile);
-        TFParGen dlg(f.state.texts, f.prompt);
+        CommSettingsDialog dlg(f.state.texts, f.prompt);
         f.attach(dlg);
         dlg.show();
         edit(dlg, "E_PROFIBUS_IDDevice")->setText(QStringLiteral("99"));
@@ -322,7 +322,7 @@ private slots:
         Fixture f;
         const QByteArray broken = "<Par_Gen><PROFINET_NB_IN>12</Par_Gen>";
         test::writeAll(f.parGen(), broken);
-        TFParGen dlg(f.state.texts, f.prompt);
+        CommSettingsDialog dlg(f.state.texts, f.prompt);
         f.attach(dlg);
         dlg.show();
         QCOMPARE(f.prompt.errors().size(), 1);
@@ -378,7 +378,7 @@ private slots:
     {
         Fixture f;
         test::writeAll(f.parGen(), kDefaultsFile);
-        TFParGen dlg(f.state.texts, f.prompt);
+        CommSettingsDialog dlg(f.state.texts, f.prompt);
         f.attach(dlg);
         dlg.show();
         edit(dlg, "E_PROFIBUS_IDDevice")->setText(QStringLiteral("11"));
@@ -419,7 +419,7 @@ private slots:
         };
         for (const auto& c : cases) {
             Fixture f;
-            TFParGen dlg(f.state.texts, f.prompt);
+            CommSettingsDialog dlg(f.state.texts, f.prompt);
             dlg.setValues(qx::parGenFields(std::nullopt));
             std::vector<qx::ParGenValues> offered;
             dlg.setCommit([&](const qx::ParGenValues& values) {
@@ -439,7 +439,7 @@ private slots:
                 if (c.cancelAtTheEnd)
                     QTest::mouseClick(modal->findChild<QToolButton*>(QStringLiteral("Btn_Cancel")), Qt::LeftButton);
             });
-            const std::optional<TFParGen::Result> result = dlg.run();
+            const std::optional<CommSettingsDialog::Result> result = dlg.run();
             QVERIFY2(result.has_value() == c.handedBack, c.what);
             QCOMPARE(offered.size(), c.commits.size());
             for (size_t i = 0; i < offered.size(); ++i) {

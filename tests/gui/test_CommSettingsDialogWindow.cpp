@@ -1,11 +1,11 @@
 // The communication settings dialog over a project, the window: its layout and texts, larger fonts and longer texts,
 // and its showing from the main window in the user's language.
-#include "gui/comm/TFParGen.h"
+#include "gui/comm/CommSettingsDialog.h"
 
 #include "comm/ParGen.h"
 #include "common/AtomicSave.h"
 #include "common/Errors.h"
-#include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/app/MainWindow.h"
 #include "gui/comm/CommSettingsStep.h"
 #include "gui/common/CategoryPanel.h"
 #include "gui/common/CategoryPanelGroup.h"
@@ -54,7 +54,7 @@ private slots:
     void layoutAndTexts()
     {
         Fixture f;
-        TFParGen dlg(f.state.texts, f.prompt);
+        CommSettingsDialog dlg(f.state.texts, f.prompt);
         f.attach(dlg);
         QCOMPARE(dlg.size(), QSize(460, 700));
         QCOMPARE(dlg.windowTitle(), test::builtInText(TextId::CommCaption));
@@ -179,12 +179,12 @@ private slots:
         for (const bool longer : {false, true}) {
             Fixture f;
             if (longer) {
-                for (int n = 0; n < f.state.texts.Text_Table.size(); ++n) {
-                    const std::string t = f.state.texts.Text_Table.text(n);
-                    f.state.texts.Text_Table.setText(n, t + std::string((t.size() * 4 + 9) / 10, 'w'));
+                for (int n = 0; n < f.state.texts.textTable.size(); ++n) {
+                    const std::string t = f.state.texts.textTable.text(n);
+                    f.state.texts.textTable.setText(n, t + std::string((t.size() * 4 + 9) / 10, 'w'));
                 }
             }
-            TFParGen dlg(f.state.texts, f.prompt);
+            CommSettingsDialog dlg(f.state.texts, f.prompt);
             f.attach(dlg);
             // The window's own font (the one its controls inherit), half as large again.
             QFont larger = dlg.font();
@@ -215,14 +215,14 @@ private slots:
     {
         TestProgramFolder folder;
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         QVERIFY(qx::createProject(w.state().folders.layout.projectsFolder(), "Line") ==
                 qx::CreateProjectResult::Created);
         w.state().project.open(w.state().folders.layout.projectsFolder(), "Line");
 
         bool shown = false;
         test::whenModalShown([&](QWidget* modal) {
-            shown = qobject_cast<TFParGen*>(modal) != nullptr;
+            shown = qobject_cast<CommSettingsDialog*>(modal) != nullptr;
             clickOk(*modal);
         });
         QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("Btn_Prm_Gen")), Qt::LeftButton);
@@ -232,10 +232,10 @@ private slots:
         // A switch while the dialog is open reaches it.
         QString title, label, tip, caption;
         test::whenModalShown([&](QWidget* modal) {
-            w.state().texts.Text_Table.setText(400, "Kommunikation");
-            w.state().texts.Text_Table.setText(529, "Stationsadresse");
-            w.state().texts.Text_Table.setText(530, "Adresse 1..125");
-            w.state().texts.Text_Table.setText(528, "PROFIBUS DP");
+            w.state().texts.textTable.setText(400, "Kommunikation");
+            w.state().texts.textTable.setText(529, "Stationsadresse");
+            w.state().texts.textTable.setText(530, "Adresse 1..125");
+            w.state().texts.textTable.setText(528, "PROFIBUS DP");
             w.changeLanguage();
             title = modal->windowTitle();
             label = modal->findChild<QLabel*>(QStringLiteral("L_PROFIBUS_IDDevice"))->text();

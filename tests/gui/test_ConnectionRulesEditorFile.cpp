@@ -1,14 +1,14 @@
 // The connection rules editor, the rules file: what a showing reads, what OK checks and writes, Cancel, a failed save,
 // the step that opens it.
 #include "common/Path.h"
-#include "gui/eip/TFEtherNetIP_Master_Access.h"
+#include "gui/eip/ConnectionRulesEditor.h"
 
 #include "eip/RulesFile.h"
-#include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/app/MainWindow.h"
 #include "gui/common/GridView.h"
 #include "gui/common/ProgramState.h"
+#include "gui/eip/DataSegmentEditor.h"
 #include "gui/eip/RulesTableModel.h"
-#include "gui/eip/TFEtherNetIP_Data_Seg.h"
 
 #include "support/RecordingPrompt.h"
 #include "support/RulesEditor.h"
@@ -73,8 +73,8 @@ private slots:
         RulesTable rules;
         rules[0] = goodRule(" 10.0.0.1 ");
         rules[1] = goodRule("10.0.0.2");
-        rules[1].texts[Attr_Enable] = "N";
-        rules[1].texts[Attr_Start_Input] = "bad"; // disabled: not checked, written as it is
+        rules[1].texts[AttrEnable] = "N";
+        rules[1].texts[AttrStartInput] = "bad"; // disabled: not checked, written as it is
         rules[2] = goodRule("10.0.0.3");
         rules[2].config = config("adapter.eds");
         f.writeRules(rules);
@@ -90,7 +90,7 @@ private slots:
         f.click("Btn_OK");
         QCOMPARE(f.prompt.messages.size(), 0);
         QCOMPARE(f.form->result(), int(QDialog::Accepted));
-        rules[2].texts[Attr_Num_Input] = "0x10";
+        rules[2].texts[AttrNumInput] = "0x10";
         QCOMPARE(f.rulesFile(), QByteArray::fromStdString(rulesXml(rules, '.')));
         // OK hands the descriptions over to the file; the next showing reads them again.
         f.show();
@@ -168,13 +168,13 @@ private slots:
         for (const char* close : {"Btn_Cancel", "Btn_OK"}) {
             // Cancel asks before it drops what was typed: Yes.
             f.prompt.answers.enqueue(true);
-            const std::unique_ptr<TFEtherNetIP_Master_Access> editor = test::openRulesEditor(f.state, f.prompt);
+            const std::unique_ptr<ConnectionRulesEditor> editor = test::openRulesEditor(f.state, f.prompt);
             test::whenModalShown([&](QWidget* w) {
                 QTableView* grid = test::rulesGrid(*editor);
                 w->activateWindow();
                 (void)QTest::qWaitForWindowActive(w);
                 grid->setFocus();
-                grid->setCurrentIndex(grid->model()->index(0, Attr_Mnemonic + 1));
+                grid->setCurrentIndex(grid->model()->index(0, AttrMnemonic + 1));
                 // The first key opens the cell's editor, which takes the others.
                 QTest::keyClick(grid, Qt::Key_T);
                 QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("yped"));
@@ -187,8 +187,8 @@ private slots:
                 continue;
             }
             QVERIFY(saved);
-            QCOMPARE((*saved)[0].texts[Attr_Mnemonic], std::string("typed"));
-            QCOMPARE((*saved)[0].texts[Attr_IP_Address], std::string("10.0.0.1"));
+            QCOMPARE((*saved)[0].texts[AttrMnemonic], std::string("typed"));
+            QCOMPARE((*saved)[0].texts[AttrIpAddress], std::string("10.0.0.1"));
             QVERIFY(f.rulesFile().contains("Mnemonic=\"typed\""));
         }
         QCOMPARE(f.prompt.texts(RecordingPrompt::Kind::Question),
@@ -235,7 +235,7 @@ private slots:
         QVERIFY(test::addProject(folder, {.remembered = true}));
         QVERIFY(test::writeAll(folder.file(QStringLiteral("PROJECTS/Plant/") + file), content));
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         QVERIFY(!test::opensModal([&] {
             QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("Btn_EtherNetIP_Access")), Qt::LeftButton);
         }));
@@ -277,7 +277,7 @@ private slots:
     {
         TestProgramFolder folder;
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         QVERIFY(folder.mkpath(QStringLiteral("PROJECTS/P1")));
         w.state().project.open(w.state().folders.layout.projectsFolder(), "P1");
         bool shown = false;

@@ -1,14 +1,14 @@
 // The connection rules editor, what the grid tells while the user types: rows OK would not save, refused cells tinted,
 // cut cells and long data segments as hints.
 #include "common/Path.h"
-#include "gui/eip/TFEtherNetIP_Master_Access.h"
+#include "gui/eip/ConnectionRulesEditor.h"
 
 #include "eip/RulesFile.h"
-#include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/app/MainWindow.h"
 #include "gui/common/GridView.h"
 #include "gui/common/ProgramState.h"
+#include "gui/eip/DataSegmentEditor.h"
 #include "gui/eip/RulesTableModel.h"
-#include "gui/eip/TFEtherNetIP_Data_Seg.h"
 
 #include "support/RecordingPrompt.h"
 #include "support/RulesEditor.h"
@@ -142,8 +142,8 @@ private slots:
         const QString key = QStringLiteral("1,0,12,0,34,0,1,2");
         RulesTable rules;
         rules[0] = goodRule("10.0.0.1");
-        rules[0].texts[Attr_ElectronicKey] = key.toStdString();
-        rules[0].texts[Attr_EnableElectronicKey] = "Y"; // sent: the cell has no hint of its own
+        rules[0].texts[AttrElectronicKey] = key.toStdString();
+        rules[0].texts[AttrEnableElectronicKey] = "Y"; // sent: the cell has no hint of its own
         f.writeRules(rules);
         f.show();
         QTableView* grid = f.grid();
@@ -196,12 +196,12 @@ private slots:
         const QString segment = bytes.join(QLatin1Char(','));
         RulesTable rules;
         rules[0] = goodRule("10.0.0.1");
-        rules[0].texts[Attr_DataSegment] = segment.toStdString();
-        rules[0].texts[Attr_EnableDataSegment] = "Y";
+        rules[0].texts[AttrDataSegment] = segment.toStdString();
+        rules[0].texts[AttrEnableDataSegment] = "Y";
         f.writeRules(rules);
         f.show();
         QTableView* grid = f.grid();
-        const QModelIndex cell = f.cell(1, Attr_DataSegment + 1);
+        const QModelIndex cell = f.cell(1, AttrDataSegment + 1);
         grid->scrollTo(cell);
         QToolTip::hideText();
         const QPoint pos = grid->visualRect(cell).center();

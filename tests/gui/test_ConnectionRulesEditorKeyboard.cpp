@@ -1,14 +1,14 @@
 // The connection rules editor, the grid's keyboard and mouse: Enter jumps, the frozen first column, Tab, the data
 // segment editor's openings, drop-downs, check boxes, title double clicks.
 #include "common/Path.h"
-#include "gui/eip/TFEtherNetIP_Master_Access.h"
+#include "gui/eip/ConnectionRulesEditor.h"
 
 #include "eip/RulesFile.h"
-#include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/app/MainWindow.h"
 #include "gui/common/GridView.h"
 #include "gui/common/ProgramState.h"
+#include "gui/eip/DataSegmentEditor.h"
 #include "gui/eip/RulesTableModel.h"
-#include "gui/eip/TFEtherNetIP_Data_Seg.h"
 
 #include "support/RecordingPrompt.h"
 #include "support/RulesEditor.h"
@@ -57,7 +57,7 @@ private slots:
         QTest::keyClick(grid, Qt::Key_Return);
         QCOMPARE(grid->currentIndex(), f.cell(1, 19)); // preference off
 
-        f.state.preferences.Enable_Jump_Field_Tables = true;
+        f.state.preferences.enableJumpFieldTables = true;
         QTest::keyClick(grid, Qt::Key_Return);
         QCOMPARE(grid->currentIndex(), f.cell(2, 1));
         f.select(10, 19);
@@ -84,7 +84,7 @@ private slots:
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
         Fixture f;
-        f.state.preferences.Enable_Jump_Field_Tables = true;
+        f.state.preferences.enableJumpFieldTables = true;
         f.show();
         QTableView* grid = f.grid();
         grid->setFocus();
@@ -181,7 +181,7 @@ private slots:
         for (int round = 0; round < 3; ++round) {
             test::whenModalShown([&](QWidget* dlg) {
                 // The editor's own data segment editor, opened over it.
-                shown += qobject_cast<TFEtherNetIP_Data_Seg*>(dlg) && dlg->parent() == f.form.get() ? 1 : 0;
+                shown += qobject_cast<DataSegmentEditor*>(dlg) && dlg->parent() == f.form.get() ? 1 : 0;
                 QTest::qWait(2 * QApplication::doubleClickInterval());
                 dlg->findChild<QToolButton*>(QStringLiteral("Btn_Cancel"))->click();
             });
@@ -213,7 +213,7 @@ private slots:
         grid->setCurrentIndex(f.cell(1, 17));
         int shown = 0;
         test::whenModalShown([&](QWidget* dlg) {
-            shown += qobject_cast<TFEtherNetIP_Data_Seg*>(dlg) && dlg->parent() == f.form.get() ? 1 : 0;
+            shown += qobject_cast<DataSegmentEditor*>(dlg) && dlg->parent() == f.form.get() ? 1 : 0;
             dlg->findChild<QToolButton*>(QStringLiteral("Btn_Cancel"))->click();
         });
         QTest::keyClick(grid, Qt::Key_F2);
@@ -327,7 +327,7 @@ private slots:
         onTitle(19, false);
         onTitle(19, true);
         QCOMPARE(f.grid()->columnWidth(19), 95);
-        f.state.preferences.Double_Click_Auto_Size = true;
+        f.state.preferences.doubleClickAutoSize = true;
         onTitle(19, false);
         QVERIFY(f.grid()->columnWidth(19) > 150);
         onTitle(2, true);

@@ -1,13 +1,13 @@
 // The connection rules editor, the row commands: delete, insert, copy and paste of rows and of blocks of cells.
 #include "common/Path.h"
-#include "gui/eip/TFEtherNetIP_Master_Access.h"
+#include "gui/eip/ConnectionRulesEditor.h"
 
 #include "eip/RulesFile.h"
-#include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/app/MainWindow.h"
 #include "gui/common/GridView.h"
 #include "gui/common/ProgramState.h"
+#include "gui/eip/DataSegmentEditor.h"
 #include "gui/eip/RulesTableModel.h"
-#include "gui/eip/TFEtherNetIP_Data_Seg.h"
 
 #include "support/RecordingPrompt.h"
 #include "support/RulesEditor.h"
@@ -92,7 +92,7 @@ private slots:
         rules[1] = goodRule("10.0.0.2");
         rules[1].config = config("d2");
         f.writeRules(rules);
-        f.state.session.Copied_Row = {"left", "over"}; // from another grid, earlier
+        f.state.session.copiedRow = {"left", "over"}; // from another grid, earlier
         f.show();
 
         f.select(3);
@@ -101,8 +101,8 @@ private slots:
 
         f.select(1);
         f.click("Btn_CopyRow");
-        QCOMPARE(f.state.session.Copied_Row.size(), size_t(19));
-        f.state.session.Copied_Row.push_back("x"); // as if another grid had copied meanwhile
+        QCOMPARE(f.state.session.copiedRow.size(), size_t(19));
+        f.state.session.copiedRow.push_back("x"); // as if another grid had copied meanwhile
         f.prompt.clear();
         f.select(3);
         f.click("Btn_PasteRow");
@@ -130,7 +130,7 @@ private slots:
         f.click("Btn_PasteRow");
         QCOMPARE(f.text(2, 2), QStringLiteral("10.0.0.1"));
         QCOMPARE(f.descriptions(), QStringLiteral("d1 d2 - - - - - - - -"));
-        QCOMPARE(f.state.session.Copied_Row.size(), size_t(19));
+        QCOMPARE(f.state.session.copiedRow.size(), size_t(19));
     }
 
     // Ctrl+C puts the selected cells on the clipboard as tab-separated lines, Ctrl+V writes such
@@ -141,7 +141,7 @@ private slots:
         RulesTable rules;
         rules[0] = goodRule("10.0.0.1");
         rules[1] = goodRule("10.0.0.2", "20");
-        rules[1].texts[Attr_Enable] = "N";
+        rules[1].texts[AttrEnable] = "N";
         f.writeRules(rules);
         f.show();
         QTableView* grid = f.grid();

@@ -1,14 +1,14 @@
 // The connection rules editor, the window: its model, columns and texts, the totals in two languages, its size, and its
 // picture.
 #include "common/Path.h"
-#include "gui/eip/TFEtherNetIP_Master_Access.h"
+#include "gui/eip/ConnectionRulesEditor.h"
 
 #include "eip/RulesFile.h"
-#include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/app/MainWindow.h"
 #include "gui/common/GridView.h"
 #include "gui/common/ProgramState.h"
+#include "gui/eip/DataSegmentEditor.h"
 #include "gui/eip/RulesTableModel.h"
-#include "gui/eip/TFEtherNetIP_Data_Seg.h"
 
 #include "support/Layout.h"
 #include "support/RecordingPrompt.h"
@@ -81,12 +81,12 @@ private slots:
 
         // Check boxes store Y/N; edits go through the tester's watch.
         QVERIFY(f.model()->setData(f.cell(1, 18), Qt::Checked, Qt::CheckStateRole));
-        QCOMPARE(f.rules()[0].texts[Attr_ResetData], std::string("Y"));
+        QCOMPARE(f.rules()[0].texts[AttrResetData], std::string("Y"));
         QVERIFY(f.model()->setData(f.cell(1, 1), Qt::Unchecked, Qt::CheckStateRole));
-        QCOMPARE(f.rules()[0].texts[Attr_Enable], std::string("N"));
+        QCOMPARE(f.rules()[0].texts[AttrEnable], std::string("N"));
         QVERIFY(!f.model()->setData(f.cell(1, 0), QStringLiteral("7")));
         QVERIFY(f.model()->setData(f.cell(3, 19), QStringLiteral(" pump ")));
-        QCOMPARE(f.rules()[2].texts[Attr_Mnemonic], std::string(" pump "));
+        QCOMPARE(f.rules()[2].texts[AttrMnemonic], std::string(" pump "));
         f.select(1);
         f.click("Btn_InsRow");
         f.prompt.answers.enqueue(true);
@@ -97,13 +97,13 @@ private slots:
     {
         Fixture f;
         f.show();
-        f.state.texts.Text_Table.setText(816, "Indirizzo IP");
-        f.state.texts.Text_Table.setText(824, "Indirizzo dello slave");
-        f.state.texts.Text_Table.setText(805, "Inserisci");
-        f.state.texts.Text_Table.setText(879, "Ingressi ");
-        f.state.texts.Text_Table.setText(880, "Uscite ");
-        f.state.texts.Text_Table.setText(1816, "(dagli adattatori al master) ");
-        f.state.texts.Text_Table.setText(1817, "(dal master agli adattatori) ");
+        f.state.texts.textTable.setText(816, "Indirizzo IP");
+        f.state.texts.textTable.setText(824, "Indirizzo dello slave");
+        f.state.texts.textTable.setText(805, "Inserisci");
+        f.state.texts.textTable.setText(879, "Ingressi ");
+        f.state.texts.textTable.setText(880, "Uscite ");
+        f.state.texts.textTable.setText(1816, "(dagli adattatori al master) ");
+        f.state.texts.textTable.setText(1817, "(dal master agli adattatori) ");
         QEvent change(QEvent::LanguageChange);
         QApplication::sendEvent(f.form.get(), &change);
         QCOMPARE(f.model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Indirizzo IP"));
@@ -152,7 +152,7 @@ private slots:
             {535, "Numero Byte Uscita"},
         };
         for (const auto& [entry, text] : italian)
-            f.state.texts.Text_Table.setText(entry, text);
+            f.state.texts.textTable.setText(entry, text);
         QEvent change(QEvent::LanguageChange);
         QApplication::sendEvent(f.form.get(), &change);
         QCOMPARE(f.totals(), QStringLiteral("Ingressi 0 di 200 - Uscite 0 di 100"));
@@ -190,19 +190,19 @@ private slots:
         f.writeParGen("244", "64");
         RulesTable rules;
         rules[0] = goodRule("192.168.10.21", "32", "16");
-        rules[0].texts[Attr_EnableElectronicKey] = "Y";
-        rules[0].texts[Attr_ElectronicKey] = "0x01, 0x00, 0x0C, 0x00, 0x2A, 0x00, 0x01, 0x02";
+        rules[0].texts[AttrEnableElectronicKey] = "Y";
+        rules[0].texts[AttrElectronicKey] = "0x01, 0x00, 0x0C, 0x00, 0x2A, 0x00, 0x01, 0x02";
         rules[1] = goodRule("192.168.10.22", "24", "8");
-        rules[1].texts[Attr_Time_Poll] = "0";
+        rules[1].texts[AttrTimePoll] = "0";
         rules[2] = goodRule("192.168.10.23", "16", "4");
-        rules[2].texts[Attr_Dim_Header_O_T] = "4";
-        rules[2].texts[Attr_EnableDataSegment] = "Y";
-        rules[2].texts[Attr_DataSegment] = "0x01,0x00,0x10";
+        rules[2].texts[AttrDimHeaderOT] = "4";
+        rules[2].texts[AttrEnableDataSegment] = "Y";
+        rules[2].texts[AttrDataSegment] = "0x01,0x00,0x10";
         f.writeRules(rules);
         f.show();
         // Row 4 is left blank while row 5 is typed: row 5 would not be saved, and the band says so.
         f.rules()[4] = goodRule("192.168.10.25", "8", "8");
-        f.rules()[4].texts[Attr_ElectronicKey] = "0x01, 0x00, 0x0C, 0x00, 0x2A, 0x00, 0x01, 0x02";
+        f.rules()[4].texts[AttrElectronicKey] = "0x01, 0x00, 0x0C, 0x00, 0x2A, 0x00, 0x01, 0x02";
         f.model()->refreshAll();
         f.select(4, 2);
         test::screenshot(f.form.get(), QStringLiteral("TFEtherNetIP_Master_Access"));

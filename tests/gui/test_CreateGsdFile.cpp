@@ -5,7 +5,7 @@
 #include "comm/GsdWriter.h"
 #include "common/AtomicSave.h"
 #include "common/Errors.h"
-#include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/app/MainWindow.h"
 #include "gui/common/ProgramState.h"
 #include "project/Projects.h"
 
@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(f.projectFiles(), QStringList{S("ParGen.xml")});
         // The dialog has a caption of its own, from the text table.
         QCOMPARE(m.text, S("Save the GSD File for PROFIBUS"));
-        f.state.texts.Text_Table.setText(1243, "Salva il file GSD");
+        f.state.texts.textTable.setText(1243, "Salva il file GSD");
         f.run();
         QCOMPARE(f.prompt.messages.back().text, S("Salva il file GSD"));
     }
@@ -214,7 +214,7 @@ private slots:
     {
         TestProgramFolder folder;
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         auto* step = w.findChild<QToolButton*>(QStringLiteral("Btn_PROFIBUS_GSD"));
         // Without a project the step waits for one.
         QVERIFY(!step->isEnabled());

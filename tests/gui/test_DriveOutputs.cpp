@@ -5,11 +5,11 @@
 // Test Connections and Live never set the Run bit.
 #include "AdapterSimulator.h"
 #include "gui/common/ProgramState.h"
+#include "gui/eip/ConnectionRulesEditor.h"
 #include "gui/eip/DriveOutputsPanel.h"
 #include "gui/eip/IoAreaBar.h"
+#include "gui/eip/IoMapWindow.h"
 #include "gui/eip/LiveIo.h"
-#include "gui/eip/TFEtherNetIP_Master_Access.h"
-#include "gui/eip/TFIoMap.h"
 
 #include "support/LiveNetwork.h"
 #include "support/RecordingPrompt.h"
@@ -48,8 +48,8 @@ struct Fixture
     TestProgramFolder folder;
     ProgramState state;
     RecordingPrompt prompt;
-    std::unique_ptr<TFEtherNetIP_Master_Access> editor;
-    TFIoMap* map = nullptr;
+    std::unique_ptr<ConnectionRulesEditor> editor;
+    IoMapWindow* map = nullptr;
 
     Fixture(const char* address, uint16_t port)
         : editor(test::showLiveRulesEditor(state, prompt, folder.path(), {test::simulatorRow(QLatin1String(address))},
@@ -99,7 +99,7 @@ struct Fixture
     }
 };
 
-std::vector<int> toMaster(const TFIoMap* map, int count)
+std::vector<int> toMaster(const IoMapWindow* map, int count)
 {
     std::vector<int> v;
     const IoAreaBar* bar = test::areaBar(map, IoDirection::ToMaster);

@@ -4,10 +4,10 @@
 #include "eip/EdsAssembly.h"
 #include "eip/RulesFile.h"
 #include "gui/common/ProgramState.h"
+#include "gui/eip/ConnectionRulesEditor.h"
+#include "gui/eip/DataSegmentEditor.h"
+#include "gui/eip/EdsConnectionChooser.h"
 #include "gui/eip/RulesTableModel.h"
-#include "gui/eip/TFEtherNetIP_Data_Seg.h"
-#include "gui/eip/TFEtherNetIP_EDS.h"
-#include "gui/eip/TFEtherNetIP_Master_Access.h"
 
 #include "gui/eip/DataSegModel.h"
 #include "support/RecordingPrompt.h"
@@ -58,7 +58,7 @@ const char* kDevice = "[Device]\n"
 
 struct Fixture : test::WindowFixture
 {
-    std::unique_ptr<TFEtherNetIP_Master_Access> form;
+    std::unique_ptr<ConnectionRulesEditor> form;
 
     Fixture()
     {
@@ -99,15 +99,15 @@ struct Fixture : test::WindowFixture
     QStringList path(int row) const
     {
         QStringList r;
-        for (RuleAttr a : {Attr_Instance_O_T, Attr_Connection_Point_O_T, Attr_Instance_T_O, Attr_Connection_Point_T_O,
-                           Attr_Dim_Header_T_O, Attr_Dim_Header_O_T})
+        for (RuleAttr a : {AttrInstanceOT, AttrConnectionPointOT, AttrInstanceTO, AttrConnectionPointTO,
+                           AttrDimHeaderTO, AttrDimHeaderOT})
             r << qs(text(row, a));
         return r;
     }
     void doubleClickSegment(int row)
     {
         QTableView* grid = this->grid();
-        const QModelIndex cell = model()->index(row - 1, Attr_DataSegment + 1);
+        const QModelIndex cell = model()->index(row - 1, AttrDataSegment + 1);
         grid->scrollTo(cell);
         // A click first makes the cell current, as the user's own first click does; the double
         // click comes after the double-click interval so the two are not joined.
@@ -138,48 +138,48 @@ private slots:
         const QString second = f.folder.file(QStringLiteral("eds2/device.eds"));
         test::writeAll(second, kDevice);
         f.importEds(second, 0);
-        f.state.session.Last_EDS_Folder = f.folder.file(QStringLiteral("gone")).toStdString();
+        f.state.session.lastEdsFolder = f.folder.file(QStringLiteral("gone")).toStdString();
         f.importEds(QString(), -2);
         QStringList folders;
         for (const auto& m : f.prompt.messages)
             if (m.kind == RecordingPrompt::Kind::OpenFile)
                 folders << m.folder;
         QCOMPARE(folders, (QStringList{QString(), QFileInfo(fixture(kOpener)).absolutePath(), QString()}));
-        QCOMPARE(qs(f.state.settings().Last_EDS_Folder), f.folder.file(QStringLiteral("gone")));
+        QCOMPARE(qs(f.state.settings().lastEdsFolder), f.folder.file(QStringLiteral("gone")));
         f.importEds(second, 0);
-        QCOMPARE(qs(f.state.settings().Last_EDS_Folder), QFileInfo(second).absolutePath());
+        QCOMPARE(qs(f.state.settings().lastEdsFolder), QFileInfo(second).absolutePath());
     }
     void importsIntoTheFirstFreeRows()
     {
         Fixture f;
         // Row 1 has an address, row 2 only an instance T>O: both are taken.
-        f.rules()[0].texts[Attr_IP_Address] = "10.0.0.1";
-        f.rules()[1].texts[Attr_Instance_T_O] = "7";
-        f.rules()[2].texts[Attr_ElectronicKey] = "typed";
+        f.rules()[0].texts[AttrIpAddress] = "10.0.0.1";
+        f.rules()[1].texts[AttrInstanceTO] = "7";
+        f.rules()[2].texts[AttrElectronicKey] = "typed";
         f.importEds(fixture(kOpener), 0);
         QCOMPARE(f.prompt.messages.size(), 1);
         QCOMPARE(f.prompt.messages[0].kind, RecordingPrompt::Kind::OpenFile);
         QCOMPARE(f.prompt.messages[0].filter, QStringLiteral("EtherNet/IP EDS (*.eds)"));
         QCOMPARE(f.path(3), (QStringList{QStringLiteral("151"), QStringLiteral("150"), QStringLiteral("151"),
                                          QStringLiteral("100"), QStringLiteral("Default"), QStringLiteral("Default")}));
-        QCOMPARE(f.text(3, Attr_ElectronicKey), std::string("0x01, 0x00, 0x0C, 0x00, 0xE9, 0xFD, 0x82, 0x03"));
+        QCOMPARE(f.text(3, AttrElectronicKey), std::string("0x01, 0x00, 0x0C, 0x00, 0xE9, 0xFD, 0x82, 0x03"));
         QVERIFY(f.rule(3).config.has_value());
         QCOMPARE(f.rule(3).config->ListParamObject.size(), size_t(10));
         QCOMPARE(f.rule(3).config->FileName, fixture(kOpener).toStdString());
-        QCOMPARE(f.text(3, Attr_DataSegment), std::string("0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00"));
-        QCOMPARE(f.text(3, Attr_Enable), std::string("Y"));
-        QCOMPARE(f.text(3, Attr_IP_Address), std::string());
+        QCOMPARE(f.text(3, AttrDataSegment), std::string("0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00"));
+        QCOMPARE(f.text(3, AttrEnable), std::string("Y"));
+        QCOMPARE(f.text(3, AttrIpAddress), std::string());
         // The grid shows the imported texts.
-        QCOMPARE(f.model()->index(2, Attr_Instance_O_T + 1).data(Qt::UserRole).toString(), QStringLiteral("151"));
+        QCOMPARE(f.model()->index(2, AttrInstanceOT + 1).data(Qt::UserRole).toString(), QStringLiteral("151"));
 
         // A second import takes the next free row: connection 3 has no configuration format.
         f.importEds(fixture(kOpener), 2);
         QCOMPARE(f.path(4), (QStringList{QStringLiteral("151"), QStringLiteral("153"), QStringLiteral("151"),
                                          QStringLiteral("100"), QStringLiteral("Default"), QStringLiteral("3")}));
         QVERIFY(!f.rule(4).config.has_value());
-        QCOMPARE(f.text(4, Attr_DataSegment), std::string());
-        QCOMPARE(f.text(1, Attr_Instance_O_T), std::string());
-        QCOMPARE(f.text(2, Attr_Instance_O_T), std::string());
+        QCOMPARE(f.text(4, AttrDataSegment), std::string());
+        QCOMPARE(f.text(1, AttrInstanceOT), std::string());
+        QCOMPARE(f.text(2, AttrInstanceOT), std::string());
         QVERIFY(f.prompt.errors().isEmpty());
     }
 
@@ -210,35 +210,35 @@ private slots:
             Fixture f;
             f.importEds(fixture(c.file), c.connection);
             QVERIFY2(f.prompt.errors().isEmpty(), c.file);
-            QCOMPARE(f.text(1, Attr_Num_Input), std::string(c.numInput));
-            QCOMPARE(f.text(1, Attr_Num_Output), std::string(c.numOutput));
-            QCOMPARE(f.text(1, Attr_Start_Input), std::string("0"));
-            QCOMPARE(f.text(1, Attr_Start_Output), std::string("0"));
-            QCOMPARE(f.text(1, Attr_Mnemonic), std::string(c.mnemonic));
+            QCOMPARE(f.text(1, AttrNumInput), std::string(c.numInput));
+            QCOMPARE(f.text(1, AttrNumOutput), std::string(c.numOutput));
+            QCOMPARE(f.text(1, AttrStartInput), std::string("0"));
+            QCOMPARE(f.text(1, AttrStartOutput), std::string("0"));
+            QCOMPARE(f.text(1, AttrMnemonic), std::string(c.mnemonic));
             QCOMPARE(f.rule(1).edsSizeTO, std::string(c.numInput));
             QCOMPARE(f.rule(1).edsSizeOT, std::string(c.numOutput));
             // The flags are as they were: the row is enabled, the key is not sent, and says so.
-            QCOMPARE(f.text(1, Attr_Enable), std::string("Y"));
-            QCOMPARE(f.text(1, Attr_EnableElectronicKey), std::string());
-            QVERIFY(!f.text(1, Attr_ElectronicKey).empty());
+            QCOMPARE(f.text(1, AttrEnable), std::string("Y"));
+            QCOMPARE(f.text(1, AttrEnableElectronicKey), std::string());
+            QVERIFY(!f.text(1, AttrElectronicKey).empty());
             const QString rowHint = f.model()->index(0, 0).data(Qt::ToolTipRole).toString();
             QVERIFY2(rowHint.contains(test::builtInText(TextId::RulesKeyNotSent)), qPrintable(rowHint));
-            QCOMPARE(f.model()->index(0, Attr_ElectronicKey + 1).data(Qt::ToolTipRole).toString(),
+            QCOMPARE(f.model()->index(0, AttrElectronicKey + 1).data(Qt::ToolTipRole).toString(),
                      test::builtInText(TextId::RulesKeyNotSent));
-            QCOMPARE(f.model()->index(0, Attr_IP_Address + 1).data(Qt::ToolTipRole).toString(), QString());
+            QCOMPARE(f.model()->index(0, AttrIpAddress + 1).data(Qt::ToolTipRole).toString(), QString());
         }
 
         // Typed cells stay; OK writes the sizes with the row; ticking the key ends its note.
         Fixture f;
-        f.rules()[0].texts[Attr_Num_Input] = "4";
-        f.rules()[0].texts[Attr_Mnemonic] = "Pump";
+        f.rules()[0].texts[AttrNumInput] = "4";
+        f.rules()[0].texts[AttrMnemonic] = "Pump";
         f.importEds(fixture(kOpener), 0);
-        QCOMPARE(f.text(1, Attr_Num_Input), std::string("4"));
-        QCOMPARE(f.text(1, Attr_Start_Input), std::string("0"));
-        QCOMPARE(f.text(1, Attr_Num_Output), std::string("32"));
-        QCOMPARE(f.text(1, Attr_Mnemonic), std::string("Pump"));
+        QCOMPARE(f.text(1, AttrNumInput), std::string("4"));
+        QCOMPARE(f.text(1, AttrStartInput), std::string("0"));
+        QCOMPARE(f.text(1, AttrNumOutput), std::string("32"));
+        QCOMPARE(f.text(1, AttrMnemonic), std::string("Pump"));
         RulesTableModel* model = f.model();
-        QVERIFY(test::tick(*f.form, 1, Attr_EnableElectronicKey + 1, true));
+        QVERIFY(test::tick(*f.form, 1, AttrEnableElectronicKey + 1, true));
         QVERIFY(!model->index(0, 0)
                      .data(Qt::ToolTipRole)
                      .toString()
@@ -247,8 +247,8 @@ private slots:
                     .data(Qt::ToolTipRole)
                     .toString()
                     .contains(test::builtInText(TextId::RulesColumnDataSegment)));
-        QVERIFY(test::typeInto(*f.form, 1, Attr_IP_Address + 1, QStringLiteral("127.0.0.2")));
-        QVERIFY(test::typeInto(*f.form, 1, Attr_Time_Poll + 1, QStringLiteral("10")));
+        QVERIFY(test::typeInto(*f.form, 1, AttrIpAddress + 1, QStringLiteral("127.0.0.2")));
+        QVERIFY(test::typeInto(*f.form, 1, AttrTimePoll + 1, QStringLiteral("10")));
         QTest::mouseClick(button(f.form.get(), "Btn_OK"), Qt::LeftButton);
         QCOMPARE(f.prompt.errors(), QStringList());
         const QByteArray file = test::readAll(qs(f.state.project.paths.rulesFile()));
@@ -271,9 +271,9 @@ private slots:
         QTest::mouseClick(button(f.form.get(), "Btn_Import_EDS"), Qt::LeftButton);
         QCOMPARE(shown, QStringLiteral("TFEtherNEtIP_EDS"));
         QCOMPARE(owner, f.form.get());
-        QCOMPARE(f.text(1, Attr_Instance_O_T), std::string("151"));
+        QCOMPARE(f.text(1, AttrInstanceOT), std::string("151"));
         QVERIFY(f.rule(1).config.has_value());
-        QVERIFY(!f.form->findChild<TFEtherNetIP_EDS*>());
+        QVERIFY(!f.form->findChild<EdsConnectionChooser*>());
     }
 
     // The chooser opened again by the editor has the size the user gave it the time before.
@@ -320,7 +320,7 @@ private slots:
         QVERIFY(same());
         // Every row holds an address or an instance: nothing changes, no message.
         for (int r = 0; r < kRuleCount; ++r)
-            f.rules()[r].texts[r % 2 ? Attr_IP_Address : Attr_Instance_T_O] = "1";
+            f.rules()[r].texts[r % 2 ? AttrIpAddress : AttrInstanceTO] = "1";
         const RulesTable full = f.rules();
         f.prompt.clear();
         f.importEds(fixture(kOpener), 0);
@@ -333,14 +333,14 @@ private slots:
     {
         Fixture f;
         f.rules()[0].config = ConfigDescription{};
-        f.rules()[0].texts[Attr_DataSegment] = "0x01";
+        f.rules()[0].texts[AttrDataSegment] = "0x01";
         // The configuration assembly of this file contains itself through another assembly.
         f.importEds(QStringLiteral(QX_TEST_FIXTURES "/eds-cases/self_nested.eds"), 0);
         QCOMPARE(f.prompt.errors(), QStringList{QStringLiteral("Error! Assembly Assem100 contains itself")});
         QCOMPARE(f.path(1), (QStringList{QStringLiteral("1"), QStringLiteral("101"), QStringLiteral("1"),
                                          QStringLiteral("102"), QStringLiteral("Default"), QStringLiteral("Default")}));
-        QCOMPARE(f.text(1, Attr_ElectronicKey), std::string("0x01, 0x00, 0x0C, 0x00, 0x02, 0x00, 0x81, 0x01"));
-        QCOMPARE(f.text(1, Attr_DataSegment), std::string());
+        QCOMPARE(f.text(1, AttrElectronicKey), std::string("0x01, 0x00, 0x0C, 0x00, 0x02, 0x00, 0x81, 0x01"));
+        QCOMPARE(f.text(1, AttrDataSegment), std::string());
         QVERIFY(!f.rule(1).config.has_value());
     }
 
@@ -351,7 +351,7 @@ private slots:
     {
         Fixture f;
         const std::string cases = QX_TEST_FIXTURES "/eds-cases/";
-        f.state.texts.Text_Table.readLngFile(qx::utf8Path(QX_TEST_FIXTURES "/texts/EdsErrors.lng"));
+        f.state.texts.textTable.readLngFile(qx::utf8Path(QX_TEST_FIXTURES "/texts/EdsErrors.lng"));
         QEvent change(QEvent::LanguageChange);
         QApplication::sendEvent(f.form.get(), &change);
         f.importEds(qs(cases + "self_nested.eds"), 0);
@@ -361,10 +361,10 @@ private slots:
                               QStringLiteral("Fehler! Glied 2: Parameter Param7 fehlt in der EDS-Datei")}));
         QVERIFY(!f.rule(1).config.has_value());
         QVERIFY(!f.rule(2).config.has_value());
-        QCOMPARE(f.text(2, Attr_ElectronicKey), std::string("0x01, 0x00, 0x0C, 0x00, 0x03, 0x00, 0x81, 0x01"));
+        QCOMPARE(f.text(2, AttrElectronicKey), std::string("0x01, 0x00, 0x0C, 0x00, 0x03, 0x00, 0x81, 0x01"));
 
         f.prompt.clear();
-        f.state.texts.Text_Table.defaultTexts();
+        f.state.texts.textTable.defaultTexts();
         QApplication::sendEvent(f.form.get(), &change);
         f.importEds(qs(cases + "missing_parameter.eds"), 0);
         QCOMPARE(f.prompt.errors(),
@@ -375,8 +375,8 @@ private slots:
     {
         Fixture f;
         f.importEds(f.device(), 0);
-        QCOMPARE(f.text(1, Attr_DataSegment), std::string("0xF4,0x01,0x01,0x00"));
-        QCOMPARE(f.text(1, Attr_ElectronicKey), std::string("0x01, 0x00, 0x0C, 0x00, 0x22, 0x00, 0x82, 0x01"));
+        QCOMPARE(f.text(1, AttrDataSegment), std::string("0xF4,0x01,0x01,0x00"));
+        QCOMPARE(f.text(1, AttrElectronicKey), std::string("0x01, 0x00, 0x0C, 0x00, 0x22, 0x00, 0x82, 0x01"));
 
         // Cancel after changing a value changes nothing.
         bool cancelShown = false;
@@ -389,7 +389,7 @@ private slots:
         });
         f.doubleClickSegment(1);
         QVERIFY(cancelShown);
-        QCOMPARE(f.text(1, Attr_DataSegment), std::string("0xF4,0x01,0x01,0x00"));
+        QCOMPARE(f.text(1, AttrDataSegment), std::string("0xF4,0x01,0x01,0x00"));
         QCOMPARE(f.rule(1).config->ListParamObject[1].Value, 1);
 
         // OK takes the values over and regenerates the text.
@@ -403,10 +403,10 @@ private slots:
         });
         f.doubleClickSegment(1);
         QCOMPARE(shownValue, QStringLiteral("500"));
-        QCOMPARE(f.text(1, Attr_DataSegment), std::string("0x02,0x01,0x02,0x00"));
+        QCOMPARE(f.text(1, AttrDataSegment), std::string("0x02,0x01,0x02,0x00"));
         QCOMPARE(f.rule(1).config->ListParamObject[0].Value, 0x102);
         QCOMPARE(f.rule(1).config->ListParamObject[1].Value, 2);
-        QCOMPARE(f.model()->index(0, Attr_DataSegment + 1).data(Qt::UserRole).toString(),
+        QCOMPARE(f.model()->index(0, AttrDataSegment + 1).data(Qt::UserRole).toString(),
                  QStringLiteral("0x02,0x01,0x02,0x00"));
 
         // OK without changes regenerates the same text; a row without description opens nothing.
@@ -417,12 +417,12 @@ private slots:
         });
         f.doubleClickSegment(1);
         QVERIFY(okShown);
-        QCOMPARE(f.text(1, Attr_DataSegment), std::string("0x02,0x01,0x02,0x00"));
+        QCOMPARE(f.text(1, AttrDataSegment), std::string("0x02,0x01,0x02,0x00"));
         QVERIFY(!test::opensModal([&] { f.doubleClickSegment(2); }));
         QVERIFY(f.prompt.errors().isEmpty());
 
         // What OK of the editor writes carries the description along.
-        f.rules()[0].texts[Attr_IP_Address] = "192.168.1.20";
+        f.rules()[0].texts[AttrIpAddress] = "192.168.1.20";
         RulesTable back;
         writeRulesFile(f.state.project.paths.rulesFile(), f.rules(), '.');
         readRulesFile(f.state.project.paths.rulesFile(), back, '.');
@@ -479,7 +479,7 @@ private slots:
         Fixture f;
         f.importEds(fixture("ME-Catalyst__iodd-manager__55514_MVK_ME_FDI6_FDO2_DIO4_IOL2_M12L_5P.eds"), 0);
         QVERIFY(f.prompt.errors().isEmpty());
-        const std::string imported = f.text(1, Attr_DataSegment);
+        const std::string imported = f.text(1, AttrDataSegment);
         QCOMPARE(imported.size(), size_t(20 * 5 - 1));
         QCOMPARE(imported.substr(0, 4), std::string("0x23"));
 
@@ -501,18 +501,18 @@ private slots:
         QCOMPARE(title, test::builtInText(TextId::DataSegColumnAssembly));
         QVERIFY(f.prompt.errors().isEmpty());
         // Pin 2 off: bit 0 of byte 0 only.
-        QCOMPARE(f.text(1, Attr_DataSegment).substr(0, 4), std::string("0x22"));
-        QCOMPARE(f.text(1, Attr_DataSegment).substr(4), imported.substr(4));
-        QCOMPARE(f.text(1, Attr_DataSegment).size(), size_t(20 * 5 - 1));
+        QCOMPARE(f.text(1, AttrDataSegment).substr(0, 4), std::string("0x22"));
+        QCOMPARE(f.text(1, AttrDataSegment).substr(4), imported.substr(4));
+        QCOMPARE(f.text(1, AttrDataSegment).size(), size_t(20 * 5 - 1));
 
         // Read back from the rules file, the description regenerates the same segment.
-        f.rules()[0].texts[Attr_IP_Address] = "192.168.1.20";
+        f.rules()[0].texts[AttrIpAddress] = "192.168.1.20";
         RulesTable back;
         writeRulesFile(f.state.project.paths.rulesFile(), f.rules(), '.');
         readRulesFile(f.state.project.paths.rulesFile(), back, '.');
         QVERIFY(back[0].config.has_value());
         QCOMPARE(back[0].config->ListParamObject[0].Group, std::string("Port X0"));
-        QCOMPARE(qx::GetConfigStrData(*back[0].config), f.text(1, Attr_DataSegment));
+        QCOMPARE(qx::configStrData(*back[0].config), f.text(1, AttrDataSegment));
     }
 
     void membersOfFewerThan8BitsFitTheirBits()
@@ -520,7 +520,7 @@ private slots:
         // A 3-bit member whose parameter allows 0..255 takes only 0..7.
         Fixture f;
         qx::ConfigDescription tc;
-        tc.AO_SizeBit = "1";
+        tc.aoSizeBit = "1";
         qx::ConfigMember m;
         m.BitSize = "3";
         m.ParamName = "Param1";
@@ -533,7 +533,7 @@ private slots:
         pad.Empty = true;
         tc.ListParamObject = {m, pad};
         f.rules()[0].config = tc;
-        f.rules()[0].texts[Attr_DataSegment] = qx::GetConfigStrData(tc);
+        f.rules()[0].texts[AttrDataSegment] = qx::configStrData(tc);
         f.model()->refreshAll();
         test::whenModalShown([&](QWidget* w) {
             auto* grid = w->findChild<QTableView*>(QStringLiteral("ASG_DataSeg"));
@@ -545,7 +545,7 @@ private slots:
         f.doubleClickSegment(1);
         QCOMPARE(f.prompt.errors(),
                  QStringList{QStringLiteral("Param Number 1. The Value must fit in its 3 bits: between 0 and 7")});
-        QCOMPARE(f.text(1, Attr_DataSegment), std::string("0x05"));
+        QCOMPARE(f.text(1, AttrDataSegment), std::string("0x05"));
     }
 };
 

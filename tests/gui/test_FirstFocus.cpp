@@ -1,16 +1,16 @@
 // Where the focus is when a window opens: on its first field (the main window on its first
 // enabled step), at every showing, whatever had it when the window was last closed.
 #include "common/Path.h"
-#include "gui/app/TFAbout.h"
-#include "gui/app/TFNew_Project.h"
-#include "gui/app/TFOfficinaFirmWare.h"
-#include "gui/app/TFOpenConf.h"
-#include "gui/app/TFSoftOptions.h"
-#include "gui/comm/TFParGen.h"
-#include "gui/eip/TFEtherNetIP_Data_Seg.h"
-#include "gui/eip/TFEtherNetIP_EDS.h"
-#include "gui/eip/TFEtherNetIP_Master_Access.h"
-#include "gui/image/TFBoot.h"
+#include "gui/app/AboutBox.h"
+#include "gui/app/MainWindow.h"
+#include "gui/app/NewProjectDialog.h"
+#include "gui/app/OpenProjectDialog.h"
+#include "gui/app/OptionsDialog.h"
+#include "gui/comm/CommSettingsDialog.h"
+#include "gui/eip/ConnectionRulesEditor.h"
+#include "gui/eip/DataSegmentEditor.h"
+#include "gui/eip/EdsConnectionChooser.h"
+#include "gui/image/UpdateDeviceDialog.h"
 
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
@@ -132,9 +132,9 @@ private slots:
         };
         std::function<void()> open;
         if (window == QStringLiteral("TFEtherNEtIP_EDS")) {
-            open = [&] { TFEtherNetIP_EDS(f.main->state().texts, f.prompt, f.main.get()).run(std::string()); };
+            open = [&] { EdsConnectionChooser(f.main->state().texts, f.prompt, f.main.get()).run(std::string()); };
         } else if (window == QStringLiteral("TFEtherNetIP_Data_Seg")) {
-            open = [&] { TFEtherNetIP_Data_Seg(f.main->state().texts, f.prompt, f.main.get()).run({}); };
+            open = [&] { DataSegmentEditor(f.main->state().texts, f.prompt, f.main.get()).run({}); };
         } else {
             auto* button = f.main->findChild<QToolButton*>(QLatin1String(buttons.at(window)));
             QVERIFY(button);

@@ -1,8 +1,8 @@
 // A language switch from the options dialog reaches every open window with texts, the main window
 // first, while the options dialog is still open; a window opened afterwards has the new texts.
 
-#include "gui/app/TFOfficinaFirmWare.h"
-#include "gui/app/TFSoftOptions.h"
+#include "gui/app/MainWindow.h"
+#include "gui/app/OptionsDialog.h"
 #include "text/TextTable.h"
 
 #include "support/MainWindowDialogs.h"
@@ -165,7 +165,7 @@ private slots:
         TestProgramFolder folder;
         QVERIFY(withLanguages(folder, QStringLiteral("Test.lng"), kTestLanguage));
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         // Every other dialog is open over the main window while the options dialog switches.
         std::vector<std::unique_ptr<QDialog>> open;
         for (const QString& name : test::dialogNames())
@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(dialog("TFAbout")->windowTitle(), QStringLiteral("About..."));
 
         // OK: the new language is the remembered one.
-        QCOMPARE(w.state().preferences.Current_Language, std::string("Test"));
+        QCOMPARE(w.state().preferences.currentLanguage, std::string("Test"));
 
         // A dialog opened after the switch shows the new texts as well.
         QString caption;
@@ -253,7 +253,7 @@ private slots:
         TestProgramFolder folder;
         QVERIFY(withLanguages(folder, QStringLiteral("Marked.lng"), markedLanguage()));
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         // Every dialog with texts from the table is open over the main window during the switch.
         std::vector<std::unique_ptr<QDialog>> open;
         for (const QString& name : test::dialogNames())
@@ -305,7 +305,7 @@ private slots:
         TestProgramFolder folder;
         QVERIFY(withLanguages(folder, QStringLiteral("Test.lng"), kTestLanguage));
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         w.setVersionQuery([] { return qx::VersionAnswer::Newer; });
         auto* link = child<QLabel>(&w, "LL_Update");
         // The version-check timer runs out now, as it does once its interval is over.

@@ -1,7 +1,7 @@
 // The options dialog, the languages: the language files offered, their pages and flags, a switch of every window and
 // its Cancel.
-#include "gui/app/TFOfficinaFirmWare.h"
-#include "gui/app/TFSoftOptions.h"
+#include "gui/app/MainWindow.h"
+#include "gui/app/OptionsDialog.h"
 
 #include "common/Strings.h"
 #include "text/TextTable.h"
@@ -51,9 +51,9 @@ private slots:
         folder.mkpath(QStringLiteral("LANGUAGE/Old.lng"));
         addFlag(folder, QStringLiteral("English.bmp"), Qt::red);
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         const auto options = optionsOf(w, prompt);
-        TFSoftOptions* d = options.get();
+        OptionsDialog* d = options.get();
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d));
 
@@ -94,9 +94,9 @@ private slots:
     {
         TestProgramFolder folder;
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         const auto options = optionsOf(w, prompt);
-        TFSoftOptions* d = options.get();
+        OptionsDialog* d = options.get();
         d->show();
         // Without any language file the built-in texts are still there to choose.
         QCOMPARE(text(d, "L_Page_Lang"), QStringLiteral("Page 1 / 1"));
@@ -114,10 +114,10 @@ private slots:
         TestProgramFolder folder;
         QVERIFY(test::writeAll(folder.file(QStringLiteral("LANGUAGE")), "not a folder"));
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         prompt.messages.clear();
         const auto options = optionsOf(w, prompt);
-        TFSoftOptions* d = options.get();
+        OptionsDialog* d = options.get();
         d->show();
         const QString expected = QString::fromStdString(qx::fillPlaces(
             qx::defaultEnglishText(qx::TextId::ErrorCannotReadFolder),
@@ -134,8 +134,7 @@ private slots:
         QVERIFY(test::writeAll(shipped.file(QStringLiteral("Italiano.lng")), "STR0 = Inizio\n"));
         QVERIFY(test::writeAll(shipped.file(QStringLiteral("English.lng")), "STR0 = Shipped\n"));
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(qx::ProgramFolders{folder.path().toStdString(), shipped.path().toStdString(), false},
-                             prompt);
+        MainWindow w(qx::ProgramFolders{folder.path().toStdString(), shipped.path().toStdString(), false}, prompt);
         QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Begin")); // the user's English.lng wins
         runOptions(
             w,
@@ -146,7 +145,7 @@ private slots:
                 QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Inizio"));
             },
             true);
-        QCOMPARE(w.state().preferences.Current_Language, std::string("Italiano"));
+        QCOMPARE(w.state().preferences.currentLanguage, std::string("Italiano"));
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("LANGUAGE/Italiano.lng")))); // offered, not copied
     }
 
@@ -159,7 +158,7 @@ private slots:
         QVERIFY(test::writeAll(folder.file(QStringLiteral("Atelier.xml")),
                                "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>"));
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Inizio"));
         runOptions(
             w,
@@ -173,7 +172,7 @@ private slots:
                 QCOMPARE(visibleSlots(modal), (QStringList{QStringLiteral("English"), QStringLiteral("Italiano")}));
             },
             true);
-        QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
+        QCOMPARE(w.state().preferences.currentLanguage, std::string("English"));
         QVERIFY(test::readAll(folder.file(QStringLiteral("Atelier.xml"))).contains("<language>English</language>"));
         // And back: the file's texts come again.
         runOptions(
@@ -184,7 +183,7 @@ private slots:
             },
             true);
         QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Inizio"));
-        QCOMPARE(w.state().preferences.Current_Language, std::string("Italiano"));
+        QCOMPARE(w.state().preferences.currentLanguage, std::string("Italiano"));
 
         // By keyboard: from the tabs, Tab reaches the languages and Space chooses one.
         runOptions(
@@ -199,7 +198,7 @@ private slots:
                 QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Begin"));
             },
             true);
-        QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
+        QCOMPARE(w.state().preferences.currentLanguage, std::string("English"));
     }
 
     void languageSwitchChangesEveryWindowAndCancelTakesItBack()
@@ -210,7 +209,7 @@ private slots:
                     "STR0 = Inizio\nSTR302 = Lingua\nSTR304 = \xC2\xB6Lingua scelta : \xC2\xB6\nSTR313 = Annulla\n");
         addFlag(folder, QStringLiteral("Italiano.bmp"), Qt::green);
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
 
         // No: nothing changes.
         runOptions(
@@ -236,7 +235,7 @@ private slots:
                 QCOMPARE(child<QTabWidget>(modal, "PC_Options")->tabText(0), QStringLiteral("Lingua"));
                 QCOMPARE(text(modal, "L_Sel_Lang"), QStringLiteral("Lingua scelta : Italiano"));
                 QCOMPARE(child<QToolButton>(modal, "Btn_Cancel")->text(), QStringLiteral("Annulla"));
-                QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
+                QCOMPARE(w.state().preferences.currentLanguage, std::string("English"));
             },
             false);
         QCOMPARE(prompt.texts(RecordingPrompt::Kind::Question).size(), 1);
@@ -244,7 +243,7 @@ private slots:
         // Cancel takes the switch back: the windows, the dialog and the settings agree on the
         // remembered language, and the next question starts from it.
         QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Begin"));
-        QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
+        QCOMPARE(w.state().preferences.currentLanguage, std::string("English"));
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("Atelier.xml"))));
         prompt.clear();
         runOptions(
@@ -264,10 +263,10 @@ private slots:
                               QStringLiteral("Do you want to change the Language from Italiano to English?")}));
         // OK keeps it: on the screen, in the settings and at the next start.
         QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Inizio"));
-        QCOMPARE(w.state().preferences.Current_Language, std::string("Italiano"));
+        QCOMPARE(w.state().preferences.currentLanguage, std::string("Italiano"));
         QVERIFY(w.close());
         QVERIFY(test::readAll(folder.file(QStringLiteral("Atelier.xml"))).contains("<language>Italiano</language>"));
-        TFOfficinaFirmWare next(folder.path(), prompt);
+        MainWindow next(folder.path(), prompt);
         QCOMPARE(text(&next, "L_Begin"), QStringLiteral("Inizio"));
         runOptions(
             next,
@@ -286,7 +285,7 @@ private slots:
         QVERIFY(test::writeAll(folder.file(QStringLiteral("Atelier.xml")),
                                "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>"));
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Inizio"));
         runOptions(
             w,
@@ -298,7 +297,7 @@ private slots:
             },
             false);
         QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Begin"));
-        QCOMPARE(w.state().preferences.Current_Language, std::string("English"));
+        QCOMPARE(w.state().preferences.currentLanguage, std::string("English"));
         runOptions(
             w,
             [&](QWidget* modal) {
@@ -314,16 +313,16 @@ private slots:
         TestProgramFolder folder;
         addLanguage(folder, QStringLiteral("English.lng"), "STR0 = Start\n");
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Start"));
         // A text changed behind the table's back is rebuilt by the reload.
-        w.state().texts.Text_Table.setText(0, "stale");
+        w.state().texts.textTable.setText(0, "stale");
         prompt.answers.enqueue(true);
         runOptions(
             w, [&](QWidget* modal) { click(modal, "L_L1"); }, false);
         QCOMPARE(prompt.texts(RecordingPrompt::Kind::Question),
                  QStringList{QStringLiteral("Do you want to change the Language from English to English?")});
-        QCOMPARE(w.state().texts.Text_Table.text(0), std::string("Start"));
+        QCOMPARE(w.state().texts.textTable.text(0), std::string("Start"));
         QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Start"));
     }
 };

@@ -1,6 +1,6 @@
 // The options dialog, the preferences: what OK stores and writes, the keyboard, which controls are enabled.
-#include "gui/app/TFOfficinaFirmWare.h"
-#include "gui/app/TFSoftOptions.h"
+#include "gui/app/MainWindow.h"
+#include "gui/app/OptionsDialog.h"
 
 #include "support/OptionsDialog.h"
 #include "support/RecordingPrompt.h"
@@ -40,7 +40,7 @@ private slots:
         addLanguage(folder, QStringLiteral("English.lng"), "; the built-in texts\n");
         addLanguage(folder, QStringLiteral("Italiano.lng"), "STR0 = Inizio\n");
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         QVERIFY(!versionTimer(w)->isActive());
 
         prompt.answers.enqueue(true);
@@ -56,9 +56,9 @@ private slots:
             true);
 
         const auto& s = w.state();
-        QCOMPARE(s.preferences.Current_Language, std::string("Italiano"));
-        QVERIFY(s.preferences.Enable_Internet && s.preferences.Enable_Update &&
-                s.preferences.Enable_Jump_Field_Tables && s.preferences.Double_Click_Auto_Size);
+        QCOMPARE(s.preferences.currentLanguage, std::string("Italiano"));
+        QVERIFY(s.preferences.enableInternet && s.preferences.enableUpdate && s.preferences.enableJumpFieldTables &&
+                s.preferences.doubleClickAutoSize);
         QVERIFY(versionTimer(w)->isActive());
         QCOMPARE(versionTimer(w)->interval(), 60000);
         QCOMPARE(test::readAll(folder.file(QStringLiteral("Atelier.xml"))),
@@ -87,12 +87,12 @@ private slots:
     {
         TestProgramFolder folder;
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         ProgramState& s = w.state();
         Preferences given;
-        given.Current_Language = "English";
-        given.Enable_Internet = true;
-        given.Double_Click_Auto_Size = true;
+        given.currentLanguage = "English";
+        given.enableInternet = true;
+        given.doubleClickAutoSize = true;
         const auto typeInto = [&](bool ok) {
             test::whenModalShown([&, ok](QWidget* modal) {
                 // A check that fails does not leave the dialog open for ever.
@@ -129,13 +129,13 @@ private slots:
             });
         };
 
-        TFSoftOptions dialog(s.texts, given, s.folders, prompt, &w);
+        OptionsDialog dialog(s.texts, given, s.folders, prompt, &w);
         typeInto(true);
         const std::optional<Preferences> chosen = dialog.run();
         QVERIFY(chosen);
-        QCOMPARE(chosen->Current_Language, std::string("English"));
-        QVERIFY(chosen->Enable_Internet && !chosen->Enable_Update);
-        QVERIFY(chosen->Enable_Jump_Field_Tables && !chosen->Double_Click_Auto_Size);
+        QCOMPARE(chosen->currentLanguage, std::string("English"));
+        QVERIFY(chosen->enableInternet && !chosen->enableUpdate);
+        QVERIFY(chosen->enableJumpFieldTables && !chosen->doubleClickAutoSize);
 
         // The same dialog shown again starts from what it was given, and Cancel hands back nothing.
         typeInto(false);
@@ -148,7 +148,7 @@ private slots:
         TestProgramFolder folder;
         writeSettings(folder, true, true);
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         runOptions(
             w,
             [&](QWidget* modal) {
@@ -171,8 +171,8 @@ private slots:
             },
             true);
         // Enable_Update is stored as checked although its box was disabled; the timer stays off.
-        QVERIFY(!w.state().preferences.Enable_Internet);
-        QVERIFY(w.state().preferences.Enable_Update);
+        QVERIFY(!w.state().preferences.enableInternet);
+        QVERIFY(w.state().preferences.enableUpdate);
         QVERIFY(!versionTimer(w)->isActive());
         QVERIFY(test::readAll(folder.file(QStringLiteral("Atelier.xml"))).contains("<enable_update>1</enable_update>"));
     }

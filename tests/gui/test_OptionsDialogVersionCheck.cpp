@@ -1,7 +1,7 @@
 // The options dialog, the version check: the manual check off the interface thread, and the periodic one of the main
 // window.
-#include "gui/app/TFOfficinaFirmWare.h"
-#include "gui/app/TFSoftOptions.h"
+#include "gui/app/MainWindow.h"
+#include "gui/app/OptionsDialog.h"
 
 #include "support/OptionsDialog.h"
 #include "support/RecordingPrompt.h"
@@ -42,7 +42,7 @@ private slots:
         TestProgramFolder folder;
         writeSettings(folder, true, true);
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         // The query answers only once the test lets it, after the dialog has closed (or after
         // half a minute, a hang guard: then the dialog waited for it and the check below fails).
         std::atomic<bool> asked{false}, release{false}, answered{false};
@@ -65,7 +65,7 @@ private slots:
             false);
         QVERIFY(!answered);
         release = true;
-        QTRY_VERIFY_WITH_TIMEOUT(!w.findChild<TFSoftOptions*>(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.findChild<OptionsDialog*>(), 5000);
         QTRY_VERIFY(answered);
         // The late answer has gone its way back through the event loop once its thread is gone.
         QTRY_VERIFY_WITH_TIMEOUT(worker.finished(), 10000);
@@ -77,10 +77,10 @@ private slots:
         TestProgramFolder folder;
         writeSettings(folder, true, true);
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         QList<QUrl> opened;
         const auto options = optionsOf(w, prompt);
-        TFSoftOptions* d = options.get();
+        OptionsDialog* d = options.get();
         d->setUrlOpener([&](const QUrl& url) { opened << url; });
         std::atomic<qx::VersionAnswer> answer{qx::VersionAnswer::Newer};
         std::atomic<bool> release{false};
@@ -161,7 +161,7 @@ private slots:
         TestProgramFolder folder;
         writeSettings(folder, internet, update);
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         QCOMPARE(versionTimer(w)->isActive(), internet && update);
         QCOMPARE(versionTimer(w)->interval(), 60000);
         QVERIFY(!child<QLabel>(&w, "LL_Update")->isVisible());
@@ -171,7 +171,7 @@ private slots:
     {
         TestProgramFolder folder;
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         QList<QUrl> opened;
         w.setUrlOpener([&](const QUrl& url) { opened << url; });
         std::atomic<bool> answer{true};
@@ -227,7 +227,7 @@ private slots:
         TestProgramFolder folder;
         writeSettings(folder, true, true);
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         std::atomic<bool> release{false};
         w.setVersionQuery([&] {
             // Half a minute at most: a hang guard.

@@ -1,7 +1,7 @@
 // The real message boxes and Qt's own texts: the boxes' buttons take their captions from the text
 // table, Qt's file dialogs and standard captions follow a language file that names its locale.
 #include "common/Errors.h"
-#include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/app/MainWindow.h"
 #include "gui/common/ErrorHandler.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/Prompt.h"
@@ -80,7 +80,7 @@ private slots:
     void boxButtonsSpeakTheLanguageOfTheTable()
     {
         Texts texts;
-        texts.Text_Table.defaultTexts();
+        texts.textTable.defaultTexts();
         QtPrompt prompt;
         prompt.setTexts(&texts);
 
@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(captions, (QStringList{QStringLiteral("&No"), QStringLiteral("&Yes")}));
 
         // A language file's captions; Yes answers yes.
-        texts.Text_Table.applyLngText("STR1882 = &Ja\nSTR1883 = &Nein\nSTR1881 = O&K\n");
+        texts.textTable.applyLngText("STR1882 = &Ja\nSTR1883 = &Nein\nSTR1881 = O&K\n");
         captions.clear();
         answerBox(&captions, QMessageBox::Yes);
         QVERIFY(prompt.question(nullptr, QStringLiteral("?")));
@@ -114,11 +114,11 @@ private slots:
     void errorHandlerSpeaksTheLanguageOfTheTable()
     {
         Texts texts;
-        texts.Text_Table.defaultTexts();
-        texts.Text_Table.applyLngText("STR2150 = Impossibile aprire il file \"%1\": %2\n"
-                                      "STR2166 = il percorso \u00e8 troppo lungo per il sistema\n"
-                                      "STR2170 = Memoria insufficiente\n"
-                                      "STR2176 = Errore inatteso\n");
+        texts.textTable.defaultTexts();
+        texts.textTable.applyLngText("STR2150 = Impossibile aprire il file \"%1\": %2\n"
+                                     "STR2166 = il percorso \u00e8 troppo lungo per il sistema\n"
+                                     "STR2170 = Memoria insufficiente\n"
+                                     "STR2176 = Errore inatteso\n");
         RecordingPrompt prompt;
         const auto shown = [&prompt](const std::function<void()>& command) {
             prompt.messages.clear();
@@ -143,12 +143,12 @@ private slots:
     {
         TestProgramFolder folder;
         QtPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         QString shown;
         QStringList captions;
         for (const bool longer : {false, true}) {
             if (longer)
-                w.state().texts.Text_Table.applyLngText(
+                w.state().texts.textTable.applyLngText(
                     "STR1885 = Error! Name project is not valid because a folder name cannot hold the character %1 "
                     "wxyzowxyzowxyzowxyzowxyzowxyzowxyzo\nSTR1881 = &OKwx\n");
             test::whenModalShown([&](QWidget* dlg) {
@@ -189,11 +189,11 @@ private slots:
         const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
         const auto fileName = [] { return QCoreApplication::translate("QFileDialog", "File &name:"); };
         Texts texts;
-        texts.Text_Table.defaultTexts();
+        texts.textTable.defaultTexts();
         QCOMPARE(applyQtLanguage(texts), QString());
         QCOMPARE(cancel(), QStringLiteral("Cancel"));
 
-        texts.Text_Table.applyLngText("STR1880 = de\n");
+        texts.textTable.applyLngText("STR1880 = de\n");
         QCOMPARE(applyQtLanguage(texts), QStringLiteral("de"));
         QCOMPARE(cancel(), QStringLiteral("Abbrechen"));
         QVERIFY2(fileName() != QStringLiteral("File &name:"), qPrintable(fileName()));
@@ -213,13 +213,13 @@ private slots:
             QVERIFY2(captions.contains(QStringLiteral("Abbrechen")), qPrintable(captions.join(QLatin1Char('|'))));
         }
 
-        texts.Text_Table.applyLngText("STR1880 = it_IT\n");
+        texts.textTable.applyLngText("STR1880 = it_IT\n");
         QCOMPARE(applyQtLanguage(texts), QStringLiteral("it_IT"));
         QCOMPARE(cancel(), QStringLiteral("Annulla"));
 
         for (const char* none : {"STR1880 = en\n", "STR1880 = wxyz\n"}) {
-            texts.Text_Table.defaultTexts();
-            texts.Text_Table.applyLngText(none);
+            texts.textTable.defaultTexts();
+            texts.textTable.applyLngText(none);
             QCOMPARE(applyQtLanguage(texts), QString());
             QCOMPARE(cancel(), QStringLiteral("Cancel"));
         }
@@ -235,7 +235,7 @@ private slots:
         folder.mkpath(QStringLiteral("LANGUAGE"));
         test::writeAll(folder.file(QStringLiteral("LANGUAGE/Deutsch.lng")), "STR0 = Anfang\nSTR1880 = de\n");
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
         QString during;
         test::whenModalShown([&](QWidget* modal) {

@@ -4,17 +4,17 @@
 // of them no two controls of a window share an access key.
 #include "common/Path.h"
 #include "eip/EdsImport.h"
-#include "gui/app/TFOfficinaFirmWare.h"
-#include "gui/app/TFSoftOptions.h"
+#include "gui/app/MainWindow.h"
+#include "gui/app/OptionsDialog.h"
 #include "gui/common/ProgramState.h"
+#include "gui/eip/BrowseNetworkDialog.h"
+#include "gui/eip/ConnectionRulesEditor.h"
 #include "gui/eip/ConnectionTestPanel.h"
+#include "gui/eip/DataSegmentEditor.h"
+#include "gui/eip/EdsConnectionChooser.h"
 #include "gui/eip/IoAreaBar.h"
+#include "gui/eip/IoMapWindow.h"
 #include "gui/eip/RulesTableModel.h"
-#include "gui/eip/TFBrowseNetwork.h"
-#include "gui/eip/TFEtherNetIP_Data_Seg.h"
-#include "gui/eip/TFEtherNetIP_EDS.h"
-#include "gui/eip/TFEtherNetIP_Master_Access.h"
-#include "gui/eip/TFIoMap.h"
 
 #include "AdapterSimulator.h"
 
@@ -259,7 +259,7 @@ class TestPseudoTranslation : public QObject
     QFont m_normalFont;
     double m_fontScale = 1.0;
     QString m_language;
-    std::unique_ptr<TFOfficinaFirmWare> m_main;
+    std::unique_ptr<MainWindow> m_main;
 
     // The pictures of each language and of the larger font have names of their own.
     QString shotName(const QString& shot) const
@@ -343,13 +343,13 @@ private slots:
             font.setPixelSize(qRound(font.pixelSize() * fontScale));
         QApplication::setFont(font);
         m_prompt.clear();
-        m_main = std::make_unique<TFOfficinaFirmWare>(m_folder.path(), m_prompt);
+        m_main = std::make_unique<MainWindow>(m_folder.path(), m_prompt);
         // The language was found: its texts are on the screen, not the built-in ones.
-        QCOMPARE(QString::fromStdString(m_main->state().preferences.Current_Language), language);
+        QCOMPARE(QString::fromStdString(m_main->state().preferences.currentLanguage), language);
         if (language == QLatin1String("Pseudo"))
-            QVERIFY(m_main->state().texts.Text_Table.text(15) == "&New Configurationwxyzowxy");
+            QVERIFY(m_main->state().texts.textTable.text(15) == "&New Configurationwxyzowxy");
         else if (language != QLatin1String("English"))
-            QVERIFY(m_main->state().texts.Text_Table.text(qx::TextId::StepNewConfiguration) !=
+            QVERIFY(m_main->state().texts.textTable.text(qx::TextId::StepNewConfiguration) !=
                     qx::defaultEnglishText(qx::TextId::StepNewConfiguration));
     }
 
@@ -395,10 +395,10 @@ private slots:
         openLongProject();
         const std::unique_ptr<QDialog> d =
             test::createDialog(*m_main, m_prompt, QStringLiteral("TFEtherNetIP_Master_Access"));
-        auto* editor = static_cast<TFEtherNetIP_Master_Access*>(d.get());
+        auto* editor = static_cast<ConnectionRulesEditor*>(d.get());
         editor->show();
         QTest::mouseClick(editor->findChild<QToolButton*>(QStringLiteral("Btn_IoMap")), Qt::LeftButton);
-        auto* map = editor->findChild<TFIoMap*>();
+        auto* map = editor->findChild<IoMapWindow*>();
         QVERIFY2(map, qPrintable(m_prompt.errors().join(QLatin1Char('\n'))));
         const qx::IoArea& fromMaster = map->findChild<IoAreaBar*>(QStringLiteral("Bar_FromMaster"))->area();
         QVERIFY(fromMaster.total() > fromMaster.size);
@@ -422,12 +422,12 @@ private slots:
         openLongProject();
         const std::unique_ptr<QDialog> d =
             test::createDialog(*m_main, m_prompt, QStringLiteral("TFEtherNetIP_Master_Access"));
-        auto* editor = static_cast<TFEtherNetIP_Master_Access*>(d.get());
+        auto* editor = static_cast<ConnectionRulesEditor*>(d.get());
         QVERIFY(test::rulesModel(*editor)->cut().has_value());
         check(editor, QStringLiteral("TFEtherNetIP_Master_Access-RowsLeftOut"));
 
         QStringList cut;
-        TFEtherNetIP_EDS chooser(s.texts, m_prompt, editor);
+        EdsConnectionChooser chooser(s.texts, m_prompt, editor);
         test::whenModalShown([&](QWidget* w) {
             QApplication::processEvents();
             test::screenshot(w, shotName(QStringLiteral("TFEtherNEtIP_EDS-Sizes")));
@@ -438,11 +438,11 @@ private slots:
         QVERIFY(choice);
         verifyNothingCut(QStringLiteral("TFEtherNEtIP_EDS-Sizes"), cut);
 
-        test::editedRules(*editor)[3].texts[qx::Attr_IP_Address] = "10.0.0.4";
+        test::editedRules(*editor)[3].texts[qx::AttrIpAddress] = "10.0.0.4";
         qx::importConnection(test::editedRules(*editor)[1], choice->eds, choice->eds.connectionList[0],
                              eds.toStdString(), '.');
         QVERIFY(test::editedRules(*editor)[1].config);
-        TFEtherNetIP_Data_Seg segment(s.texts, m_prompt, editor);
+        DataSegmentEditor segment(s.texts, m_prompt, editor);
         test::whenModalShown([&](QWidget* w) {
             QApplication::processEvents();
             test::screenshot(w, shotName(QStringLiteral("TFEtherNetIP_Data_Seg-Units")));
@@ -473,7 +473,7 @@ private slots:
         network.port = device.port();
         m_prompt.clear();
         {
-            TFBrowseNetwork browse(s.texts, s.session, network, m_prompt, m_main.get());
+            BrowseNetworkDialog browse(s.texts, s.session, network, m_prompt, m_main.get());
             browse.show();
             auto* target = browse.findChild<QLineEdit*>(QStringLiteral("E_Target"));
             target->setText(QStringLiteral("127.0.0.151"));
@@ -485,7 +485,7 @@ private slots:
 
         const std::unique_ptr<QDialog> d =
             test::createDialog(*m_main, m_prompt, QStringLiteral("TFEtherNetIP_Master_Access"));
-        auto* editor = static_cast<TFEtherNetIP_Master_Access*>(d.get());
+        auto* editor = static_cast<ConnectionRulesEditor*>(d.get());
         editor->network().port = device.port();
         editor->show();
         QTest::mouseClick(editor->findChild<QToolButton*>(QStringLiteral("Btn_TestConnections")), Qt::LeftButton);
@@ -494,7 +494,7 @@ private slots:
         check(editor, QStringLiteral("TFEtherNetIP_Master_Access-Tested"));
 
         QTest::mouseClick(editor->findChild<QToolButton*>(QStringLiteral("Btn_IoMap")), Qt::LeftButton);
-        auto* map = editor->findChild<TFIoMap*>();
+        auto* map = editor->findChild<IoMapWindow*>();
         QVERIFY(map);
         QTest::mouseClick(map->findChild<QToolButton*>(QStringLiteral("Btn_Live")), Qt::LeftButton);
         auto* status = map->findChild<QLabel*>(QStringLiteral("L_LiveStatus"));
@@ -526,7 +526,7 @@ private slots:
         auto* next = d->findChild<QToolButton*>(QStringLiteral("Btn_Next"));
         int shown = 0;
         for (int page = 1; page <= 10; ++page) {
-            for (int k = 1; k <= TFSoftOptions::kSlots; ++k) {
+            for (int k = 1; k <= OptionsDialog::kSlots; ++k) {
                 auto* flag = d->findChild<QLabel*>(QStringLiteral("I_L%1").arg(k));
                 if (!flag->isVisibleTo(d.get()))
                     continue;
@@ -550,7 +550,7 @@ private slots:
         }
         QCOMPARE(shown, static_cast<int>(shippedLanguages().size()) + 1);
         // The answer of a manual check that could not reach the service, the longest one.
-        auto* options = static_cast<TFSoftOptions*>(d.get());
+        auto* options = static_cast<OptionsDialog*>(d.get());
         options->setVersionQuery([] { return qx::VersionAnswer::Unreachable; });
         tabs->setCurrentIndex(1);
         d->findChild<QCheckBox*>(QStringLiteral("CB_En_Con"))->setChecked(true);

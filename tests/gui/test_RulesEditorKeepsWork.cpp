@@ -4,9 +4,9 @@
 // simulator on the loopback.
 #include "AdapterSimulator.h"
 #include "gui/common/ProgramState.h"
+#include "gui/eip/ConnectionRulesEditor.h"
 #include "gui/eip/ConnectionTestPanel.h"
 #include "gui/eip/RulesTableModel.h"
-#include "gui/eip/TFEtherNetIP_Master_Access.h"
 #include "gui/eip/VerdictModel.h"
 
 #include "support/LiveNetwork.h"
@@ -46,7 +46,7 @@ struct Fixture
     TestProgramFolder folder;
     ProgramState state;
     RecordingPrompt prompt;
-    std::unique_ptr<TFEtherNetIP_Master_Access> editor;
+    std::unique_ptr<ConnectionRulesEditor> editor;
     QList<test::RowAttributes> rows;
     uint16_t port = 1;
     std::chrono::milliseconds timeout{3000};
@@ -72,7 +72,7 @@ struct Fixture
     QString discard() const { return state.texts.text(TextId::RulesAskDiscardChanges); }
     void selectRow(int row) const
     {
-        test::rulesGrid(*editor)->setCurrentIndex(test::rulesModel(*editor)->index(row - 1, Attr_Mnemonic + 1));
+        test::rulesGrid(*editor)->setCurrentIndex(test::rulesModel(*editor)->index(row - 1, AttrMnemonic + 1));
     }
     // Runs a test to its end.
     void testToTheEnd() const
@@ -85,7 +85,7 @@ struct Fixture
 // The three ways a user closes the editor without OK.
 enum class Closing { Escape, Cancel, CloseBox };
 
-void close(TFEtherNetIP_Master_Access& editor, Closing how)
+void close(ConnectionRulesEditor& editor, Closing how)
 {
     switch (how) {
     case Closing::Escape:
@@ -139,7 +139,7 @@ private slots:
         silent.silentForwardOpen = true;
         AdapterSimulator device(silent);
         Fixture f({test::simulatorRow(QStringLiteral("127.0.0.161"))}, device.port(), 60000ms);
-        QVERIFY(test::typeInto(*f.editor, 1, Attr_Mnemonic + 1, QStringLiteral("edited")));
+        QVERIFY(test::typeInto(*f.editor, 1, AttrMnemonic + 1, QStringLiteral("edited")));
         f.click("Btn_TestConnections");
         QTRY_VERIFY_WITH_TIMEOUT(device.stats().forwardOpens >= 1, 15000);
         QVERIFY(f.panel()->isRunning());
@@ -153,14 +153,14 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!f.panel()->isRunning(), 15000);
         QVERIFY(f.editor->isVisible());
-        QCOMPARE(test::editedRules(*f.editor)[0].text(Attr_Mnemonic), std::string("edited"));
+        QCOMPARE(test::editedRules(*f.editor)[0].text(AttrMnemonic), std::string("edited"));
         QVERIFY(f.questions().isEmpty());
         QCOMPARE(device.stats().openConnections, size_t{0});
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(f.questions(), QStringList{f.discard()});
         QVERIFY(f.editor->isVisible());
-        QCOMPARE(test::editedRules(*f.editor)[0].text(Attr_Mnemonic), std::string("edited"));
+        QCOMPARE(test::editedRules(*f.editor)[0].text(AttrMnemonic), std::string("edited"));
     }
 
     // After Insert Row, Esc, Cancel and the close box each ask "Discard the changes?": No keeps
@@ -186,14 +186,14 @@ private slots:
         f.show();
         f.selectRow(1);
         f.click("Btn_InsRow");
-        QCOMPARE(test::editedRules(*f.editor)[1].text(Attr_IP_Address), std::string("127.0.0.162"));
+        QCOMPARE(test::editedRules(*f.editor)[1].text(AttrIpAddress), std::string("127.0.0.162"));
         f.editor->activateWindow();
         test::rulesGrid(*f.editor)->setFocus();
         f.prompt.answers.enqueue(false);
         close(*f.editor, how);
         QCOMPARE(f.questions(), QStringList{f.discard()});
         QVERIFY(f.editor->isVisible());
-        QCOMPARE(test::editedRules(*f.editor)[1].text(Attr_IP_Address), std::string("127.0.0.162"));
+        QCOMPARE(test::editedRules(*f.editor)[1].text(AttrIpAddress), std::string("127.0.0.162"));
 
         f.prompt.answers.enqueue(true);
         close(*f.editor, how);
@@ -293,7 +293,7 @@ private slots:
     void verdictModelFollowsTheRows()
     {
         ProgramState state;
-        state.texts.Text_Table.defaultTexts();
+        state.texts.textTable.defaultTexts();
         VerdictModel model(state.texts);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.reset({{1, "a"}, {3, "b"}, {4, "c"}, {10, "d"}});
@@ -328,9 +328,9 @@ private slots:
         Fixture f({}, 1);
         const QAbstractItemModel* model = test::rulesModel(*f.editor);
         const Texts& texts = f.state.texts;
-        QCOMPARE(model->headerData(Attr_Time_Poll + 1, Qt::Horizontal, Qt::DisplayRole).toString(),
+        QCOMPARE(model->headerData(AttrTimePoll + 1, Qt::Horizontal, Qt::DisplayRole).toString(),
                  texts.text(TextId::RulesColumnWithUnit).arg(texts.text(TextId::RulesColumnTimePoll)));
-        QCOMPARE(model->headerData(Attr_Time_Poll + 1, Qt::Horizontal, Qt::ToolTipRole).toString(),
+        QCOMPARE(model->headerData(AttrTimePoll + 1, Qt::Horizontal, Qt::ToolTipRole).toString(),
                  texts.text(TextId::RulesTimePollUnitHint).arg(texts.text(TextId::RulesTimePollHint)));
         QVERIFY(f.questions().isEmpty());
     }

@@ -6,10 +6,10 @@
 #include "common/Path.h"
 #include "eip/RulesCheck.h"
 #include "gui/common/ProgramState.h"
+#include "gui/eip/ConnectionRulesEditor.h"
 #include "gui/eip/ConnectionTestPanel.h"
 #include "gui/eip/RulesColumns.h"
 #include "gui/eip/RulesTableModel.h"
-#include "gui/eip/TFEtherNetIP_Master_Access.h"
 #include "gui/eip/VerdictModel.h"
 
 #include "support/LiveNetwork.h"
@@ -43,7 +43,7 @@ namespace
 
 struct Fixture : test::WindowFixture
 {
-    std::unique_ptr<TFEtherNetIP_Master_Access> editor;
+    std::unique_ptr<ConnectionRulesEditor> editor;
 
     Fixture(const QList<test::RowAttributes>& rows, uint16_t port,
             std::chrono::milliseconds timeout = std::chrono::milliseconds(3000))
@@ -97,8 +97,8 @@ private slots:
              test::simulatorRow(QStringLiteral("127.0.0.131"), {{QStringLiteral("Mnemonic"), QStringLiteral("B")}}),
              test::simulatorRow(QStringLiteral("127.0.0.132"))},
             device.port());
-        f.type(2, Attr_Connection_Point_O_T + 1, QStringLiteral("150"));
-        QCOMPARE(QString::fromStdString(test::editedRules(*f.editor)[1].text(Attr_Connection_Point_O_T)),
+        f.type(2, AttrConnectionPointOT + 1, QStringLiteral("150"));
+        QCOMPARE(QString::fromStdString(test::editedRules(*f.editor)[1].text(AttrConnectionPointOT)),
                  QStringLiteral("150"));
 
         QVERIFY(f.panel()->isHidden());
@@ -165,7 +165,7 @@ private slots:
         test::screenshot(f.editor.get(), QStringLiteral("TFEtherNetIP_Master_Access-TestConnections"));
 
         // A row changed after the test: its verdict is greyed and says so.
-        f.type(1, Attr_Num_Input + 1, QStringLiteral("12"));
+        f.type(1, AttrNumInput + 1, QStringLiteral("12"));
         QVERIFY(f.entry(0).changed);
         QVERIFY(!f.entry(1).changed);
         QVERIFY(m->data(m->index(0, VerdictModel::MessageColumn), Qt::ToolTipRole)
@@ -246,7 +246,7 @@ private slots:
         const auto failure = checkRulesTable(test::editedRules(*f.editor), AreaSizes{100, 40});
         QVERIFY(failure);
         QCOMPARE(failure->row, std::optional<int>(3));
-        const QString checkMessage = qs(rulesFailureMessage(*failure, texts.Text_Table));
+        const QString checkMessage = qs(rulesFailureMessage(*failure, texts.textTable));
 
         QTest::mouseClick(f.button("Btn_TestConnections"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!f.panel()->isRunning(), 20000);
@@ -260,7 +260,7 @@ private slots:
         QCOMPARE(f.entry(2).verdict->verdict, Verdict::NotTested);
         QCOMPARE(f.cellOfResults(2, VerdictModel::MessageColumn), checkMessage);
         QCOMPARE(f.cellOfResults(2, VerdictModel::VerdictColumn),
-                 qs(cip::verdictText(Verdict::NotTested, texts.Text_Table)));
+                 qs(cip::verdictText(Verdict::NotTested, texts.textTable)));
         QCOMPARE(VerdictModel::markColour(Verdict::NotTested), QColor(128, 128, 128));
         QCOMPARE(f.panel()->findChild<QLabel*>(QStringLiteral("L_TestStatus"))->text(),
                  texts.text(TextId::TestSummary).arg(1).arg(3));
@@ -301,10 +301,10 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::newRow("key") << QStringLiteral("ElectronicKey")
                              << QStringLiteral("0x23, 0x01, 0x0C, 0x00, 0x99, 0x09, 0x02, 0x07")
-                             << int(Attr_ElectronicKey);
-        QTest::newRow("input size") << QStringLiteral("Num_Input") << QStringLiteral("40") << int(Attr_Num_Input);
+                             << int(AttrElectronicKey);
+        QTest::newRow("input size") << QStringLiteral("Num_Input") << QStringLiteral("40") << int(AttrNumInput);
         QTest::newRow("connection point")
-            << QStringLiteral("Connection_Point_O_T") << QStringLiteral("150") << int(Attr_Connection_Point_O_T);
+            << QStringLiteral("Connection_Point_O_T") << QStringLiteral("150") << int(AttrConnectionPointOT);
     }
 
     void applyFixPutsTheDevicesValueIntoTheGrid()
@@ -314,7 +314,7 @@ private slots:
         QFETCH(int, column);
         AdapterSimulator device(simAt("127.0.0.137"));
         Fixture f({test::simulatorRow(QStringLiteral("127.0.0.137"), {{attribute, wrong}})}, device.port());
-        f.state.session.Last_EDS_Folder = QX_TEST_FIXTURES "/eds-verify";
+        f.state.session.lastEdsFolder = QX_TEST_FIXTURES "/eds-verify";
         QToolButton* apply = f.button("Btn_ApplyFix");
         QVERIFY(apply);
         QTest::mouseClick(f.button("Btn_TestConnections"), Qt::LeftButton);
@@ -331,7 +331,7 @@ private slots:
                          .arg(f.state.texts.text(kRulesColumnTitles[static_cast<size_t>(column) + 1]), qs(fix.value))),
                  qPrintable(f.panel()->detailsText()));
         QVERIFY(apply->isEnabled());
-        if (column == Attr_ElectronicKey)
+        if (column == AttrElectronicKey)
             test::screenshot(f.editor.get(), QStringLiteral("TFEtherNetIP_Master_Access-ApplyFix"));
         QTest::mouseClick(apply, Qt::LeftButton);
         QCOMPARE(test::editedRules(*f.editor)[0].text(static_cast<RuleAttr>(column)), fix.value);

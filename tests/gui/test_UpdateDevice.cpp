@@ -1,6 +1,6 @@
 // The step "Update Device UDP" of the main window: compiles the active project into bin/bank.bin.
 #include "common/AtomicSave.h"
-#include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/app/MainWindow.h"
 
 #include "image/ImageDecoder.h"
 #include "project/ConfigImage.h"
@@ -36,7 +36,7 @@ private:
 
     // Clicks "Update Device UDP"; a dialog the step opens after the image is written is closed.
     // Returns whether such a dialog opened.
-    static bool clickUpdate(TFOfficinaFirmWare& w)
+    static bool clickUpdate(MainWindow& w)
     {
         auto* b = w.findChild<QToolButton*>(QStringLiteral("Btn_CreateBin"));
         if (!b)
@@ -67,7 +67,7 @@ private slots:
         TestProgramFolder folder;
         makeProject(folder, "worked");
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         QVERIFY(w.state().project.projectOpen());
         QVERIFY(clickUpdate(w));
         QVERIFY(prompt.errors().isEmpty());
@@ -91,7 +91,7 @@ private slots:
         makeProject(folder, "malformed");
         QVERIFY(test::writeAll(bankFile(folder), "old image"));
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         QVERIFY(!clickUpdate(w));
         QCOMPARE(prompt.messages.size(), 1);
         QCOMPARE(prompt.messages[0].kind, RecordingPrompt::Kind::Error);
@@ -113,8 +113,8 @@ private slots:
         QVERIFY(test::writeAll(folder.file(QStringLiteral("PROJECTS/Plant/EtherNetIP_Master_Rules.xml")),
                                rules + "</EtherNetIP_Master_Access>"));
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
-        w.state().texts.Text_Table.setText(27, "Zu viele Verbindungen: ");
+        MainWindow w(folder.path(), prompt);
+        w.state().texts.textTable.setText(27, "Zu viele Verbindungen: ");
         QVERIFY(!clickUpdate(w));
         QCOMPARE(prompt.errors(), QStringList{QStringLiteral("Zu viele Verbindungen: 11")});
         QVERIFY(!QFile::exists(bankFile(folder)));
@@ -152,8 +152,8 @@ private slots:
                     test::writeAll(project + QStringLiteral("ParGen.xml"), QByteArray(parGen).replace(c.from, c.to)));
             }
             RecordingPrompt prompt;
-            TFOfficinaFirmWare w(folder.path(), prompt);
-            w.state().texts.Text_Table.setText(1951, "Erst Schritt 2");
+            MainWindow w(folder.path(), prompt);
+            w.state().texts.textTable.setText(1951, "Erst Schritt 2");
             QVERIFY2(!clickUpdate(w), c.name);
             QCOMPARE(prompt.errors(), QStringList{c.message});
             QVERIFY2(!QFile::exists(bankFile(folder)), c.name);
@@ -167,7 +167,7 @@ private slots:
         TestProgramFolder folder;
         makeProject(folder, "worked");
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         QVERIFY(w.state().project.projectOpen());
         QVERIFY(QDir(folder.file(QStringLiteral("PROJECTS/Plant"))).removeRecursively());
         QVERIFY(!clickUpdate(w));
@@ -183,7 +183,7 @@ private slots:
         TestProgramFolder folder;
         makeProject(folder, "worked", false); // a project folder copied without its bin folder
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         QVERIFY(clickUpdate(w));
         QVERIFY(prompt.messages.isEmpty());
         QVERIFY(QFile::exists(bankFile(folder)));
@@ -195,7 +195,7 @@ private slots:
         makeProject(folder, "worked");
         QVERIFY(test::writeAll(bankFile(folder), "old image"));
         RecordingPrompt prompt;
-        TFOfficinaFirmWare w(folder.path(), prompt);
+        MainWindow w(folder.path(), prompt);
         bool opened = false;
         {
             qx::ScopedSaveFault fault([] { throw std::runtime_error("No space left on device"); });

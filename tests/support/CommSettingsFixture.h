@@ -1,8 +1,8 @@
 #pragma once
 
 #include "comm/ParGen.h"
+#include "gui/comm/CommSettingsDialog.h"
 #include "gui/comm/CommSettingsStep.h"
-#include "gui/comm/TFParGen.h"
 #include "gui/common/ProgramState.h"
 
 #include "support/TestSupport.h"
@@ -45,7 +45,7 @@ struct CommSettingsFixture : WindowFixture
 {
     CommSettingsFixture() { createProject(); }
     // The dialog as the step opens it: over the project's settings, saving them on OK.
-    void attach(TFParGen& dialog) { editProjectCommSettings(dialog, state.project, prompt); }
+    void attach(CommSettingsDialog& dialog) { editProjectCommSettings(dialog, state.project, prompt); }
     QString parGen() const { return qs(state.project.paths.parGenFile()); }
     QByteArray file() const { return test::readAll(parGen()); }
 };

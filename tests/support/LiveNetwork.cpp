@@ -6,7 +6,7 @@
 #include "common/Path.h"
 #include "eip/ConnectionRule.h"
 #include "gui/common/ProgramState.h"
-#include "gui/eip/TFEtherNetIP_Master_Access.h"
+#include "gui/eip/ConnectionRulesEditor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -81,11 +81,11 @@ void whenDialogShown(const QString& objectName, const std::function<void(QWidget
     QTimer::singleShot(0, *poll);
 }
 
-std::unique_ptr<TFEtherNetIP_Master_Access> showLiveRulesEditor(ProgramState& state, Prompt& prompt,
-                                                                const QString& folder, const QList<RowAttributes>& rows,
-                                                                uint16_t port, std::chrono::milliseconds timeout)
+std::unique_ptr<ConnectionRulesEditor> showLiveRulesEditor(ProgramState& state, Prompt& prompt, const QString& folder,
+                                                           const QList<RowAttributes>& rows, uint16_t port,
+                                                           std::chrono::milliseconds timeout)
 {
-    state.texts.Text_Table.defaultTexts();
+    state.texts.textTable.defaultTexts();
     writeProject(folder, rows);
     state.project.paths = qx::ProjectPaths{qx::utf8Path(folder.toStdString())};
     auto editor = openRulesEditor(state, prompt);

@@ -20,7 +20,7 @@ class QWidget;
 namespace qx::gui
 {
 class Prompt;
-class TFEtherNetIP_Master_Access;
+class ConnectionRulesEditor;
 struct ProgramState;
 } // namespace qx::gui
 
@@ -46,9 +46,9 @@ bool writeProject(const QString& folder, const QList<RowAttributes>& rows);
 
 // The rules editor, shown, over a project in folder whose rows are `rows` (the built-in texts in
 // state), its live tests reaching the adapters on `port` and waiting `timeout` for each.
-std::unique_ptr<TFEtherNetIP_Master_Access> showLiveRulesEditor(ProgramState& state, Prompt& prompt,
-                                                                const QString& folder, const QList<RowAttributes>& rows,
-                                                                uint16_t port, std::chrono::milliseconds timeout);
+std::unique_ptr<ConnectionRulesEditor> showLiveRulesEditor(ProgramState& state, Prompt& prompt, const QString& folder,
+                                                           const QList<RowAttributes>& rows, uint16_t port,
+                                                           std::chrono::milliseconds timeout);
 
 // Runs `action` once a modal dialog called objectName is on screen.
 void whenDialogShown(const QString& objectName, const std::function<void(QWidget*)>& action, int timeoutMs = 20000);

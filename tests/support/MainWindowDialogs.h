@@ -9,7 +9,7 @@
 namespace qx::gui
 {
 class Prompt;
-class TFOfficinaFirmWare;
+class MainWindow;
 } // namespace qx::gui
 
 namespace qx::gui::test
@@ -22,6 +22,6 @@ QStringList dialogNames();
 // The dialog called name as its opener creates it: over the main window, with the parts of the
 // main window's state it uses. The windows create their dialogs when they are opened; a test that
 // looks at a dialog outside of its opener's modal loop makes one with this.
-std::unique_ptr<QDialog> createDialog(TFOfficinaFirmWare& main, Prompt& prompt, const QString& name);
+std::unique_ptr<QDialog> createDialog(MainWindow& main, Prompt& prompt, const QString& name);
 
 } // namespace qx::gui::test

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/app/TFOfficinaFirmWare.h"
-#include "gui/app/TFSoftOptions.h"
+#include "gui/app/MainWindow.h"
+#include "gui/app/OptionsDialog.h"
 #include "gui/common/ProgramState.h"
 
 #include "support/RecordingPrompt.h"
@@ -132,15 +132,15 @@ inline QStringList visibleSlots(QWidget* dialog)
 
 // The options dialog as the main window opens it, with its parts of the state, to be shown
 // without the main window's modal loop.
-inline std::unique_ptr<TFSoftOptions> optionsOf(TFOfficinaFirmWare& w, RecordingPrompt& prompt)
+inline std::unique_ptr<OptionsDialog> optionsOf(MainWindow& w, RecordingPrompt& prompt)
 {
     ProgramState& s = w.state();
-    return std::make_unique<TFSoftOptions>(s.texts, s.preferences, s.folders, prompt, &w);
+    return std::make_unique<OptionsDialog>(s.texts, s.preferences, s.folders, prompt, &w);
 }
 
 // Runs the options dialog from the main window's Options button; `inside` works in the dialog,
 // then OK (or Cancel) closes it.
-inline void runOptions(TFOfficinaFirmWare& w, const std::function<void(QWidget*)>& inside, bool ok)
+inline void runOptions(MainWindow& w, const std::function<void(QWidget*)>& inside, bool ok)
 {
     bool ran = false;
     test::whenModalShown([&](QWidget* modal) {

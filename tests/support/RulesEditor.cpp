@@ -3,11 +3,11 @@
 #include "gui/common/GridView.h"
 #include "gui/common/ProgramState.h"
 #include "gui/common/WindowArrangement.h"
+#include "gui/eip/ConnectionRulesEditor.h"
 #include "gui/eip/ConnectionTestPanel.h"
 #include "gui/eip/IoAreaBar.h"
+#include "gui/eip/IoMapWindow.h"
 #include "gui/eip/RulesTableModel.h"
-#include "gui/eip/TFEtherNetIP_Master_Access.h"
-#include "gui/eip/TFIoMap.h"
 #include "project/Project.h"
 
 #include <QApplication>
@@ -22,7 +22,7 @@
 namespace qx::gui::test
 {
 
-std::unique_ptr<TFEtherNetIP_Master_Access> openRulesEditor(ProgramState& state, Prompt& prompt, QWidget* parent)
+std::unique_ptr<ConnectionRulesEditor> openRulesEditor(ProgramState& state, Prompt& prompt, QWidget* parent)
 {
     const char decimalSeparator = state.texts.decimalSeparator;
     // Without a project folder (a main window that has none open) the editor shows an empty one.
@@ -33,34 +33,34 @@ std::unique_ptr<TFEtherNetIP_Master_Access> openRulesEditor(ProgramState& state,
     const auto save = [paths = project.paths, decimalSeparator](const RulesTable& rules) {
         qx::saveConnectionRules(paths, rules, decimalSeparator);
     };
-    auto editor = std::make_unique<TFEtherNetIP_Master_Access>(state.texts, project, save, state.preferences,
-                                                               state.session, prompt, parent);
+    auto editor = std::make_unique<ConnectionRulesEditor>(state.texts, project, save, state.preferences, state.session,
+                                                          prompt, parent);
     keepArrangement(*editor, state.session);
     editor->network().programFolder = state.folders.layout.folder;
     return editor;
 }
 
-QTableView* rulesGrid(const TFEtherNetIP_Master_Access& editor)
+QTableView* rulesGrid(const ConnectionRulesEditor& editor)
 {
     return editor.findChild<GridView*>(QStringLiteral("ACG"));
 }
 
-RulesTableModel* rulesModel(const TFEtherNetIP_Master_Access& editor)
+RulesTableModel* rulesModel(const ConnectionRulesEditor& editor)
 {
     return static_cast<RulesTableModel*>(rulesGrid(editor)->model());
 }
 
-RulesTable& editedRules(const TFEtherNetIP_Master_Access& editor)
+RulesTable& editedRules(const ConnectionRulesEditor& editor)
 {
     return rulesModel(editor)->rules();
 }
 
-ConnectionTestPanel* testPanel(const TFEtherNetIP_Master_Access& editor)
+ConnectionTestPanel* testPanel(const ConnectionRulesEditor& editor)
 {
     return editor.findChild<ConnectionTestPanel*>();
 }
 
-bool typeInto(TFEtherNetIP_Master_Access& editor, int row, int column, const QString& text)
+bool typeInto(ConnectionRulesEditor& editor, int row, int column, const QString& text)
 {
     QTableView* grid = rulesGrid(editor);
     const QModelIndex cell = grid->model()->index(row - 1, column);
@@ -92,7 +92,7 @@ bool typeInto(TFEtherNetIP_Master_Access& editor, int row, int column, const QSt
     return QTest::qWaitFor([&] { return openEditor() == nullptr; }, 2000) && cell.data(Qt::UserRole).toString() == text;
 }
 
-bool tick(TFEtherNetIP_Master_Access& editor, int row, int column, bool ticked)
+bool tick(ConnectionRulesEditor& editor, int row, int column, bool ticked)
 {
     QTableView* grid = rulesGrid(editor);
     const QModelIndex cell = grid->model()->index(row - 1, column);
@@ -104,19 +104,19 @@ bool tick(TFEtherNetIP_Master_Access& editor, int row, int column, bool ticked)
     return isTicked() == ticked;
 }
 
-TFIoMap* openIoMap(TFEtherNetIP_Master_Access& editor)
+IoMapWindow* openIoMap(ConnectionRulesEditor& editor)
 {
     QTest::mouseClick(editor.findChild<QToolButton*>(QStringLiteral("Btn_IoMap")), Qt::LeftButton);
-    return editor.findChild<TFIoMap*>();
+    return editor.findChild<IoMapWindow*>();
 }
 
-IoAreaBar* areaBar(const TFIoMap* map, IoDirection direction)
+IoAreaBar* areaBar(const IoMapWindow* map, IoDirection direction)
 {
     return map->findChild<IoAreaBar*>(direction == IoDirection::ToMaster ? QStringLiteral("Bar_ToMaster")
                                                                          : QStringLiteral("Bar_FromMaster"));
 }
 
-QString byteWords(const TFIoMap* map, IoDirection direction, int64_t byte)
+QString byteWords(const IoMapWindow* map, IoDirection direction, int64_t byte)
 {
     areaBar(map, direction)->setCurrentByte(byte);
     return map->findChild<QLabel*>(QStringLiteral("L_ByteInfo"))->text();

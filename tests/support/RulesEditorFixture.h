@@ -5,8 +5,8 @@
 #include "eip/RulesFile.h"
 #include "gui/common/GridView.h"
 #include "gui/common/ProgramState.h"
+#include "gui/eip/ConnectionRulesEditor.h"
 #include "gui/eip/RulesTableModel.h"
-#include "gui/eip/TFEtherNetIP_Master_Access.h"
 
 #include "support/RulesEditor.h"
 #include "support/TestSupport.h"
@@ -71,7 +71,7 @@ inline int openEditors(QTableView* grid)
 // The editor over a project folder of its own, opened as the main window opens it.
 struct RulesEditorFixture : WindowFixture
 {
-    std::unique_ptr<TFEtherNetIP_Master_Access> form;
+    std::unique_ptr<ConnectionRulesEditor> form;
 
     RulesEditorFixture() { projectInProgramFolder(); }
     // The texts of the table, beside the texts of the grid's cells below.

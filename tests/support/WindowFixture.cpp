@@ -1,7 +1,7 @@
 #include "support/WindowFixture.h"
 
 #include "common/Path.h"
-#include "gui/app/TFOfficinaFirmWare.h"
+#include "gui/app/MainWindow.h"
 #include "project/Projects.h"
 #include "text/TextTable.h"
 
@@ -10,7 +10,7 @@ namespace qx::gui::test
 
 WindowFixture::WindowFixture()
 {
-    state.texts.Text_Table.defaultTexts();
+    state.texts.textTable.defaultTexts();
 }
 
 void WindowFixture::projectIn(const QString& projectFolder)
@@ -29,7 +29,7 @@ void WindowFixture::createProject(const char* name)
 MainWindowFixture::MainWindowFixture(const ProjectFixture& project)
 {
     addProject(folder, project);
-    main = std::make_unique<TFOfficinaFirmWare>(folder.path(), prompt);
+    main = std::make_unique<MainWindow>(folder.path(), prompt);
     if (!project.remembered)
         main->state().project.open(main->state().folders.layout.projectsFolder(), project.name.toStdString());
 }

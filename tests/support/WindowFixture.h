@@ -12,7 +12,7 @@
 
 namespace qx::gui
 {
-class TFOfficinaFirmWare;
+class MainWindow;
 } // namespace qx::gui
 
 namespace qx::gui::test
@@ -51,7 +51,7 @@ struct MainWindowFixture
 {
     TestProgramFolder folder;
     RecordingPrompt prompt;
-    std::unique_ptr<TFOfficinaFirmWare> main;
+    std::unique_ptr<MainWindow> main;
 
     explicit MainWindowFixture(const ProjectFixture& project = {});
     ~MainWindowFixture();

@@ -38,17 +38,17 @@ Settings fromDocument(const pugi::xml_document& doc)
     const pugi::xml_node root = firstNode(doc);
     // A remembered name that would leave its folder is no project and no language.
     if (auto v = value(root, "lastproj", "projectname"); v && isPlainName(*v))
-        s.Project_Name = *v;
+        s.projectName = *v;
     if (auto v = value(root, "lastipadd", "ipaddress"))
-        s.Last_IP_Address = *v;
+        s.lastIpAddress = *v;
     if (auto v = value(root, "lastlang", "language"); v && isPlainName(*v))
-        s.Current_Language = *v;
-    s.Enable_Internet = flag(root, "enable_internet");
-    s.Enable_Update = flag(root, "enable_update");
-    s.Enable_Jump_Field_Tables = flag(root, "enable_jump_field_tables");
-    s.Double_Click_Auto_Size = flag(root, "Double_Click_Auto_Size");
+        s.currentLanguage = *v;
+    s.enableInternet = flag(root, "enable_internet");
+    s.enableUpdate = flag(root, "enable_update");
+    s.enableJumpFieldTables = flag(root, "enable_jump_field_tables");
+    s.doubleClickAutoSize = flag(root, "Double_Click_Auto_Size");
     if (auto v = value(root, "lasteds", "folder"))
-        s.Last_EDS_Folder = *v;
+        s.lastEdsFolder = *v;
     return s;
 }
 
@@ -74,16 +74,16 @@ std::string settingsXml(const Settings& s)
 {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("Conf_Settings");
-    appendTextElement(root.append_child("lastproj"), "projectname", s.Project_Name);
-    appendTextElement(root.append_child("lastipadd"), "ipaddress", s.Last_IP_Address);
-    appendTextElement(root.append_child("lastlang"), "language", s.Current_Language);
+    appendTextElement(root.append_child("lastproj"), "projectname", s.projectName);
+    appendTextElement(root.append_child("lastipadd"), "ipaddress", s.lastIpAddress);
+    appendTextElement(root.append_child("lastlang"), "language", s.currentLanguage);
     pugi::xml_node net = root.append_child("lastinternet");
-    appendTextElement(net, "enable_internet", s.Enable_Internet ? "1" : "0");
-    appendTextElement(net, "enable_update", s.Enable_Update ? "1" : "0");
-    appendTextElement(net, "enable_jump_field_tables", s.Enable_Jump_Field_Tables ? "1" : "0");
-    appendTextElement(net, "Double_Click_Auto_Size", s.Double_Click_Auto_Size ? "1" : "0");
-    if (!s.Last_EDS_Folder.empty())
-        appendTextElement(root.append_child("lasteds"), "folder", s.Last_EDS_Folder);
+    appendTextElement(net, "enable_internet", s.enableInternet ? "1" : "0");
+    appendTextElement(net, "enable_update", s.enableUpdate ? "1" : "0");
+    appendTextElement(net, "enable_jump_field_tables", s.enableJumpFieldTables ? "1" : "0");
+    appendTextElement(net, "Double_Click_Auto_Size", s.doubleClickAutoSize ? "1" : "0");
+    if (!s.lastEdsFolder.empty())
+        appendTextElement(root.append_child("lasteds"), "folder", s.lastEdsFolder);
     return xmlToString(doc);
 }
 

@@ -11,16 +11,16 @@ namespace qx
 // The values remembered in Atelier.xml between two runs.
 struct Settings
 {
-    std::string Project_Name;
-    std::string Last_IP_Address = kFactoryAddressText;
-    std::string Current_Language = "English";
-    bool Enable_Internet = false;
-    bool Enable_Update = false;
-    bool Enable_Jump_Field_Tables = false;
-    bool Double_Click_Auto_Size = false;
+    std::string projectName;
+    std::string lastIpAddress = kFactoryAddressText;
+    std::string currentLanguage = "English";
+    bool enableInternet = false;
+    bool enableUpdate = false;
+    bool enableJumpFieldTables = false;
+    bool doubleClickAutoSize = false;
     // The folder of the last EDS file imported, where the next Import EDS starts. Kept in an
     // element of its own that readers without it ignore; written only when known.
-    std::string Last_EDS_Folder;
+    std::string lastEdsFolder;
 };
 
 // Reads the settings file. A missing file gives the defaults; a file that is not well-formed

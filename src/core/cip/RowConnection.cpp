@@ -74,7 +74,7 @@ RowConnection rowConnection(const RulesFileRow& row, int number)
     RowConnection c = rowConnection(readConnectionRow(row, number));
     // The address cell's own text where it reads as no address, for the message that says so.
     if (!c.ipv4 && c.address.empty())
-        c.address = trim(row.attrs[Attr_IP_Address].value_or(""));
+        c.address = trim(row.attrs[AttrIpAddress].value_or(""));
     return c;
 }
 
@@ -83,7 +83,7 @@ std::vector<RowConnection> rowConnections(const std::vector<RulesFileRow>& rows,
     std::vector<RowConnection> out;
     for (size_t i = 0; i < rows.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
-        if (!(only ? *only == number : readYesNoCell(rows[i].attrs[Attr_Enable].value_or(""))))
+        if (!(only ? *only == number : readYesNoCell(rows[i].attrs[AttrEnable].value_or(""))))
             continue;
         // The reading every step shares: a row whose cells do not read is refused by the check,
         // and so not tried.

@@ -63,8 +63,8 @@ std::optional<ParGenFailure> checkCommSettings(const ParGenFields& fields)
     };
     // The octet of a 32-bit address that holds bit `bit` counted from the left.
     auto octetOfBit = [](int bit) { return bit / 8; };
-    const uint32_t ip = address(Field_IP1);
-    const uint32_t mask = address(Field_SM1);
+    const uint32_t ip = address(FieldIp1);
+    const uint32_t mask = address(FieldMask1);
 
     int ones = 0;
     while (ones < 32 && (mask & (0x80000000u >> ones)))
@@ -75,32 +75,32 @@ std::optional<ParGenFailure> checkCommSettings(const ParGenFields& fields)
         int bit = 0;
         while (((mask ^ contiguous) & (0x80000000u >> bit)) == 0)
             ++bit;
-        return ParGenFailure{TextId::ErrorCommSubnetMaskForm, static_cast<ParGenField>(Field_SM1 + octetOfBit(bit))};
+        return ParGenFailure{TextId::ErrorCommSubnetMaskForm, static_cast<ParGenField>(FieldMask1 + octetOfBit(bit))};
     }
     if (ones <= 30) {
         const uint32_t host = ~mask;
         if ((ip & host) == 0)
-            return ParGenFailure{TextId::ErrorCommIpIsNetwork, Field_IP4};
+            return ParGenFailure{TextId::ErrorCommIpIsNetwork, FieldIp4};
         if ((ip & host) == host)
-            return ParGenFailure{TextId::ErrorCommIpIsBroadcast, Field_IP4};
+            return ParGenFailure{TextId::ErrorCommIpIsBroadcast, FieldIp4};
     }
     if (fields.gatewayEnabled) {
-        const uint32_t gateway = address(Field_GAT1);
+        const uint32_t gateway = address(FieldGateway1);
         if (const uint32_t differs = (gateway ^ ip) & mask) {
             int bit = 0;
             while ((differs & (0x80000000u >> bit)) == 0)
                 ++bit;
             return ParGenFailure{TextId::ErrorCommGatewayOutsideSubnet,
-                                 static_cast<ParGenField>(Field_GAT1 + octetOfBit(bit))};
+                                 static_cast<ParGenField>(FieldGateway1 + octetOfBit(bit))};
         }
     }
 
     if (!inRange(fields.stationAddress, 1, 125))
-        return ParGenFailure{TextId::ErrorCommIdDevice, Field_StationAddress};
+        return ParGenFailure{TextId::ErrorCommIdDevice, FieldStationAddress};
     if (!inRange(fields.fromMasterSize, 0, 244))
-        return ParGenFailure{TextId::ErrorCommBytesIn, Field_FromMasterSize};
+        return ParGenFailure{TextId::ErrorCommBytesIn, FieldFromMasterSize};
     if (!inRange(fields.toMasterSize, 0, 244))
-        return ParGenFailure{TextId::ErrorCommBytesOut, Field_ToMasterSize};
+        return ParGenFailure{TextId::ErrorCommBytesOut, FieldToMasterSize};
     return std::nullopt;
 }
 

@@ -40,28 +40,28 @@ bool isOctetText(std::string_view text);
 // The fields of the dialog, for naming the one a failure is about: IP1..GAT4 are 0..11 as in
 // ParGenFields::octets.
 enum ParGenField {
-    Field_IP1,
-    Field_IP2,
-    Field_IP3,
-    Field_IP4,
-    Field_SM1,
-    Field_SM2,
-    Field_SM3,
-    Field_SM4,
-    Field_GAT1,
-    Field_GAT2,
-    Field_GAT3,
-    Field_GAT4,
-    Field_StationAddress,
-    Field_FromMasterSize,
-    Field_ToMasterSize,
+    FieldIp1,
+    FieldIp2,
+    FieldIp3,
+    FieldIp4,
+    FieldMask1,
+    FieldMask2,
+    FieldMask3,
+    FieldMask4,
+    FieldGateway1,
+    FieldGateway2,
+    FieldGateway3,
+    FieldGateway4,
+    FieldStationAddress,
+    FieldFromMasterSize,
+    FieldToMasterSize,
 };
 
 // The first failure of the check: its text-table entry and the field to put right.
 struct ParGenFailure
 {
     TextId entry{};
-    ParGenField field = Field_IP1;
+    ParGenField field = FieldIp1;
     bool operator==(const ParGenFailure&) const = default;
 };
 

@@ -106,15 +106,15 @@ struct NumberCell
 };
 
 constexpr NumberCell kNumberCells[] = {
-    {Attr_Start_Input, 0, 65535, 0, TextId::ErrorRuleStartInput, &ConnectionRow::startInput},
-    {Attr_Num_Input, 0, 65535, 0, TextId::ErrorRuleNumInput, &ConnectionRow::numInput},
-    {Attr_Start_Output, 0, 65535, 0, TextId::ErrorRuleStartOutput, &ConnectionRow::startOutput},
-    {Attr_Num_Output, 0, 65535, 0, TextId::ErrorRuleNumOutput, &ConnectionRow::numOutput},
-    {Attr_Time_Poll, 1, 100000000, 1000, TextId::ErrorRulePollTime, nullptr, &ConnectionRow::pollTimeMs},
-    {Attr_Instance_T_O, 0, 65535, 1, TextId::ErrorRuleInstanceTO, &ConnectionRow::instanceTO},
-    {Attr_Connection_Point_T_O, 0, 65535, 100, TextId::ErrorRuleConnPointTO, &ConnectionRow::connectionPointTO},
-    {Attr_Instance_O_T, 0, 65535, 1, TextId::ErrorRuleInstanceOT, &ConnectionRow::instanceOT},
-    {Attr_Connection_Point_O_T, 0, 65535, 101, TextId::ErrorRuleConnPointOT, &ConnectionRow::connectionPointOT},
+    {AttrStartInput, 0, 65535, 0, TextId::ErrorRuleStartInput, &ConnectionRow::startInput},
+    {AttrNumInput, 0, 65535, 0, TextId::ErrorRuleNumInput, &ConnectionRow::numInput},
+    {AttrStartOutput, 0, 65535, 0, TextId::ErrorRuleStartOutput, &ConnectionRow::startOutput},
+    {AttrNumOutput, 0, 65535, 0, TextId::ErrorRuleNumOutput, &ConnectionRow::numOutput},
+    {AttrTimePoll, 1, 100000000, 1000, TextId::ErrorRulePollTime, nullptr, &ConnectionRow::pollTimeMs},
+    {AttrInstanceTO, 0, 65535, 1, TextId::ErrorRuleInstanceTO, &ConnectionRow::instanceTO},
+    {AttrConnectionPointTO, 0, 65535, 100, TextId::ErrorRuleConnPointTO, &ConnectionRow::connectionPointTO},
+    {AttrInstanceOT, 0, 65535, 1, TextId::ErrorRuleInstanceOT, &ConnectionRow::instanceOT},
+    {AttrConnectionPointOT, 0, 65535, 101, TextId::ErrorRuleConnPointOT, &ConnectionRow::connectionPointOT},
 };
 
 ConnectionRow readCells(const RowCells& cells, int number)
@@ -124,9 +124,9 @@ ConnectionRow readCells(const RowCells& cells, int number)
     const auto fail = [&](RuleAttr attr, TextId entry) { r.errors.push_back(CellError{entry, {}, number, attr}); };
     const auto yes = [&](RuleAttr attr) { return cells[attr] && readYesNoCell(*cells[attr]); };
 
-    r.enabled = yes(Attr_Enable);
+    r.enabled = yes(AttrEnable);
 
-    if (const std::string* ip = cells[Attr_IP_Address]; !ip) {
+    if (const std::string* ip = cells[AttrIpAddress]; !ip) {
         r.addressBlank = true; // all stations, as the image has it
         r.imageAddress = {255, 255, 255, 255};
     } else if (trimView(*ip).empty()) {
@@ -137,7 +137,7 @@ ConnectionRow readCells(const RowCells& cells, int number)
         r.imageAddress = address->octets;
     } else {
         r.imageAddress = lenientAddressBytes(*ip);
-        fail(Attr_IP_Address, TextId::ErrorRuleIpAddress);
+        fail(AttrIpAddress, TextId::ErrorRuleIpAddress);
     }
 
     for (const NumberCell& n : kNumberCells) {
@@ -164,8 +164,8 @@ ConnectionRow readCells(const RowCells& cells, int number)
         fail(attr, entry);
         return upperAscii(*text) == "DEFAULT" ? defaultCode : (intTextOr(*text, defaultCode) & 7);
     };
-    r.headerCodeTO = headerCode(Attr_Dim_Header_T_O, 0, TextId::ErrorRuleDimHeaderTO);
-    r.headerCodeOT = headerCode(Attr_Dim_Header_O_T, 4, TextId::ErrorRuleDimHeaderOT);
+    r.headerCodeTO = headerCode(AttrDimHeaderTO, 0, TextId::ErrorRuleDimHeaderTO);
+    r.headerCodeOT = headerCode(AttrDimHeaderOT, 4, TextId::ErrorRuleDimHeaderOT);
 
     struct ListCell
     {
@@ -178,9 +178,9 @@ ConnectionRow readCells(const RowCells& cells, int number)
         std::optional<std::vector<uint8_t>> ConnectionRow::*field;
     };
     static constexpr ListCell lists[] = {
-        {Attr_EnableElectronicKey, Attr_ElectronicKey, [](size_t n) { return n == 8; }, TextId::ErrorRuleKeyEmpty,
+        {AttrEnableElectronicKey, AttrElectronicKey, [](size_t n) { return n == 8; }, TextId::ErrorRuleKeyEmpty,
          TextId::ErrorRuleKeyByteWrong, TextId::ErrorRuleKeyByteCount, &ConnectionRow::electronicKey},
-        {Attr_EnableDataSegment, Attr_DataSegment, [](size_t n) { return n <= 510; }, TextId::ErrorRuleSegmentEmpty,
+        {AttrEnableDataSegment, AttrDataSegment, [](size_t n) { return n <= 510; }, TextId::ErrorRuleSegmentEmpty,
          TextId::ErrorRuleSegmentByteWrong, TextId::ErrorRuleSegmentTooLong, &ConnectionRow::dataSegment},
     };
     for (const ListCell& l : lists) {
@@ -199,9 +199,9 @@ ConnectionRow readCells(const RowCells& cells, int number)
     }
 
     // Only the image reads the reset flag, and it has always taken the text untrimmed.
-    r.resetData = cells[Attr_ResetData] && upperAscii(*cells[Attr_ResetData]) == "Y";
-    if (cells[Attr_Mnemonic])
-        r.mnemonic = *cells[Attr_Mnemonic];
+    r.resetData = cells[AttrResetData] && upperAscii(*cells[AttrResetData]) == "Y";
+    if (cells[AttrMnemonic])
+        r.mnemonic = *cells[AttrMnemonic];
     return r;
 }
 

@@ -71,7 +71,7 @@ struct CellError
     TextId entry{};
     std::vector<std::string> args;
     int row = 0;
-    RuleAttr attr = Attr_Enable;
+    RuleAttr attr = AttrEnable;
     bool operator==(const CellError&) const = default;
 };
 

@@ -83,8 +83,8 @@ struct ConfigDescription
     std::string FileName;
     std::string Size;
     std::string Format;
-    std::string AO_Name;
-    std::string AO_SizeBit;
+    std::string aoName;
+    std::string aoSizeBit;
     std::vector<ConfigMember> ListParamObject;
 
     bool operator==(const ConfigDescription&) const = default;
@@ -92,25 +92,25 @@ struct ConfigDescription
 
 // The 19 attributes of a rule, in the order of the file and of the editor's grid columns 1..19.
 enum RuleAttr {
-    Attr_Enable,
-    Attr_IP_Address,
-    Attr_Start_Input,
-    Attr_Num_Input,
-    Attr_Start_Output,
-    Attr_Num_Output,
-    Attr_Time_Poll,
-    Attr_Instance_T_O,
-    Attr_Connection_Point_T_O,
-    Attr_Instance_O_T,
-    Attr_Connection_Point_O_T,
-    Attr_Dim_Header_T_O,
-    Attr_Dim_Header_O_T,
-    Attr_EnableElectronicKey,
-    Attr_ElectronicKey,
-    Attr_EnableDataSegment,
-    Attr_DataSegment,
-    Attr_ResetData,
-    Attr_Mnemonic,
+    AttrEnable,
+    AttrIpAddress,
+    AttrStartInput,
+    AttrNumInput,
+    AttrStartOutput,
+    AttrNumOutput,
+    AttrTimePoll,
+    AttrInstanceTO,
+    AttrConnectionPointTO,
+    AttrInstanceOT,
+    AttrConnectionPointOT,
+    AttrDimHeaderTO,
+    AttrDimHeaderOT,
+    AttrEnableElectronicKey,
+    AttrElectronicKey,
+    AttrEnableDataSegment,
+    AttrDataSegment,
+    AttrResetData,
+    AttrMnemonic,
     RuleAttrCount
 };
 
@@ -154,7 +154,7 @@ struct ConnectionRule
     std::string edsSizeTO;
     std::string edsSizeOT;
 
-    ConnectionRule() { texts[Attr_Enable] = "Y"; }
+    ConnectionRule() { texts[AttrEnable] = "Y"; }
     const std::string& text(RuleAttr a) const { return texts[a]; }
     bool operator==(const ConnectionRule&) const = default;
 };

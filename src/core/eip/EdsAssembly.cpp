@@ -400,7 +400,7 @@ std::vector<ParamEnumTexts> findParamEnumObjects(const std::vector<std::string>&
     return findParamEnumObjects(refs, EdsText::fromLines(lines));
 }
 
-ParamEnumTexts find_Param_Enum_Object(std::string_view paramRef, const std::vector<std::string>& lines)
+ParamEnumTexts findParamEnumObject(std::string_view paramRef, const std::vector<std::string>& lines)
 {
     return findParamEnumObjects({std::string(paramRef)}, lines).front();
 }
@@ -641,15 +641,15 @@ private:
 
 } // namespace
 
-void DecodeAssemblyObj(ConfigDescription& tc, std::string_view assemblyEntry, const EdsText& text,
+void decodeAssemblyObj(ConfigDescription& tc, std::string_view assemblyEntry, const EdsText& text,
                        char decimalSeparator)
 {
     const std::string top = tc.Format.empty() ? std::string("Assembly") : tc.Format;
     const std::vector<std::string> f = assemblyFields(withoutSemicolon(trim(assemblyEntry)), top);
     if (f.size() <= 6)
         return;
-    tc.AO_Name = f[0];
-    tc.AO_SizeBit = f[2];
+    tc.aoName = f[0];
+    tc.aoSizeBit = f[2];
     const size_t first = tc.ListParamObject.size();
     MemberExpander(text, tc.Format.empty() ? trim(f[0]) : tc.Format).expand(f, tc.ListParamObject);
 
@@ -743,32 +743,32 @@ void DecodeAssemblyObj(ConfigDescription& tc, std::string_view assemblyEntry, co
     }
 }
 
-void DecodeAssemblyObj(ConfigDescription& tc, std::string_view assemblyEntry, const std::vector<std::string>& lines,
+void decodeAssemblyObj(ConfigDescription& tc, std::string_view assemblyEntry, const std::vector<std::string>& lines,
                        char decimalSeparator)
 {
-    DecodeAssemblyObj(tc, assemblyEntry, EdsText::fromLines(lines), decimalSeparator);
+    decodeAssemblyObj(tc, assemblyEntry, EdsText::fromLines(lines), decimalSeparator);
 }
 
-void DecodeTargetConf(ConfigDescription& tc, const EdsText& text, char decimalSeparator)
+void decodeTargetConf(ConfigDescription& tc, const EdsText& text, char decimalSeparator)
 {
     const std::string entry = findAssemblyObjects(text, {tc.Format}).front();
     if (!entry.empty())
-        DecodeAssemblyObj(tc, entry, text, decimalSeparator);
+        decodeAssemblyObj(tc, entry, text, decimalSeparator);
 }
 
-void DecodeTargetConf(ConfigDescription& tc, const std::vector<std::string>& lines, char decimalSeparator)
+void decodeTargetConf(ConfigDescription& tc, const std::vector<std::string>& lines, char decimalSeparator)
 {
-    DecodeTargetConf(tc, EdsText::fromLines(lines), decimalSeparator);
+    decodeTargetConf(tc, EdsText::fromLines(lines), decimalSeparator);
 }
 
-void DecodeTargetConf(ConfigDescription& tc, char decimalSeparator)
+void decodeTargetConf(ConfigDescription& tc, char decimalSeparator)
 {
-    DecodeTargetConf(tc, EdsText::readFile(tc.FileName), decimalSeparator);
+    decodeTargetConf(tc, EdsText::readFile(tc.FileName), decimalSeparator);
 }
 
 bool usesBitLayout(const ConfigDescription& tc)
 {
-    const std::optional<int64_t> declared = intText64(trim(tc.AO_SizeBit));
+    const std::optional<int64_t> declared = intText64(trim(tc.aoSizeBit));
     if (!declared || *declared <= 0 || *declared > kMaxConfigBytes || tc.ListParamObject.empty())
         return false;
     int64_t bits = 0;
@@ -813,7 +813,7 @@ std::vector<uint8_t> valueBytes(const ConfigMember& m, long limit)
 // then zeros. The caller has checked that the sizes add up to the declared size.
 std::vector<uint8_t> bitLayout(const ConfigDescription& tc)
 {
-    const int64_t declared = intText64Or(trim(tc.AO_SizeBit), 0);
+    const int64_t declared = intText64Or(trim(tc.aoSizeBit), 0);
     std::vector<uint8_t> out(static_cast<size_t>(declared), 0);
     int64_t offset = 0;
     for (const ConfigMember& m : tc.ListParamObject) {
@@ -840,7 +840,7 @@ std::vector<uint8_t> bitLayout(const ConfigDescription& tc)
 
 } // namespace
 
-std::string GetConfigStrData(const ConfigDescription& tc)
+std::string configStrData(const ConfigDescription& tc)
 {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string text;

@@ -58,7 +58,7 @@ struct ParamEnumTexts
     std::string param;
     std::string enumeration;
 };
-ParamEnumTexts find_Param_Enum_Object(std::string_view paramRef, const std::vector<std::string>& lines);
+ParamEnumTexts findParamEnumObject(std::string_view paramRef, const std::vector<std::string>& lines);
 
 // The same for several references in one pass over the [Params] section; the result is in the
 // order of refs. The names are found in each line at once (whatever their number and lengths),
@@ -70,23 +70,23 @@ std::vector<ParamEnumTexts> findParamEnumObjects(const std::vector<std::string>&
 // Sets AO_Name and AO_SizeBit and appends the members of the assembly entry text. Reals of the
 // EDS are read with decimalSeparator (the system's, see systemDecimalSeparator). Throws EdsError
 // for a member whose parameter entry is missing or has fewer than 12 fields.
-void DecodeAssemblyObj(ConfigDescription& tc, std::string_view assemblyEntry, const std::vector<std::string>& lines,
+void decodeAssemblyObj(ConfigDescription& tc, std::string_view assemblyEntry, const std::vector<std::string>& lines,
                        char decimalSeparator);
-void DecodeAssemblyObj(ConfigDescription& tc, std::string_view assemblyEntry, const EdsText& text,
+void decodeAssemblyObj(ConfigDescription& tc, std::string_view assemblyEntry, const EdsText& text,
                        char decimalSeparator);
 
 // Reads FileName (when it exists) and fills the members of the entry named Format. A missing file
 // or entry leaves no members; EdsError from DecodeAssemblyObj reaches the caller.
-void DecodeTargetConf(ConfigDescription& tc, char decimalSeparator);
+void decodeTargetConf(ConfigDescription& tc, char decimalSeparator);
 // The same over lines already read.
-void DecodeTargetConf(ConfigDescription& tc, const std::vector<std::string>& lines, char decimalSeparator);
-void DecodeTargetConf(ConfigDescription& tc, const EdsText& text, char decimalSeparator);
+void decodeTargetConf(ConfigDescription& tc, const std::vector<std::string>& lines, char decimalSeparator);
+void decodeTargetConf(ConfigDescription& tc, const EdsText& text, char decimalSeparator);
 
 // The data segment text of the current values: "0x" and two upper-case hex digits per byte,
 // joined by ",", padded with 0x00 up to Size. A broken EDS can claim sizes of gigabytes; the text
 // stops at kMaxConfigBytes bytes, far above the 510 bytes a rule may send, so the editor's check
 // still rejects such a segment while nothing runs out of memory.
 inline constexpr long kMaxConfigBytes = 65536;
-std::string GetConfigStrData(const ConfigDescription& tc);
+std::string configStrData(const ConfigDescription& tc);
 
 } // namespace qx

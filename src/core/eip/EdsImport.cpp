@@ -58,7 +58,7 @@ std::string importMnemonic(const EdsReader& eds, const EdsConnection& conn)
 int findFreeRow(const RulesTable& rules)
 {
     for (int r = 0; r < kRuleCount; ++r)
-        if (trim(rules[r].text(Attr_IP_Address)).empty() && trim(rules[r].text(Attr_Instance_T_O)).empty())
+        if (trim(rules[r].text(AttrIpAddress)).empty() && trim(rules[r].text(AttrInstanceTO)).empty())
             return r;
     return -1;
 }
@@ -73,25 +73,25 @@ std::optional<ConfigDescription> importTargetConfig(const EdsConnection& conn, c
     tc.Size = conn.TargetConfSize;
     tc.Format = conn.TargetConfFormat;
     if (text)
-        DecodeTargetConf(tc, *text, decimalSeparator);
+        decodeTargetConf(tc, *text, decimalSeparator);
     else
-        DecodeTargetConf(tc, decimalSeparator);
+        decodeTargetConf(tc, decimalSeparator);
     return tc;
 }
 
 void importConnection(ConnectionRule& rule, const EdsReader& eds, const EdsConnection& conn, const std::string& edsFile,
                       char decimalSeparator)
 {
-    rule.texts[Attr_Instance_O_T] = std::to_string(conn.InstanceOT);
-    rule.texts[Attr_Connection_Point_O_T] = std::to_string(conn.ConnPointOT);
-    rule.texts[Attr_Instance_T_O] = std::to_string(conn.InstanceTO);
-    rule.texts[Attr_Connection_Point_T_O] = std::to_string(conn.ConnPointTO);
-    rule.texts[Attr_Dim_Header_T_O] = headerTextTO(conn.DimHeaderTO);
-    rule.texts[Attr_Dim_Header_O_T] = headerTextOT(conn.DimHeaderOT);
+    rule.texts[AttrInstanceOT] = std::to_string(conn.InstanceOT);
+    rule.texts[AttrConnectionPointOT] = std::to_string(conn.ConnPointOT);
+    rule.texts[AttrInstanceTO] = std::to_string(conn.InstanceTO);
+    rule.texts[AttrConnectionPointTO] = std::to_string(conn.ConnPointTO);
+    rule.texts[AttrDimHeaderTO] = headerTextTO(conn.DimHeaderTO);
+    rule.texts[AttrDimHeaderOT] = headerTextOT(conn.DimHeaderOT);
     const std::string key = electronicKeyText(eds);
     if (!key.empty())
-        rule.texts[Attr_ElectronicKey] = key;
-    rule.texts[Attr_DataSegment].clear();
+        rule.texts[AttrElectronicKey] = key;
+    rule.texts[AttrDataSegment].clear();
     rule.config.reset();
 
     // What the file declares fills the cells the user has left empty: the sizes from the start
@@ -103,20 +103,20 @@ void importConnection(ConnectionRule& rule, const EdsReader& eds, const EdsConne
     rule.edsSizeTO = conn.DataSizeTO ? std::to_string(*conn.DataSizeTO) : std::string();
     rule.edsSizeOT = conn.DataSizeOT ? std::to_string(*conn.DataSizeOT) : std::string();
     if (conn.DataSizeTO) {
-        fill(Attr_Num_Input, rule.edsSizeTO);
-        fill(Attr_Start_Input, "0");
+        fill(AttrNumInput, rule.edsSizeTO);
+        fill(AttrStartInput, "0");
     }
     if (conn.DataSizeOT) {
-        fill(Attr_Num_Output, rule.edsSizeOT);
-        fill(Attr_Start_Output, "0");
+        fill(AttrNumOutput, rule.edsSizeOT);
+        fill(AttrStartOutput, "0");
     }
     if (conn.DefaultRpiUs)
-        fill(Attr_Time_Poll, timePollText(*conn.DefaultRpiUs));
-    fill(Attr_Mnemonic, importMnemonic(eds, conn));
+        fill(AttrTimePoll, timePollText(*conn.DefaultRpiUs));
+    fill(AttrMnemonic, importMnemonic(eds, conn));
 
     std::optional<ConfigDescription> tc = importTargetConfig(conn, edsFile, decimalSeparator, eds.Text.get());
     if (tc) {
-        rule.texts[Attr_DataSegment] = GetConfigStrData(*tc);
+        rule.texts[AttrDataSegment] = configStrData(*tc);
         rule.config = std::move(tc);
     }
 }

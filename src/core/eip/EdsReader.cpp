@@ -159,7 +159,7 @@ void EdsReader::readConnections(const EdsText& text)
             for (int k = 0; k < 5; ++k) {
                 if (!contains(line, keys[k]))
                     continue;
-                const int32_t v = GetDeviceValue(line, keys[k]);
+                const int32_t v = deviceValue(line, keys[k]);
                 switch (k) {
                 case 0:
                     VendCode = static_cast<uint16_t>(v);
@@ -225,7 +225,7 @@ void EdsReader::readConnections(const EdsText& text)
         return it == found.end() ? std::string() : it->second;
     };
     for (const std::string& e : entries)
-        DecodeConnStr(e, lookup);
+        decodeConnStr(e, lookup);
     resolveDataSizes(text);
 }
 
@@ -393,7 +393,7 @@ bool parameterPathBytes(std::string_view ref, const EdsReader::ParamLookup& para
 
 } // namespace
 
-int32_t EdsReader::GetDeviceValue(std::string_view line, std::string_view key)
+int32_t EdsReader::deviceValue(std::string_view line, std::string_view key)
 {
     const size_t at = line.find(key);
     if (at == std::string_view::npos)
@@ -548,7 +548,7 @@ bool EdsReader::decodePath(long n, EdsConnection& conn) const
     return true;
 }
 
-void EdsReader::DecodeConnStr(std::string_view entry, const ParamLookup& paramLookup)
+void EdsReader::decodeConnStr(std::string_view entry, const ParamLookup& paramLookup)
 {
     try {
         const std::vector<std::string> f = splitConnectionFields(entry);

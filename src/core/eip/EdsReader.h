@@ -102,7 +102,7 @@ public:
 
     // The number after key in line: from the second character after the key, trimmed, up to the
     // first ";". 0 without a ";" or when it is not a number.
-    static int32_t GetDeviceValue(std::string_view line, std::string_view key);
+    static int32_t deviceValue(std::string_view line, std::string_view key);
 
     // Fields separated by "," or ";" outside double quotes; the quotes stay in the fields. A
     // last field is kept only when it is not empty.
@@ -116,7 +116,7 @@ public:
     // piece [ParamN] is replaced by the default value of parameter N, little-endian, as many
     // bytes as its data size (1 when empty); without params, or when the parameter cannot be
     // found or is wider than 4 bytes, the entry yields no connection.
-    void DecodeConnStr(std::string_view entry, const ParamLookup& params = {});
+    void decodeConnStr(std::string_view entry, const ParamLookup& params = {});
 
     // The path buffer; a read outside it gives 0.
     uint8_t pathByte(long index) const;

@@ -38,7 +38,7 @@ std::vector<CellError> rowFaults(const ConnectionRow& row)
 {
     std::vector<CellError> faults;
     if (row.addressBlank)
-        faults.push_back(CellError{TextId::ErrorRuleIpAddress, {}, row.row, Attr_IP_Address});
+        faults.push_back(CellError{TextId::ErrorRuleIpAddress, {}, row.row, AttrIpAddress});
     faults.insert(faults.end(), row.errors.begin(), row.errors.end());
     return faults;
 }
@@ -117,9 +117,9 @@ RulesTotals rulesTotals(const std::vector<ConnectionRow>& rows)
 {
     RulesTotals totals;
     forExaminedRows(rows, BlankAddress::EndsTheRows, [&](const ConnectionRow& row) {
-        if (!row.error(Attr_Num_Input))
+        if (!row.error(AttrNumInput))
             totals.input += row.numInput;
-        if (!row.error(Attr_Num_Output))
+        if (!row.error(AttrNumOutput))
             totals.output += row.numOutput;
         return true;
     });
@@ -136,7 +136,7 @@ std::optional<RulesCut> rulesCut(const RulesTable& rules)
     const std::optional<int> row = rowEndingTheWrite(rules);
     if (!row)
         return std::nullopt;
-    return RulesCut{*row, upperAscii(rules[static_cast<size_t>(*row - 1)].texts[Attr_Enable]) == "Y"};
+    return RulesCut{*row, upperAscii(rules[static_cast<size_t>(*row - 1)].texts[AttrEnable]) == "Y"};
 }
 
 std::string rulesCutMessage(const RulesCut& cut, const TextTable& texts)
@@ -150,9 +150,9 @@ std::string rulesCutMessage(const RulesCut& cut, const TextTable& texts)
 std::vector<TextId> rulesNotSentNotes(const ConnectionRule& rule)
 {
     std::vector<TextId> notes;
-    if (!trim(rule.texts[Attr_ElectronicKey]).empty() && !checked(rule.texts[Attr_EnableElectronicKey]))
+    if (!trim(rule.texts[AttrElectronicKey]).empty() && !checked(rule.texts[AttrEnableElectronicKey]))
         notes.push_back(TextId::RulesKeyNotSent);
-    if (!trim(rule.texts[Attr_DataSegment]).empty() && !checked(rule.texts[Attr_EnableDataSegment]))
+    if (!trim(rule.texts[AttrDataSegment]).empty() && !checked(rule.texts[AttrEnableDataSegment]))
         notes.push_back(TextId::RulesSegmentNotSent);
     return notes;
 }

@@ -102,8 +102,8 @@ ConfigDescription readConfig(pugi::xml_node e, char separator, const std::string
     c.FileName = textAttr(e, "FileName");
     c.Size = textAttr(e, "Size");
     c.Format = textAttr(e, "Format");
-    c.AO_Name = textAttr(e, "AO_Name");
-    c.AO_SizeBit = textAttr(e, "AO_SizeBit");
+    c.aoName = textAttr(e, "AO_Name");
+    c.aoSizeBit = textAttr(e, "AO_SizeBit");
     if (const pugi::xml_node objs = firstChildElement(e, "ParamObjects"))
         for (pugi::xml_node m = objs.first_child(); m; m = m.next_sibling()) {
             if (c.ListParamObject.size() == kMaxDescriptionMembers)
@@ -147,8 +147,8 @@ void writeConfig(pugi::xml_node row, const ConfigDescription& c, char separator)
     setAttr(tc, "FileName", c.FileName);
     setAttr(tc, "Size", c.Size);
     setAttr(tc, "Format", c.Format);
-    setAttr(tc, "AO_Name", c.AO_Name);
-    setAttr(tc, "AO_SizeBit", c.AO_SizeBit);
+    setAttr(tc, "AO_Name", c.aoName);
+    setAttr(tc, "AO_SizeBit", c.aoSizeBit);
     pugi::xml_node objs = tc.append_child("ParamObjects");
     for (const ConfigMember& p : c.ListParamObject) {
         pugi::xml_node e = objs.append_child("ParamObject");
@@ -232,7 +232,7 @@ size_t writtenRuleCount(const RulesTable& rules)
 {
     // The table ends at the first rule without an address; what follows it is not written.
     const auto end = std::find_if(rules.begin(), rules.end(), [](const ConnectionRule& rule) {
-        return trimView(rule.texts[Attr_IP_Address]).empty();
+        return trimView(rule.texts[AttrIpAddress]).empty();
     });
     return static_cast<size_t>(end - rules.begin());
 }

@@ -13,10 +13,10 @@ const std::vector<CellEditor>& rulesColumnEditors()
     static const std::vector<CellEditor> editors = [] {
         std::vector<CellEditor> e(kRulesGridColumns, CellEditor::Text);
         e[0] = CellEditor::Fixed;
-        for (RuleAttr a : {Attr_Enable, Attr_EnableElectronicKey, Attr_EnableDataSegment, Attr_ResetData})
+        for (RuleAttr a : {AttrEnable, AttrEnableElectronicKey, AttrEnableDataSegment, AttrResetData})
             e[a + 1] = CellEditor::CheckBox;
-        e[Attr_Dim_Header_T_O + 1] = CellEditor::DropDown;
-        e[Attr_Dim_Header_O_T + 1] = CellEditor::DropDown;
+        e[AttrDimHeaderTO + 1] = CellEditor::DropDown;
+        e[AttrDimHeaderOT + 1] = CellEditor::DropDown;
         return e;
     }();
     return editors;
@@ -77,7 +77,7 @@ void pasteRule(RulesTable& rules, int row, const std::vector<std::string>& copie
 std::optional<int> rowEndingTheWrite(const RulesTable& rules)
 {
     for (size_t k = 0; k < rules.size(); ++k) {
-        if (!trim(rules[k].texts[Attr_IP_Address]).empty())
+        if (!trim(rules[k].texts[AttrIpAddress]).empty())
             continue;
         for (size_t j = k + 1; j < rules.size(); ++j)
             if (rowInUse(ruleRowTexts(rules[j]), rulesColumnEditors()))

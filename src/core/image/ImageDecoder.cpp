@@ -66,21 +66,21 @@ void checkFixed16(const Reader& r, size_t at, uint16_t expected, std::vector<std
 DecodedEntry readEntry(const Reader& r, size_t at)
 {
     DecodedEntry e;
-    e.IP_Address = r.ip(at);
-    e.Start_Input = r.u16(at + 4);
-    e.Num_Input = r.u16(at + 6);
-    e.Input_Offset = r.u16(at + 8);
-    e.Start_Output = r.u16(at + 10);
-    e.Num_Output = r.u16(at + 12);
-    e.Output_Offset = r.u16(at + 14);
-    e.Instance_T_O = r.u16(at + 16);
-    e.Connection_Point_T_O = r.u16(at + 18);
-    e.Instance_O_T = r.u16(at + 20);
-    e.Connection_Point_O_T = r.u16(at + 22);
-    e.Time_Poll = r.u32(at + 24);
+    e.ipAddress = r.ip(at);
+    e.startInput = r.u16(at + 4);
+    e.numInput = r.u16(at + 6);
+    e.inputOffset = r.u16(at + 8);
+    e.startOutput = r.u16(at + 10);
+    e.numOutput = r.u16(at + 12);
+    e.outputOffset = r.u16(at + 14);
+    e.instanceTO = r.u16(at + 16);
+    e.connectionPointTO = r.u16(at + 18);
+    e.instanceOT = r.u16(at + 20);
+    e.connectionPointOT = r.u16(at + 22);
+    e.timePoll = r.u32(at + 24);
     e.Flags = r.u32(at + 28);
-    e.ElectronicKey_Address = r.u32(at + 32);
-    e.DataSegment_Address = r.u32(at + 36);
+    e.electronicKeyAddress = r.u32(at + 32);
+    e.dataSegmentAddress = r.u32(at + 36);
     return e;
 }
 
@@ -181,29 +181,29 @@ DecodedImage decodeImage(std::string_view bytes)
     DecodedImage d;
     std::vector<std::string>& problems = d.Problems;
     const Reader r(bytes);
-    d.Image_Length = r.size();
+    d.imageLength = r.size();
     if (r.size() < kFirstItemOffset)
         problems.push_back("image is " + std::to_string(r.size()) + " bytes long, at least " +
                            std::to_string(kFirstItemOffset) + " expected");
 
-    d.IP_Address = r.ip(kPbIpAddress);
-    d.Subnet_Mask = r.ip(kPbSubnetMask);
+    d.ipAddress = r.ip(kPbIpAddress);
+    d.subnetMask = r.ip(kPbSubnetMask);
     d.Gateway = r.ip(kPbGateway);
-    d.IP_Address_Copy = r.ip(kPbIpAddress2);
-    d.Subnet_Mask_Copy = r.ip(kPbSubnetMask2);
-    d.Gateway_Copy = r.ip(kPbGateway2);
-    d.Total_Input = r.u32(kPbTotalInput);
-    d.Total_Output = r.u32(kPbTotalOutput);
-    d.PROFIBUS_ID_Device = r.u8(kPbStation);
-    d.Connection_Count = r.u32(kPbConnCount);
-    d.Table_Address = r.u32(kPbTableAddress);
+    d.ipAddressCopy = r.ip(kPbIpAddress2);
+    d.subnetMaskCopy = r.ip(kPbSubnetMask2);
+    d.gatewayCopy = r.ip(kPbGateway2);
+    d.totalInput = r.u32(kPbTotalInput);
+    d.totalOutput = r.u32(kPbTotalOutput);
+    d.profibusIdDevice = r.u8(kPbStation);
+    d.connectionCount = r.u32(kPbConnCount);
+    d.tableAddress = r.u32(kPbTableAddress);
     d.Checksum = r.u32(kPbChecksum);
     for (size_t i = 0; i < kPbChecksum; ++i)
-        d.Checksum_Computed += r.u8(i);
-    d.Checksum_Valid = r.size() >= kParamBlockSize && d.Checksum == d.Checksum_Computed;
-    if (r.size() >= kParamBlockSize && !d.Checksum_Valid)
-        problems.push_back("checksum " + std::to_string(d.Checksum) + " stored, " +
-                           std::to_string(d.Checksum_Computed) + " computed");
+        d.checksumComputed += r.u8(i);
+    d.checksumValid = r.size() >= kParamBlockSize && d.Checksum == d.checksumComputed;
+    if (r.size() >= kParamBlockSize && !d.checksumValid)
+        problems.push_back("checksum " + std::to_string(d.Checksum) + " stored, " + std::to_string(d.checksumComputed) +
+                           " computed");
 
     checkFixed32(r, 0x000, 250000, problems);
     checkZero(r, 0x004, 8, problems);
@@ -219,13 +219,13 @@ DecodedImage decodeImage(std::string_view bytes)
     checkZero(r, 0x082, 174, problems);
     checkZero(r, 0x13C, 316, problems);
     checkZero(r, 0x280, 1404, problems);
-    if (d.Connection_Count > static_cast<uint32_t>(kConnEntryCount))
-        problems.push_back("connection count " + std::to_string(d.Connection_Count) + " is more than " +
+    if (d.connectionCount > static_cast<uint32_t>(kConnEntryCount))
+        problems.push_back("connection count " + std::to_string(d.connectionCount) + " is more than " +
                            std::to_string(kConnEntryCount));
-    if (d.Table_Address != kTableAddress)
-        problems.push_back("table address " + hex(d.Table_Address) + ", expected " + hex(kTableAddress));
+    if (d.tableAddress != kTableAddress)
+        problems.push_back("table address " + hex(d.tableAddress) + ", expected " + hex(kTableAddress));
 
-    const uint32_t count = std::min<uint32_t>(d.Connection_Count, kConnEntryCount);
+    const uint32_t count = std::min<uint32_t>(d.connectionCount, kConnEntryCount);
     uint32_t inputSum = 0;
     uint32_t outputSum = 0;
     const bool itemsReadable = r.size() >= kFirstItemOffset;
@@ -235,7 +235,7 @@ DecodedImage decodeImage(std::string_view bytes)
     size_t nextItem = 0;
     for (uint32_t k = 0; k < static_cast<uint32_t>(kConnEntryCount); ++k) {
         const size_t at = kConnTableOffset + kConnEntrySize * k;
-        DecodedEntry& e = d.Conn_Table[k];
+        DecodedEntry& e = d.connTable[k];
         e = readEntry(r, at);
         const std::string where = "entry " + std::to_string(k);
         if (k >= count) {
@@ -246,28 +246,28 @@ DecodedImage decodeImage(std::string_view bytes)
                 problems.push_back(where + ": beyond the connection count but not zero");
             continue;
         }
-        if (e.Input_Offset != static_cast<uint16_t>(inputSum))
-            problems.push_back(where + ": input offset " + std::to_string(e.Input_Offset) + ", expected " +
+        if (e.inputOffset != static_cast<uint16_t>(inputSum))
+            problems.push_back(where + ": input offset " + std::to_string(e.inputOffset) + ", expected " +
                                std::to_string(static_cast<uint16_t>(inputSum)));
-        if (e.Output_Offset != static_cast<uint16_t>(outputSum))
-            problems.push_back(where + ": output offset " + std::to_string(e.Output_Offset) + ", expected " +
+        if (e.outputOffset != static_cast<uint16_t>(outputSum))
+            problems.push_back(where + ": output offset " + std::to_string(e.outputOffset) + ", expected " +
                                std::to_string(static_cast<uint16_t>(outputSum)));
-        inputSum += e.Num_Input;
-        outputSum += e.Num_Output;
+        inputSum += e.numInput;
+        outputSum += e.numOutput;
         if ((e.Flags & ~0x13Fu) != 0)
             problems.push_back(where + ": flags " + hex(e.Flags) + " set bits that have no meaning");
         if (!itemsReadable)
             continue;
-        readItem(r, chain, e.ElectronicKey_Address, kElectronicKeyType, where + " electronic key", nextItem,
-                 e.ElectronicKey_Address_Valid, e.ElectronicKey, problems);
-        readItem(r, chain, e.DataSegment_Address, kDataSegmentType, where + " data segment", nextItem,
-                 e.DataSegment_Address_Valid, e.DataSegment, problems);
+        readItem(r, chain, e.electronicKeyAddress, kElectronicKeyType, where + " electronic key", nextItem,
+                 e.electronicKeyAddressValid, e.ElectronicKey, problems);
+        readItem(r, chain, e.dataSegmentAddress, kDataSegmentType, where + " data segment", nextItem,
+                 e.dataSegmentAddressValid, e.DataSegment, problems);
     }
-    if (d.Total_Input != inputSum)
-        problems.push_back("total input bytes " + std::to_string(d.Total_Input) + ", the entries add up to " +
+    if (d.totalInput != inputSum)
+        problems.push_back("total input bytes " + std::to_string(d.totalInput) + ", the entries add up to " +
                            std::to_string(inputSum));
-    if (d.Total_Output != outputSum)
-        problems.push_back("total output bytes " + std::to_string(d.Total_Output) + ", the entries add up to " +
+    if (d.totalOutput != outputSum)
+        problems.push_back("total output bytes " + std::to_string(d.totalOutput) + ", the entries add up to " +
                            std::to_string(outputSum));
     if (itemsReadable) {
         if (r.u8(kEmptyItemOffset) != 0 || r.u8(kEmptyItemOffset + 1) != 0)

@@ -28,13 +28,13 @@ struct DecodedItem
 struct DecodedEntry : ConnEntryFields
 {
     // Derived from the flags word.
-    int Dim_Header_T_O() const { return static_cast<int>(Flags & 7u); }
-    int Dim_Header_O_T() const { return static_cast<int>((Flags >> 3) & 7u); }
-    bool ResetData() const { return (Flags & 0x100u) != 0; }
+    int dimHeaderTO() const { return static_cast<int>(Flags & 7u); }
+    int dimHeaderOT() const { return static_cast<int>((Flags >> 3) & 7u); }
+    bool resetData() const { return (Flags & 0x100u) != 0; }
 
     // Whether each address names Empty_Item or the start of an item; the item when it does.
-    bool ElectronicKey_Address_Valid = false;
-    bool DataSegment_Address_Valid = false;
+    bool electronicKeyAddressValid = false;
+    bool dataSegmentAddressValid = false;
     std::optional<DecodedItem> ElectronicKey;
     std::optional<DecodedItem> DataSegment;
 };
@@ -42,24 +42,24 @@ struct DecodedEntry : ConnEntryFields
 // The fields of a bank.bin and everything that does not fit its format.
 struct DecodedImage
 {
-    size_t Image_Length = 0;
+    size_t imageLength = 0;
 
-    std::array<uint8_t, 4> IP_Address{};
-    std::array<uint8_t, 4> Subnet_Mask{};
+    std::array<uint8_t, 4> ipAddress{};
+    std::array<uint8_t, 4> subnetMask{};
     std::array<uint8_t, 4> Gateway{};
-    std::array<uint8_t, 4> IP_Address_Copy{};
-    std::array<uint8_t, 4> Subnet_Mask_Copy{};
-    std::array<uint8_t, 4> Gateway_Copy{};
-    uint32_t Total_Input = 0;
-    uint32_t Total_Output = 0;
-    uint8_t PROFIBUS_ID_Device = 0;
-    uint32_t Connection_Count = 0;
-    uint32_t Table_Address = 0;
-    uint32_t Checksum = 0;          // as stored
-    uint32_t Checksum_Computed = 0; // the byte sum of the block
-    bool Checksum_Valid = false;
+    std::array<uint8_t, 4> ipAddressCopy{};
+    std::array<uint8_t, 4> subnetMaskCopy{};
+    std::array<uint8_t, 4> gatewayCopy{};
+    uint32_t totalInput = 0;
+    uint32_t totalOutput = 0;
+    uint8_t profibusIdDevice = 0;
+    uint32_t connectionCount = 0;
+    uint32_t tableAddress = 0;
+    uint32_t Checksum = 0;         // as stored
+    uint32_t checksumComputed = 0; // the byte sum of the block
+    bool checksumValid = false;
 
-    std::array<DecodedEntry, 10> Conn_Table{};
+    std::array<DecodedEntry, 10> connTable{};
 
     // One line per place that does not fit the format; empty for a valid image.
     std::vector<std::string> Problems;

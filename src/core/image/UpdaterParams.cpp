@@ -59,7 +59,7 @@ std::string updaterParamsXml(const UpdaterParams& p)
     pugi::xml_node root = doc.append_child("Ethernet_Update");
     appendTextElement(root, "Version", "1000");
     appendTextElement(root, "Title", "Trelmo - QX40917 Ethernet Update");
-    appendTextElement(root, "IP_Address_Dev", p.IP_Address_Dev);
+    appendTextElement(root, "IP_Address_Dev", p.deviceAddress);
     appendTextElement(root, "Application_Port", "10000");
     appendTextElement(root, "Boot_Port", "2008");
     appendTextElement(root, "Boot_Port_Sec", "2007");
@@ -67,15 +67,15 @@ std::string updaterParamsXml(const UpdaterParams& p)
     appendTextElement(root.append_child("Protections"), "Protection", "0x1FD");
     pugi::xml_node operations = root.append_child("Operations");
 
-    const bool firmware = p.Update_Option == 0 || p.Update_Option == 1;
-    const bool configuration = p.Update_Option == 0 || p.Update_Option == 2;
+    const bool firmware = p.updateOption == 0 || p.updateOption == 1;
+    const bool configuration = p.updateOption == 0 || p.updateOption == 2;
     if (firmware)
-        appendOperation(operations, {pathToUtf8(p.Master_Folder / kFirmwareFile), "0x8000", "1", "1", "0x78100", false},
-                        p.Read_Back, !configuration);
+        appendOperation(operations, {pathToUtf8(p.masterFolder / kFirmwareFile), "0x8000", "1", "1", "0x78100", false},
+                        p.readBack, !configuration);
     if (configuration)
         appendOperation(operations,
-                        {pathToUtf8(ProjectPaths{p.Project_Path}.bankFile()), "0x68000", "2", "0", "0x50100", true},
-                        p.Read_Back, true);
+                        {pathToUtf8(ProjectPaths{p.projectFolder}.bankFile()), "0x68000", "2", "0", "0x50100", true},
+                        p.readBack, true);
     return xmlToString(doc);
 }
 

@@ -13,11 +13,11 @@ enum class UpdateOption { FirmwareAndConfiguration = 0, Firmware = 1, Configurat
 
 struct UpdaterParams
 {
-    std::string IP_Address_Dev; // the device address as typed
-    int Update_Option = 0;      // UpdateOption; other values write no operation
-    bool Read_Back = true;
-    std::filesystem::path Master_Folder; // holds the firmware file Sim40917.sim
-    std::filesystem::path Project_Path;  // holds bin/bank.bin
+    std::string deviceAddress; // the device address as typed
+    int updateOption = 0;      // UpdateOption; other values write no operation
+    bool readBack = true;
+    std::filesystem::path masterFolder;  // holds the firmware file Sim40917.sim
+    std::filesystem::path projectFolder; // holds bin/bank.bin
 };
 
 // The updater parameter document (Ethernet_Update.xml), built from scratch.

@@ -181,7 +181,7 @@ IoMap buildIoMap(const std::optional<CommSettings>& commSettings, const std::vec
             continue;
         IoConnection c;
         c.row = row.row;
-        const auto& typed = rules[static_cast<size_t>(row.row - 1)].attrs[Attr_IP_Address];
+        const auto& typed = rules[static_cast<size_t>(row.row - 1)].attrs[AttrIpAddress];
         c.address = row.address ? row.address->text() : trim(typed.value_or(""));
         c.mnemonic = row.mnemonic;
         if (const CellError* e = row.firstError())

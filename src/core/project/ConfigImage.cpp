@@ -23,15 +23,15 @@ CompileError::CompileError(TextId entry, long number)
 std::array<uint8_t, kConnEntrySize> ConnRecord::entryBytes() const
 {
     std::array<uint8_t, kConnEntrySize> e{};
-    std::copy(IP_Address.begin(), IP_Address.end(), e.begin());
-    const uint16_t words[] = {Start_Input,   Num_Input,    Input_Offset,         Start_Output, Num_Output,
-                              Output_Offset, Instance_T_O, Connection_Point_T_O, Instance_O_T, Connection_Point_O_T};
+    std::copy(ipAddress.begin(), ipAddress.end(), e.begin());
+    const uint16_t words[] = {startInput,   numInput,   inputOffset,       startOutput, numOutput,
+                              outputOffset, instanceTO, connectionPointTO, instanceOT,  connectionPointOT};
     size_t at = 4;
     for (uint16_t w : words) {
         storeU16(&e[at], w);
         at += 2;
     }
-    for (uint32_t d : {Time_Poll, Flags, ElectronicKey_Address, DataSegment_Address}) {
+    for (uint32_t d : {timePoll, Flags, electronicKeyAddress, dataSegmentAddress}) {
         storeU32(&e[at], d);
         at += 4;
     }
@@ -105,15 +105,15 @@ namespace
 
 void copyRowNumbers(const ConnectionRow& c, ConnEntryFields& r)
 {
-    r.Start_Input = c.startInput;
-    r.Num_Input = c.numInput;
-    r.Start_Output = c.startOutput;
-    r.Num_Output = c.numOutput;
-    r.Time_Poll = c.pollTimeMs;
-    r.Instance_T_O = c.instanceTO;
-    r.Connection_Point_T_O = c.connectionPointTO;
-    r.Instance_O_T = c.instanceOT;
-    r.Connection_Point_O_T = c.connectionPointOT;
+    r.startInput = c.startInput;
+    r.numInput = c.numInput;
+    r.startOutput = c.startOutput;
+    r.numOutput = c.numOutput;
+    r.timePoll = c.pollTimeMs;
+    r.instanceTO = c.instanceTO;
+    r.connectionPointTO = c.connectionPointTO;
+    r.instanceOT = c.instanceOT;
+    r.connectionPointOT = c.connectionPointOT;
 }
 
 } // namespace
@@ -142,13 +142,13 @@ void ConfigImage::loadRules(const std::vector<ConnectionRow>& rows, uint32_t tab
         if (!row.enabled)
             continue;
         ConnRecord& r = m_records[count];
-        r.IP_Address = row.imageAddress;
+        r.ipAddress = row.imageAddress;
         copyRowNumbers(row, r);
 
-        r.Input_Offset = static_cast<uint16_t>(inputSum);
-        inputSum += r.Num_Input;
-        r.Output_Offset = static_cast<uint16_t>(outputSum);
-        outputSum += r.Num_Output;
+        r.inputOffset = static_cast<uint16_t>(inputSum);
+        inputSum += r.numInput;
+        r.outputOffset = static_cast<uint16_t>(outputSum);
+        outputSum += r.numOutput;
 
         // A key or data segment that is sent becomes an item at the next free address; otherwise
         // the entry points at the shared empty item.
@@ -163,10 +163,10 @@ void ConfigImage::loadRules(const std::vector<ConnectionRow>& rows, uint32_t tab
             nextAddress += length;
             return address;
         };
-        r.ElectronicKey_Address = placeItem(row.electronicKey, kMaxKeyBytes, kTextKeyTooLong, kElectronicKeyType,
-                                            r.Key_Item.data(), r.Key_Length);
-        r.DataSegment_Address = placeItem(row.dataSegment, kMaxSegmentBytes, kTextSegmentTooLong, kDataSegmentType,
-                                          r.Segment_Item.data(), r.Segment_Length);
+        r.electronicKeyAddress = placeItem(row.electronicKey, kMaxKeyBytes, kTextKeyTooLong, kElectronicKeyType,
+                                           r.keyItem.data(), r.keyLength);
+        r.dataSegmentAddress = placeItem(row.dataSegment, kMaxSegmentBytes, kTextSegmentTooLong, kDataSegmentType,
+                                         r.segmentItem.data(), r.segmentLength);
         r.Flags = row.imageFlags();
         ++count;
     }
@@ -200,8 +200,8 @@ size_t ConfigImage::packConnTable(size_t position)
     const uint8_t empty[2] = {0, 0};
     appendBytes(position, empty, 2);
     for (const ConnRecord& r : m_records) {
-        appendBytes(position, r.Key_Item.data(), r.Key_Length);
-        appendBytes(position, r.Segment_Item.data(), r.Segment_Length);
+        appendBytes(position, r.keyItem.data(), r.keyLength);
+        appendBytes(position, r.segmentItem.data(), r.segmentLength);
     }
     return position;
 }

@@ -76,21 +76,21 @@ private:
 // The fields of one entry of the connection table, in the order of the file.
 struct ConnEntryFields
 {
-    std::array<uint8_t, 4> IP_Address{};
-    uint16_t Start_Input = 0;
-    uint16_t Num_Input = 0;
-    uint16_t Input_Offset = 0;
-    uint16_t Start_Output = 0;
-    uint16_t Num_Output = 0;
-    uint16_t Output_Offset = 0;
-    uint16_t Instance_T_O = 0;
-    uint16_t Connection_Point_T_O = 0;
-    uint16_t Instance_O_T = 0;
-    uint16_t Connection_Point_O_T = 0;
-    uint32_t Time_Poll = 0;
+    std::array<uint8_t, 4> ipAddress{};
+    uint16_t startInput = 0;
+    uint16_t numInput = 0;
+    uint16_t inputOffset = 0;
+    uint16_t startOutput = 0;
+    uint16_t numOutput = 0;
+    uint16_t outputOffset = 0;
+    uint16_t instanceTO = 0;
+    uint16_t connectionPointTO = 0;
+    uint16_t instanceOT = 0;
+    uint16_t connectionPointOT = 0;
+    uint32_t timePoll = 0;
     uint32_t Flags = 0;
-    uint32_t ElectronicKey_Address = 0;
-    uint32_t DataSegment_Address = 0;
+    uint32_t electronicKeyAddress = 0;
+    uint32_t dataSegmentAddress = 0;
 };
 
 // The numbers of a row as the image takes them (starts, sizes, poll time, instances and connection
@@ -101,10 +101,10 @@ void readRowNumbers(const RulesFileRow& row, ConnEntryFields& fields);
 // One entry of the connection table with its two items, as the compiler builds it.
 struct ConnRecord : ConnEntryFields
 {
-    std::array<uint8_t, 4 + kMaxKeyBytes> Key_Item{};
-    uint16_t Key_Length = 0; // 0: no key item
-    std::array<uint8_t, 4 + kMaxSegmentBytes> Segment_Item{};
-    uint16_t Segment_Length = 0; // 0: no data segment item
+    std::array<uint8_t, 4 + kMaxKeyBytes> keyItem{};
+    uint16_t keyLength = 0; // 0: no key item
+    std::array<uint8_t, 4 + kMaxSegmentBytes> segmentItem{};
+    uint16_t segmentLength = 0; // 0: no data segment item
 
     // The 40 bytes of the entry, little-endian.
     std::array<uint8_t, kConnEntrySize> entryBytes() const;

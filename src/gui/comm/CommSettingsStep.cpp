@@ -1,7 +1,7 @@
 #include "gui/comm/CommSettingsStep.h"
 
 #include "comm/ParGen.h"
-#include "gui/comm/TFParGen.h"
+#include "gui/comm/CommSettingsDialog.h"
 #include "gui/common/ErrorHandler.h"
 #include "gui/common/ProgramState.h"
 #include "project/Project.h"
@@ -9,7 +9,7 @@
 namespace qx::gui
 {
 
-void editProjectCommSettings(TFParGen& dialog, const OpenProject& project, Prompt& prompt)
+void editProjectCommSettings(CommSettingsDialog& dialog, const OpenProject& project, Prompt& prompt)
 {
     const ProjectPaths paths = project.paths;
     std::optional<CommSettings> doc;

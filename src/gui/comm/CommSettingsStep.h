@@ -4,7 +4,7 @@ namespace qx::gui
 {
 
 class Prompt;
-class TFParGen;
+class CommSettingsDialog;
 struct OpenProject;
 
 // Puts the communication settings dialog over the open project: its fields take the project's
@@ -12,6 +12,6 @@ struct OpenProject;
 // reported and the fields keep their texts), and OK saves through the project model. A settings
 // file that does not parse is the user's to mend: it is never replaced from here, OK reports its
 // error again and the dialog stays open.
-void editProjectCommSettings(TFParGen& dialog, const OpenProject& project, Prompt& prompt);
+void editProjectCommSettings(CommSettingsDialog& dialog, const OpenProject& project, Prompt& prompt);
 
 } // namespace qx::gui

@@ -21,7 +21,7 @@ bool guarded(Prompt& prompt, QWidget* parent, const std::function<void()>& comma
         // The message in the user's language; the built-in English before the texts are there.
         std::string message;
         if (const Texts* texts = prompt.texts()) {
-            message = currentErrorMessage(texts->Text_Table);
+            message = currentErrorMessage(texts->textTable);
         } else {
             TextTable english;
             english.defaultTexts();

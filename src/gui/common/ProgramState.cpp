@@ -29,7 +29,7 @@ std::vector<std::filesystem::path> ProgramPaths::languageFolders() const
 
 void OpenProject::open(const std::filesystem::path& projectsFolder, const std::string& name)
 {
-    Project_Name = name;
+    projectName = name;
     if (name.empty()) {
         close();
         return;
@@ -49,27 +49,27 @@ void OpenProject::close()
 qx::Settings ProgramState::settings() const
 {
     qx::Settings s;
-    s.Project_Name = project.Project_Name;
-    s.Last_IP_Address = session.Last_IP_Address;
-    s.Current_Language = preferences.Current_Language;
-    s.Enable_Internet = preferences.Enable_Internet;
-    s.Enable_Update = preferences.Enable_Update;
-    s.Enable_Jump_Field_Tables = preferences.Enable_Jump_Field_Tables;
-    s.Double_Click_Auto_Size = preferences.Double_Click_Auto_Size;
-    s.Last_EDS_Folder = session.Last_EDS_Folder;
+    s.projectName = project.projectName;
+    s.lastIpAddress = session.lastIpAddress;
+    s.currentLanguage = preferences.currentLanguage;
+    s.enableInternet = preferences.enableInternet;
+    s.enableUpdate = preferences.enableUpdate;
+    s.enableJumpFieldTables = preferences.enableJumpFieldTables;
+    s.doubleClickAutoSize = preferences.doubleClickAutoSize;
+    s.lastEdsFolder = session.lastEdsFolder;
     return s;
 }
 
 void ProgramState::applySettings(const qx::Settings& s)
 {
-    project.Project_Name = s.Project_Name;
-    session.Last_IP_Address = s.Last_IP_Address;
-    preferences.Current_Language = s.Current_Language;
-    preferences.Enable_Internet = s.Enable_Internet;
-    preferences.Enable_Update = s.Enable_Update;
-    preferences.Enable_Jump_Field_Tables = s.Enable_Jump_Field_Tables;
-    preferences.Double_Click_Auto_Size = s.Double_Click_Auto_Size;
-    session.Last_EDS_Folder = s.Last_EDS_Folder;
+    project.projectName = s.projectName;
+    session.lastIpAddress = s.lastIpAddress;
+    preferences.currentLanguage = s.currentLanguage;
+    preferences.enableInternet = s.enableInternet;
+    preferences.enableUpdate = s.enableUpdate;
+    preferences.enableJumpFieldTables = s.enableJumpFieldTables;
+    preferences.doubleClickAutoSize = s.doubleClickAutoSize;
+    session.lastEdsFolder = s.lastEdsFolder;
 }
 
 QString downloadLink(const QString& text)

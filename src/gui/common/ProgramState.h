@@ -23,8 +23,8 @@ namespace qx::gui
 // The product this program configures, as its windows name it.
 struct Product
 {
-    static constexpr const char* SW_Code = "QX40917";
-    static constexpr const char* SW_Desc = "EtherNet/IP Master / PROFIBUS Slave - Converter";
+    static constexpr const char* kCode = "QX40917";
+    static constexpr const char* kDescription = "EtherNet/IP Master / PROFIBUS Slave - Converter";
 };
 
 // The program's folders: the program folder as given, everything in it named by its layout.
@@ -46,7 +46,7 @@ struct ProgramPaths
 // gone; only a project whose folder was found is open.
 struct OpenProject
 {
-    std::string Project_Name;
+    std::string projectName;
     qx::ProjectPaths paths; // an empty folder: no project open
 
     bool projectOpen() const { return !paths.folder.empty(); }
@@ -62,24 +62,24 @@ struct OpenProject
 // The preferences of the options dialog, remembered between two runs.
 struct Preferences
 {
-    std::string Current_Language = "English";
-    bool Enable_Internet = false;
-    bool Enable_Update = false;
-    bool Enable_Jump_Field_Tables = false;
-    bool Double_Click_Auto_Size = false;
+    std::string currentLanguage = "English";
+    bool enableInternet = false;
+    bool enableUpdate = false;
+    bool enableJumpFieldTables = false;
+    bool doubleClickAutoSize = false;
 
     // The periodic version check runs only when both preferences allow it.
-    bool versionCheck() const { return Enable_Internet && Enable_Update; }
+    bool versionCheck() const { return enableInternet && enableUpdate; }
 };
 
 // The texts of the current language and the user's number format.
 struct Texts
 {
-    qx::TextTable Text_Table;
+    qx::TextTable textTable;
     // The decimal separator of the user's number format, "," or ".".
     char decimalSeparator = '.';
 
-    QString text(TextId entry) const { return QString::fromStdString(Text_Table.text(entry)); }
+    QString text(TextId entry) const { return QString::fromStdString(textTable.text(entry)); }
 };
 
 // How the user arranged a resizable dialog: its size, the widths of its grids' columns and which of
@@ -94,14 +94,14 @@ struct WindowArrangement
 // What the windows remember for the user during a run (some of it also between two runs).
 struct Session
 {
-    std::string Last_IP_Address = kFactoryAddressText;
-    std::string Last_EDS_Folder; // where Import EDS starts
-    int Last_Update_Option = 0;
-    bool Last_Read_Back = true;
-    std::vector<std::string> Copied_Row;
+    std::string lastIpAddress = kFactoryAddressText;
+    std::string lastEdsFolder; // where Import EDS starts
+    int lastUpdateOption = 0;
+    bool lastReadBack = true;
+    std::vector<std::string> copiedRow;
     // What Browse Network searched for last, and whether as a broadcast.
-    std::string Last_Browse_Target;
-    bool Last_Browse_Broadcast = false;
+    std::string lastBrowseTarget;
+    bool lastBrowseBroadcast = false;
     // How the user last arranged each resizable dialog, by the dialog's name.
     std::map<std::string, WindowArrangement> arrangements;
 };

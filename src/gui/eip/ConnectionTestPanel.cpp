@@ -209,7 +209,7 @@ bool ConnectionTestPanel::start(std::vector<qx::cip::RowConnection> rows, const 
         updateProgress();
     };
     callbacks.rowDone = [this](const qx::cip::RowVerdict& v) { rowDone(v); };
-    m_verify->start(std::move(rows), options, m_texts.Text_Table, std::move(callbacks));
+    m_verify->start(std::move(rows), options, m_texts.textTable, std::move(callbacks));
     updateProgress();
     m_progress->show();
     m_stop->setEnabled(true);
@@ -309,7 +309,7 @@ QString ConnectionTestPanel::details(const qx::cip::RowVerdict& v, bool changed,
 {
     QStringList lines;
     lines << texts.text(TextId::TestDetailsHeading).arg(v.row) + QStringLiteral(": ") +
-                 qs(qx::cip::verdictText(v.verdict, texts.Text_Table));
+                 qs(qx::cip::verdictText(v.verdict, texts.textTable));
     lines << texts.text(TextId::TestDetailsMessage).arg(qs(v.message));
     // A row the check refuses was not tried: nothing was asked of its device.
     if (v.verdict == qx::cip::Verdict::NotTested) {
@@ -362,7 +362,7 @@ QString ConnectionTestPanel::details(const qx::cip::RowVerdict& v, bool changed,
     }
     if (v.generalStatus)
         lines << texts.text(TextId::TestDetailsStatus)
-                     .arg(qs(qx::cip::statusMessage(*v.generalStatus, v.extendedStatus, texts.Text_Table)));
+                     .arg(qs(qx::cip::statusMessage(*v.generalStatus, v.extendedStatus, texts.textTable)));
     else
         lines << texts.text(TextId::TestDetailsNoStatus);
     // A row not tried has no sizes either.
@@ -381,7 +381,7 @@ QString ConnectionTestPanel::details(const qx::cip::RowVerdict& v, bool changed,
         lines << texts.text(TextId::CipTOPackets).arg(static_cast<qulonglong>(v.packetsReceived));
     if (!v.conflictsWith.empty())
         lines << texts.text(TextId::TestDetailsConflict)
-                     .arg(qs(qx::cip::conflictMessage(v.conflictsWith, texts.Text_Table)));
+                     .arg(qs(qx::cip::conflictMessage(v.conflictsWith, texts.textTable)));
     if (v.fix) {
         const std::optional<RuleAttr> attr = ruleAttrNamed(v.fix->attribute);
         const QString column =

@@ -288,7 +288,7 @@ void DriveOutputsPanel::startDrive()
     qx::cip::VerifyOptions options = m_options;
     options.drive = m_demand;
     m_endText = TextId::DriveEnded;
-    if (!m_live.start(m_rows, options, m_texts.Text_Table)) {
+    if (!m_live.start(m_rows, options, m_texts.textTable)) {
         m_demand.reset();
         m_drive->setChecked(false);
         return;
@@ -301,7 +301,7 @@ void DriveOutputsPanel::startListening()
 {
     m_next = Next::Nothing;
     if (m_liveSwitch.isChecked() && !m_rows.empty())
-        m_live.start(m_rows, m_options, m_texts.Text_Table);
+        m_live.start(m_rows, m_options, m_texts.textTable);
 }
 
 void DriveOutputsPanel::stopDriving()

@@ -32,8 +32,8 @@ std::vector<std::filesystem::path> NetworkAccess::edsFolderCandidates(const Sess
         if (std::find(folders.begin(), folders.end(), key) == folders.end())
             folders.push_back(key);
     };
-    if (!session.Last_EDS_Folder.empty())
-        add(qx::utf8Path(session.Last_EDS_Folder));
+    if (!session.lastEdsFolder.empty())
+        add(qx::utf8Path(session.lastEdsFolder));
     if (!programFolder.empty())
         add(programFolder / "EDS");
     return folders;

@@ -72,7 +72,7 @@ void ProjectReport::clicked()
     if (!guarded(m_prompt, m_window, [&] { project = openProject(m_paths.folder, m_texts.decimalSeparator); }))
         return;
     if (const auto refusal = checkProject(project)) {
-        m_prompt.error(m_window, qs(projectRefusalMessage(*refusal, m_texts.Text_Table)));
+        m_prompt.error(m_window, qs(projectRefusalMessage(*refusal, m_texts.textTable)));
         return;
     }
     const QString path = m_prompt.saveFile(m_window, m_texts.text(TextId::ReportButton),
@@ -100,7 +100,7 @@ void ProjectReport::clicked()
                         if (!m_stopped)
                             write(project, path, &verdicts, started);
                     });
-    if (!m_verify->start(qx::cip::rowConnections(project.connectionRules), options, m_texts.Text_Table, {})) {
+    if (!m_verify->start(qx::cip::rowConnections(project.connectionRules), options, m_texts.textTable, {})) {
         disconnect(*conn);
         delete conn;
         return;
@@ -125,7 +125,7 @@ void ProjectReport::write(const qx::Project& project, const QString& path,
         !target.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive))
         target += QStringLiteral(".pdf");
     guarded(m_prompt, m_window,
-            [&] { report::writeReport(project, m_texts.Text_Table, QDateTime::currentDateTime(), target, test); });
+            [&] { report::writeReport(project, m_texts.textTable, QDateTime::currentDateTime(), target, test); });
 }
 
 } // namespace qx::gui

@@ -28,7 +28,7 @@ std::vector<RowConflict> rowConflicts(const RulesTable& rules, const Texts& text
             conflicts.push_back({keys[k].row, holders[k],
                                  texts.text(TextId::RulesRowConflict)
                                      .arg(keys[k].row)
-                                     .arg(qs(qx::cip::conflictMessage(holders[k], texts.Text_Table)))});
+                                     .arg(qs(qx::cip::conflictMessage(holders[k], texts.textTable)))});
     return conflicts;
 }
 

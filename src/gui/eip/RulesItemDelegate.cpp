@@ -27,7 +27,7 @@ RulesItemDelegate::RulesItemDelegate(QObject* parent) : QStyledItemDelegate(pare
 
 bool RulesItemDelegate::isHeaderCodeColumn(int column)
 {
-    return column == Attr_Dim_Header_T_O + 1 || column == Attr_Dim_Header_O_T + 1;
+    return column == AttrDimHeaderTO + 1 || column == AttrDimHeaderOT + 1;
 }
 
 QWidget* RulesItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

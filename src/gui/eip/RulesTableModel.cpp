@@ -69,7 +69,7 @@ QString RulesTableModel::faultMessage(int row, int column) const
 {
     const auto it = m_faults.find({row, column});
     if (it == m_faults.end()) {
-        if (m_cut && m_cut->row == row && column == Attr_IP_Address + 1)
+        if (m_cut && m_cut->row == row && column == AttrIpAddress + 1)
             return QString::fromStdString(rulesCutMessage(*m_cut, m_texts));
         return {};
     }
@@ -106,7 +106,7 @@ QVariant RulesTableModel::data(const QModelIndex& index, int role) const
             return int(Qt::AlignCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::BackgroundRole:
-        if (m_faults.count({row, column}) || (m_cut && m_cut->row == row && column == Attr_IP_Address + 1))
+        if (m_faults.count({row, column}) || (m_cut && m_cut->row == row && column == AttrIpAddress + 1))
             return kFaultColour;
         return columnColour(column);
     case Qt::ToolTipRole: {
@@ -117,7 +117,7 @@ QVariant RulesTableModel::data(const QModelIndex& index, int role) const
         // the row's number, on the box and on the cell.
         QStringList notes;
         for (TextId note : rulesNotSentNotes(m_rules[static_cast<size_t>(index.row())])) {
-            const int cell = note == TextId::RulesKeyNotSent ? Attr_ElectronicKey + 1 : Attr_DataSegment + 1;
+            const int cell = note == TextId::RulesKeyNotSent ? AttrElectronicKey + 1 : AttrDataSegment + 1;
             if (column == 0 || column == cell || column == cell - 1)
                 notes << QString::fromStdString(m_texts.text(note));
         }
@@ -239,7 +239,7 @@ void RulesTableModel::recheck()
     const std::optional<RulesCut> oldCut = std::exchange(m_cut, cut);
     for (const std::optional<RulesCut>& c : {oldCut, cut}) {
         if (c) {
-            const QModelIndex i = index(c->row - 1, Attr_IP_Address + 1);
+            const QModelIndex i = index(c->row - 1, AttrIpAddress + 1);
             emit dataChanged(i, i, {Qt::BackgroundRole, Qt::ToolTipRole});
         }
     }

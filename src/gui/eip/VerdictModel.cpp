@@ -65,7 +65,7 @@ QString VerdictModel::verdictWords(const Entry& e) const
     case State::Done:
         break;
     }
-    return qs(qx::cip::verdictText(e.verdict->verdict, m_texts.Text_Table));
+    return qs(qx::cip::verdictText(e.verdict->verdict, m_texts.textTable));
 }
 
 QVariant VerdictModel::data(const QModelIndex& index, int role) const
