@@ -130,12 +130,6 @@ public:
         m_bytes.insert(m_bytes.end(), n, 0);
         return *this;
     }
-    // Overwrites a 16-bit field written earlier (a length known only later).
-    void patch16(size_t at, uint16_t v)
-    {
-        m_bytes[at] = static_cast<uint8_t>(v);
-        m_bytes[at + 1] = static_cast<uint8_t>(v >> 8);
-    }
 
 private:
     std::vector<uint8_t> m_bytes;

@@ -36,22 +36,6 @@ std::string trim(std::string_view text)
     return std::string(trimView(text));
 }
 
-std::string trimLeft(std::string_view text)
-{
-    size_t b = 0;
-    while (b < text.size() && isBlank(text[b]))
-        ++b;
-    return std::string(text.substr(b));
-}
-
-std::string trimRight(std::string_view text)
-{
-    size_t e = text.size();
-    while (e > 0 && isBlank(text[e - 1]))
-        --e;
-    return std::string(text.substr(0, e));
-}
-
 std::string upperAscii(std::string_view text)
 {
     std::string r(text);

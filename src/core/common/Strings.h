@@ -12,8 +12,6 @@ namespace qx
 // The text without leading and trailing blanks (every character up to the space), as a view.
 std::string_view trimView(std::string_view text);
 std::string trim(std::string_view text);
-std::string trimLeft(std::string_view text);
-std::string trimRight(std::string_view text);
 
 // Upper and lower case of the letters a-z only; every other byte stays as it is.
 std::string upperAscii(std::string_view text);

@@ -122,7 +122,6 @@ public:
     // On an error the last image stays as it was.
     void compile(const Project& project);
 
-    const std::array<uint8_t, kParamBlockSize>& paramBlock() const { return m_paramBlock; }
     const ConnRecord& record(int k) const { return m_records.at(static_cast<size_t>(k)); }
     uint32_t connectionCount() const;
 

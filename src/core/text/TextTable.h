@@ -38,7 +38,6 @@ public:
     void setText(int n, std::string text);
 
     int size() const { return static_cast<int>(m_entries.size()); }
-    int countLimit() const { return m_countLimit; }
 
 private:
     std::vector<std::string> m_entries;

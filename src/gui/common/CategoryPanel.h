@@ -14,7 +14,6 @@ class CategoryPanelHeader : public QAbstractButton
 public:
     explicit CategoryPanelHeader(QWidget* parent = nullptr);
     void setExpanded(bool expanded);
-    bool isExpanded() const { return m_expanded; }
     QSize sizeHint() const override;
 
 protected:

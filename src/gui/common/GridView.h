@@ -24,7 +24,6 @@ public:
     // Column 0 stays at the left edge while the other columns scroll beneath it, and the cursor
     // keys and Tab never land on it. Call after setModel.
     void freezeFirstColumn();
-    QTableView* frozenView() const { return m_frozen; }
 
     // Cells for which the caller opens a window of its own on a double click: the mouse opens
     // no cell editor on them (typing still does).

@@ -66,11 +66,6 @@ void TitleBand::setDescription(const QString& text)
     m_desc->setText(text);
 }
 
-void TitleBand::addWidget(QWidget* widget, int stretch)
-{
-    m_row->addWidget(widget, stretch);
-}
-
 void TitleBand::addBesideCode(QWidget* widget)
 {
     m_texts->addWidget(widget, 0, 1);

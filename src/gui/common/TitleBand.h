@@ -24,11 +24,9 @@ public:
     explicit TitleBand(QWidget* parent = nullptr);
     void setCode(const QString& code);
     void setDescription(const QString& text);
-    QLabel* codeLabel() const { return m_code; }
     QLabel* descriptionLabel() const { return m_desc; }
-    // A control right of the code and the description, after those added before; `stretch` as
+    // Controls right of the code and the description, after those added before; `stretch` as
     // in QBoxLayout (a stretching control takes the room the band has left).
-    void addWidget(QWidget* widget, int stretch = 0);
     void addLayout(QLayout* layout, int stretch = 0);
     // A control right of the code, above the end of the description (one control).
     void addBesideCode(QWidget* widget);
