@@ -32,7 +32,12 @@ EncapSession::EncapSession(OperationRunner& runner) : m_runner(runner), m_socket
 
 EncapSession::~EncapSession()
 {
-    close();
+    // A destructor must not throw: when the goodbye cannot even be built (no memory), the socket
+    // still closes with the session.
+    try {
+        close();
+    } catch (...) {
+    }
 }
 
 SenderContext EncapSession::nextContext()

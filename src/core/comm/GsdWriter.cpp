@@ -302,7 +302,9 @@ std::string gsdText(int32_t toMasterSize, int32_t fromMasterSize)
     line(out, "SlotDefinition");
     for (const GsdModule& m : modules) {
         const std::string i = std::to_string(m.number);
-        line(out, "Slot(" + i + ") = \"Slot " + i + "\" " + i + " " + i);
+        std::string slot = "Slot(";
+        slot.append(i).append(") = \"Slot ").append(i).append("\" ").append(i).append(" ").append(i);
+        line(out, slot);
     }
     line(out, "EndSlotDefinition");
     for (int k = 0; k < 4; ++k)

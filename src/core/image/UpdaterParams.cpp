@@ -81,7 +81,7 @@ std::string updaterParamsXml(const UpdaterParams& p)
 
 std::filesystem::path writeUpdaterParams(const ProgramLayout& program, const UpdaterParams& params)
 {
-    const std::filesystem::path path = program.updaterParamsFile();
+    std::filesystem::path path = program.updaterParamsFile();
     saveFileAtomic(path, updaterParamsXml(params));
     return path;
 }

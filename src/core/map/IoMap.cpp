@@ -270,7 +270,7 @@ std::vector<IoMapLine> IoMap::lines() const
 
 std::string ioFindingMessage(const IoFinding& f, const TextTable& texts)
 {
-    const std::string area =
+    const std::string& area =
         texts.text(f.direction == IoDirection::ToMaster ? TextId::IoMapAreaToMaster : TextId::IoMapAreaFromMaster);
     switch (f.kind) {
     case IoFindingKind::PastAreaEnd:

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qx::gui
 {
@@ -45,7 +46,7 @@ QFont verdanaPt(int pointSize, bool bold)
 QFont verdanaPx(int pixelSize, bool bold)
 {
     QFont f = baseFont(bold);
-    f.setPixelSize(static_cast<int>(pixelSize * fontScale() + 0.5));
+    f.setPixelSize(static_cast<int>(std::lround(pixelSize * fontScale())));
     return f;
 }
 

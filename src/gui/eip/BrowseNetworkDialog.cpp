@@ -494,7 +494,7 @@ void BrowseNetworkDialog::startSearch()
         return end;
     };
     m_thread = runInBackground<std::shared_ptr<SearchEnd>>(
-        this, work, [this](std::shared_ptr<SearchEnd> end) { searchEnded(end); });
+        this, work, [this](const std::shared_ptr<SearchEnd>& end) { searchEnded(end); });
     setSearching(true);
 }
 

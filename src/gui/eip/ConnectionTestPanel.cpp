@@ -199,6 +199,7 @@ bool ConnectionTestPanel::start(std::vector<qx::cip::RowConnection> rows, const 
     if (rows.empty() || isRunning())
         return false;
     std::vector<std::pair<int, std::string>> lines;
+    lines.reserve(rows.size());
     for (const qx::cip::RowConnection& r : rows)
         lines.emplace_back(r.row, r.address);
     m_model->reset(lines);

@@ -160,11 +160,12 @@ void EdsConnectionChooser::startReading()
         }
         return job;
     };
-    QThread* thread = runInBackground<std::shared_ptr<ReadJob>>(this, reading, [this](std::shared_ptr<ReadJob> read) {
-        // Only the reading of this showing counts; one that was forgotten is dropped.
-        if (read == m_job)
-            finishReading();
-    });
+    QThread* thread =
+        runInBackground<std::shared_ptr<ReadJob>>(this, reading, [this](const std::shared_ptr<ReadJob>& read) {
+            // Only the reading of this showing counts; one that was forgotten is dropped.
+            if (read == m_job)
+                finishReading();
+        });
     if (!finishWithin(this, thread, kQuickReadMs))
         setBusy(true);
 }
