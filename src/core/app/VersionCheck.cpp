@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <vector>
+
+#ifndef _WIN32
+#include <dlfcn.h>
+#endif
 
 namespace qx
 {
@@ -79,20 +82,73 @@ int progress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return cancel && cancel->load() ? 1 : 0;
 }
 
-void globalCurlInit()
+// The functions of libcurl the query calls. libcurl, and the TLS, Kerberos and LDAP libraries it
+// brings along, serve this query alone, which runs a minute after start-up at the earliest or when
+// the user asks for it: outside Windows the library is loaded when the first query needs it, so
+// that the programs start without it (loading it took some 40 % of a bare Qt window's start-up).
+struct Curl
 {
-    // curl_global_init is not thread-safe; the query may run on a worker thread.
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_easy_escape) easyEscape = nullptr;
+    decltype(&curl_free) free = nullptr;
+    decltype(&curl_slist_append) slistAppend = nullptr;
+    decltype(&curl_slist_free_all) slistFreeAll = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_perform) easyPerform = nullptr;
+    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+};
+
+#ifndef _WIN32
+template <typename Function> bool resolve(void* library, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+#endif
+
+Curl loadCurl()
+{
+    Curl c;
+#ifdef _WIN32
+    c = Curl{&curl_global_init,  &curl_easy_init,      &curl_easy_cleanup, &curl_easy_escape,  &curl_free,
+             &curl_slist_append, &curl_slist_free_all, &curl_easy_setopt,  &curl_easy_perform, &curl_easy_getinfo};
+#else
+    // The library of the ABI the header describes; it stays loaded for the rest of the run.
+    void* library = dlopen(QX_CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return {};
+    if (!(resolve(library, "curl_global_init", c.globalInit) && resolve(library, "curl_easy_init", c.easyInit) &&
+          resolve(library, "curl_easy_cleanup", c.easyCleanup) && resolve(library, "curl_easy_escape", c.easyEscape) &&
+          resolve(library, "curl_free", c.free) && resolve(library, "curl_slist_append", c.slistAppend) &&
+          resolve(library, "curl_slist_free_all", c.slistFreeAll) &&
+          resolve(library, "curl_easy_setopt", c.easySetopt) && resolve(library, "curl_easy_perform", c.easyPerform) &&
+          resolve(library, "curl_easy_getinfo", c.easyGetinfo)))
+        return {};
+#endif
+    c.globalInit(CURL_GLOBAL_DEFAULT);
+    return c;
+}
+
+// libcurl, loaded and initialised once; nullptr when it cannot be loaded (the query then fails
+// as an unreachable server does). curl_global_init is not thread-safe and the query may run on a
+// worker thread: a static's initialisation runs once, whichever thread comes first.
+const Curl* curlLibrary()
+{
+    static const Curl curl = loadCurl();
+    return curl.easyInit ? &curl : nullptr;
 }
 
 struct CurlDeleter
 {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+    const Curl* lib;
+    void operator()(CURL* curl) const { lib->easyCleanup(curl); }
 };
 struct SlistDeleter
 {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    const Curl* lib;
+    void operator()(curl_slist* list) const { lib->slistFreeAll(list); }
 };
 
 } // namespace
@@ -123,52 +179,55 @@ bool replyOffersNewerVersion(std::string_view reply)
 std::optional<std::string> queryVersionReply(const std::string& baseUrl, const std::string& swCode, long timeoutMs,
                                              const std::atomic<bool>* cancel)
 {
-    globalCurlInit();
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    const Curl* lib = curlLibrary();
+    if (!lib)
+        return std::nullopt;
+    std::unique_ptr<CURL, CurlDeleter> curl(lib->easyInit(), CurlDeleter{lib});
     if (!curl)
         return std::nullopt;
     CURL* c = curl.get();
 
     std::string code = swCode;
-    if (char* escaped = curl_easy_escape(c, swCode.c_str(), static_cast<int>(swCode.size()))) {
+    if (char* escaped = lib->easyEscape(c, swCode.c_str(), static_cast<int>(swCode.size()))) {
         code = escaped;
-        curl_free(escaped);
+        lib->free(escaped);
     }
     const std::string url = versionQueryUrl(baseUrl, code);
 
     std::unique_ptr<curl_slist, SlistDeleter> headers(
-        curl_slist_append(nullptr, "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"));
+        lib->slistAppend(nullptr, "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"),
+        SlistDeleter{lib});
     Reply reply;
 
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    lib->easySetopt(c, CURLOPT_URL, url.c_str());
+    lib->easySetopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    lib->easySetopt(c, CURLOPT_HTTPGET, 1L);
+    lib->easySetopt(c, CURLOPT_HTTPHEADER, headers.get());
     // The request is the one the maker's web server has always been asked by the configurators in
     // the field, user agent included (that of the HTTP library they were built with): the server
     // may tell its callers apart by it, and an answer kept for that agent must reach this one too.
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "Mozilla/3.0 (compatible; Indy Library)");
+    lib->easySetopt(c, CURLOPT_USERAGENT, "Mozilla/3.0 (compatible; Indy Library)");
     // An empty proxy name turns off every proxy, also one named by the environment.
-    curl_easy_setopt(c, CURLOPT_PROXY, "");
+    lib->easySetopt(c, CURLOPT_PROXY, "");
     // No cookie engine is started (no CURLOPT_COOKIEFILE), so no cookie is sent or kept.
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    lib->easySetopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    lib->easySetopt(c, CURLOPT_TIMEOUT_MS, timeoutMs);
+    lib->easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
     // Signals cannot interrupt a worker thread's time-out.
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
+    lib->easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+    lib->easySetopt(c, CURLOPT_WRITEFUNCTION, appendBody);
+    lib->easySetopt(c, CURLOPT_WRITEDATA, &reply);
     if (cancel) {
-        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progress);
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, cancel);
+        lib->easySetopt(c, CURLOPT_NOPROGRESS, 0L);
+        lib->easySetopt(c, CURLOPT_XFERINFOFUNCTION, progress);
+        lib->easySetopt(c, CURLOPT_XFERINFODATA, cancel);
     }
 
-    const CURLcode result = curl_easy_perform(c);
+    const CURLcode result = lib->easyPerform(c);
     if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && reply.complete))
         return std::nullopt;
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    lib->easyGetinfo(c, CURLINFO_RESPONSE_CODE, &status);
     // Only a successful answer carries a version; redirects and errors are failures.
     if (status < 200 || status > 299)
         return std::nullopt;
