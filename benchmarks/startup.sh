@@ -17,9 +17,9 @@ trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen
 
 # The program folder is made on the first run; every timed run starts from it as a user's does.
-"$build/benchmarks/startup_configurator" "$work" >/dev/null
-bare=$(best "$build/benchmarks/startup_bare")
-configurator=$(best "$build/benchmarks/startup_configurator" "$work")
+"$build/benchmarks/startup_configurator" "$work" >/dev/null 2>&1
+bare=$(best "$build/benchmarks/startup_bare" 2>/dev/null)
+configurator=$(best "$build/benchmarks/startup_configurator" "$work" 2>/dev/null)
 echo "bare Qt Widgets window: $((bare / 1000)) ms"
 echo "configurator's main window: $((configurator / 1000)) ms"
 awk -v a="$configurator" -v b="$bare" 'BEGIN { printf "ratio: %.2f\n", a / b }'
