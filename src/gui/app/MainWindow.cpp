@@ -66,11 +66,18 @@ constexpr int kFirstCheckMs = 60000;    // the first version check, one minute a
 constexpr int kLaterChecksMs = 7200000; // then every two hours
 const char* kCaption = "Trelmo - Configurator QX40917 - EtherNet/IP Master / PROFIBUS Slave ";
 
+const QColor kSilver(192, 192, 192);
+
+void setWindowText(QWidget* widget, const QColor& colour)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, colour);
+    widget->setPalette(p);
+}
+
 void greyText(QLabel* label)
 {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, kGreyText);
-    label->setPalette(p);
+    setWindowText(label, kGreyText);
 }
 } // namespace
 
@@ -87,6 +94,9 @@ MainWindow::MainWindow(const qx::ProgramFolders& folders, Prompt& prompt, QWidge
     // The dialogs are created when they are opened, each with the parts of the state it uses.
     buildControls();
     startUp(folders);
+    // One pass of the layout, once the controls have their texts: the window has its size before
+    // it is shown, and the texts and fonts are measured once.
+    layout()->activate();
 }
 
 MainWindow::~MainWindow()
@@ -156,7 +166,10 @@ void MainWindow::buildControls()
     // The frame that names the open project.
     auto* projectFrame = new QFrame(this);
     projectFrame->setObjectName(QStringLiteral("Shape2"));
-    projectFrame->setStyleSheet(QStringLiteral("QFrame#Shape2 { border: 1px solid silver; background: transparent; }"));
+    // A plain one-pixel box in silver, drawn by the frame itself; its inside shows the window.
+    projectFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    projectFrame->setLineWidth(1);
+    setWindowText(projectFrame, kSilver);
     projectFrame->setMinimumSize(kProjectFrameSize);
     m_projectHeading = addLabel("L_Name_Conf", true, false);
     m_projectName = addLabel("L_Name_Conf_L2", true, false);
@@ -213,7 +226,10 @@ void MainWindow::buildControls()
     auto* line = new QFrame(this);
     line->setObjectName(QStringLiteral("Shape1"));
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: silver;"));
+    line->setAutoFillBackground(true);
+    QPalette linePalette = line->palette();
+    linePalette.setColor(QPalette::Window, kSilver);
+    line->setPalette(linePalette);
     auto* lineRow = new QHBoxLayout;
     lineRow->setContentsMargins(10, 0, 10, 0);
     lineRow->addWidget(line);
@@ -227,7 +243,6 @@ void MainWindow::buildControls()
     // The room below the line, as the design has it.
     contents->addStretch(1);
     layOutAtLeast(this, contents, kDesignSize);
-    layout()->activate();
 
     // Tab goes through the round buttons, then the steps in their order.
     QWidget* const tabOrder[] = {

@@ -1,5 +1,6 @@
 #include "gui/common/Icons.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -46,9 +47,18 @@ void plus(QPainter& p, const QColor& c, QPointF centre, double r, double w)
     p.drawLine(centre - QPointF(0, r), centre + QPointF(0, r));
 }
 
+// The letters of the icons. The same hint as the windows' fonts: the font database looks up the
+// fallback fonts of a family once for each hint, and the windows' lookup serves the icons too.
+QFont letterFont()
+{
+    QFont f(QStringLiteral("Sans Serif"), -1, QFont::Bold);
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
+
 void draw(QPainter& p, const QString& name, double s)
 {
-    const QFont f(QStringLiteral("Sans Serif"), -1, QFont::Bold);
+    const QFont f = letterFont();
     if (name == QLatin1String("info")) {
         disc(p, kBlue, s);
         QFont font = f;
@@ -138,6 +148,11 @@ QIcon drawnIcon(const QString& name, int size)
 {
     if (name.startsWith(QLatin1Char(':')))
         return QIcon(name);
+    // Each image is drawn once: the buttons of every window share it (icons are implicitly shared).
+    static QHash<QPair<QString, int>, QIcon> drawn;
+    const QPair<QString, int> key(name, size);
+    if (const auto found = drawn.constFind(key); found != drawn.constEnd())
+        return *found;
     QPixmap pm(size, size);
     pm.fill(Qt::transparent);
     {
@@ -145,7 +160,7 @@ QIcon drawnIcon(const QString& name, int size)
         p.setRenderHint(QPainter::Antialiasing);
         draw(p, name, size);
     }
-    return QIcon(pm);
+    return *drawn.insert(key, QIcon(pm));
 }
 
 } // namespace qx::gui

@@ -15,10 +15,17 @@ namespace qx::gui
 
 namespace
 {
+// Whether Verdana is installed, asked of the font database once: the answer lists every family.
+bool hasVerdana()
+{
+    static const bool installed = QFontDatabase::families().contains(QStringLiteral("Verdana"));
+    return installed;
+}
+
 QFont baseFont(bool bold)
 {
     QFont f;
-    if (QFontDatabase::families().contains(QStringLiteral("Verdana")))
+    if (hasVerdana())
         f.setFamily(QStringLiteral("Verdana"));
     else
         f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
