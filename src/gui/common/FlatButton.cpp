@@ -20,7 +20,7 @@ FlatButton::FlatButton(const QString& objectName, const QString& iconResource, Q
     }
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setStyleSheet(QStringLiteral("QToolButton { border: 1px solid #c8c4b0; border-radius: 3px; background: #fdfcf6;"
-                                 " padding: 2px 6px; text-align: left; }"
+                                 " padding: 2px 6px; }"
                                  "QToolButton:hover { background: #e7d8d8; border-color: #a89890; }"
                                  "QToolButton:pressed { background: #d8c4c4; }"
                                  "QToolButton:disabled { color: #a0a0a0; }"
