@@ -1,5 +1,6 @@
 #include "gui/common/Icons.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -148,8 +149,11 @@ QIcon drawnIcon(const QString& name, int size)
 {
     if (name.startsWith(QLatin1Char(':')))
         return QIcon(name);
-    // Each image is drawn once: the buttons of every window share it (icons are implicitly shared).
+    // Each image is drawn once: the buttons of every window share it (icons are implicitly
+    // shared). The images go with the application, before the window system does.
     static QHash<QPair<QString, int>, QIcon> drawn;
+    if (drawn.isEmpty())
+        qAddPostRoutine([] { drawn.clear(); });
     const QPair<QString, int> key(name, size);
     if (const auto found = drawn.constFind(key); found != drawn.constEnd())
         return *found;
