@@ -138,6 +138,11 @@ size_t EdsText::lineStart(size_t at, size_t notBefore) const
     return at;
 }
 
+size_t EdsText::nextLineWith(char c, size_t pos) const
+{
+    return lineStart(find(c, pos), pos);
+}
+
 size_t EdsText::nextLineContaining(std::string_view title, size_t pos) const
 {
     const std::string_view t = text();

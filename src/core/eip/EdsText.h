@@ -54,6 +54,9 @@ public:
     // header such as "[Params]"); npos when no line does. Found once, then remembered.
     size_t sectionBody(std::string_view title) const;
 
+    // The start of the first line at or after the line start pos whose raw text holds c; size()
+    // when none does. Lines without c are skipped at the speed of memchr.
+    size_t nextLineWith(char c, size_t pos) const;
     // The start of the first line at or after the line start pos whose prepared text contains
     // title; size() when none does. The raw text is searched for the title itself, and a hit is
     // taken unless a "$" before it on its line makes it a comment.
