@@ -122,7 +122,11 @@ IoConnection::IoConnection(IoChannel& channel, const RowConnection& row, const F
 
 IoConnection::~IoConnection()
 {
-    stop();
+    // Asio's cancel may throw (a system error); a destructor must not let it out.
+    try {
+        stop();
+    } catch (...) {
+    }
 }
 
 void IoConnection::start(asio::io_context& io)

@@ -277,7 +277,7 @@ private:
             return;
         }
         if (Clock::now() >= m_s.runDeadline) {
-            unreachable(v, NetFailure::RunLimit, toMs(m_s.runDeadline - m_runStart()));
+            unreachable(v, NetFailure::RunLimit, toMs(m_s.runDeadline - runStart()));
             return;
         }
         if (!ensureSession(v))
@@ -814,7 +814,7 @@ private:
             appendPart(m_s.verdicts[o.index].message, closeUnansweredMessage(t()));
     }
 
-    Clock::time_point m_runStart() const { return m_s.runDeadline - runLimit(m_s.options); }
+    Clock::time_point runStart() const { return m_s.runDeadline - runLimit(m_s.options); }
 
 public:
     static milliseconds runLimit(const VerifyOptions& o)
@@ -957,7 +957,7 @@ VerifySession::VerifySession(std::vector<RowConnection> rows, VerifyOptions opti
     : m_state(std::make_shared<State>())
 {
     m_state->rows = std::move(rows);
-    m_state->options = options;
+    m_state->options = std::move(options);
     m_state->texts = texts;
     m_state->callbacks = std::move(callbacks);
     // The thread shares the state, so that it outlives a session dropped from a callback.

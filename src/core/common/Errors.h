@@ -31,7 +31,7 @@ public:
 
 protected:
     // For a kind that fills its places its own way: the English message as that kind fills it.
-    Failure(TextId entry, std::vector<std::string> arguments, std::string english, int systemError);
+    Failure(TextId entry, std::vector<std::string> arguments, const std::string& english, int systemError);
 
 private:
     TextId m_entry;

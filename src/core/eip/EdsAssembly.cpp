@@ -456,7 +456,7 @@ std::vector<std::string> withName(std::vector<std::string> arguments)
 
 } // namespace
 
-EdsError::EdsError(TextId entry, std::vector<std::string> arguments)
+EdsError::EdsError(TextId entry, const std::vector<std::string>& arguments)
     : Failure(entry, withName(arguments), fillEdsMessage(defaultEnglishText(entry), arguments), 0)
 {
 }

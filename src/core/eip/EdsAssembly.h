@@ -24,7 +24,7 @@ class TextTable;
 class EdsError : public Failure
 {
 public:
-    EdsError(TextId entry, std::vector<std::string> arguments);
+    EdsError(TextId entry, const std::vector<std::string>& arguments);
     // The parameter or assembly the message names.
     const std::string& parameter() const { return arguments().front(); }
     // A language file may give the name's place as "%s", as the described program's files do.

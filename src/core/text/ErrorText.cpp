@@ -63,7 +63,7 @@ XmlError::XmlError(const std::string& message, std::string file, long line, long
 
 FileError::FileError(const std::string& message) : Failure(TextId::ErrorPlain, {message}) {}
 
-Failure::Failure(TextId entry, std::vector<std::string> arguments, std::string english, int systemError)
+Failure::Failure(TextId entry, std::vector<std::string> arguments, const std::string& english, int systemError)
     : std::runtime_error(english), m_entry(entry), m_arguments(std::move(arguments)), m_systemError(systemError)
 {
 }

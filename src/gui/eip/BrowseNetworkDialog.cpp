@@ -598,20 +598,21 @@ void BrowseNetworkDialog::rematchDevices()
         return end;
     };
     const Status before = m_status;
-    m_thread = runInBackground<std::shared_ptr<SearchEnd>>(this, work, [this, before](std::shared_ptr<SearchEnd> end) {
-        if (end->job != m_job)
-            return;
-        m_job.reset();
-        m_thread = nullptr;
-        setSearching(false);
-        m_catalog = end->catalog;
-        m_model->setCatalog(end->catalog);
-        for (const qx::cip::ScannedDevice& d : end->devices)
-            m_model->add(d);
-        m_status = before;
-        showStatus();
-        emit devicesMatched();
-    });
+    m_thread =
+        runInBackground<std::shared_ptr<SearchEnd>>(this, work, [this, before](const std::shared_ptr<SearchEnd>& end) {
+            if (end->job != m_job)
+                return;
+            m_job.reset();
+            m_thread = nullptr;
+            setSearching(false);
+            m_catalog = end->catalog;
+            m_model->setCatalog(end->catalog);
+            for (const qx::cip::ScannedDevice& d : end->devices)
+                m_model->add(d);
+            m_status = before;
+            showStatus();
+            emit devicesMatched();
+        });
     setSearching(true);
 }
 

@@ -70,7 +70,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (!index.data(VerdictModel::StaleRole).toBool())
+        if (!index.data(VerdictModel::kStaleRole).toBool())
             return;
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
             const QColor highlight = option->palette.color(group, QPalette::Highlight);

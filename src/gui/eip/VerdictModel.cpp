@@ -104,7 +104,7 @@ QVariant VerdictModel::data(const QModelIndex& index, int role) const
         if (e.changed || !done)
             return QColor(kGreyText);
         return {};
-    case StaleRole:
+    case kStaleRole:
         return e.changed;
     default:
         return {};

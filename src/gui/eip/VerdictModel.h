@@ -26,7 +26,7 @@ public:
     enum Column { RowColumn, AddressColumn, VerdictColumn, MessageColumn, ColumnCount };
     enum class State { Waiting, Testing, Done };
     // true for a verdict that no longer speaks of its row (the row changed after its test).
-    static constexpr int StaleRole = Qt::UserRole + 1;
+    static constexpr int kStaleRole = Qt::UserRole + 1;
 
     struct Entry
     {
