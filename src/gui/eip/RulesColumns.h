@@ -1,7 +1,7 @@
 #pragma once
 
 #include "eip/ConnectionRule.h"
-#include "text/TextId.h"
+#include "common/TextId.h"
 
 #include <array>
 #include <optional>
