@@ -58,6 +58,8 @@ TEST(VerifyRows, TheRowsOfADeviceAreTriedTogetherAsTheConverterOpensThem)
     EXPECT_EQ(v[3].verdict, Verdict::Refused);
     EXPECT_EQ(v[3].fix, (std::optional<VerdictFix>(
                             VerdictFix{"ElectronicKey", "0x23, 0x01, 0x0C, 0x00, 0x56, 0x04, 0x02, 0x07"})));
+    // The words name the column by its title, as the grid shows it, not by the file's attribute.
+    EXPECT_NE(v[3].message.find("Fix: set Electronic Key to 0x23"), std::string::npos) << v[3].message;
 
     const sim::SimStats s = device.stats();
     EXPECT_EQ(s.sessionsRegistered, 1u);
@@ -294,6 +296,7 @@ TEST(VerifyRows, TheEdsOfTheDeviceTellsTheConnectionPointToType)
     const RowVerdict v = verifyOne(row, o);
     EXPECT_EQ(v.verdict, Verdict::Refused);
     EXPECT_EQ(v.fix, (std::optional<VerdictFix>(VerdictFix{"Connection_Point_O_T", "101"})));
+    EXPECT_NE(v.message.find("Fix: set Conn. Point O > T to 101"), std::string::npos) << v.message;
     // Without an EDS file nothing tells it.
     EXPECT_EQ(verifyOne(row, fastOptions(device.port())).fix, std::nullopt);
 }

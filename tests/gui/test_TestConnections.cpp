@@ -5,10 +5,10 @@
 #include "cip/CipTexts.h"
 #include "common/Path.h"
 #include "eip/RulesCheck.h"
+#include "eip/RulesColumns.h"
 #include "gui/common/ProgramState.h"
 #include "gui/eip/ConnectionRulesEditor.h"
 #include "gui/eip/ConnectionTestPanel.h"
-#include "gui/eip/RulesColumns.h"
 #include "gui/eip/RulesTableModel.h"
 #include "gui/eip/VerdictModel.h"
 

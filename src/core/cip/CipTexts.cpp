@@ -2,6 +2,7 @@
 
 #include "common/Strings.h"
 #include "eip/RulesCheck.h"
+#include "eip/RulesColumns.h"
 #include "text/ErrorText.h"
 
 #include <array>
@@ -360,9 +361,14 @@ std::string wrongKeyWords(const RowVerdict& v, const RowConnection& c, const Tex
     return s;
 }
 
+// The fix names the column by its title in the grid, as the user sees it.
 std::string fixWords(const RowVerdict& v, const TextTable& t)
 {
-    return v.fix ? fillPlaces(t.text(TextId::CipFixValue), {v.fix->attribute, v.fix->value}) : std::string();
+    if (!v.fix)
+        return {};
+    const std::optional<RuleAttr> attr = ruleAttrNamed(v.fix->attribute);
+    const std::string column = attr ? t.text(kRulesColumnTitles[static_cast<size_t>(*attr) + 1]) : v.fix->attribute;
+    return fillPlaces(t.text(TextId::CipFixValue), {column, v.fix->value});
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "gui/eip/ConnectionTestPanel.h"
 
 #include "cip/CipTexts.h"
+#include "eip/RulesColumns.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/GridDialog.h"
 #include "gui/common/ProgramState.h"
@@ -8,7 +9,6 @@
 #include "gui/common/Style.h"
 #include "gui/common/TitleBand.h"
 #include "gui/eip/BackgroundVerify.h"
-#include "gui/eip/RulesColumns.h"
 #include "gui/eip/VerdictModel.h"
 
 #include <QHBoxLayout>

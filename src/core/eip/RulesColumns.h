@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace qx::gui
+namespace qx
 {
 
 // The title entries of the rules grid's columns: column 0 the row number, columns 1..19 the
@@ -30,4 +30,4 @@ inline std::optional<RuleAttr> ruleAttrNamed(std::string_view name)
     return std::nullopt;
 }
 
-} // namespace qx::gui
+} // namespace qx
