@@ -55,17 +55,6 @@ std::string hexText(const std::vector<uint8_t>& bytes)
     return s;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // OFFSET:HEX into the area; false with the message when it does not read or runs past the end.
 bool applyIn(const std::string& spec, std::vector<uint8_t>& area, const TextTable& texts, std::string& error)
 {
