@@ -84,6 +84,7 @@ cip::DrivePlan drivePlan(const IoMap& map, std::vector<cip::RowConnection> rows)
     plan.fromMasterSize = size_t(std::max<int64_t>(map.fromMaster.size, 0));
     plan.toMasterSize = size_t(std::max<int64_t>(map.toMaster.size, 0));
     std::vector<int> numbers;
+    numbers.reserve(rows.size());
     for (const cip::RowConnection& r : rows)
         numbers.push_back(r.row);
     plan.placements = drivePlacements(map, numbers);

@@ -209,6 +209,7 @@ void DriveOutputsPanel::fieldEdited()
 std::vector<qx::cip::DrivePlacement> DriveOutputsPanel::placements() const
 {
     std::vector<int> rows;
+    rows.reserve(m_rows.size());
     for (const qx::cip::RowConnection& r : m_rows)
         rows.push_back(r.row);
     return drivePlacements(m_map, rows);
