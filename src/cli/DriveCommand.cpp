@@ -55,17 +55,6 @@ std::string hexText(const std::vector<uint8_t>& bytes)
     return s;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // OFFSET:HEX into the area; false with the message when it does not read or runs past the end.
 bool applyIn(const std::string& spec, std::vector<uint8_t>& area, const TextTable& texts, std::string& error)
 {
@@ -88,34 +77,17 @@ bool applyIn(const std::string& spec, std::vector<uint8_t>& area, const TextTabl
     return true;
 }
 
-const IoConnection* connectionOf(const IoArea& area, int row)
-{
-    const auto it = std::find_if(area.connections.begin(), area.connections.end(),
-                                 [row](const IoConnection& c) { return c.row == row; });
-    return it == area.connections.end() ? nullptr : &*it;
-}
-
 // Where the image's map places each row's bytes.
 cip::DrivePlan drivePlan(const IoMap& map, std::vector<cip::RowConnection> rows)
 {
     cip::DrivePlan plan;
     plan.fromMasterSize = size_t(std::max<int64_t>(map.fromMaster.size, 0));
     plan.toMasterSize = size_t(std::max<int64_t>(map.toMaster.size, 0));
-    for (const cip::RowConnection& r : rows) {
-        cip::DrivePlacement p;
-        p.row = r.row;
-        if (const IoConnection* c = connectionOf(map.fromMaster, r.row)) {
-            p.fromMasterOffset = size_t(c->offset);
-            p.fromMasterLength = size_t(c->length);
-            p.outputStart = static_cast<uint16_t>(c->adapterStart);
-        }
-        if (const IoConnection* c = connectionOf(map.toMaster, r.row)) {
-            p.toMasterOffset = size_t(c->offset);
-            p.toMasterLength = size_t(c->length);
-            p.inputStart = static_cast<uint16_t>(c->adapterStart);
-        }
-        plan.placements.push_back(p);
-    }
+    std::vector<int> numbers;
+    numbers.reserve(rows.size());
+    for (const cip::RowConnection& r : rows)
+        numbers.push_back(r.row);
+    plan.placements = drivePlacements(map, numbers);
     plan.rows = std::move(rows);
     return plan;
 }

@@ -40,6 +40,15 @@ inline RulesFileRow goodRow(const std::string& address)
                     {AttrElectronicKey, "0x23, 0x01, 0x0C, 0x00, 0x56, 0x04, 0x02, 0x07"}});
 }
 
+// A simulated device on its own loopback address (and free ports), so that ctest -j runs the tests
+// side by side.
+inline sim::SimConfig simAt(const std::string& address)
+{
+    sim::SimConfig c;
+    c.address = address;
+    return c;
+}
+
 inline TextTable englishTexts()
 {
     TextTable t;

@@ -18,8 +18,7 @@ namespace
 
 sim::SimConfig mirroringSim(const std::string& address)
 {
-    sim::SimConfig c;
-    c.address = address;
+    sim::SimConfig c = simAt(address);
     c.mirrorOutputs = true;
     return c;
 }

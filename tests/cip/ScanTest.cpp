@@ -5,18 +5,12 @@
 
 using namespace qx;
 using namespace qx::cip;
+using qx::cip::test::simAt;
 
 namespace
 {
 
 const std::filesystem::path kEdsFolder = QX_TEST_FIXTURES "/eds-scan";
-
-sim::SimConfig simAt(const std::string& address)
-{
-    sim::SimConfig c;
-    c.address = address;
-    return c;
-}
 
 } // namespace
 

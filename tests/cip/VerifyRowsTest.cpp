@@ -14,18 +14,6 @@ using namespace qx::cip;
 using namespace qx::cip::test;
 using std::chrono::milliseconds;
 
-namespace
-{
-
-sim::SimConfig simAt(const std::string& address)
-{
-    sim::SimConfig c;
-    c.address = address;
-    return c;
-}
-
-} // namespace
-
 // The rows of one project on one device: opened together, so that a second owner of a connection
 // gets the device's own answer and names the row holding it; a row the check refuses is not tried;
 // a wrong key carries the key to type.

@@ -13,19 +13,6 @@ using namespace qx::cip;
 using namespace qx::cip::test;
 using std::chrono::milliseconds;
 
-namespace
-{
-
-// Each test binds its own loopback address (and free ports), so that ctest -j runs side by side.
-sim::SimConfig simAt(const std::string& address)
-{
-    sim::SimConfig c;
-    c.address = address;
-    return c;
-}
-
-} // namespace
-
 TEST(Verify, TheRowOfTheDeviceIsAcceptedWithTheDeviceSizesAndClosedAgain)
 {
     sim::AdapterSimulator device(simAt("127.0.0.21"));

@@ -1,4 +1,4 @@
-#include "../cip/AdapterSimulator.h"
+#include "../cip/CipTestUtil.h"
 #include "../core/TestUtil.h"
 #include "CliTestUtil.h"
 
@@ -10,6 +10,7 @@
 #include <sstream>
 
 using namespace qx;
+using qx::cip::test::simAt;
 using qx::cli::test::runTool;
 using Json = nlohmann::ordered_json;
 
@@ -47,13 +48,6 @@ void writeRules(const test::TempDir& dir, const std::vector<std::string>& rows)
     for (const std::string& r : rows)
         f << r;
     f << "</EtherNetIP_Master_Access><!--SW_VERSION = 1.003-->";
-}
-
-cip::sim::SimConfig simAt(const std::string& address)
-{
-    cip::sim::SimConfig c;
-    c.address = address;
-    return c;
 }
 
 } // namespace

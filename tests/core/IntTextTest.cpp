@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 using namespace qx;
 
 TEST(IntText, AcceptsTheLenientForms)
@@ -46,4 +49,15 @@ TEST(IntText, SixtyFourBitReadsWiderValues)
     EXPECT_EQ(intText64("0xFFFFFFFF"), 4294967295LL);
     EXPECT_FALSE(intText64("9223372036854775808").has_value());
     EXPECT_EQ(intTextOr("x", 244), 244);
+}
+
+TEST(IntText, HexDigitReadsTheSixteenDigitsInEitherCase)
+{
+    const std::string digits = "0123456789abcdef";
+    for (int v = 0; v < 16; ++v) {
+        EXPECT_EQ(hexDigit(digits[size_t(v)]), v);
+        EXPECT_EQ(hexDigit(char(std::toupper(digits[size_t(v)]))), v);
+    }
+    for (char c : {'g', 'G', 'x', ' ', '/', ':', '@', '`', '\0', '-'})
+        EXPECT_EQ(hexDigit(c), -1) << int(c);
 }

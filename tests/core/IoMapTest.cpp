@@ -237,6 +237,25 @@ TEST(IoMap, TheGridBeingEditedMapsAsOkWouldWriteIt)
         EXPECT_NE(f.kind, IoFindingKind::RowsNotSaved);
 }
 
+TEST(IoMap, DrivePlacementsAreWhereTheMapPutsEachRow)
+{
+    // Row 2 is disabled: the map holds no connection of it, so the drive places none of its bytes.
+    const MapProject p(std::pair{"40", "100"}, row("Y", "127.0.0.10", "2", "30", "5", "16") +
+                                                   row("N", "127.0.0.11", "1", "8", "1", "8") +
+                                                   row("Y", "127.0.0.12", "10", "20", "0", "0"));
+    const std::vector<DrivePlacement> placements = drivePlacements(buildIoMap(p.project()), {3, 2, 1});
+    ASSERT_EQ(placements.size(), 3u);
+    const auto show = [](const DrivePlacement& d) {
+        return std::to_string(d.row) + " from " + std::to_string(d.fromMasterOffset) + "+" +
+               std::to_string(d.fromMasterLength) + " a" + std::to_string(d.outputStart) + " to " +
+               std::to_string(d.toMasterOffset) + "+" + std::to_string(d.toMasterLength) + " a" +
+               std::to_string(d.inputStart);
+    };
+    EXPECT_EQ(show(placements[0]), "3 from 16+0 a0 to 30+20 a10");
+    EXPECT_EQ(show(placements[1]), "2 from 0+0 a0 to 0+0 a0");
+    EXPECT_EQ(show(placements[2]), "1 from 0+16 a5 to 0+30 a2");
+}
+
 TEST(IoMap, ExportQuotesWhatNeedsIt)
 {
     IoMap map;

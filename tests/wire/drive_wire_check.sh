@@ -12,45 +12,9 @@ set -uo pipefail
 qx=$1
 sim=$2
 addr=127.0.0.78
-skip=77
-
-if [ "$(id -u)" -ne 0 ]; then
-  echo "SKIP: the drive wire check captures on lo and needs root"
-  exit $skip
-fi
-for tool in tshark dumpcap; do
-  if ! command -v $tool >/dev/null; then
-    echo "SKIP: $tool is missing (Debian package tshark)"
-    exit $skip
-  fi
-done
-
-work=$(mktemp -d)
-sim_pid=
-cap_pid=
-drive_pid=
-cleanup() {
-  [ -n "$drive_pid" ] && kill "$drive_pid" 2>/dev/null
-  [ -n "$cap_pid" ] && kill "$cap_pid" 2>/dev/null
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-wait_for() { # FILE TENTHS TEXT
-  local i
-  for ((i = 0; i < $2; i++)); do
-    grep -q -- "$3" "$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
+# shellcheck source=tests/wire/wire_common.sh
+source "$(dirname "$0")/wire_common.sh"
+wire_setup "the drive wire check" tshark dumpcap
 
 project=$work/project
 mkdir -p "$project"
@@ -58,10 +22,7 @@ cp "$(dirname "$0")/../fixtures/projects/drive/ParGen.xml" "$project/ParGen.xml"
 printf '<EtherNetIP_Master_Access><row Enable="Y" IP_Address="%s" Start_Input="0" Num_Input="32" Start_Output="0" Num_Output="32" Time_Poll="20" Instance_T_O="1" Connection_Point_T_O="100" Instance_O_T="1" Connection_Point_O_T="101" Dim_Header_T_O="Default" Dim_Header_O_T="Default" EnableElectronicKey="N" ElectronicKey="" EnableDataSegment="N" DataSegment="" ResetData="N" Mnemonic="drive"/></EtherNetIP_Master_Access>' \
   "$addr" > "$project/EtherNetIP_Master_Rules.xml"
 
-"$sim" --address $addr --port 44818 --io-port 2222 --mirror --input-size 32 --output-size 32 --seconds 120 \
-  > "$work/sim.out" 2>&1 &
-sim_pid=$!
-wait_for "$work/sim.out" 100 "listening" || fail "the adapter did not start: $(cat "$work/sim.out")"
+start_sim --mirror --input-size 32 --output-size 32
 
 # The O->T packets of a capture in order, one line each: frame number and Run (1) or Idle (0);
 # and the frame numbers of the Forward_Close requests.
@@ -87,27 +48,12 @@ judge() {
 }
 
 capture() { # FILE then the command to run while capturing
-  local file=$1
-  shift
-  rm -f "$file" "$work/dumpcap.out"
-  dumpcap -i lo -f "host $addr" -w "$file" > "$work/dumpcap.out" 2>&1 &
-  cap_pid=$!
-  wait_for "$work/dumpcap.out" 100 "Capturing on" || fail "dumpcap did not start"
-  printf 'qx-wire-start' > /dev/udp/$addr/9
-  "$@"
-  # A marker after the traffic: once dumpcap has written it, every frame before it is in.
-  printf 'qx-wire-end' > /dev/udp/$addr/9
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [ "$(tshark -r "$file" -Y 'data.data contains "qx-wire-end"' 2>/dev/null | wc -l)" -ge 1 ] && break
-    sleep 0.1
-  done
-  kill -INT "$cap_pid"
-  wait "$cap_pid" 2>/dev/null
-  cap_pid=
-  [ "$(tshark -r "$file" -Y 'data.data contains "qx-wire-start"' 2>/dev/null | wc -l)" -ge 1 ] &&
-    [ "$(tshark -r "$file" -Y 'data.data contains "qx-wire-end"' 2>/dev/null | wc -l)" -ge 1 ] ||
-    fail "the capture missed its markers"
+  capture_around "$@"
+  case $? in
+    0) ;;
+    2) fail "dumpcap did not start" ;;
+    *) fail "the capture missed its markers" ;;
+  esac
 }
 
 # 1. Without --run nothing is sent.
@@ -125,17 +71,17 @@ judge "$work/drive.pcapng" "drive --seconds 1"
 # 3. A drive ended by SIGTERM.
 term_run() {
   "$qx" drive "$project" --run --seconds 600 --in 0:0102 > "$work/term.out" 2>&1 &
-  drive_pid=$!
+  cmd_pid=$!
   wait_for "$work/term.out" 50 "packets so far" || fail "the drive did not start: $(cat "$work/term.out")"
-  kill -TERM "$drive_pid"
+  kill -TERM "$cmd_pid"
   local i
   for ((i = 0; i < 50; i++)); do
-    kill -0 "$drive_pid" 2>/dev/null || break
+    kill -0 "$cmd_pid" 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 "$drive_pid" 2>/dev/null && fail "the drive did not end within 5 s of SIGTERM"
-  wait "$drive_pid"
-  drive_pid=
+  kill -0 "$cmd_pid" 2>/dev/null && fail "the drive did not end within 5 s of SIGTERM"
+  wait "$cmd_pid"
+  cmd_pid=
 }
 capture "$work/term.pcapng" term_run
 judge "$work/term.pcapng" "drive ended by SIGTERM"

@@ -14,48 +14,9 @@ set -uo pipefail
 qx=$1
 sim=$2
 addr=127.0.0.77
-skip=77
-
-if [ "$(id -u)" -ne 0 ]; then
-  echo "SKIP: the wire check captures on lo and needs root"
-  exit $skip
-fi
-for tool in tshark dumpcap text2pcap; do
-  if ! command -v $tool >/dev/null; then
-    echo "SKIP: $tool is missing (Debian package tshark)"
-    exit $skip
-  fi
-done
-
-work=$(mktemp -d)
-sim_pid=
-cap_pid=
-cleanup() {
-  [ -n "$cap_pid" ] && kill "$cap_pid" 2>/dev/null
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# Waits at most $2 tenths of a second for the file $1 to contain the text $3.
-wait_for() {
-  local i
-  for ((i = 0; i < $2; i++)); do
-    grep -q -- "$3" "$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-count() { # count FILE FILTER: the frames of FILE that FILTER selects
-  tshark -r "$1" -Y "$2" 2>/dev/null | wc -l
-}
+# shellcheck source=tests/wire/wire_common.sh
+source "$(dirname "$0")/wire_common.sh"
+wire_setup "the wire check" tshark dumpcap text2pcap
 
 # The findings of the dissectors in a capture: frames with data that are not ENIP, malformed
 # frames, expert errors. Frames to the discard port are the test's own markers; ICMP frames are
@@ -94,35 +55,15 @@ row() { # row ELECTRONIC_KEY MNEMONIC
   printf '</EtherNetIP_Master_Access>'
 } > "$project/EtherNetIP_Master_Rules.xml"
 
-"$sim" --address $addr --port 44818 --io-port 2222 --seconds 120 > "$work/sim.out" 2>&1 &
-sim_pid=$!
-wait_for "$work/sim.out" 100 "listening" || fail "the adapter did not start: $(cat "$work/sim.out")"
+start_sim
 
-# One capture of the scan and the verify. dumpcap reports "Capturing on" once the interface is
-# open and the filter set; a marker datagram sent after that and one sent after the verify must
-# both be in the file, else the capture missed frames and is taken again (at most three times).
-capture() {
-  local file=$1
-  rm -f "$file" "$work/dumpcap.out"
-  dumpcap -i lo -f "host $addr" -w "$file" > "$work/dumpcap.out" 2>&1 &
-  cap_pid=$!
-  wait_for "$work/dumpcap.out" 100 "Capturing on" || return 1
-  printf 'qx-wire-start' > /dev/udp/$addr/9
+# One capture of the scan and the verify; one that missed frames is taken again (at most three
+# times).
+scan_and_verify() {
   "$qx" scan $addr --timeout 1000 > "$work/scan.out" 2>&1
   "$qx" verify "$project" --listen 1 --json > "$work/verify.json" 2>&1
-  printf 'qx-wire-end' > /dev/udp/$addr/9
-  # The end marker is the last frame; once dumpcap has written it, every frame before it is in.
-  local i
-  for ((i = 0; i < 50; i++)); do
-    [ "$(count "$file" 'data.data contains "qx-wire-end"')" -ge 1 ] && break
-    sleep 0.1
-  done
-  kill -INT "$cap_pid"
-  wait "$cap_pid" 2>/dev/null
-  cap_pid=
-  [ "$(count "$file" 'data.data contains "qx-wire-start"')" -ge 1 ] &&
-    [ "$(count "$file" 'data.data contains "qx-wire-end"')" -ge 1 ]
 }
+capture() { capture_around "$1" scan_and_verify; }
 cap=$work/wire.pcapng
 ok=0
 for attempt in 1 2 3; do

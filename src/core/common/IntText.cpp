@@ -3,9 +3,6 @@
 namespace qx
 {
 
-namespace
-{
-
 int hexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -16,6 +13,9 @@ int hexDigit(char c)
         return c - 'A' + 10;
     return -1;
 }
+
+namespace
+{
 
 // Reads the rule for a signed integer of `bits` width (32 or 64).
 std::optional<int64_t> parse(std::string_view s, int bits)

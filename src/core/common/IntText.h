@@ -18,4 +18,7 @@ std::optional<int64_t> intText64(std::string_view text);
 int32_t intTextOr(std::string_view text, int32_t fallback);
 int64_t intText64Or(std::string_view text, int64_t fallback);
 
+// The value of one hexadecimal digit (0-9, a-f, A-F), or -1 for any other character.
+int hexDigit(char c);
+
 } // namespace qx

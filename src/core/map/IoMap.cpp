@@ -148,6 +148,36 @@ const IoConnection* IoArea::connectionAt(int64_t offset) const
     return nullptr;
 }
 
+const IoConnection* IoArea::connectionOfRow(int row) const
+{
+    for (const IoConnection& c : connections)
+        if (c.row == row)
+            return &c;
+    return nullptr;
+}
+
+std::vector<DrivePlacement> drivePlacements(const IoMap& map, const std::vector<int>& rows)
+{
+    std::vector<DrivePlacement> out;
+    out.reserve(rows.size());
+    for (const int row : rows) {
+        DrivePlacement p;
+        p.row = row;
+        if (const IoConnection* c = map.fromMaster.connectionOfRow(row)) {
+            p.fromMasterOffset = size_t(c->offset);
+            p.fromMasterLength = size_t(c->length);
+            p.outputStart = static_cast<uint16_t>(c->adapterStart);
+        }
+        if (const IoConnection* c = map.toMaster.connectionOfRow(row)) {
+            p.toMasterOffset = size_t(c->offset);
+            p.toMasterLength = size_t(c->length);
+            p.inputStart = static_cast<uint16_t>(c->adapterStart);
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
 IoMap buildIoMap(const std::optional<CommSettings>& commSettings, const std::vector<RulesFileRow>& rules)
 {
     IoMap map;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "eip/ConnectionRow.h"
+#include "project/DrivePlacement.h"
 #include "project/Project.h"
 
 #include <cstdint>
@@ -62,6 +63,8 @@ struct IoArea
     const IoModule* moduleAt(int64_t offset) const;
     // The connection whose range holds byte `offset`, or nothing.
     const IoConnection* connectionAt(int64_t offset) const;
+    // The connection of a rules row (1-based), or nothing.
+    const IoConnection* connectionOfRow(int row) const;
 };
 
 // What is worth knowing about a map. PastAreaEnd and AreaUnused are mistakes the rules editor's
@@ -129,6 +132,10 @@ std::vector<RulesFileRow> rulesRowsAsWritten(const RulesTable& rules);
 // The map of the editor's table as OK would write it, with a RowsNotSaved finding first (rows:
 // the rule without an address) when rules after that one hold data the map cannot show.
 IoMap buildIoMapOfTable(const std::optional<CommSettings>& commSettings, const RulesTable& rules);
+
+// Where the map places each given row's bytes, in the order of `rows` (a row the map does not
+// hold has no bytes in either area).
+std::vector<DrivePlacement> drivePlacements(const IoMap& map, const std::vector<int>& rows);
 
 // A finding in words, from the text table.
 std::string ioFindingMessage(const IoFinding& finding, const TextTable& texts);

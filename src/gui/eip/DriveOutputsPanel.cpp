@@ -29,13 +29,6 @@ constexpr int kIdleLimitMs = 60000;
 // Fields per line of the grid.
 constexpr int kFieldsPerLine = 2;
 
-const IoConnection* connectionOf(const IoArea& area, int row)
-{
-    const auto it = std::find_if(area.connections.begin(), area.connections.end(),
-                                 [row](const IoConnection& c) { return c.row == row; });
-    return it == area.connections.end() ? nullptr : &*it;
-}
-
 QString hexOf(const std::vector<uint8_t>& bytes, size_t from, size_t count)
 {
     QString s;
@@ -215,23 +208,11 @@ void DriveOutputsPanel::fieldEdited()
 
 std::vector<qx::cip::DrivePlacement> DriveOutputsPanel::placements() const
 {
-    std::vector<qx::cip::DrivePlacement> out;
-    for (const qx::cip::RowConnection& r : m_rows) {
-        qx::cip::DrivePlacement p;
-        p.row = r.row;
-        if (const IoConnection* c = connectionOf(m_map.fromMaster, r.row)) {
-            p.fromMasterOffset = size_t(c->offset);
-            p.fromMasterLength = size_t(c->length);
-            p.outputStart = static_cast<uint16_t>(c->adapterStart);
-        }
-        if (const IoConnection* c = connectionOf(m_map.toMaster, r.row)) {
-            p.toMasterOffset = size_t(c->offset);
-            p.toMasterLength = size_t(c->length);
-            p.inputStart = static_cast<uint16_t>(c->adapterStart);
-        }
-        out.push_back(p);
-    }
-    return out;
+    std::vector<int> rows;
+    rows.reserve(m_rows.size());
+    for (const qx::cip::RowConnection& r : m_rows)
+        rows.push_back(r.row);
+    return drivePlacements(m_map, rows);
 }
 
 void DriveOutputsPanel::pushOutputs()
