@@ -17,7 +17,7 @@ namespace qx::cip
 // What became of a row; the English words are text entries (verdictText).
 enum class Verdict {
     Accepted,    // the device accepted the connection, the row's bytes fit and T->O data arrived
-    Refused,     // the device refused the Forward_Open
+    Refused,     // the device refused the Forward Open
     Unreachable, // no session with the device within the time-out
     DoesNotFit,  // accepted, but the row keeps or writes bytes the device does not have
     Silent,      // accepted, but no T->O packet arrived within four RPIs (at least 100 ms)
@@ -52,7 +52,7 @@ struct ListenStats
 {
     size_t packets = 0;
     size_t lost = 0;     // times no T->O packet came within the connection's time-out
-    size_t reopened = 0; // times a new Forward_Open was accepted after a loss
+    size_t reopened = 0; // times a new Forward Open was accepted after a loss
     size_t packetsAfterReopen = 0;
     // The intervals between T->O packets, in ms (nothing before two packets).
     std::optional<double> rpiMinMs, rpiMeanMs, rpiMaxMs;
@@ -64,10 +64,10 @@ struct RowVerdict
     int row = 0;
     std::string address;
     Verdict verdict = Verdict::Unreachable;
-    std::optional<DeviceIdentity> identity; // from Get_Attributes_All of the Identity object
+    std::optional<DeviceIdentity> identity; // from Get Attributes All of the Identity object
     KeyResult key = KeyResult::NotSent;
     std::vector<KeyField> keyFields;        // the fields that differ (mismatch) or that the device exceeds (compatible)
-    std::optional<uint8_t> generalStatus;   // of the Forward_Open; nothing where none was answered
+    std::optional<uint8_t> generalStatus;   // of the Forward Open; nothing where none was answered
     std::optional<uint16_t> extendedStatus; // nothing where the reply had none
     std::string message;                    // one line in the words of the text table
     uint16_t toSize = 0;                    // T->O data bytes the connection carries (without sequence count)
@@ -80,7 +80,7 @@ struct RowVerdict
     std::chrono::milliseconds waited{0};
     size_t packetsReceived = 0;
     bool outputsHeldBack = false; // the O->T format has data but no run/idle header: nothing was sent
-    uint32_t rpiMs = 0;           // the RPI the Forward_Open asked for
+    uint32_t rpiMs = 0;           // the RPI the Forward Open asked for
     // The earlier rows of the project that hold the same connection of the same device.
     std::vector<int> conflictsWith;
     std::optional<VerdictFix> fix;

@@ -142,7 +142,7 @@ struct OpenRow
 {
     size_t index = 0; // into the rows and verdicts
     ForwardOpenParams params;
-    std::vector<CpfItem> extra; // the socket address item the Forward_Open carried
+    std::vector<CpfItem> extra; // the socket address item the Forward Open carried
     std::unique_ptr<IoConnection> io;
     Clock::time_point openedAt{};
     Clock::duration lostAfter{};

@@ -21,8 +21,10 @@ struct ParGenFields
     // Shown only: the converter's EtherNet/IP port is fixed, whatever a file holds.
     std::string port = "44818";
     std::string stationAddress; // E_PROFIBUS_IDDevice -> PROFIBUS_ID_Device
-    std::string fromMasterSize; // E_PROFIBUS_NByte_In -> PROFINET_NB_IN: the area from the master
-    std::string toMasterSize;   // E_PROFIBUS_NByte_Out -> PROFINET_NB_OUT: the area to the master
+    // The field of the bytes in (PROFINET_NB_IN): the area from the master.
+    std::string fromMasterSize;
+    // The field of the bytes out (PROFINET_NB_OUT): the area to the master.
+    std::string toMasterSize;
 };
 
 inline constexpr const char* kFixedEtherNetIPPort = "44818";

@@ -330,19 +330,19 @@ enum class TextId : int {
     CipHintRpi = 1529,             // Check the row's Time_Poll
     CipHintInUse = 1530,           // Another scanner holds the connection: close it there first
     CipIdentityUnknown = 1531,     // The device did not tell its identity
-    CipForwardOpenNoReply = 1532,  // The device did not answer the Forward_Open within %1 ms
+    CipForwardOpenNoReply = 1532,  // The device did not answer the Forward Open within %1 ms
     CipListenReceived = 1533,      // %1 packets received in %2 ms
     CipOutputsHeldBack =
         1534, // Outputs not sent: the O>T format has no run/idle header, so the device would take any data as outputs
     CipListenNoData = 1535, // No T>O data received while listening
     CipForwardCloseUnanswered =
-        1536, // The Forward_Close was not answered: the device frees the connection after its time-out
+        1536, // The Forward Close was not answered: the device frees the connection after its time-out
     CipNoDeviceAnswered = 1537,                      // No device answered
     CipDirectionTO = 1538,                           // T>O
     CipDirectionOT = 1539,                           // O>T
     CipUnknownStatus = 1540,                         // unknown status
     CipConnectionClosedByDevice = 1541,              // %1 closed the session
-    CipPathTooLong = 1544,                           // The connection path is too long for a Forward_Open (%1 bytes)
+    CipPathTooLong = 1544,                           // The connection path is too long for a Forward Open (%1 bytes)
     CipGeneralSuccess = 1550,                        // Success
     CipGeneralConnectionFailure = 1551,              // Connection failure
     CipGeneralResourceUnavailable = 1552,            // Resource unavailable
@@ -388,7 +388,7 @@ enum class TextId : int {
     CipGeneralGroup2OnlyServerGeneralFailure = 1592,            // Group 2 only server general failure
     CipGeneralUnknownModbusError = 1593,                        // Unknown Modbus error
     CipGeneralAttributeNotGettable = 1594,                      // Attribute not gettable
-    CipExtConnectionInUseOrDuplicateForwardOpen = 1600,         // Connection in use or duplicate Forward_Open
+    CipExtConnectionInUseOrDuplicateForwardOpen = 1600,         // Connection in use or duplicate Forward Open
     CipExtTransportClassAndTriggerCombinationNotSupported =
         1601,                                              // Transport class and trigger combination not supported
     CipExtOwnershipConflict = 1602,                        // Ownership conflict
@@ -430,7 +430,7 @@ enum class TextId : int {
     CipExtInconsistentApplicationPathCombination = 1637,   // Inconsistent application path combination
     CipExtInconsistentConsumeDataFormat = 1638,            // Inconsistent consume data format
     CipExtInconsistentProduceDataFormat = 1639,            // Inconsistent produce data format
-    CipExtNullForwardOpenNotSupported = 1640,              // Null Forward_Open not supported
+    CipExtNullForwardOpenNotSupported = 1640,              // Null Forward Open not supported
     CipExtConnectionTimedOut = 1641,                       // Connection timed out
     CipExtUnconnectedRequestTimedOut = 1642,               // Unconnected request timed out
     CipExtParameterErrorInUnconnectedRequest = 1643,       // Parameter error in unconnected request
@@ -445,7 +445,7 @@ enum class TextId : int {
     CipExtPortNotAvailable = 1652,                         // Port not available
     CipExtLinkAddressNotValid = 1653,                      // Link address not valid
     CipExtInvalidSegmentInConnectionPath = 1654,           // Invalid segment in connection path
-    CipExtForwardCloseConnectionPathMismatch = 1655,       // Forward_Close connection path mismatch
+    CipExtForwardCloseConnectionPathMismatch = 1655,       // Forward Close connection path mismatch
     CipExtSchedulingNotSpecified = 1656,                   // Scheduling not specified
     CipExtLinkAddressToSelfInvalid = 1657,                 // Link address to self invalid
     CipExtSecondaryResourcesUnavailable = 1658,            // Secondary resources unavailable
@@ -540,8 +540,8 @@ enum class TextId : int {
     TestDetailsIdentity = 1752,     // Device: %1, vendor %2, device type %3, product code %4, revision %5, serial %6
     TestDetailsKeyNotSent = 1753,   // Electronic key: not sent
     TestDetailsKey = 1754,          // Electronic key: %1
-    TestDetailsStatus = 1755,       // Answer to the Forward_Open: %1
-    TestDetailsNoStatus = 1756,     // Answer to the Forward_Open: none
+    TestDetailsStatus = 1755,       // Answer to the Forward Open: %1
+    TestDetailsNoStatus = 1756,     // Answer to the Forward Open: none
     TestDetailsSizes = 1757,        // Sizes: %1 bytes T>O, %2 bytes O>T, from %3
     TestDetailsFits = 1758,         // The row's bytes fit the device's data
     TestDetailsDoesNotFit = 1759,   // The row's bytes do not fit the device's data
@@ -619,7 +619,7 @@ enum class TextId : int {
     CipEncapInvalidLength = 2016,       // invalid length
     CipEncapUnsupportedProtocol = 2017, // unsupported protocol version
     CipDeviceSizeTooLarge = 2018,       // The device's assembly %1 has %2 bytes, more than a connection carries (%3)
-    CipReplyNotOurs = 2019, // %1 answered with a reply that is not this Forward_Open's (another connection, originator
+    CipReplyNotOurs = 2019, // %1 answered with a reply that is not this Forward Open's (another connection, originator
                             // or session): not taken as accepted
     CipCancelledWaiting = 2020, // Cancelled while waiting for %1
     CipRunLimit = 2021,         // Not tried: the run's time limit of %1 ms had passed

@@ -12,8 +12,8 @@ struct ConnectionOwnerKey
 {
     int row = 0;                    // the row's number in the rules file
     uint32_t address = 0;           // the device's IPv4 address
-    uint16_t connectionPointOT = 0; // Connection_Point_O_T
-    uint16_t connectionPointTO = 0; // Connection_Point_T_O
+    uint16_t connectionPointOT = 0; // the O>T connection point
+    uint16_t connectionPointTO = 0; // the T>O connection point
 };
 
 // Rows that own a connection another row of the project already owns. The converter opens every

@@ -293,7 +293,7 @@ void DriveOutputsPanel::stopDriving()
     keepRecords();
     m_next = Next::Listen;
     m_switching = true;
-    m_live.stop(); // Idle, then Forward_Close, in the core
+    m_live.stop(); // Idle, then Forward Close, in the core
 }
 
 void DriveOutputsPanel::keepRecords()

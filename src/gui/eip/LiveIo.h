@@ -54,7 +54,7 @@ public:
         uint16_t keepFrom = 0, keepCount = 0;
         bool opened = false;
         bool done = false;         // the core gave the row's verdict: it is closed (or never opened)
-        bool reconnecting = false; // lost; a new Forward_Open is on its way
+        bool reconnecting = false; // lost; a new Forward Open is on its way
         size_t reconnects = 0;     // the times it was lost
         std::optional<qx::cip::RowVerdict> verdict;
         std::vector<uint8_t> data;
