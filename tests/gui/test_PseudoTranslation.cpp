@@ -264,9 +264,10 @@ class TestPseudoTranslation : public QObject
     // The pictures of each language and of the larger font have names of their own.
     QString shotName(const QString& shot) const
     {
+        const QString larger = m_fontScale == 1.0 ? QString() : QStringLiteral("150");
         if (m_language != QLatin1String("Pseudo"))
-            return QStringLiteral("lang-") + m_language + QLatin1Char('-') + shot;
-        return (m_fontScale == 1.0 ? QStringLiteral("Pseudo-") : QStringLiteral("Pseudo150-")) + shot;
+            return QStringLiteral("lang-") + m_language + larger + QLatin1Char('-') + shot;
+        return QStringLiteral("Pseudo") + larger + QLatin1Char('-') + shot;
     }
 
     // Fails with every cut text (or clashing access key) of the window named shot.
@@ -296,8 +297,8 @@ class TestPseudoTranslation : public QObject
     }
 
 private slots:
-    // Every case runs in the longer texts at the normal font size and at 150 %, and in English
-    // and every shipped language at the normal size.
+    // Every case runs in the longer texts, in English and in every shipped language, each at the
+    // normal font size and at 150 %.
     void initTestCase_data()
     {
         QTest::addColumn<QString>("language");
@@ -305,8 +306,11 @@ private slots:
         QTest::newRow("100 %") << QStringLiteral("Pseudo") << 1.0;
         QTest::newRow("150 %") << QStringLiteral("Pseudo") << 1.5;
         QTest::newRow("English") << QStringLiteral("English") << 1.0;
-        for (const QString& language : shippedLanguages())
+        QTest::newRow("English 150 %") << QStringLiteral("English") << 1.5;
+        for (const QString& language : shippedLanguages()) {
             QTest::newRow(qPrintable(language)) << language << 1.0;
+            QTest::newRow(qPrintable(language + QStringLiteral(" 150 %"))) << language << 1.5;
+        }
     }
 
     void initTestCase()

@@ -17,6 +17,7 @@
 #include "gui/comm/CreateGsdFile.h"
 #include "gui/common/BusyWait.h"
 #include "gui/common/ErrorHandler.h"
+#include "gui/common/FitText.h"
 #include "gui/common/FlatButton.h"
 #include "gui/common/Prompt.h"
 #include "gui/common/QtLanguage.h"
@@ -242,7 +243,7 @@ void MainWindow::buildControls()
     contents->addLayout(lineRow);
     // The room below the line, as the design has it.
     contents->addStretch(1);
-    layOutAtLeast(this, contents, kDesignSize);
+    m_leastSize = layOutAtLeast(this, contents, kDesignSize);
 
     // Tab goes through the round buttons, then the steps in their order.
     QWidget* const tabOrder[] = {
@@ -316,6 +317,9 @@ void MainWindow::startUp(const qx::ProgramFolders& folders)
 
     // The product identity.
     setWindowTitle(QString::fromLatin1(kCaption));
+    // The caption stands in the frame's title bar, which no layout sees: at a larger font it may
+    // need more than the design's width.
+    setLeastSize(this, m_leastSize, kDesignSize.expandedTo(QSize(captionWidth(this), 0)));
     m_title->setCode(qs(Product::kCode));
     m_title->setDescription(qs(Product::kDescription));
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 class QLabel;
+class QSpacerItem;
 class QThread;
 class QTimer;
 
@@ -117,6 +118,8 @@ private:
 
     QLabel* m_newVersionLink = nullptr;
     TitleBand* m_title = nullptr;
+    // The window's least size: its design, or wider where the caption needs it.
+    QSpacerItem* m_leastSize = nullptr;
     QTimer* m_versionTimer = nullptr;
     QPointer<QThread> m_updateCheck;
 
