@@ -2,6 +2,7 @@
 
 #include "comm/ParGen.h"
 #include "common/Errors.h"
+#include "eip/ConnectionRow.h"
 
 #include "TestUtil.h"
 
@@ -204,7 +205,7 @@ TEST(ConfigImage, ParseByteList)
         {"0x01, 0x00, 0x0C", {1, 0, 12}},
     };
     for (const auto& [text, bytes] : cases)
-        EXPECT_EQ(parseByteList(text), bytes) << text;
+        EXPECT_EQ(lenientByteList(text), bytes) << text;
 }
 
 TEST(ConfigImage, IpTextToBytes)
@@ -221,7 +222,7 @@ TEST(ConfigImage, IpTextToBytes)
         {"a.b.c.d", {0, 0, 0, 0}},
     };
     for (const auto& [text, bytes] : cases)
-        EXPECT_EQ(ipTextToBytes(text), bytes) << text;
+        EXPECT_EQ(lenientAddressBytes(text), bytes) << text;
 }
 
 TEST(ConfigImage, FlagsWord)

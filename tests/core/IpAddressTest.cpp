@@ -1,5 +1,7 @@
 #include "text/IpAddress.h"
 
+#include "eip/ConnectionRow.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -61,8 +63,7 @@ TEST(ReadIpv4, TheFormsDifferOnlyWhereTheirCallersDo)
         if (c.strict && strict.valid) {
             EXPECT_EQ(strict.bytes, *c.strict) << c.text;
         }
-        const Ipv4Text image = readIpv4(c.text, Ipv4Form::ImageBytes);
-        EXPECT_TRUE(image.valid) << c.text;
-        EXPECT_EQ(image.bytes, c.image) << c.text;
+        // What the image takes from any text, also one the check refuses.
+        EXPECT_EQ(lenientAddressBytes(c.text), c.image) << c.text;
     }
 }

@@ -118,11 +118,6 @@ void copyRowNumbers(const ConnectionRow& c, ConnEntryFields& r)
 
 } // namespace
 
-void readRowNumbers(const RulesFileRow& row, ConnEntryFields& r)
-{
-    copyRowNumbers(readConnectionRow(row, 0), r);
-}
-
 void ConfigImage::loadRules(const std::vector<ConnectionRow>& rows, uint32_t tableAddress)
 {
     uint32_t count = 0;
@@ -237,16 +232,6 @@ std::string compileImage(const Project& project)
 std::string ConfigImage::bytes() const
 {
     return std::string(m_imageBuffer.begin(), m_imageBuffer.begin() + m_imageLength);
-}
-
-std::vector<uint8_t> parseByteList(std::string_view text)
-{
-    return lenientByteList(text);
-}
-
-std::array<uint8_t, 4> ipTextToBytes(std::string_view text)
-{
-    return lenientAddressBytes(text);
 }
 
 std::vector<uint8_t> segmentItem(uint8_t type, const std::vector<uint8_t>& data)

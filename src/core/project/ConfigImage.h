@@ -93,11 +93,6 @@ struct ConnEntryFields
     uint32_t dataSegmentAddress = 0;
 };
 
-// The numbers of a row as the image takes them (starts, sizes, poll time, instances and connection
-// points; a missing attribute takes the converter's default), as readConnectionRow reads them;
-// kept for callers that have not moved to ConnectionRow.
-void readRowNumbers(const RulesFileRow& row, ConnEntryFields& fields);
-
 // One entry of the connection table with its two items, as the compiler builds it.
 struct ConnRecord : ConnEntryFields
 {
@@ -151,14 +146,6 @@ private:
 // The image of a project, as Update Device and `qx40917 compile` write it to bin/bank.bin: the one
 // way an image is made. CompileError for rules the image cannot hold.
 std::string compileImage(const Project& project);
-
-// parseByteList: the values 0..255 of a comma-separated list; other pieces are skipped
-// (lenientByteList). The network client reads rows through readConnectionRow instead.
-std::vector<uint8_t> parseByteList(std::string_view text);
-
-// ipTextToBytes: four bytes from a dotted text; a part that is not a number 0..255 gives 0
-// (lenientAddressBytes).
-std::array<uint8_t, 4> ipTextToBytes(std::string_view text);
 
 // A counted item: u16 length n + 2, the type, (n + 1) div 2, the n bytes.
 std::vector<uint8_t> segmentItem(uint8_t type, const std::vector<uint8_t>& data);

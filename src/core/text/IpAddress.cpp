@@ -1,9 +1,6 @@
 #include "text/IpAddress.h"
 
-#include "common/IntText.h"
 #include "common/Strings.h"
-
-#include <algorithm>
 
 namespace qx
 {
@@ -54,11 +51,8 @@ int partValue(std::string_view part, Ipv4Form form)
         return signedDecimal(part);
     case Ipv4Form::Strict:
         return shortDecimal(part);
-    case Ipv4Form::ImageBytes:
-        break;
     }
-    const auto v = intText(part);
-    return v ? static_cast<int>(std::max<int32_t>(-1, std::min<int32_t>(*v, 256))) : -1;
+    return -1;
 }
 
 } // namespace
@@ -70,11 +64,8 @@ Ipv4Text readIpv4(std::string_view text, Ipv4Form form)
     std::string rest = trimmed ? trim(text) : std::string(text);
     for (size_t k = 0; k < 3; ++k) {
         const size_t dot = rest.find('.');
-        if (dot == std::string::npos) {
-            if (form != Ipv4Form::ImageBytes)
-                return r;
-            continue; // an empty part; the rest is read on unchanged
-        }
+        if (dot == std::string::npos)
+            return r;
         const std::string_view before = std::string_view(rest).substr(0, dot);
         r.parts[k] = trimmed ? trim(before) : std::string(before);
         rest = trimmed ? trim(std::string_view(rest).substr(dot + 1)) : rest.substr(dot + 1);
@@ -85,7 +76,7 @@ Ipv4Text readIpv4(std::string_view text, Ipv4Form form)
         const int v = partValue(r.parts[k], form);
         if (v >= 0 && v <= 255)
             r.bytes[k] = static_cast<uint8_t>(v);
-        else if (form != Ipv4Form::ImageBytes)
+        else
             r.valid = false;
     }
     return r;

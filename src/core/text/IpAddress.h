@@ -20,10 +20,6 @@ enum class Ipv4Form {
     // Exactly four groups of one to three decimal digits, 0..255 each, nothing else: no blanks,
     // no signs, no host names, no octal or hexadecimal forms.
     Strict,
-    // ipTextToBytes: nothing trimmed; a missing dot gives an empty part and the rest is read
-    // on; each part by the integer text rule, a part that is not a number 0..255 gives 0. Every
-    // text gives four bytes (valid is always set).
-    ImageBytes,
 };
 
 struct Ipv4Text
