@@ -95,9 +95,12 @@ for f in "${expected[@]}" share/qx40917/LANGUAGE/ "${shipped[@]}"; do
   grep -qxF "./usr/$f" <<<"$listing" || fail "the package does not hold /usr/$f"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libqt6widgets6 libpugixml1v5 libcurl4; do
+# libxml2 and libcurl are loaded when first needed, so the package names them itself; pugixml is
+# linked into the programs.
+for lib in libc6 libqt6widgets6 libxml2 libcurl4; do
   grep -q "$lib" <<<"$depends" || fail "the package does not depend on $lib: $depends"
 done
+if grep -q libpugixml <<<"$depends"; then fail "the package depends on pugixml, which the programs hold: $depends"; fi
 [ "$(dpkg-deb -f "$deb" Version)" = "${version#qx40917 }" ] || fail "the package's version differs"
 
 echo "== the installed configurator keeps its files in the user's data folder"

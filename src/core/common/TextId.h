@@ -827,6 +827,7 @@ enum class TextId : int {
     ReportLiveOn = 2243,         // Switch Live off for the network test: each connection has one owner at a time
     ReportWritten = 2244,        // Report written: %1
     DriveRowNotEnabled = 2245,   // Row %1 is not enabled: the converter does not run it, so it is not driven
+    ErrorXmlReaderMissing = 2246, // The XML reader cannot be loaded (%2), so "%1" cannot be read
 };
 
 // The entry count places after first, for runs of entries numbered in a row (the address octets).

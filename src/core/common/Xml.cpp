@@ -12,8 +12,11 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
+#ifndef _WIN32
+#include <dlfcn.h>
+#endif
+
 #include <algorithm>
-#include <mutex>
 #include <new>
 #include <sstream>
 
@@ -60,6 +63,87 @@ void throwParseError(const pugi::xml_parse_result& r, std::string_view text, con
 namespace
 {
 
+// The functions of libxml2 the well-formedness pass calls. The pass runs when a file is first
+// read, and the configurator's first window reads none: outside Windows the library is loaded
+// when the first pass needs it, so that the programs start without it.
+struct LibXml
+{
+    decltype(&xmlInitParser) initParser = nullptr;
+    decltype(&xmlSetGenericErrorFunc) setGenericErrorFunc = nullptr;
+    decltype(&xmlCreatePushParserCtxt) createPushParserCtxt = nullptr;
+    decltype(&xmlCtxtUseOptions) ctxtUseOptions = nullptr;
+    decltype(&xmlSwitchEncoding) switchEncoding = nullptr;
+    decltype(&xmlParseChunk) parseChunk = nullptr;
+    decltype(&xmlStopParser) stopParser = nullptr;
+    decltype(&xmlSAX2GetLineNumber) lineNumber = nullptr;
+    decltype(&xmlSAX2GetColumnNumber) columnNumber = nullptr;
+    decltype(&xmlFreeDoc) freeDoc = nullptr;
+    decltype(&xmlFreeParserCtxt) freeParserCtxt = nullptr;
+    std::string failure; // why the library could not be had (empty when it was)
+};
+
+#ifndef _WIN32
+template <typename Function> bool resolve(void* library, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+#endif
+
+LibXml loadLibXml()
+{
+    LibXml x;
+#ifdef _WIN32
+    x.initParser = &xmlInitParser;
+    x.setGenericErrorFunc = &xmlSetGenericErrorFunc;
+    x.createPushParserCtxt = &xmlCreatePushParserCtxt;
+    x.ctxtUseOptions = &xmlCtxtUseOptions;
+    x.switchEncoding = &xmlSwitchEncoding;
+    x.parseChunk = &xmlParseChunk;
+    x.stopParser = &xmlStopParser;
+    x.lineNumber = &xmlSAX2GetLineNumber;
+    x.columnNumber = &xmlSAX2GetColumnNumber;
+    x.freeDoc = &xmlFreeDoc;
+    x.freeParserCtxt = &xmlFreeParserCtxt;
+#else
+    // The library of the ABI the headers describe; it stays loaded for the rest of the run.
+    void* library = dlopen(QX_LIBXML2_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* why = dlerror();
+        x.failure = why ? why : QX_LIBXML2_LIBRARY;
+        return x;
+    }
+    if (!(resolve(library, "xmlInitParser", x.initParser) &&
+          resolve(library, "xmlSetGenericErrorFunc", x.setGenericErrorFunc) &&
+          resolve(library, "xmlCreatePushParserCtxt", x.createPushParserCtxt) &&
+          resolve(library, "xmlCtxtUseOptions", x.ctxtUseOptions) &&
+          resolve(library, "xmlSwitchEncoding", x.switchEncoding) &&
+          resolve(library, "xmlParseChunk", x.parseChunk) && resolve(library, "xmlStopParser", x.stopParser) &&
+          resolve(library, "xmlSAX2GetLineNumber", x.lineNumber) &&
+          resolve(library, "xmlSAX2GetColumnNumber", x.columnNumber) && resolve(library, "xmlFreeDoc", x.freeDoc) &&
+          resolve(library, "xmlFreeParserCtxt", x.freeParserCtxt))) {
+        x.failure = std::string(QX_LIBXML2_LIBRARY) + " lacks a function the reader calls";
+        x.initParser = nullptr;
+        return x;
+    }
+#endif
+    x.initParser();
+    return x;
+}
+
+// libxml2, loaded and initialised once, whichever thread reads first; the pass of a program that
+// cannot load it refuses every file with the reason.
+const LibXml& libXml()
+{
+    static const LibXml library = loadLibXml();
+    return library;
+}
+
+} // namespace
+
+namespace
+{
+
 // What the well-formedness pass found: the first error with its place, and what the document
 // tree will cost.
 struct GateState
@@ -71,6 +155,7 @@ struct GateState
     size_t cost = 0;
     size_t budget = 0;
     bool tolerated = false; // an error was let pass (see onError)
+    const LibXml* xml = nullptr;
 };
 
 // The pass running on this thread; set before the parser is created, as the parser may report an
@@ -89,12 +174,12 @@ void stopAt(GateState& st, std::string message, long line, long column)
     st.message = std::move(message);
     st.line = line;
     st.column = column;
-    xmlStopParser(st.ctxt);
+    st.xml->stopParser(st.ctxt);
 }
 
 void stopHere(GateState& st, std::string message)
 {
-    stopAt(st, std::move(message), xmlSAX2GetLineNumber(st.ctxt), xmlSAX2GetColumnNumber(st.ctxt));
+    stopAt(st, std::move(message), st.xml->lineNumber(st.ctxt), st.xml->columnNumber(st.ctxt));
 }
 
 // The document tree takes about this much memory per node and per attribute; a document whose
@@ -228,11 +313,12 @@ void ignoreGenericError(void*, const char*, ...) {}
 // The tree is then built by pugixml, which the writers use as well.
 void checkWellFormed(std::string_view text, const std::string& name)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { xmlInitParser(); });
+    const LibXml& xml = libXml();
+    if (!xml.initParser)
+        throw XmlError(TextId::ErrorXmlReaderMissing, {name, xml.failure}, name);
     // Errors without a parser (of encodings) would go to standard error; they reach the pass
     // through the parser's result as well. The handler is the thread's own.
-    xmlSetGenericErrorFunc(nullptr, ignoreGenericError);
+    xml.setGenericErrorFunc(nullptr, ignoreGenericError);
     checkAttributeCounts(text, name);
 
     xmlSAXHandler sax{};
@@ -246,6 +332,7 @@ void checkWellFormed(std::string_view text, const std::string& name)
     sax.entityDecl = onEntityDecl;
 
     GateState st;
+    st.xml = &xml;
     t_gate = &st;
     struct Unset
     {
@@ -254,16 +341,16 @@ void checkWellFormed(std::string_view text, const std::string& name)
     // What the tree may cost beside the text itself and pugixml's copy of it.
     st.budget = 2 * text.size() + (48u << 20);
     const int head = static_cast<int>(std::min<size_t>(text.size(), 4));
-    st.ctxt = xmlCreatePushParserCtxt(&sax, nullptr, text.data(), head, name.empty() ? nullptr : name.c_str());
+    st.ctxt = xml.createPushParserCtxt(&sax, nullptr, text.data(), head, name.empty() ? nullptr : name.c_str());
     if (!st.ctxt)
         throw XmlError(TextId::ErrorNoMemoryToRead, {name}, name);
     // Recovery only goes on past the errors let pass; every other one stops the pass at once.
-    xmlCtxtUseOptions(st.ctxt, XML_PARSE_NONET | XML_PARSE_RECOVER);
+    xml.ctxtUseOptions(st.ctxt, XML_PARSE_NONET | XML_PARSE_RECOVER);
     // pugixml takes bytes that are not UTF-8 as they are; so does this pass, instead of refusing
     // a file in the workstations' code page.
     const bool bom = startsWith(text, "\xEF\xBB\xBF") || startsWith(text, "\xFF\xFE") || startsWith(text, "\xFE\xFF");
     if (!bom && !isValidUtf8(text))
-        xmlSwitchEncoding(st.ctxt, XML_CHAR_ENCODING_8859_1);
+        xml.switchEncoding(st.ctxt, XML_CHAR_ENCODING_8859_1);
 
     constexpr size_t kChunk = 64 * 1024;
     for (size_t at = static_cast<size_t>(head); st.message.empty();) {
@@ -271,7 +358,7 @@ void checkWellFormed(std::string_view text, const std::string& name)
         const bool last = at + n == text.size();
         // A negative result: the parser halted on bytes its encoding cannot decode (reported
         // without a parser, so not to onError).
-        if (xmlParseChunk(st.ctxt, text.data() + at, static_cast<int>(n), last ? 1 : 0) < 0 && st.message.empty())
+        if (xml.parseChunk(st.ctxt, text.data() + at, static_cast<int>(n), last ? 1 : 0) < 0 && st.message.empty())
             stopHere(st, "bytes that are not text in the document's encoding");
         at += n;
         if (last)
@@ -281,8 +368,8 @@ void checkWellFormed(std::string_view text, const std::string& name)
         stopHere(st, "not well-formed");
     // The parser may have made a document of its own to keep a DTD in.
     if (st.ctxt->myDoc)
-        xmlFreeDoc(st.ctxt->myDoc);
-    xmlFreeParserCtxt(st.ctxt);
+        xml.freeDoc(st.ctxt->myDoc);
+    xml.freeParserCtxt(st.ctxt);
     if (st.message.empty())
         return;
     throwXmlError(st.message, name, st.line, st.column);

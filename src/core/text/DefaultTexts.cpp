@@ -646,6 +646,7 @@ const std::vector<std::pair<int, const char*>>& defaultEnglishTexts()
         {2243, "Switch Live off for the network test: each connection has one owner at a time"},
         {2244, "Report written: %1"},
         {2245, "Row %1 is not enabled: the converter does not run it, so it is not driven"},
+        {2246, "The XML reader cannot be loaded (%2), so \"%1\" cannot be read"},
         {1880, "en"},
         {1881, "&OK"},
         {1882, "&Yes"},
