@@ -85,9 +85,7 @@ DriveOutputsPanel::DriveOutputsPanel(const Texts& texts, Prompt& prompt, LiveIo&
     auto* line = new QHBoxLayout;
     m_drive = new FlatButton(QStringLiteral("Btn_DriveOutputs"), QString(), this);
     m_drive->setCheckable(true);
-    m_drive->setStyleSheet(
-        m_drive->styleSheet() +
-        QStringLiteral("QToolButton:checked { background: #f6d0d0; border-color: %1; }").arg(kIoPastEndColour.name()));
+    m_drive->setCheckedColours(QColor(0xf6, 0xd0, 0xd0), kIoPastEndColour);
     m_state = new QLabel(this);
     m_state->setObjectName(QStringLiteral("L_DriveState"));
     m_state->setWordWrap(true);

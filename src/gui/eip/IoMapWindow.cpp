@@ -162,8 +162,7 @@ IoMapWindow::IoMapWindow(const Texts& texts, const qx::Project& project, Prompt&
     reportLine->addWidget(m_reportTick);
     reportLine->addStretch();
     bodyLayout->addLayout(reportLine);
-    m_live->setStyleSheet(m_live->styleSheet() +
-                          QStringLiteral("QToolButton:checked { background: #cfe8d2; border-color: #3a8a4a; }"));
+    m_live->setCheckedColours(QColor(0xcf, 0xe8, 0xd2), QColor(0x3a, 0x8a, 0x4a));
     m_liveIo = new LiveIo(this);
     layout->addWidget(band);
     // Drive Outputs: on the Live view only, in a panel of its own.
