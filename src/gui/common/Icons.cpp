@@ -1,10 +1,18 @@
 #include "gui/common/Icons.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <algorithm>
+#include <utility>
 
 namespace qx::gui
 {
@@ -48,25 +56,53 @@ void plus(QPainter& p, const QColor& c, QPointF centre, double r, double w)
     p.drawLine(centre - QPointF(0, r), centre + QPointF(0, r));
 }
 
-// The letters of the icons. The same hint as the windows' fonts: the font database looks up the
-// fallback fonts of a family once for each hint, and the windows' lookup serves the icons too.
-QFont letterFont()
+// The letters of the icons are drawn as strokes, not set in a font: an icon looks the same on every
+// machine, whatever fonts it has, and the first window needs no font of the icons' sizes.
+void letterPen(QPainter& p, const QColor& c, double width)
 {
-    QFont f(QStringLiteral("Sans Serif"), -1, QFont::Bold);
-    f.setStyleHint(QFont::SansSerif);
-    return f;
+    p.setPen(QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+}
+
+// "GSD" in the box: each letter a fifth of the box wide, the gaps between them a fifth of one.
+void gsdLetters(QPainter& p, const QColor& c, const QRectF& box)
+{
+    const double w = box.width() / 3.4;
+    const double h = box.height();
+    letterPen(p, c, h * 0.17);
+    const auto cell = [&](int i) { return QRectF(box.left() + i * w * 1.2, box.top(), w, h); };
+    // G: most of a ring, open at the right, and its bar
+    const QRectF g = cell(0);
+    QPainterPath path;
+    path.arcMoveTo(g, 40);
+    path.arcTo(g, 40, 280);
+    path.lineTo(g.right(), g.center().y());
+    path.lineTo(g.center().x() + w * 0.1, g.center().y());
+    // S: two half rings, the upper one open at the right, the lower one at the left
+    const QRectF sBox = cell(1);
+    const QRectF upper(sBox.left(), sBox.top(), w, h / 2);
+    const QRectF lower(sBox.left(), sBox.top() + h / 2, w, h / 2);
+    path.arcMoveTo(upper, 20);
+    path.arcTo(upper, 20, 250);
+    path.arcTo(lower, 90, -250);
+    // D: a stem and a half ring
+    const QRectF d = cell(2);
+    path.moveTo(d.left(), d.top());
+    path.lineTo(d.left(), d.bottom());
+    path.arcTo(QRectF(d.left() - w, d.top(), 2 * w, h), -90, 180);
+    path.closeSubpath();
+    p.drawPath(path);
 }
 
 void draw(QPainter& p, const QString& name, double s)
 {
-    const QFont f = letterFont();
     if (name == QLatin1String("info")) {
+        // a white "i": its dot over its stem
         disc(p, kBlue, s);
-        QFont font = f;
-        font.setPixelSize(static_cast<int>(s * 0.62));
-        p.setFont(font);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(0, 0, s, s), Qt::AlignCenter, QStringLiteral("i"));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(s * 0.5, s * 0.29), s * 0.07, s * 0.07);
+        p.drawRect(QRectF(s * 0.44, s * 0.41, s * 0.12, s * 0.36));
     } else if (name == QLatin1String("options")) {
         // a gear: a ring with teeth
         p.setPen(Qt::NoPen);
@@ -120,11 +156,7 @@ void draw(QPainter& p, const QString& name, double s)
         p.drawRect(QRectF(s * 0.7, s * 0.66, s * 0.24, s * 0.24));
     } else if (name == QLatin1String("gsd")) {
         page(p, s, QColor(255, 220, 170));
-        QFont font = f;
-        font.setPixelSize(static_cast<int>(s * 0.22));
-        p.setFont(font);
-        p.setPen(kOrange);
-        p.drawText(QRectF(s * 0.2, s * 0.4, s * 0.6, s * 0.4), Qt::AlignCenter, QStringLiteral("GSD"));
+        gsdLetters(p, kOrange, QRectF(s * 0.27, s * 0.5, s * 0.46, s * 0.17));
     } else if (name == QLatin1String("update") || name == QLatin1String("import")) {
         disc(p, name == QLatin1String("update") ? kGreen : kBlue, s);
         p.setPen(QPen(Qt::white, s * 0.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -143,28 +175,79 @@ void draw(QPainter& p, const QString& name, double s)
     }
 }
 
+// An image drawn at each size it is shown at, once for each size and mode: a step's 22 pixels and
+// a round button's 34 come out sharp, and nothing is drawn larger to be scaled down at every paint.
+class DrawnIconEngine : public QIconEngine
+{
+public:
+    explicit DrawnIconEngine(QString name) : m_name(std::move(name)) {}
+
+    QIconEngine* clone() const override { return new DrawnIconEngine(*this); }
+    QString key() const override { return QStringLiteral("qx-drawn"); }
+
+    QSize actualSize(const QSize& size, QIcon::Mode /*mode*/, QIcon::State /*state*/) override
+    {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QSize square = actualSize(size, mode, state);
+        if (square.isEmpty())
+            return {};
+        const bool disabled = mode == QIcon::Disabled;
+        const quint64 key = (static_cast<quint64>(square.width()) << 1) | (disabled ? 1u : 0u);
+        if (const auto found = m_drawn.constFind(key); found != m_drawn.constEnd())
+            return *found;
+        QPixmap pm(square);
+        pm.fill(Qt::transparent);
+        {
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            draw(p, m_name, square.width());
+        }
+        if (disabled) {
+            // Greyed as the style greys any disabled image.
+            QStyleOption option;
+            option.palette = QGuiApplication::palette();
+            pm = QApplication::style()->generatedIconPixmap(QIcon::Disabled, pm, &option);
+        }
+        return *m_drawn.insert(key, pm);
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap pm = pixmap(rect.size() * ratio, mode, state);
+        pm.setDevicePixelRatio(ratio);
+        const QSize shown = pm.deviceIndependentSize().toSize();
+        painter->drawPixmap(QRect(rect.topLeft() + QPoint((rect.width() - shown.width()) / 2,
+                                                          (rect.height() - shown.height()) / 2),
+                                  shown),
+                            pm);
+    }
+
+private:
+    QString m_name;
+    QHash<quint64, QPixmap> m_drawn;
+};
+
 } // namespace
 
-QIcon drawnIcon(const QString& name, int size)
+QIcon drawnIcon(const QString& name)
 {
     if (name.startsWith(QLatin1Char(':')))
         return QIcon(name);
-    // Each image is drawn once: the buttons of every window share it (icons are implicitly
-    // shared). The images go with the application, before the window system does.
-    static QHash<QPair<QString, int>, QIcon> drawn;
+    // One icon of each name: the buttons of every window share it (icons are implicitly shared)
+    // and with it the images drawn for it. They go with the application, before the window system
+    // does.
+    static QHash<QString, QIcon> drawn;
     if (drawn.isEmpty())
         qAddPostRoutine([] { drawn.clear(); });
-    const QPair<QString, int> key(name, size);
-    if (const auto found = drawn.constFind(key); found != drawn.constEnd())
+    if (const auto found = drawn.constFind(name); found != drawn.constEnd())
         return *found;
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    {
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        draw(p, name, size);
-    }
-    return *drawn.insert(key, QIcon(pm));
+    return *drawn.insert(name, QIcon(new DrawnIconEngine(name)));
 }
 
 } // namespace qx::gui
