@@ -55,8 +55,10 @@ private slots:
 
         const auto expect = [&](const char* state, const QColor& edge, const QColor& face) {
             const Box box = boxOf(*button);
-            QVERIFY2(box.edge == edge, qPrintable(QStringLiteral("%1: edge %2").arg(QLatin1String(state), box.edge.name())));
-            QVERIFY2(box.face == face, qPrintable(QStringLiteral("%1: face %2").arg(QLatin1String(state), box.face.name())));
+            QVERIFY2(box.edge == edge,
+                     qPrintable(QStringLiteral("%1: edge %2").arg(QLatin1String(state), box.edge.name())));
+            QVERIFY2(box.face == face,
+                     qPrintable(QStringLiteral("%1: face %2").arg(QLatin1String(state), box.face.name())));
         };
         expect("at rest", kEdge, kFace);
         QTest::mouseMove(button, button->rect().center());

@@ -818,15 +818,15 @@ enum class TextId : int {
     ReportWithNetworkTest = 2235,     // with the network test
     ReportWithNetworkTestHint =
         2236, // Runs the connection test of every enabled row first and adds its verdicts to the report
-    ReportTestedIdentity = 2237, // %1, vendor %2, product code %3, revision %4
-    ReportButton = 2238,         // Re&port
-    ReportButtonHint = 2239,     // Writes the commissioning report of the project as saved, as PDF or HTML
-    ReportFilter = 2240,         // Report (*.pdf *.html)
-    ReportTesting = 2241,        // Testing the connections for the report...
-    ReportStopTest = 2242,       // Stop the &Test
-    ReportLiveOn = 2243,         // Switch Live off for the network test: each connection has one owner at a time
-    ReportWritten = 2244,        // Report written: %1
-    DriveRowNotEnabled = 2245,   // Row %1 is not enabled: the converter does not run it, so it is not driven
+    ReportTestedIdentity = 2237,  // %1, vendor %2, product code %3, revision %4
+    ReportButton = 2238,          // Re&port
+    ReportButtonHint = 2239,      // Writes the commissioning report of the project as saved, as PDF or HTML
+    ReportFilter = 2240,          // Report (*.pdf *.html)
+    ReportTesting = 2241,         // Testing the connections for the report...
+    ReportStopTest = 2242,        // Stop the &Test
+    ReportLiveOn = 2243,          // Switch Live off for the network test: each connection has one owner at a time
+    ReportWritten = 2244,         // Report written: %1
+    DriveRowNotEnabled = 2245,    // Row %1 is not enabled: the converter does not run it, so it is not driven
     ErrorXmlReaderMissing = 2246, // The XML reader cannot be loaded (%2), so "%1" cannot be read
 };
 

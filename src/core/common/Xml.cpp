@@ -117,9 +117,8 @@ LibXml loadLibXml()
           resolve(library, "xmlSetGenericErrorFunc", x.setGenericErrorFunc) &&
           resolve(library, "xmlCreatePushParserCtxt", x.createPushParserCtxt) &&
           resolve(library, "xmlCtxtUseOptions", x.ctxtUseOptions) &&
-          resolve(library, "xmlSwitchEncoding", x.switchEncoding) &&
-          resolve(library, "xmlParseChunk", x.parseChunk) && resolve(library, "xmlStopParser", x.stopParser) &&
-          resolve(library, "xmlSAX2GetLineNumber", x.lineNumber) &&
+          resolve(library, "xmlSwitchEncoding", x.switchEncoding) && resolve(library, "xmlParseChunk", x.parseChunk) &&
+          resolve(library, "xmlStopParser", x.stopParser) && resolve(library, "xmlSAX2GetLineNumber", x.lineNumber) &&
           resolve(library, "xmlSAX2GetColumnNumber", x.columnNumber) && resolve(library, "xmlFreeDoc", x.freeDoc) &&
           resolve(library, "xmlFreeParserCtxt", x.freeParserCtxt))) {
         x.failure = std::string(QX_LIBXML2_LIBRARY) + " lacks a function the reader calls";

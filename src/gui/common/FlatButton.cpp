@@ -198,8 +198,8 @@ void FlatButton::paintEvent(QPaintEvent* /*event*/)
     // The image and the caption as the style lays them out, inside the border and its room.
     QStyleOptionToolButton option;
     initStyleOption(&option);
-    option.rect = rect().adjusted(kBorder + kPaddingX, kBorder + kPaddingY, -(kBorder + kPaddingX),
-                                  -(kBorder + kPaddingY));
+    option.rect =
+        rect().adjusted(kBorder + kPaddingX, kBorder + kPaddingY, -(kBorder + kPaddingX), -(kBorder + kPaddingY));
     option.state &= ~(QStyle::State_Sunken | QStyle::State_On);
     option.palette.setColor(QPalette::Disabled, QPalette::ButtonText, kDisabledText);
     option.palette.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledText);
