@@ -1,6 +1,7 @@
 #include "app/VersionCheck.h"
 
 #include "app/MakerUrls.h"
+#include "common/LoadedLibrary.h"
 #include "common/Strings.h"
 #include "common/TextDecode.h"
 
@@ -9,10 +10,6 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
-
-#ifndef _WIN32
-#include <dlfcn.h>
-#endif
 
 namespace qx
 {
@@ -100,14 +97,6 @@ struct Curl
     decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
 };
 
-#ifndef _WIN32
-template <typename Function> bool resolve(void* library, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
-#endif
-
 Curl loadCurl()
 {
     Curl c;
@@ -115,16 +104,13 @@ Curl loadCurl()
     c = Curl{&curl_global_init,  &curl_easy_init,      &curl_easy_cleanup, &curl_easy_escape,  &curl_free,
              &curl_slist_append, &curl_slist_free_all, &curl_easy_setopt,  &curl_easy_perform, &curl_easy_getinfo};
 #else
-    // The library of the ABI the header describes; it stays loaded for the rest of the run.
-    void* library = dlopen(QX_CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        return {};
-    if (!(resolve(library, "curl_global_init", c.globalInit) && resolve(library, "curl_easy_init", c.easyInit) &&
-          resolve(library, "curl_easy_cleanup", c.easyCleanup) && resolve(library, "curl_easy_escape", c.easyEscape) &&
-          resolve(library, "curl_free", c.free) && resolve(library, "curl_slist_append", c.slistAppend) &&
-          resolve(library, "curl_slist_free_all", c.slistFreeAll) &&
-          resolve(library, "curl_easy_setopt", c.easySetopt) && resolve(library, "curl_easy_perform", c.easyPerform) &&
-          resolve(library, "curl_easy_getinfo", c.easyGetinfo)))
+    // The library of the ABI the header describes.
+    LoadedLibrary library(QX_CURL_LIBRARY);
+    if (!(library.resolve("curl_global_init", c.globalInit) && library.resolve("curl_easy_init", c.easyInit) &&
+          library.resolve("curl_easy_cleanup", c.easyCleanup) && library.resolve("curl_easy_escape", c.easyEscape) &&
+          library.resolve("curl_free", c.free) && library.resolve("curl_slist_append", c.slistAppend) &&
+          library.resolve("curl_slist_free_all", c.slistFreeAll) && library.resolve("curl_easy_setopt", c.easySetopt) &&
+          library.resolve("curl_easy_perform", c.easyPerform) && library.resolve("curl_easy_getinfo", c.easyGetinfo)))
         return {};
 #endif
     c.globalInit(CURL_GLOBAL_DEFAULT);

@@ -1,6 +1,7 @@
 #include "common/Xml.h"
 
 #include "common/Errors.h"
+#include "common/LoadedLibrary.h"
 #include "common/Path.h"
 #include "common/Strings.h"
 #include "common/TextDecode.h"
@@ -11,10 +12,6 @@
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
-
-#ifndef _WIN32
-#include <dlfcn.h>
-#endif
 
 #include <algorithm>
 #include <new>
@@ -82,14 +79,6 @@ struct LibXml
     std::string failure; // why the library could not be had (empty when it was)
 };
 
-#ifndef _WIN32
-template <typename Function> bool resolve(void* library, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
-#endif
-
 LibXml loadLibXml()
 {
     LibXml x;
@@ -106,22 +95,17 @@ LibXml loadLibXml()
     x.freeDoc = &xmlFreeDoc;
     x.freeParserCtxt = &xmlFreeParserCtxt;
 #else
-    // The library of the ABI the headers describe; it stays loaded for the rest of the run.
-    void* library = dlopen(QX_LIBXML2_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char* why = dlerror();
-        x.failure = why ? why : QX_LIBXML2_LIBRARY;
-        return x;
-    }
-    if (!(resolve(library, "xmlInitParser", x.initParser) &&
-          resolve(library, "xmlSetGenericErrorFunc", x.setGenericErrorFunc) &&
-          resolve(library, "xmlCreatePushParserCtxt", x.createPushParserCtxt) &&
-          resolve(library, "xmlCtxtUseOptions", x.ctxtUseOptions) &&
-          resolve(library, "xmlSwitchEncoding", x.switchEncoding) && resolve(library, "xmlParseChunk", x.parseChunk) &&
-          resolve(library, "xmlStopParser", x.stopParser) && resolve(library, "xmlSAX2GetLineNumber", x.lineNumber) &&
-          resolve(library, "xmlSAX2GetColumnNumber", x.columnNumber) && resolve(library, "xmlFreeDoc", x.freeDoc) &&
-          resolve(library, "xmlFreeParserCtxt", x.freeParserCtxt))) {
-        x.failure = std::string(QX_LIBXML2_LIBRARY) + " lacks a function the reader calls";
+    // The library of the ABI the headers describe.
+    LoadedLibrary library(QX_LIBXML2_LIBRARY);
+    if (!(library.resolve("xmlInitParser", x.initParser) &&
+          library.resolve("xmlSetGenericErrorFunc", x.setGenericErrorFunc) &&
+          library.resolve("xmlCreatePushParserCtxt", x.createPushParserCtxt) &&
+          library.resolve("xmlCtxtUseOptions", x.ctxtUseOptions) &&
+          library.resolve("xmlSwitchEncoding", x.switchEncoding) && library.resolve("xmlParseChunk", x.parseChunk) &&
+          library.resolve("xmlStopParser", x.stopParser) && library.resolve("xmlSAX2GetLineNumber", x.lineNumber) &&
+          library.resolve("xmlSAX2GetColumnNumber", x.columnNumber) && library.resolve("xmlFreeDoc", x.freeDoc) &&
+          library.resolve("xmlFreeParserCtxt", x.freeParserCtxt))) {
+        x.failure = library.failure();
         x.initParser = nullptr;
         return x;
     }
