@@ -60,9 +60,10 @@ void throwParseError(const pugi::xml_parse_result& r, std::string_view text, con
 namespace
 {
 
-// The functions of libxml2 the well-formedness pass calls. The pass runs when a file is first
-// read, and the configurator's first window reads none: outside Windows the library is loaded
-// when the first pass needs it, so that the programs start without it.
+// The functions of libxml2 the well-formedness pass calls. Outside Windows the library is loaded
+// when the first pass needs it: a first start reads no file, nor do the command-line tool's
+// network scans, and a library loaded for the reader alone stays out of the look-ups of every
+// other library's symbols (linked, it took a fortieth of a bare Qt window's start-up, read or not).
 struct LibXml
 {
     decltype(&xmlInitParser) initParser = nullptr;
