@@ -13,7 +13,6 @@ public:
     // Loads the library of that name (its ABI's soname); it stays loaded for the rest of the run.
     explicit LoadedLibrary(const char* name);
 
-    bool loaded() const { return m_handle != nullptr; }
     // Why the library could not be loaded, or which function it lacks; empty while all is well.
     const std::string& failure() const { return m_failure; }
 

@@ -123,11 +123,6 @@ const LibXml& libXml()
     return library;
 }
 
-} // namespace
-
-namespace
-{
-
 // What the well-formedness pass found: the first error with its place, and what the document
 // tree will cost.
 struct GateState

@@ -200,6 +200,7 @@ void FlatButton::paintEvent(QPaintEvent* /*event*/)
     initStyleOption(&option);
     option.rect =
         rect().adjusted(kBorder + kPaddingX, kBorder + kPaddingY, -(kBorder + kPaddingX), -(kBorder + kPaddingY));
+    // Pressed or checked, the box shows it; the image and the caption stay where they are.
     option.state &= ~(QStyle::State_Sunken | QStyle::State_On);
     option.palette.setColor(QPalette::Disabled, QPalette::ButtonText, kDisabledText);
     option.palette.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledText);

@@ -56,20 +56,15 @@ void plus(QPainter& p, const QColor& c, QPointF centre, double r, double w)
     p.drawLine(centre - QPointF(0, r), centre + QPointF(0, r));
 }
 
-// The letters of the icons are drawn as strokes, not set in a font: an icon looks the same on every
-// machine, whatever fonts it has, and the first window needs no font of the icons' sizes.
-void letterPen(QPainter& p, const QColor& c, double width)
-{
-    p.setPen(QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-}
-
-// "GSD" in the box: each letter a fifth of the box wide, the gaps between them a fifth of one.
+// "GSD" in the box, drawn as strokes rather than set in a font: an icon looks the same on every
+// machine, whatever fonts it has, and the first window needs no font of the icons' sizes. Three
+// letters of equal width fill the box, with a fifth of a letter's width between them.
 void gsdLetters(QPainter& p, const QColor& c, const QRectF& box)
 {
     const double w = box.width() / 3.4;
     const double h = box.height();
-    letterPen(p, c, h * 0.17);
+    p.setPen(QPen(c, h * 0.17, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
     const auto cell = [&](int i) { return QRectF(box.left() + i * w * 1.2, box.top(), w, h); };
     // G: most of a ring, open at the right, and its bar
     const QRectF g = cell(0);
